@@ -1,0 +1,49 @@
+#include "common/FormulaDb.h"
+
+#include "common/schema.h"
+#include "platform/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+FormulaDb::FormulaDb(QString folder, std::unique_ptr<db::Database> db)
+    : m_folder(std::move(folder)), m_db(std::move(db)) {}
+
+FormulaDb::~FormulaDb() = default;
+
+QString FormulaDb::path() const { return QDir(m_folder).filePath(QStringLiteral("formula.mdb")); }
+
+QString FormulaDb::scratchPath() const { return QDir(m_folder).filePath(QStringLiteral("formulaTmp.mdb")); }
+
+std::unique_ptr<FormulaDb> FormulaDb::open(const QString& folder, const GameProfile& profile, QString* message) {
+    const QString path = QDir(folder).filePath(QStringLiteral("formula.mdb"));
+    const bool existed = QFileInfo::exists(path);
+    QString error;
+    auto database =
+        db::Database::open(path, existed ? db::OpenMode::ReadWrite : db::OpenMode::ReadWriteCreate, &error);
+    if (!database) {
+        if (message)
+            *message = QStringLiteral("无法打开数据库文件 %1\n%2").arg(QDir::toNativeSeparators(path), error);
+        return nullptr;
+    }
+    const SchemaState state = schemaState(*database, profile);
+    if (state == SchemaState::Foreign) {
+        if (message)
+            *message = QStringLiteral("数据库文件 %1 不是%2程序的数据库，程序没有改动它。")
+                           .arg(QDir::toNativeSeparators(path), profile.textName);
+        return nullptr;
+    }
+    if (!createMissingTables(*database, profile, &error)) {
+        if (message)
+            *message = QStringLiteral("无法写入数据库文件 %1\n%2").arg(QDir::toNativeSeparators(path), error);
+        return nullptr;
+    }
+    return std::unique_ptr<FormulaDb>(new FormulaDb(folder, std::move(database)));
+}
+
+bool FormulaDb::compact(QString* message) {
+    const db::CompactResult r = db::compact(m_db, scratchPath());
+    if (!r.ok && message)
+        *message = QStringLiteral("数据库压缩失败，原文件保持不变。\n%1").arg(r.error);
+    return r.ok;
+}

@@ -1,0 +1,91 @@
+// The constants that make one program play its own game: positions, numbers,
+// kinds of formula and their tables, captions, settings name, defaults and the
+// parameter catalogue (the history columns a formula may use, with the
+// Chinese name under which a formula text shows each one). One body of code
+// serves every game; a game is this data plus the few procedures it names.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+enum class GameFamily { Position, Zone };
+
+// Letters of the column families that differ between the digit games.
+struct DigitLetters {
+    QStringList perPositionLate; // per-position letters after the mod-5 counts: I J K L M, Kosmar I J K
+    QChar mod3Counts;            // P, Kosmar L
+    QStringList perPositionLast; // per-position letters after the mod-3 counts: none, Kosmar P Q
+    QChar stats;                 // Q, Kosmar M
+    QChar neighbourSum;          // L, Kosmar P
+    QChar neighbourDiff;         // M, Kosmar Q
+};
+
+// How a formula's value names a number of the game.
+enum class ValueMapping {
+    Mod10,      // value Mod 10 (digit games)
+    OneBasedMod // ((value - 1) Mod top) + 1 (ball games)
+};
+
+struct GameProfile {
+    QString id;           // program name: "tarvik", "brenok", "kosmar", ...
+    GameFamily family = GameFamily::Position;
+    QString captionName;  // game word that begins the main window caption
+    QString textName;     // game word in export texts and messages
+    int positions = 0;    // P: history columns L1A .. L{P}A
+    QStringList positionNames;  // position 1 first
+    QStringList optionCaptions; // captions of optXing(1) .. optXing(P)
+    QStringList playCaptions;   // captions of opTDG(0), opTDG(1)
+    bool kindCountsFromLast = true; // kind k tests position P + 1 - k (else k)
+    bool hasDirectPlay = true;
+    int minNumber = 0;
+    int maxNumber = 9;
+    ValueMapping mapping = ValueMapping::Mod10;
+    QString settingsApp;  // per-user settings application name
+    int yearDrawCount = 358; // serial of the last draw of a year
+    int defaultUpdateYears = 3;  // "IniSerchDay"
+    bool defaultSelectedMethod = false; // "JSFF"
+    int startPosition = 1;   // optXing index chosen at start
+    bool startDirect = true; // opTDG(0) chosen at start
+    int drawStepDays = 1;    // date box step after a typed draw
+    bool hasLotteryKind = false; // Kosmar: two official games ("GsZl")
+    int historyIssueWidth = 1500;    // history grid widths in twips
+    int historyPositionWidth = 600;
+    // Parameter catalogue, index 0 (and any padding entry) empty.
+    QStringList paramCode;
+    QStringList paramName;
+    // History columns written by the draw derivation that are not in the
+    // catalogue (Tarvik's L6H, L7H).
+    QStringList extraColumns;
+    // Digit games: the letters of their column families, and the constant
+    // from which the count of repeated digits (LS) is taken.
+    DigitLetters letters;
+    int repeatBase = 5;
+
+    // Catalogue size N: entries 1..N are used.
+    int paramCount() const;
+    // Integer columns of `Lishi` besides `strQQH`, in table order.
+    QStringList historyColumns() const;
+    // Every formula table of the game, in kind order ("Gongshi1D", ...).
+    QStringList formulaTables() const;
+    // Formula table of position option k with the play option (true: opTDG(0)).
+    QString kindTable(int k, bool direct) const;
+    // Position (1..P) tested by position option k.
+    int positionOfKind(int k) const;
+    // Number named by a formula value; nullopt when the value is not finite.
+    std::optional<int> numberOf(double value) const;
+    // Numbers a position can hold, lowest first.
+    std::vector<int> numbers() const;
+    // Main window caption.
+    QString windowCaption() const;
+};
+
+// The profile of a program by its name; nullptr for an unknown name.
+const GameProfile* profileByName(const QString& id);
+// Names of every program whose profile is built in.
+QStringList profileNames();
+
+const GameProfile& tarvikProfile();
+const GameProfile& brenokProfile();
+const GameProfile& kosmarProfile();

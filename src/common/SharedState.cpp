@@ -1,0 +1,39 @@
+#include "common/SharedState.h"
+
+#include "common/GameProfile.h"
+#include "platform/settings.h"
+
+int lookbackPeriodsOf(int choice) {
+    static const int periods[] = {0, 100, 200, 300, 500, 600, 800, 1000, 1500, 3000};
+    return choice >= 0 && choice <= 9 ? periods[choice] : 300;
+}
+
+EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile) {
+    EvalSettings s;
+    if (profile.hasLotteryKind) {
+        s.lotteryKind = store.integer(kIniSetting, QStringLiteral("GsZl"), 53);
+        store.setInteger(kIniSetting, QStringLiteral("GsZl"), s.lotteryKind);
+    }
+    s.updateYears = store.integer(kIniSetting, QStringLiteral("IniSerchDay"), profile.defaultUpdateYears);
+    // Zero years would make the online update keep no history at all.
+    if (s.updateYears < 1)
+        s.updateYears = profile.defaultUpdateYears;
+    s.selectedMethod = store.boolean(kIniSetting, QStringLiteral("JSFF"), profile.defaultSelectedMethod);
+    s.showInCurrent = store.boolean(kIniSetting, QStringLiteral("LsXs"), false);
+    s.excludeCurrent = store.boolean(kIniSetting, QStringLiteral("SyBq"), true);
+    s.weightedAccuracy = store.boolean(kIniSetting, QStringLiteral("ZqlJq"), true);
+    s.lookbackChoice = store.integer(kIniSetting, QStringLiteral("JSQS"), 3);
+    if (s.lookbackChoice < 0 || s.lookbackChoice > 9)
+        s.lookbackChoice = 3;
+    s.lookbackPeriods = lookbackPeriodsOf(s.lookbackChoice);
+    return s;
+}
+
+FormulaKind formulaKind(const GameProfile& profile, int k, bool direct) {
+    FormulaKind kind;
+    kind.position = k;
+    kind.direct = direct || k == 1;
+    kind.table = profile.kindTable(k, kind.direct);
+    kind.caption = profile.optionCaptions.value(k - 1) + profile.playCaptions.value(kind.direct ? 0 : 1);
+    return kind;
+}

@@ -1,0 +1,45 @@
+// State that the windows of one program share: the evaluation options read
+// at start-up and changed by the settings menus, the current formula kind,
+// and the kill/keep mode.
+#pragma once
+
+#include <QString>
+
+class SettingsStore;
+struct GameProfile;
+
+// Section of the settings that holds the evaluation options.
+inline const QString kIniSetting = QStringLiteral("IniSetting");
+
+struct EvalSettings {
+    int lotteryKind = 53;        // Kosmar: 53 福彩3D, 3 体彩排列3
+    int updateYears = 3;         // years of history the online update keeps
+    bool selectedMethod = false; // 计算选中公式 (Option6(1)) rather than 最优公式法
+    bool showInCurrent = false;  // results shown in the current row ("Canshu")
+    bool excludeCurrent = true;  // SyBq
+    bool weightedAccuracy = true;
+    int lookbackChoice = 3;      // JSQS: index of the look-back menu item
+    int lookbackPeriods = 300;   // 0: all periods
+
+    // Column whose values the grids show: "Canshu" or "PreCanshu".
+    QString resultColumn() const { return showInCurrent ? QStringLiteral("Canshu") : QStringLiteral("PreCanshu"); }
+};
+
+// Look-back periods of menu item JSQS = 0..9; 0 means all periods.
+int lookbackPeriodsOf(int choice);
+
+// Reads the evaluation options at start-up; an absent or unreadable value
+// reads as its default. Kosmar's "GsZl" is written back at once.
+EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile);
+
+// The current formula kind: a position option with a play option.
+struct FormulaKind {
+    int position = 1;   // optXing index k (CurPosition)
+    bool direct = true; // opTDG(0) chosen (DirectPlay)
+    QString table;      // CurTable
+    QString caption;    // CurKindCaption
+};
+
+// The kind of position option k with the chosen play; position option 1
+// always goes with the first play, which has no group table.
+FormulaKind formulaKind(const GameProfile& profile, int k, bool direct);

@@ -1,0 +1,52 @@
+#include "common/catalogue.h"
+
+QString digitAttributeWord(QChar letter, const DigitLetters& letters) {
+    static const char* const base[] = {"码", "大小", "单双", "5余", "3余", "5段",
+                                       "平方", "", "互补数", "2指数方", "立方"};
+    // Kosmar keeps its neighbour sum and difference under other letters.
+    if (letter == letters.neighbourSum)
+        return QStringLiteral("邻号和");
+    if (letter == letters.neighbourDiff)
+        return QStringLiteral("邻号差");
+    const int i = letter.unicode() - 'A';
+    return i >= 0 && i < 11 ? QString::fromUtf8(base[i]) : QString();
+}
+
+void buildDigitCatalogue(GameProfile& p) {
+    const DigitLetters& letters = p.letters;
+    p.paramCode = QStringList{QString()};
+    p.paramName = QStringList{QString()};
+    auto add = [&](const QString& code, const QString& name) {
+        p.paramCode << code;
+        p.paramName << name;
+    };
+    auto perPosition = [&](const QStringList& letterList) {
+        for (const QString& l : letterList)
+            for (int pos = 1; pos <= p.positions; ++pos)
+                add(QStringLiteral("L%1%2").arg(pos).arg(l),
+                    p.positionNames[pos - 1] + digitAttributeWord(l[0], letters));
+    };
+    auto counts = [&](QChar letter, const QString& word, const QList<int>& remainders) {
+        for (int c = 1; c <= remainders.size(); ++c)
+            add(QStringLiteral("L%1%2").arg(c).arg(letter), word + QString::number(remainders[c - 1]));
+    };
+
+    perPosition({"A", "B", "C", "D", "E", "F", "G"});
+    counts(QLatin1Char('H'), QStringLiteral("除5余"), {1, 2, 3, 4, 0});
+    perPosition(letters.perPositionLate);
+    counts(letters.mod3Counts, QStringLiteral("除3余"), {1, 2, 0});
+    perPosition(letters.perPositionLast);
+    const char* const stats[] = {"最大振幅", "合数个", "合数和", "质数个", "质数和"};
+    for (int i = 0; i < 5; ++i)
+        add(QStringLiteral("L%1%2").arg(i + 1).arg(letters.stats), QString::fromUtf8(stats[i]));
+    const char* const whole[] = {"和数",   "和个位", "大数个", "大数和", "小数个", "小数和",
+                                 "奇数个", "奇数和", "偶数个", "偶数和", "数字个数", "同号个数",
+                                 "跨度",   "连同号", "连顺号", "逆顺号", "重上期号", "同上期数"};
+    for (int i = 0; i < 18; ++i)
+        add(QStringLiteral("L") + QChar('H' + i), QString::fromUtf8(whole[i]));
+    const char* const issueCodes[] = {"QH", "QHW", "SQH", "SQHW", "RQ", "RQW", "YF", "YFW", "NF", "NFW"};
+    const char* const issueNames[] = {"本期号", "本期号合", "上期号", "上期号合", "日期",
+                                      "日期合", "月份",     "月份合", "年份",     "年份合"};
+    for (int i = 0; i < 10; ++i)
+        add(QString::fromLatin1(issueCodes[i]), QString::fromUtf8(issueNames[i]));
+}

@@ -1,0 +1,421 @@
+#include "common/frmMain.h"
+
+#include "common/programFolder.h"
+#include "history/derive.h"
+#include "history/entry.h"
+#include "history/issue.h"
+#include "platform/settings.h"
+#include "platform/vbmath.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Shows the busy pointer for the life of the guard.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+QString arrayName(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
+
+} // namespace
+
+frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaDb, QWidget* parent)
+    : QMainWindow(parent), m_profile(profile), m_formulaDb(std::move(formulaDb)),
+      m_store(std::make_unique<SettingsStore>(profile.settingsApp)), m_history(profile),
+      m_prevDraw(size_t(profile.positions), 0) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(profile.windowCaption());
+    buildWindow();
+    startUp();
+}
+
+frmMain::~frmMain() = default;
+
+int frmMain::run(const GameProfile& profile, int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(profile.settingsApp);
+    QApplication::setApplicationDisplayName(profile.windowCaption());
+    QString message;
+    auto formulaDb = FormulaDb::open(programFolder(), profile, &message);
+    if (!formulaDb) {
+        // Without its database the program could only lose what the user types.
+        dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
+        return 1;
+    }
+    frmMain window(profile, std::move(formulaDb));
+    window.show();
+    return app.exec();
+}
+
+// ---------------------------------------------------------------- building
+
+void frmMain::buildWindow() {
+    auto* central = new QWidget(this);
+    auto* main = new QHBoxLayout(central);
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildEntryRow());
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(buildKindChoice());
+    choices->addWidget(buildOptions());
+    left->addLayout(choices);
+    Check1 = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), central);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    left->addWidget(Check1);
+    left->addStretch(1);
+    main->addLayout(left, 0);
+
+    MSFlexGrid1 = new FlexGrid(central);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) {
+        const HistoryGridCell c = historyGridCell(m_profile, m_history, m_highlight, row, col);
+        FlexGridModel::CellValue v;
+        v.text = c.text;
+        v.foreColor = c.foreColor;
+        v.bold = c.bold;
+        return v;
+    });
+    connect(MSFlexGrid1, &FlexGrid::mouseUp, this,
+            [this](Qt::MouseButton button, int row, int) { historyMouseUp(button, row); });
+    main->addWidget(MSFlexGrid1, 1);
+    setCentralWidget(central);
+    buildHistoryMenu();
+    resize(1180, 760);
+}
+
+QWidget* frmMain::buildEntryRow() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("手工输入已经开出的历史号码记录下一期:"), box));
+    auto* row = new QHBoxLayout;
+    auto addEdit = [&](const QString& label, const QString& name, int width) {
+        row->addWidget(new QLabel(label, box));
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(name);
+        edit->setFixedWidth(width);
+        row->addWidget(edit);
+        return edit;
+    };
+    Text1 = addEdit(QStringLiteral("期号："), QStringLiteral("Text1"), 80);
+    Text4 = addEdit(QStringLiteral("日期："), QStringLiteral("Text4"), 90);
+    row->addWidget(new QLabel(QStringLiteral("开奖号："), box));
+    txtIpt.assign(size_t(m_profile.positions) + 1, nullptr);
+    for (int i = 1; i <= m_profile.positions; ++i) {
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(arrayName("txtIpt", i));
+        edit->setFixedWidth(26);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->installEventFilter(this);
+        row->addWidget(edit);
+        txtIpt[size_t(i)] = edit;
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+    Text4->installEventFilter(this);
+    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) { m_issueText = text; });
+    return box;
+}
+
+QWidget* frmMain::buildKindChoice() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* positions = new QGroupBox(QStringLiteral("位数选择"), box);
+    auto* pl = new QVBoxLayout(positions);
+    optXing.assign(size_t(m_profile.positions) + 1, nullptr);
+    for (int k = 1; k <= m_profile.positions; ++k) {
+        auto* b = new QRadioButton(m_profile.optionCaptions.value(k - 1), positions);
+        b->setObjectName(arrayName("optXing", k));
+        pl->addWidget(b);
+        optXing[size_t(k)] = b;
+        connect(b, &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on)
+                positionChosen(k);
+        });
+    }
+    layout->addWidget(positions);
+    auto* plays = new QGroupBox(QStringLiteral("玩法选择"), box);
+    auto* yl = new QVBoxLayout(plays);
+    for (int i = 0; i < 2; ++i) {
+        opTDG[i] = new QRadioButton(m_profile.playCaptions.value(i), plays);
+        opTDG[i]->setObjectName(arrayName("opTDG", i));
+        yl->addWidget(opTDG[i]);
+        connect(opTDG[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                playChosen();
+        });
+    }
+    layout->addWidget(plays);
+    // Design state, set before the handlers matter: the start kind.
+    const QSignalBlocker b1(optXing[size_t(m_profile.startPosition)]);
+    const QSignalBlocker b2(opTDG[m_profile.startDirect ? 0 : 1]);
+    optXing[size_t(m_profile.startPosition)]->setChecked(true);
+    opTDG[m_profile.startDirect ? 0 : 1]->setChecked(true);
+    opTDG[1]->setEnabled(m_profile.startPosition != 1);
+    return box;
+}
+
+QWidget* frmMain::buildOptions() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto pair = [&](const QString& frame, const char* name, QRadioButton* (&buttons)[2], const QString& a,
+                    const QString& b) {
+        auto* group = new QGroupBox(frame, box);
+        auto* gl = new QVBoxLayout(group);
+        const QString captions[2] = {a, b};
+        for (int i = 0; i < 2; ++i) {
+            buttons[i] = new QRadioButton(captions[i], group);
+            buttons[i]->setObjectName(arrayName(name, i));
+            gl->addWidget(buttons[i]);
+        }
+        buttons[0]->setChecked(true);
+        layout->addWidget(group);
+        return gl;
+    };
+    pair(QStringLiteral("生杀"), "Option2", Option2, QStringLiteral("杀"), QStringLiteral("生"));
+    pair(QStringLiteral("计算方法"), "Option6", Option6, QStringLiteral("最优公式法"), QStringLiteral("计算选中公式"));
+    auto* target = pair(QStringLiteral("计算/验算选择"), "Option5", Option5, QStringLiteral("计算下期结果"),
+                        QStringLiteral("验证历史结果"));
+    Text3 = new QLineEdit(box);
+    Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setFixedWidth(90);
+    target->addWidget(Text3);
+    layout->addStretch(1);
+    return box;
+}
+
+void frmMain::buildHistoryMenu() {
+    mnuLsgl = new QMenu(QStringLiteral("历史管理"), this);
+    mnuLsgl->setObjectName(QStringLiteral("mnuLsgl"));
+    auto add = [&](const QString& name, const QString& caption) {
+        QAction* a = mnuLsgl->addAction(caption);
+        a->setObjectName(name);
+        a->setEnabled(false);
+        return a;
+    };
+    mnuDcls = add(QStringLiteral("mnuDcls"), QStringLiteral("导出历史号码(&O)"));
+    mnuDlAll = add(QStringLiteral("mnuDlAll"), QStringLiteral("删除所有历史(&A）"));
+    mnuDlzd = add(QStringLiteral("mnuDlzd"), QStringLiteral("删除到选定期(&D)"));
+    mnuEszhzd = add(QStringLiteral("mnuEszhzd"), QStringLiteral("删除最后指定数量期历史(&E)"));
+}
+
+// ---------------------------------------------------------------- start-up
+
+void frmMain::startUp() {
+    m_settings = readStartupSettings(*m_store, m_profile);
+    {
+        // Restoring the stored method is not a change of it.
+        const QSignalBlocker block0(Option6[0]);
+        const QSignalBlocker block1(Option6[1]);
+        Option6[m_settings.selectedMethod ? 1 : 0]->setChecked(true);
+    }
+    m_killMode = true;
+    m_kind = formulaKind(m_profile, m_profile.startPosition, m_profile.startDirect);
+    Text4->setText(vb::formatDate(QDate::currentDate()));
+    m_issueText = Text1->text();
+    MSFlexGrid1->hide();
+    AddGongshi();
+    AddHaoma();
+    Yansuan();
+    MSFlexGrid1->show();
+}
+
+// ---------------------------------------------------------------- kind choice
+
+void frmMain::positionChosen(int k) {
+    const BusyPointer busy;
+    if (k == 1 && !opTDG[0]->isChecked()) {
+        // The first position has no group table: switching the play runs its
+        // own refresh with this position already chosen.
+        opTDG[1]->setEnabled(false);
+        opTDG[0]->setChecked(true);
+        return;
+    }
+    opTDG[1]->setEnabled(k != 1);
+    setKind(k, opTDG[0]->isChecked());
+    refreshAll();
+}
+
+void frmMain::playChosen() {
+    int k = 1;
+    for (int i = 1; i <= m_profile.positions; ++i)
+        if (optXing[size_t(i)]->isChecked()) {
+            k = i;
+            break;
+        }
+    {
+        const BusyPointer busy;
+        setKind(k, opTDG[0]->isChecked());
+    }
+    refreshAll();
+}
+
+void frmMain::setKind(int k, bool direct) { m_kind = formulaKind(m_profile, k, direct); }
+
+void frmMain::refreshAll() {
+    const BusyPointer busy;
+    AddGongshi();
+    AddHaoma();
+    Yansuan();
+}
+
+// ---------------------------------------------------------------- refreshes
+
+void frmMain::AddGongshi() {}
+
+void frmMain::Yansuan() {}
+
+void frmMain::AddHaoma() {
+    QString error;
+    m_history = History::load(m_formulaDb->db(), m_profile, &error);
+    if (!error.isEmpty())
+        dlg::MsgBox(QStringLiteral("无法读取历史记录：\n") + error, dlg::Buttons::OK, dlg::Icon::Critical);
+    // An emptied history must not serve as the previous draw of the next one.
+    m_prevDraw = m_history.lastDraw();
+    m_highlight = highlightedColumns(m_profile, m_kind.position, opTDG[0]->isChecked());
+
+    const HistoryGridLayout layout =
+        historyGridLayout(m_profile, m_history.count(), m_formulaCount, Check1->isChecked());
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->gridModel()->clearStyles();
+    MSFlexGrid1->setRows(layout.rows);
+    MSFlexGrid1->setCols(layout.cols);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    for (int c = 0; c < layout.cols; ++c)
+        MSFlexGrid1->setColWidth(c, layout.widths[size_t(c)]);
+    MSFlexGrid1->setRedraw(true);
+    MSFlexGrid1->gridModel()->refresh();
+    if (MSFlexGrid1->rows() >= kScrollToEndRows)
+        MSFlexGrid1->setTopRow(MSFlexGrid1->rows() - 1);
+    QihaoXianshi();
+}
+
+void frmMain::QihaoXianshi() {
+    if (m_history.isEmpty())
+        return;
+    Text3->setText(m_history.issues().last());
+    const QString next = nextIssue(m_history, m_profile);
+    if (!next.isEmpty())
+        Text1->setText(next);
+}
+
+// ---------------------------------------------------------------- entry row
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text4 && event->type() == QEvent::FocusOut) {
+        reformatDateBox();
+    } else if (event->type() == QEvent::FocusIn && watched == txtIpt[1]) {
+        for (int i = 1; i <= m_profile.positions; ++i)
+            txtIpt[size_t(i)]->clear();
+    } else if (event->type() == QEvent::KeyPress) {
+        for (int i = 1; i <= m_profile.positions; ++i)
+            if (watched == txtIpt[size_t(i)])
+                return numberBoxKey(i, static_cast<QKeyEvent*>(event));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::numberBoxKey(int box, QKeyEvent* key) {
+    const QString typed = key->text();
+    const bool digit = typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9');
+    if (box < m_profile.positions) {
+        if (!digit)
+            return false;
+        txtIpt[size_t(box)]->insert(typed);
+        txtIpt[size_t(box) + 1]->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (digit) {
+        txtIpt[size_t(box)]->setText(typed);
+        enterDraw();
+    }
+    scrollHistoryToEnd();
+    return digit;
+}
+
+void frmMain::enterDraw() {
+    QStringList boxes;
+    for (int i = 1; i <= m_profile.positions; ++i)
+        boxes << txtIpt[size_t(i)]->text();
+    const QString issue = Text1->text().trimmed();
+    if (const auto problem = checkTypedDraw(m_profile, issue, Text4->text(), boxes, m_history)) {
+        dlg::MsgBox(problem->message, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("输入有误"));
+        QWidget* target = problem->box == 0    ? static_cast<QWidget*>(Text1)
+                          : problem->box == -1 ? static_cast<QWidget*>(Text4)
+                                               : static_cast<QWidget*>(txtIpt[size_t(problem->box)]);
+        target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QDate date = *vb::parseDate(Text4->text());
+    std::vector<int> digits;
+    for (const QString& b : boxes)
+        digits.push_back(b.toInt());
+    std::vector<int> prev = m_prevDraw;
+    const std::vector<int> values =
+        computeDrawColumns(m_profile, digits, prev, issue, DrawDate{date.year(), date.month(), date.day()});
+    QString error;
+    if (!appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}, &error)) {
+        dlg::MsgBox(QStringLiteral("这一期没有保存：无法写入数据库。\n") + error, dlg::Buttons::OK,
+                    dlg::Icon::Critical, QStringLiteral("保存失败"));
+        return;
+    }
+    m_prevDraw = prev;
+    {
+        const BusyPointer busy;
+        MSFlexGrid1->hide();
+        AddHaoma();
+        Yansuan();
+    }
+    Text4->setText(vb::formatDate(stepDrawDate(date, m_profile)));
+    txtIpt[1]->setFocus(Qt::OtherFocusReason);
+    // The focus rule empties the boxes; do it here too when the window is not active.
+    for (int i = 1; i <= m_profile.positions; ++i)
+        txtIpt[size_t(i)]->clear();
+    MSFlexGrid1->show();
+}
+
+void frmMain::scrollHistoryToEnd() {
+    if (MSFlexGrid1->rows() >= kScrollToEndRows)
+        MSFlexGrid1->setTopRow(MSFlexGrid1->rows() - 1);
+}
+
+void frmMain::reformatDateBox() {
+    if (const auto date = vb::parseDate(Text4->text()))
+        Text4->setText(vb::formatDate(*date));
+}
+
+// ---------------------------------------------------------------- history grid
+
+void frmMain::historyMouseUp(Qt::MouseButton button, int row) {
+    if (row >= 1 && row < MSFlexGrid1->rows()) {
+        MSFlexGrid1->setCol(0);
+        bool ok = false;
+        const qint32 issue = MSFlexGrid1->textMatrix(row, 0).right(10).toInt(&ok);
+        if (ok)
+            m_selectedIssue = issue;
+    }
+    if (button == Qt::RightButton)
+        mnuLsgl->popup(QCursor::pos());
+}

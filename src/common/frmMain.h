@@ -1,0 +1,107 @@
+// The main window of every program and its only entry point: the entry row
+// for a new draw, the choice of formula kind, the evaluation options, the
+// history grid and the formula grid. Handlers read their controls, call the
+// core and show what it returns.
+#pragma once
+
+#include "common/FormulaDb.h"
+#include "common/GameProfile.h"
+#include "common/SharedState.h"
+#include "history/History.h"
+#include "history/historyGrid.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <vector>
+
+class FlexGrid;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class SettingsStore;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Takes over the open connection for the whole run and runs the start-up.
+    frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaDb, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Starts the program of `profile`: opens its database in the program
+    // folder and runs the main window; returns the exit status.
+    static int run(const GameProfile& profile, int argc, char** argv);
+
+    const GameProfile& profile() const { return m_profile; }
+    FormulaDb& formulaDb() { return *m_formulaDb; }
+    const EvalSettings& settings() const { return m_settings; }
+    const FormulaKind& kind() const { return m_kind; }
+    bool killMode() const { return m_killMode; }
+    const History& historyByIssue() const { return m_history; }
+    const std::vector<int>& prevDraw() const { return m_prevDraw; }
+    qint32 selectedIssue() const { return m_selectedIssue; }
+    const QString& issueText() const { return m_issueText; }
+    int formulaCount() const { return m_formulaCount; }
+
+    // The refresh chain: formula grid, history grid with the next issue,
+    // evaluation of the current kind.
+    void AddGongshi();
+    void AddHaoma();
+    void QihaoXianshi();
+    void Yansuan();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    QWidget* buildEntryRow();
+    QWidget* buildKindChoice();
+    QWidget* buildOptions();
+    void buildHistoryMenu();
+    void startUp();
+
+    void positionChosen(int k);
+    void playChosen();
+    void setKind(int k, bool direct);
+    void refreshAll();
+
+    bool numberBoxKey(int box, QKeyEvent* key);
+    void enterDraw();
+    void scrollHistoryToEnd();
+    void reformatDateBox();
+    void historyMouseUp(Qt::MouseButton button, int row);
+
+    const GameProfile& m_profile;
+    std::unique_ptr<FormulaDb> m_formulaDb;
+    std::unique_ptr<SettingsStore> m_store;
+
+    EvalSettings m_settings;
+    FormulaKind m_kind;
+    bool m_killMode = true;
+    History m_history;               // HistoryByIssue
+    std::vector<int> m_prevDraw;     // PrevDraw, position 1 first
+    ColumnRange m_highlight;         // positions drawn bold blue at the last refresh
+    qint32 m_selectedIssue = 0;      // SelectedIssue
+    QString m_issueText;             // IssueText
+    int m_formulaCount = 0;          // FormulaCount
+
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    std::vector<QLineEdit*> txtIpt;      // 1..P, [0] unused
+    std::vector<QRadioButton*> optXing;  // 1..P, [0] unused
+    QRadioButton* opTDG[2] = {};
+    QRadioButton* Option2[2] = {};
+    QRadioButton* Option5[2] = {};
+    QRadioButton* Option6[2] = {};
+    QCheckBox* Check1 = nullptr;
+    FlexGrid* MSFlexGrid1 = nullptr;
+    QMenu* mnuLsgl = nullptr;
+    QAction* mnuDcls = nullptr;
+    QAction* mnuDlAll = nullptr;
+    QAction* mnuDlzd = nullptr;
+    QAction* mnuEszhzd = nullptr;
+};

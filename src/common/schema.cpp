@@ -1,0 +1,92 @@
+#include "common/schema.h"
+
+#include "platform/database.h"
+
+#include <QSet>
+
+QStringList formulaTableColumns() {
+    return {"bolKill",   "gongshi",      "gongshiCN",    "idx",         "sglGsRate",
+            "intGsErrCon", "intGsTrueCon", "intGsErrLst", "intGsTrueLst"};
+}
+
+SchemaState schemaState(db::Database& db, const GameProfile& profile) {
+    db::Statement q = db.prepare(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
+    if (!q.step() || q.int64(0) == 0)
+        return SchemaState::Empty;
+    if (!db.tableExists(QStringLiteral("Lishi")))
+        return SchemaState::Foreign;
+    QSet<QString> have;
+    for (const QString& c : db.columnNames(QStringLiteral("Lishi")))
+        have.insert(c.toLower());
+    if (!have.contains(QStringLiteral("strqqh")))
+        return SchemaState::Foreign;
+    for (const QString& c : profile.historyColumns())
+        if (!have.contains(c.toLower()))
+            return SchemaState::Foreign;
+    return SchemaState::Ours;
+}
+
+namespace {
+
+// Table and column names come from the profile only, never from input.
+QString lishiDdl(const GameProfile& profile) {
+    QStringList cols{QStringLiteral("strQQH TEXT NOT NULL")};
+    for (const QString& c : profile.historyColumns())
+        cols << c + QStringLiteral(" INTEGER");
+    return QStringLiteral("CREATE TABLE Lishi (%1)").arg(cols.join(QStringLiteral(", ")));
+}
+
+QString formulaDdl(const QString& table) {
+    return QStringLiteral("CREATE TABLE %1 (bolKill INTEGER NOT NULL DEFAULT 1, gongshi TEXT, gongshiCN TEXT, "
+                          "idx INTEGER, sglGsRate REAL DEFAULT 0, intGsErrCon INTEGER DEFAULT 0, "
+                          "intGsTrueCon INTEGER DEFAULT 0, intGsErrLst INTEGER DEFAULT 0, "
+                          "intGsTrueLst INTEGER DEFAULT 0)")
+        .arg(table);
+}
+
+QString tallyDdl(const QString& table) {
+    return QStringLiteral("CREATE TABLE %1 (num INTEGER, ETrrcount INTEGER DEFAULT 0, "
+                          "Errcount INTEGER DEFAULT 0, Trrcount INTEGER DEFAULT 0)")
+        .arg(table);
+}
+
+} // namespace
+
+bool createMissingTables(db::Database& db, const GameProfile& profile, QString* error) {
+    db::Transaction tx(db);
+    auto run = [&](const QString& sql) {
+        if (db.exec(sql, error))
+            return true;
+        return false;
+    };
+    if (!db.tableExists(QStringLiteral("Lishi"))) {
+        if (!run(lishiDdl(profile)) || !run(QStringLiteral("CREATE UNIQUE INDEX strQQH ON Lishi (strQQH)")))
+            return false;
+    }
+    for (const QString& t : profile.formulaTables())
+        if (!db.tableExists(t) && !run(formulaDdl(t)))
+            return false;
+    if (!db.tableExists(QStringLiteral("ErrarrLei")) && !run(tallyDdl(QStringLiteral("ErrarrLei"))))
+        return false;
+    if (!db.tableExists(QStringLiteral("Errarr"))) {
+        if (!run(tallyDdl(QStringLiteral("Errarr"))))
+            return false;
+        db::Statement ins = db.prepare(QStringLiteral("INSERT INTO Errarr (num) VALUES (?)"));
+        for (int n : profile.numbers()) {
+            ins.bind(1, n);
+            if (!ins.exec()) {
+                if (error)
+                    *error = ins.error();
+                return false;
+            }
+            ins.reset();
+        }
+    }
+    if (!tx.commit()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    return true;
+}

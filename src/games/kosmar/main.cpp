@@ -1,0 +1,3 @@
+#include "common/frmMain.h"
+
+int main(int argc, char** argv) { return frmMain::run(kosmarProfile(), argc, argv); }

@@ -1,0 +1,79 @@
+#include "history/entry.h"
+
+#include "history/History.h"
+#include "history/issue.h"
+#include "platform/database.h"
+#include "platform/vbmath.h"
+
+namespace {
+
+bool isOneDigit(const QString& text) {
+    return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+}
+
+QString duplicateMessage(const QString& issue) {
+    return QStringLiteral("期号 %1 已经在历史记录中。").arg(issue);
+}
+
+bool fail(QString* error, const QString& message) {
+    if (error) *error = message;
+    return false;
+}
+
+} // namespace
+
+std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
+                                           const QStringList& boxes, const History& history) {
+    for (int i = 1; i <= p.positions; ++i) {
+        if (!isOneDigit(boxes.value(i - 1)))
+            return EntryProblem{i, QStringLiteral("开奖号的第%1个号码框（%2）必须填入一个0到9的数字。")
+                                       .arg(i)
+                                       .arg(p.positionNames.value(i - 1))};
+    }
+    if (!isValidIssue(issue))
+        return EntryProblem{0, QStringLiteral("期号必须是七位数字：四位年份加三位期数（从001开始）。")};
+    if (history.issues().contains(issue)) return EntryProblem{0, duplicateMessage(issue)};
+    if (!vb::parseDate(date)) return EntryProblem{-1, QStringLiteral("日期无效，请按 YYYY-MM-DD 格式输入。")};
+    return std::nullopt;
+}
+
+// The unique index on strQQH would refuse a duplicate too; asking first lets
+// the error name the issue whatever the database's own wording.
+bool appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws,
+                 QString* error) {
+    const QStringList cols = p.historyColumns();
+    QStringList marks;
+    for (qsizetype i = 0; i <= cols.size(); ++i)
+        marks << QStringLiteral("?");
+    const bool ownTransaction = !database.inTransaction();
+    std::optional<db::Transaction> tx;
+    if (ownTransaction) {
+        tx.emplace(database);
+        if (!tx->active()) return fail(error, QStringLiteral("无法写入历史记录：%1").arg(tx->error()));
+    }
+    db::Statement exists = database.prepare(QStringLiteral("SELECT 1 FROM Lishi WHERE strQQH = ?"));
+    db::Statement insert =
+        database.prepare(QStringLiteral("INSERT INTO Lishi (strQQH, %1) VALUES (%2)")
+                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    if (!exists.ok() || !insert.ok())
+        return fail(
+            error, QStringLiteral("无法写入历史记录：%1").arg(exists.ok() ? insert.error() : exists.error()));
+    for (const StoredDraw& draw : draws) {
+        if (draw.values.size() != size_t(cols.size()))
+            return fail(error, QStringLiteral("期号 %1 的数据列数不对，历史记录没有改动。").arg(draw.issue));
+        exists.bind(1, draw.issue);
+        const bool stored = exists.step();
+        if (!exists.ok()) return fail(error, QStringLiteral("无法写入历史记录：%1").arg(exists.error()));
+        exists.reset();
+        if (stored) return fail(error, duplicateMessage(draw.issue));
+        insert.bind(1, draw.issue);
+        for (size_t c = 0; c < draw.values.size(); ++c)
+            insert.bind(int(c) + 2, draw.values[c]);
+        if (!insert.exec())
+            return fail(error,
+                        QStringLiteral("期号 %1 无法写入历史记录：%2").arg(draw.issue, insert.error()));
+        insert.reset();
+    }
+    if (tx && !tx->commit()) return fail(error, QStringLiteral("无法写入历史记录：%1").arg(tx->error()));
+    return true;
+}

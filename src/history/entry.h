@@ -1,0 +1,40 @@
+// A draw typed into the entry row: the checks it must pass before anything
+// is stored, and the append of derived draws to the history table, shared
+// with the online update.
+#pragma once
+
+#include "common/GameProfile.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class History;
+
+namespace db {
+class Database;
+}
+
+// Why a typed draw is refused, and the box that gets the focus.
+struct EntryProblem {
+    int box = 0; // 0: issue box Text1, -1: date box Text4, i >= 1: number box txtIpt(i)
+    QString message;
+};
+
+// A draw ready for `Lishi`.
+struct StoredDraw {
+    QString issue;
+    std::vector<int> values; // aligned with the profile's history columns
+};
+
+// The first problem of a typed draw (number boxes from the left, then the
+// issue, then the date); nullopt when it may be stored.
+std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
+                                           const QStringList& boxes, const History& history);
+
+// Stores every draw or none. An issue already stored (or twice in `draws`)
+// fails the whole append with an error naming it. Runs in a transaction of its
+// own, or inside the caller's when one is open (the caller then rolls back).
+bool appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws,
+                 QString* error);

@@ -1,0 +1,22 @@
+// Issue numbers of the digit games: one form, a four-digit year followed by a
+// three-digit serial, so that text order is issue order. The next issue is
+// proposed from the newest stored draw.
+#pragma once
+
+#include "common/GameProfile.h"
+
+#include <QDate>
+#include <QString>
+
+class History;
+
+// The issue after the newest stored draw: the next year's "001" after the
+// year's last draw, otherwise the newest issue + 1. Empty when the history is
+// empty or its newest issue is not a number (the issue box keeps its text).
+QString nextIssue(const History& history, const GameProfile& p);
+
+// Seven digits with a serial from 001.
+bool isValidIssue(const QString& issue);
+
+// The date of the draw after one on `date`.
+QDate stepDrawDate(const QDate& date, const GameProfile& p);

@@ -1,0 +1,235 @@
+// Cells live in one hash keyed by (row, column), so a change of Cols needs no
+// re-keying and only written cells cost memory. A cell whose text is empty and
+// whose styles are the defaults is not kept.
+#include "platform/FlexGridModel.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isEmpty(const FlexGridModel::CellValue& v) {
+    return v.text.isEmpty() && v.foreColor < 0 && v.backColor < 0 && !v.bold;
+}
+
+} // namespace
+
+FlexGridModel::FlexGridModel(QObject* parent)
+    : QAbstractTableModel(parent), m_colWidths(std::size_t(m_cols), DefaultColWidthTwips) {}
+
+void FlexGridModel::setRows(int rows) {
+    rows = std::max(rows, 0);
+    if (rows == m_rows) return;
+    const int old = m_rows;
+    if (rows < old) {
+        if (m_redraw) beginRemoveRows({}, rows, old - 1);
+        m_rows = rows;
+        dropCellsIf([rows](int r, int) { return r >= rows; });
+        m_rowHeights.erase(m_rowHeights.lower_bound(rows), m_rowHeights.end());
+        if (m_redraw) endRemoveRows();
+        if (m_fixedRows > rows) setFixedRows(rows);
+    } else {
+        if (m_redraw) beginInsertRows({}, old, rows - 1);
+        m_rows = rows;
+        if (m_redraw) endInsertRows();
+    }
+}
+
+void FlexGridModel::setCols(int cols) {
+    cols = std::max(cols, 0);
+    if (cols == m_cols) return;
+    const int old = m_cols;
+    if (cols < old) {
+        if (m_redraw) beginRemoveColumns({}, cols, old - 1);
+        m_cols = cols;
+        dropCellsIf([cols](int, int c) { return c >= cols; });
+        m_colWidths.resize(std::size_t(cols));
+        if (m_redraw) endRemoveColumns();
+        if (m_fixedCols > cols) setFixedCols(cols);
+    } else {
+        if (m_redraw) beginInsertColumns({}, old, cols - 1);
+        m_cols = cols;
+        m_colWidths.resize(std::size_t(cols), DefaultColWidthTwips);
+        if (m_redraw) endInsertColumns();
+    }
+}
+
+void FlexGridModel::setFixedRows(int n) {
+    n = std::clamp(n, 0, m_rows);
+    if (n == m_fixedRows) return;
+    m_fixedRows = n;
+    if (m_redraw) emit fixedChanged();
+}
+
+void FlexGridModel::setFixedCols(int n) {
+    n = std::clamp(n, 0, m_cols);
+    if (n == m_fixedCols) return;
+    m_fixedCols = n;
+    if (m_redraw) emit fixedChanged();
+}
+
+const FlexGridModel::CellValue* FlexGridModel::stored(int row, int col) const {
+    const auto it = m_cells.find(key(row, col));
+    return it == m_cells.end() ? nullptr : &it->second;
+}
+
+FlexGridModel::CellValue FlexGridModel::cell(int row, int col) const {
+    if (!contains(row, col)) return {};
+    if (const CellValue* v = stored(row, col)) return *v;
+    if (m_provider) return m_provider(row, col);
+    return {};
+}
+
+QString FlexGridModel::textMatrix(int row, int col) const {
+    return cell(row, col).text;
+}
+int FlexGridModel::cellForeColor(int row, int col) const {
+    return cell(row, col).foreColor;
+}
+int FlexGridModel::cellBackColor(int row, int col) const {
+    return cell(row, col).backColor;
+}
+bool FlexGridModel::cellFontBold(int row, int col) const {
+    return cell(row, col).bold;
+}
+
+void FlexGridModel::edit(int row, int col, const std::function<void(CellValue&)>& change) {
+    if (!contains(row, col)) return;
+    const quint64 k = key(row, col);
+    auto it = m_cells.find(k);
+    if (it == m_cells.end()) {
+        CellValue v;
+        change(v);
+        if (isEmpty(v)) return;
+        m_cells.emplace(k, std::move(v));
+    } else {
+        change(it->second);
+        if (isEmpty(it->second)) m_cells.erase(it);
+    }
+    cellChanged(row, col);
+}
+
+void FlexGridModel::setTextMatrix(int row, int col, const QString& text) {
+    edit(row, col, [&text](CellValue& v) { v.text = text; });
+}
+
+void FlexGridModel::setCellForeColor(int row, int col, int bgr) {
+    edit(row, col, [bgr](CellValue& v) { v.foreColor = bgr < 0 ? -1 : bgr; });
+}
+
+void FlexGridModel::setCellBackColor(int row, int col, int bgr) {
+    edit(row, col, [bgr](CellValue& v) { v.backColor = bgr < 0 ? -1 : bgr; });
+}
+
+void FlexGridModel::setCellFontBold(int row, int col, bool bold) {
+    edit(row, col, [bold](CellValue& v) { v.bold = bold; });
+}
+
+void FlexGridModel::cellChanged(int row, int col) {
+    if (!m_redraw) return;
+    const QModelIndex i = index(row, col);
+    emit dataChanged(i, i);
+}
+
+void FlexGridModel::dropCellsIf(const std::function<bool(int row, int col)>& drop) {
+    std::erase_if(m_cells, [&drop](const auto& entry) {
+        return drop(int(entry.first >> 32), int(entry.first & 0xFFFFFFFFu));
+    });
+}
+
+void FlexGridModel::clear() {
+    for (auto& [k, v] : m_cells)
+        v.text.clear();
+    std::erase_if(m_cells, [](const auto& entry) { return isEmpty(entry.second); });
+    refresh();
+}
+
+void FlexGridModel::clearStyles() {
+    for (auto& [k, v] : m_cells) {
+        v.foreColor = -1;
+        v.backColor = -1;
+        v.bold = false;
+    }
+    std::erase_if(m_cells, [](const auto& entry) { return isEmpty(entry.second); });
+    refresh();
+}
+
+int FlexGridModel::colWidthTwips(int col) const {
+    return col >= 0 && col < m_cols ? m_colWidths[std::size_t(col)] : DefaultColWidthTwips;
+}
+
+void FlexGridModel::setColWidthTwips(int col, int twips) {
+    if (col < 0 || col >= m_cols) return;
+    twips = twips < 0 ? DefaultColWidthTwips : twips;
+    if (m_colWidths[std::size_t(col)] == twips) return;
+    m_colWidths[std::size_t(col)] = twips;
+    if (m_redraw) emit colWidthChanged(col);
+}
+
+int FlexGridModel::rowHeightTwips(int row) const {
+    const auto it = m_rowHeights.find(row);
+    return it == m_rowHeights.end() ? -1 : it->second;
+}
+
+void FlexGridModel::setRowHeightTwips(int row, int twips) {
+    if (row < 0 || row >= m_rows) return;
+    if (twips < 0) {
+        if (m_rowHeights.erase(row) == 0) return;
+    } else {
+        auto [it, added] = m_rowHeights.try_emplace(row, twips);
+        if (!added) {
+            if (it->second == twips) return;
+            it->second = twips;
+        }
+    }
+    if (m_redraw) emit rowHeightChanged(row);
+}
+
+void FlexGridModel::setCellProvider(CellProvider provider) {
+    m_provider = std::move(provider);
+    refresh();
+}
+
+void FlexGridModel::refresh() {
+    if (m_redraw && m_rows > 0 && m_cols > 0) emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1));
+}
+
+void FlexGridModel::setRedraw(bool on) {
+    if (on == m_redraw) return;
+    if (on) {
+        // The views saw none of the changes: rebuild them once.
+        beginResetModel();
+        m_redraw = true;
+        endResetModel();
+    } else {
+        m_redraw = false;
+    }
+}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cell(index.row(), index.column()).text;
+    case ForeColorRole:
+        return cell(index.row(), index.column()).foreColor;
+    case BackColorRole:
+        return cell(index.row(), index.column()).backColor;
+    case BoldRole:
+        return cell(index.row(), index.column()).bold;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}

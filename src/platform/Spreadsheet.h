@@ -1,0 +1,45 @@
+// Exporting a grid to a spreadsheet workbook. The grids of the programs
+// (history, formulas, rankings) hand over their cells through a SheetSource,
+// so this file knows nothing of any grid class. The workbook is written to a
+// scratch file first and only then moved over the target, so a failed export
+// never spoils the previous one.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace sheet {
+
+// One cell as the grid shows it. Colours are Windows colours (&HBBGGRR);
+// -1 leaves the spreadsheet's default.
+struct SheetCell {
+    QString text;
+    int backColor = -1;
+    int foreColor = -1;
+    bool bold = false;
+};
+
+// A rows x cols grid; cell(r, c) is called once per cell, counted from 0.
+struct SheetSource {
+    int rows = 0;
+    int cols = 0;
+    std::function<SheetCell(int r, int c)> cell;
+};
+
+// Outcome of writeWorkbook(); error names the file when ok is false.
+struct WriteResult {
+    bool ok = false;
+    QString path;
+    QString error;
+};
+
+// Writes src to the single worksheet "Sheet1" of a new workbook at path, grid
+// cell (0, 0) going to A1. Texts that read as decimal numbers are stored as
+// numbers. An existing target is replaced only after the new workbook is
+// complete, and never when it is read-only.
+WriteResult writeWorkbook(const QString& path, const SheetSource& src);
+
+// The file an export named baseName ("lishi") goes to inside folder.
+QString workbookPath(const QString& folder, const QString& baseName);
+
+} // namespace sheet

@@ -1,0 +1,363 @@
+#include "platform/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace db {
+
+namespace {
+
+// SQLite reads a name starting with "file:" as a URI when URIs are enabled.
+QString sqliteFileName(const QString& path)
+{
+    if (path.startsWith(QLatin1String("file:")))
+        return QStringLiteral("./") + path;
+    return path;
+}
+
+QString connectionError(sqlite3* connection, int rc)
+{
+    if (connection)
+        return QString::fromUtf8(sqlite3_errmsg(connection));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+} // namespace
+
+Database::Database(Key, sqlite3* connection, QString path, OpenMode mode)
+    : m_connection(connection), m_path(std::move(path)), m_mode(mode)
+{
+}
+
+Database::~Database()
+{
+    // close_v2: a Statement outliving its Database still finalizes safely.
+    sqlite3_close_v2(m_connection);
+}
+
+std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode, QString* error)
+{
+    const auto fail = [&](const QString& why) -> std::unique_ptr<Database> {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+        return nullptr;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("no file name"));
+
+    int flags = 0;
+    switch (mode) {
+    case OpenMode::ReadWrite: flags = SQLITE_OPEN_READWRITE; break;
+    case OpenMode::ReadWriteCreate: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case OpenMode::ReadOnly: flags = SQLITE_OPEN_READONLY; break;
+    }
+
+    sqlite3* connection = nullptr;
+    const int rc = sqlite3_open_v2(sqliteFileName(path).toUtf8().constData(), &connection, flags,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = connectionError(connection, rc);
+        sqlite3_close_v2(connection);
+        return fail(why);
+    }
+    auto database = std::make_unique<Database>(Key{}, connection, path, mode);
+    sqlite3_busy_timeout(connection, 2000);
+
+    // SQLite opens lazily; reading the header is what rejects a file that is
+    // not a database, and it happens before anything could write to it.
+    QString why;
+    if (!database->exec(QStringLiteral("PRAGMA schema_version"), &why)
+        || !database->exec(QStringLiteral("PRAGMA foreign_keys=OFF"), &why))
+        return fail(why);
+    return database;
+}
+
+bool Database::exec(const QString& sql, QString* error)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_connection, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) {
+        m_lastError.clear();
+        return true;
+    }
+    m_lastError = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_free(message);
+    if (error)
+        *error = m_lastError;
+    return false;
+}
+
+Statement Database::compile(sqlite3* connection, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(connection, utf8.constData(), int(utf8.size()), &stmt, &tail)
+        != SQLITE_OK)
+        return Statement(connection, nullptr, QString::fromUtf8(sqlite3_errmsg(connection)));
+    if (!stmt)
+        return Statement(connection, nullptr, QStringLiteral("no SQL statement in: %1").arg(sql));
+    Statement statement(connection, stmt, QString());
+
+    // Only the first statement is compiled: refuse rather than drop the rest.
+    const qsizetype rest = utf8.constData() + utf8.size() - tail;
+    sqlite3_stmt* extra = nullptr;
+    const int rc = sqlite3_prepare_v2(connection, tail, int(rest), &extra, nullptr);
+    sqlite3_finalize(extra);
+    if (rc != SQLITE_OK || extra)
+        return Statement(connection, nullptr,
+                         QStringLiteral("more than one SQL statement in: %1").arg(sql));
+    return statement;
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    Statement statement = compile(m_connection, sql);
+    m_lastError = statement.ok() ? QString() : statement.error();
+    return statement;
+}
+
+QString Database::lastError() const
+{
+    return m_lastError;
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_connection);
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(m_connection);
+}
+
+bool Database::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_connection) == 0;
+}
+
+bool Database::hasOpenStatements() const
+{
+    return sqlite3_next_stmt(m_connection, nullptr) != nullptr;
+}
+
+bool Database::tableExists(const QString& name) const
+{
+    Statement query = compile(m_connection,
+                              QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                             "AND name = ?1 COLLATE NOCASE"));
+    query.bind(1, name);
+    return query.step();
+}
+
+QStringList Database::columnNames(const QString& table) const
+{
+    Statement query = compile(m_connection,
+                              QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
+    query.bind(1, table);
+    QStringList names;
+    while (query.step())
+        names.append(query.text(0));
+    return names;
+}
+
+QString Database::path() const
+{
+    return m_path;
+}
+
+OpenMode Database::mode() const
+{
+    return m_mode;
+}
+
+// ---- compaction ----
+
+namespace {
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Only ever removes a file: a directory in the way is an error, not a target.
+bool removeFileIfPresent(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir()) {
+        *error = QStringLiteral("cannot remove %1: it is a directory")
+                     .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    QFile file(path);
+    if (!file.remove()) {
+        *error = QStringLiteral("cannot remove %1: %2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool syncPath(const QString& path, int flags, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        *error = QStringLiteral("cannot flush %1 to disk: %2")
+                     .arg(QDir::toNativeSeparators(path), systemError());
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+bool copyFileSynced(const QString& from, const QString& to, QString* error)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2")
+                     .arg(QDir::toNativeSeparators(from), in.errorString());
+        return false;
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = QStringLiteral("cannot create %1: %2")
+                     .arg(QDir::toNativeSeparators(to), out.errorString());
+        return false;
+    }
+    constexpr qint64 chunk = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray data = in.read(chunk);
+        if (data.isEmpty() && in.error() != QFileDevice::NoError) {
+            *error = QStringLiteral("cannot read %1: %2")
+                         .arg(QDir::toNativeSeparators(from), in.errorString());
+            return false;
+        }
+        if (out.write(data) != data.size()) {
+            *error = QStringLiteral("cannot write %1: %2")
+                         .arg(QDir::toNativeSeparators(to), out.errorString());
+            return false;
+        }
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0 || out.size() != in.size()) {
+        *error = QStringLiteral("cannot write %1: %2")
+                     .arg(QDir::toNativeSeparators(to), systemError());
+        return false;
+    }
+    return true;
+}
+
+bool checkIntegrity(const QString& path, QString* error)
+{
+    QString why;
+    auto copy = Database::open(path, OpenMode::ReadOnly, &why);
+    if (copy) {
+        Statement check = copy->prepare(QStringLiteral("PRAGMA quick_check"));
+        if (check.step() && check.text(0) == QLatin1String("ok"))
+            return true;
+        why = check.ok() ? check.text(0) : check.error();
+    }
+    *error = QStringLiteral("the compacted copy %1 is damaged: %2")
+                 .arg(QDir::toNativeSeparators(path), why);
+    return false;
+}
+
+// Leftovers of an unfinished transaction (or another connection's WAL):
+// they belong to the old file and must not meet the new one. An emptied or
+// zeroed journal (TRUNCATE and PERSIST modes) is not a leftover.
+bool hasJournal(const QString& path)
+{
+    QFile journal(path + QLatin1String("-journal"));
+    if (journal.open(QIODevice::ReadOnly)) {
+        const QByteArray head = journal.read(28);
+        if (head.count('\0') != head.size())
+            return true;
+    }
+    return QFileInfo(path + QLatin1String("-wal")).size() > 0;
+}
+
+} // namespace
+
+// The copy is checked and complete next to the file before a single rename
+// swaps it in; until then the original is never touched.
+CompactResult compact(std::unique_ptr<Database>& database, const QString& scratchPath)
+{
+    if (!database)
+        return {false, QStringLiteral("no open database")};
+    const QString path = database->path();
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {false, QStringLiteral("%1 is not a database file").arg(QDir::toNativeSeparators(path))};
+    if (database->hasOpenStatements())
+        return {false, QStringLiteral("%1 still has statements open")
+                           .arg(QDir::toNativeSeparators(path))};
+
+    // Replace the file a symlink points at, not the link.
+    const QString target = info.canonicalFilePath();
+    const QString part = target + QLatin1String(".part");
+    QString error;
+    if (!removeFileIfPresent(scratchPath, &error) || !removeFileIfPresent(part, &error))
+        return {false, error};
+
+    {
+        Statement vacuum = database->prepare(QStringLiteral("VACUUM INTO ?1"));
+        vacuum.bind(1, sqliteFileName(scratchPath));
+        if (!vacuum.exec()) {
+            error = QStringLiteral("cannot write %1: %2")
+                        .arg(QDir::toNativeSeparators(scratchPath), vacuum.error());
+            if (QFileInfo(scratchPath).isFile())
+                QFile::remove(scratchPath);
+            return {false, error};
+        }
+    }
+    if (!syncPath(scratchPath, O_RDONLY, &error) || !checkIntegrity(scratchPath, &error))
+        return {false, error};
+    if (!copyFileSynced(scratchPath, part, &error)) {
+        QFile::remove(part);
+        return {false, error};
+    }
+    QFile::setPermissions(part, QFile::permissions(target));
+
+    const OpenMode mode =
+        database->mode() == OpenMode::ReadWriteCreate ? OpenMode::ReadWrite : database->mode();
+    database.reset();
+
+    const auto reopen = [&](const QString& why) -> CompactResult {
+        QFile::remove(part);
+        QString openError;
+        database = Database::open(path, mode, &openError);
+        if (!database)
+            return {false, why + QLatin1Char('\n') + openError};
+        return {false, why};
+    };
+    if (hasJournal(target))
+        return reopen(QStringLiteral("%1 is in use by another connection")
+                          .arg(QDir::toNativeSeparators(path)));
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+        return reopen(QStringLiteral("cannot replace %1: %2")
+                          .arg(QDir::toNativeSeparators(target), systemError()));
+    // The rename is durable only once the folder itself is flushed.
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY, &error);
+
+    QString openError;
+    database = Database::open(path, mode, &openError);
+    if (!database)
+        return {false, openError};
+    return {true, QString()};
+}
+
+} // namespace db

@@ -1,0 +1,88 @@
+// One open SQLite database file. Opening checks that the file really is a
+// database before anything may write to it, and sets the connection options
+// every program expects (no foreign key enforcement, a short busy wait).
+#pragma once
+
+#include "platform/statement.h"
+#include "platform/transaction.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+class Database
+{
+    struct Key
+    {
+        explicit Key() = default;
+    };
+
+public:
+    // Use open(); the key keeps the constructor private to it.
+    Database(Key, sqlite3* connection, QString path, OpenMode mode);
+    ~Database();
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Returns nullptr and sets *error when the file is missing (unless
+    // ReadWriteCreate), unreadable or not an SQLite database.
+    static std::unique_ptr<Database> open(const QString& path, OpenMode mode,
+                                          QString* error = nullptr);
+
+    // Runs fixed SQL text without values (DDL, BEGIN, PRAGMA...); may hold
+    // several statements separated by ';'.
+    bool exec(const QString& sql, QString* error = nullptr);
+    // Compiles exactly one statement; failures show in Statement::ok().
+    Statement prepare(const QString& sql);
+    // The error of the last exec() or prepare(); empty after a success.
+    QString lastError() const;
+
+    qint64 lastInsertRowId() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+    // Inside BEGIN ... COMMIT.
+    bool inTransaction() const;
+    // Some Statement of this connection is not yet destroyed.
+    bool hasOpenStatements() const;
+
+    // Case-insensitive, as SQLite matches names.
+    bool tableExists(const QString& name) const;
+    // Column names in declaration order; empty for a missing table.
+    QStringList columnNames(const QString& table) const;
+
+    QString path() const;
+    OpenMode mode() const;
+
+private:
+    static Statement compile(sqlite3* connection, const QString& sql);
+
+    sqlite3* m_connection;
+    QString m_path;
+    OpenMode m_mode;
+    QString m_lastError;
+};
+
+struct CompactResult
+{
+    bool ok = false;
+    QString error;
+};
+
+// Rewrites the database file of `database` without its free pages. The
+// compacted copy is made at `scratchPath` (an older one there is deleted
+// first) and stays there afterwards; the database file itself is replaced in
+// one rename, only once a complete, checked copy sits next to it. The
+// connection is closed for the swap and reopened, so every Statement of it
+// must be destroyed beforehand. On failure the file is left as it was and
+// `database` is open on it again (null only if even reopening failed).
+CompactResult compact(std::unique_ptr<Database>& database, const QString& scratchPath);
+
+} // namespace db

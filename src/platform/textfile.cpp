@@ -1,0 +1,87 @@
+// Qt's GBK codec comes from ICU. Decoding is stateless so that a lead byte
+// cut off at the end of the file counts as an error instead of vanishing.
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace textfile {
+
+namespace {
+constexpr const char* Codec = "GBK";
+} // namespace
+
+ReadResult readLines(const QString& path) {
+    ReadResult result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    QStringDecoder decoder(Codec, QStringConverter::Flag::Stateless);
+    if (!decoder.isValid()) {
+        result.error = QStringLiteral("No %1 codec available").arg(QLatin1StringView(Codec));
+        return result;
+    }
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        result.error = QStringLiteral("%1 is not a valid GBK text").arg(path);
+        return result;
+    }
+
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        result.lines.append(text.mid(start, i - start));
+        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) result.lines.append(text.mid(start));
+    result.ok = true;
+    return result;
+}
+
+bool writeLines(const QString& path, const QStringList& lines, QString* error) {
+    auto fail = [error](const QString& message) {
+        if (error) *error = message;
+        return false;
+    };
+    QStringEncoder encoder(Codec, QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        return fail(QStringLiteral("No %1 codec available").arg(QLatin1StringView(Codec)));
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += encoder.encode(line);
+        if (encoder.hasError())
+            return fail(QStringLiteral("\"%1\" holds a character that GBK cannot encode").arg(line));
+        bytes += "\r\n";
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return true;
+}
+
+QString trimFormulaText(const QString& text) {
+    auto isBlank = [](QChar c) { return c == u' ' || c == u'\u3000'; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace textfile

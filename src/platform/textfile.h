@@ -1,0 +1,29 @@
+// Plain text files as the programs exchange them with their users: code page
+// 936 (GBK) with CR LF line ends, whatever the locale of this machine.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace textfile {
+
+// Outcome of readLines(); lines is empty and error says why when ok is false.
+struct ReadResult {
+    bool ok = false;
+    QStringList lines;
+    QString error;
+};
+
+// Reads a GBK file line by line; CR LF, LF and CR all end a line, and a final
+// line end adds no empty line. Bytes that are not valid GBK fail the read.
+ReadResult readLines(const QString& path);
+
+// Writes lines in GBK, each ending in CR LF. Fails, leaving any earlier file
+// as it was, when a character has no GBK code or the file cannot be written.
+bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+// Strips ASCII blanks (U+0020) and ideographic blanks (U+3000) from both
+// ends, as formula texts are compared; tabs and other white space stay.
+QString trimFormulaText(const QString& text);
+
+} // namespace textfile

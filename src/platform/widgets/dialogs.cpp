@@ -1,0 +1,112 @@
+// The real dialogs, or the responder a test installed. The title a prompt
+// carries is the one shown: the application name when none was given.
+#include "platform/widgets/dialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace dlg {
+
+namespace {
+
+Responder& responder() {
+    static Responder current;
+    return current;
+}
+
+QString titleOrDefault(const QString& title) {
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+QMessageBox::StandardButtons standardButtons(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::OK:
+        return QMessageBox::Ok;
+    case Buttons::OKCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// The first button is the default one, as in the old message boxes.
+QMessageBox::StandardButton defaultButton(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::OK:
+    case Buttons::OKCancel:
+        return QMessageBox::Ok;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel:
+        return QMessageBox::Yes;
+    case Buttons::RetryCancel:
+        return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon messageIcon(Icon icon) {
+    switch (icon) {
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer answerFor(int button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return Answer::OK;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+} // namespace
+
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+    const Prompt prompt{Prompt::Message, text, titleOrDefault(title), buttons, icon, QString()};
+    if (responder()) return responder()(prompt).answer;
+
+    QMessageBox box(messageIcon(icon), prompt.title, text, standardButtons(buttons),
+                    QApplication::activeWindow());
+    box.setDefaultButton(defaultButton(buttons));
+    return answerFor(box.exec());
+}
+
+std::optional<QString> InputBox(const QString& text, const QString& title, const QString& defaultText) {
+    const Prompt prompt{Prompt::Input,     text,       titleOrDefault(title),
+                        Buttons::OKCancel, Icon::None, defaultText};
+    if (responder()) return responder()(prompt).text;
+
+    bool ok = false;
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), prompt.title, text,
+                                                QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return typed;
+}
+
+void setResponder(Responder r) {
+    responder() = std::move(r);
+}
+
+} // namespace dlg

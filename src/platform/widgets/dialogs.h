@@ -1,0 +1,46 @@
+// Every prompt of the programs goes through here: message boxes and input
+// boxes with the system's own texts, titles, icons and buttons. Tests install
+// a scripted responder so that nothing pops up and every prompt is recorded.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace dlg {
+
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Answer { OK, Cancel, Yes, No, Retry };
+
+// What was asked: handed to a scripted responder and kept in the log.
+struct Prompt {
+    enum Kind { Message, Input } kind = Message;
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::OK;
+    Icon icon = Icon::None;
+    QString defaultText; // input boxes only
+};
+
+// A scripted reply: the button for a message box; for an input box the text
+// typed (nullopt stands for Cancel).
+struct Reply {
+    Answer answer = Answer::OK;
+    std::optional<QString> text;
+};
+
+using Responder = std::function<Reply(const Prompt&)>;
+
+// Shows a modal message box; the title defaults to the application name.
+Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+              const QString& title = QString());
+
+// Shows a modal input box; returns nullopt when the user cancels.
+std::optional<QString> InputBox(const QString& text, const QString& title = QString(),
+                                const QString& defaultText = QString());
+
+// Replaces the real dialogs by `responder` until reset with an empty function.
+void setResponder(Responder responder);
+
+} // namespace dlg

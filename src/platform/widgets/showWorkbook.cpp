@@ -1,0 +1,46 @@
+// Opening exported workbooks, with the prompts of the old exports.
+#include "platform/widgets/showWorkbook.h"
+
+#include "platform/widgets/dialogs.h"
+
+#include <QDesktopServices>
+
+namespace sheet {
+
+namespace {
+
+// The opener in use; empty means the desktop handler.
+std::function<bool(const QUrl&)>& opener() {
+    static std::function<bool(const QUrl&)> current;
+    return current;
+}
+
+bool openDocument(const QUrl& url) {
+    return opener() ? opener()(url) : QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+bool showWorkbook(const QString& path) {
+    if (openDocument(QUrl::fromLocalFile(path)))
+        return true;
+    dlg::MsgBox(QStringLiteral("您的电脑没有安装Microsoft Excel表格软件，多参数列表无法显示"),
+                dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("列表显示错误"));
+    return false;
+}
+
+bool exportAndShow(const QString& path, const SheetSource& src) {
+    const WriteResult written = writeWorkbook(path, src);
+    if (!written.ok) {
+        dlg::MsgBox(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + written.error,
+                    dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("文件写入失败"));
+        return false;
+    }
+    return showWorkbook(path);
+}
+
+void setDocumentOpener(std::function<bool(const QUrl&)> replacement) {
+    opener() = std::move(replacement);
+}
+
+} // namespace sheet

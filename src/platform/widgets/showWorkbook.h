@@ -1,0 +1,24 @@
+// Showing an exported workbook: hands the file to the desktop's handler for
+// spreadsheets and tells the user when there is none.
+#pragma once
+
+#include "platform/Spreadsheet.h"
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace sheet {
+
+// Opens path with the desktop handler; on failure shows the system's message
+// and returns false.
+bool showWorkbook(const QString& path);
+
+// Writes src to path and shows it; a failed write is reported by a message
+// naming the file and returns false.
+bool exportAndShow(const QString& path, const SheetSource& src);
+
+// Replaces the desktop handler (tests); an empty function restores it.
+void setDocumentOpener(std::function<bool(const QUrl&)> opener);
+
+} // namespace sheet

@@ -1,0 +1,129 @@
+// The checks of a typed draw and the all-or-nothing append to the history
+// table, read back through the in-memory history.
+#include "history/History.h"
+#include "history/derive.h"
+#include "history/entry.h"
+#include "support/TempProgram.h"
+
+#include "platform/database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+StoredDraw drawOf(const GameProfile& p, const QString& issue, std::vector<int> digits,
+                  std::vector<int>& prev) {
+    return {issue, computeDrawColumns(p, digits, prev, issue, {2016, 10, 18})};
+}
+
+class EntryTest : public ::testing::Test {
+protected:
+    const GameProfile& p = tarvikProfile();
+    TempProgram program{p};
+
+    History load() {
+        QString error;
+        History h = History::load(program.db(), p, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return h;
+    }
+};
+
+TEST_F(EntryTest, RefusedDrawsNameTheirBox) {
+    std::vector<int> prev(7, 0);
+    ASSERT_TRUE(appendDraws(program.db(), p,
+                            {drawOf(p, QStringLiteral("2016122"), {1, 1, 1, 1, 1, 1, 1}, prev)}, nullptr));
+    const History history = load();
+    const QStringList digits{"1", "2", "3", "4", "5", "6", "7"};
+    auto with = [&](int box, const QString& text) {
+        QStringList b = digits;
+        b[box - 1] = text;
+        return b;
+    };
+    const struct {
+        QString issue, date;
+        QStringList boxes;
+        int box;
+        QString mentions;
+    } cases[] = {
+        {"2016123", "2016-10-18", with(3, ""), 3, "第三位"},
+        {"2016123", "2016-10-18", with(2, "x"), 2, "第二位"},
+        {"2016123", "2016-10-18", with(7, "12"), 7, "第七位"},
+        {"2016123", "2016-10-18", digits.mid(0, 6), 7, "第7个"},
+        {"17001", "2016-10-18", digits, 0, "七位数字"},
+        {"2016122", "2016-10-18", digits, 0, "2016122"},
+        {"2016123", "2016-02-30", digits, -1, "日期无效"},
+        {"2016123", "", digits, -1, "日期无效"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.issue + " " + c.date + " " + c.boxes.join(',')).toStdString());
+        const auto problem = checkTypedDraw(p, c.issue, c.date, c.boxes, history);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->box, c.box);
+        EXPECT_TRUE(problem->message.contains(c.mentions)) << problem->message.toStdString();
+    }
+    EXPECT_FALSE(checkTypedDraw(p, QStringLiteral("2016123"), QStringLiteral("2016/10/18"), digits, history));
+}
+
+TEST(EntryCheck, KosmarBoxIsNamedByItsPosition) {
+    const GameProfile& k = kosmarProfile();
+    const auto problem = checkTypedDraw(k, QStringLiteral("2016001"), QStringLiteral("2016-01-01"),
+                                        {"1", "", "3"}, History(k));
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->box, 2);
+    EXPECT_TRUE(problem->message.contains(QStringLiteral("十位"))) << problem->message.toStdString();
+}
+
+TEST_F(EntryTest, AppendedDrawsLoadInIssueOrder) {
+    std::vector<int> prev(7, 0);
+    const StoredDraw b = drawOf(p, QStringLiteral("2016124"), {9, 8, 7, 6, 5, 4, 3}, prev);
+    const StoredDraw a = drawOf(p, QStringLiteral("2016123"), {1, 2, 3, 4, 5, 6, 7}, prev);
+    QString error;
+    ASSERT_TRUE(appendDraws(program.db(), p, {b, a}, &error)) << error.toStdString();
+
+    const History h = load();
+    ASSERT_EQ(h.count(), 2);
+    EXPECT_EQ(h.issues(), (QStringList{"2016123", "2016124"}));
+    EXPECT_EQ(h.lastDraw(), (std::vector<int>{9, 8, 7, 6, 5, 4, 3}));
+    const int l7j = h.column(QStringLiteral("l7j"));
+    ASSERT_GE(l7j, 0);
+    EXPECT_EQ(h.values(l7j), (std::vector<int>{128, 8}));
+    EXPECT_EQ(h.value(0, QStringLiteral("LS")), -2);
+    EXPECT_EQ(h.value(1, QStringLiteral("L7H")), 1);
+    EXPECT_EQ(h.value(1, QStringLiteral("SQH")), 124);
+    // Every stored column reads back as derived.
+    for (int c = 0; c < int(a.values.size()); ++c)
+        EXPECT_EQ(h.values(c)[0], a.values[size_t(c)]) << h.columnNames()[c].toStdString();
+}
+
+TEST_F(EntryTest, DuplicateIssueStoresNothing) {
+    std::vector<int> prev(7, 0);
+    ASSERT_TRUE(appendDraws(program.db(), p,
+                            {drawOf(p, QStringLiteral("2016100"), {1, 1, 1, 1, 1, 1, 1}, prev)}, nullptr));
+    const struct {
+        const char* name;
+        std::vector<const char*> issues;
+        const char* duplicate;
+    } cases[] = {
+        {"already stored", {"2016101", "2016100", "2016102"}, "2016100"},
+        {"twice in the batch", {"2016101", "2016102", "2016101"}, "2016101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<StoredDraw> batch;
+        for (const char* issue : c.issues)
+            batch.push_back(drawOf(p, QString::fromLatin1(issue), {2, 2, 2, 2, 2, 2, 2}, prev));
+        QString error;
+        EXPECT_FALSE(appendDraws(program.db(), p, batch, &error));
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.duplicate))) << error.toStdString();
+        EXPECT_EQ(load().issues(), QStringList{"2016100"});
+    }
+}
+
+TEST_F(EntryTest, EmptyHistoryHasZeroLastDraw) {
+    const History h = load();
+    EXPECT_EQ(h.count(), 0);
+    EXPECT_EQ(h.lastDraw(), std::vector<int>(7, 0));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextFileTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    static QByteArray bytesOf(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void writeBytes(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(TextFileTest, Cp936RoundTripIsByteExact) {
+    const QStringList lines = {QStringLiteral("连准"), QStringLiteral("\u3000a\u2014b"), QString(),
+                               QStringLiteral("L1A+L2A")};
+    const QString file = path("out.txt");
+    QString error;
+    ASSERT_TRUE(textfile::writeLines(file, lines, &error)) << error.toStdString();
+
+    const QByteArray expected = QByteArray("\xC1\xAC\xD7\xBC\r\n"
+                                           "\xA1\xA1"
+                                           "a\xA1\xAA"
+                                           "b\r\n"
+                                           "\r\n"
+                                           "L1A+L2A\r\n");
+    EXPECT_EQ(bytesOf(file), expected);
+
+    const textfile::ReadResult read = textfile::readLines(file);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.lines, lines);
+}
+
+TEST_F(TextFileTest, AnyLineEndSplitsAndFinalEndAddsNoLine) {
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\n", {"a"}},
+        {"a\n\nb\r\n", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"", {}},
+        {"a\n\r", {"a", ""}},
+    };
+    for (const auto& c : cases) {
+        const QString file = path("lines.txt");
+        writeBytes(file, c.bytes);
+        const textfile::ReadResult read = textfile::readLines(file);
+        ASSERT_TRUE(read.ok) << c.bytes.toStdString();
+        EXPECT_EQ(read.lines, c.lines) << c.bytes.toStdString();
+    }
+}
+
+TEST_F(TextFileTest, InvalidGbkOrMissingFileFailsTheRead) {
+    for (const QByteArray& bad :
+         {QByteArray("ok\r\n\x81\x7F\r\n"), QByteArray("ok\r\n\xC1\r\n"), QByteArray("ok\r\nend\xC1")}) {
+        const QString file = path("bad.txt");
+        writeBytes(file, bad);
+        const textfile::ReadResult read = textfile::readLines(file);
+        EXPECT_FALSE(read.ok) << bad.toHex().toStdString();
+        EXPECT_TRUE(read.lines.isEmpty());
+        EXPECT_FALSE(read.error.isEmpty());
+    }
+
+    const textfile::ReadResult missing = textfile::readLines(path("none.txt"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.error.isEmpty());
+}
+
+TEST_F(TextFileTest, UnencodableCharacterLeavesOldFileIntact) {
+    const QString file = path("keep.txt");
+    ASSERT_TRUE(textfile::writeLines(file, {QStringLiteral("连准")}));
+    const QByteArray before = bytesOf(file);
+
+    QString error;
+    EXPECT_FALSE(textfile::writeLines(file, {QStringLiteral("new"), QStringLiteral("a\U0001F600b")}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(bytesOf(file), before);
+}
+
+TEST_F(TextFileTest, UnwritableTargetFails) {
+    QString error;
+    EXPECT_FALSE(textfile::writeLines(path("no/such/dir/x.txt"), {QStringLiteral("a")}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(TextFileTrim, OnlyAsciiAndIdeographicBlanksAtEnds) {
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {QStringLiteral(" \u3000L1A + L2A\u3000 "), QStringLiteral("L1A + L2A")},
+        {QStringLiteral("a\u3000b"), QStringLiteral("a\u3000b")},
+        {QStringLiteral("\ta \t"), QStringLiteral("\ta \t")},
+        {QStringLiteral("\u00A0x\u00A0"), QStringLiteral("\u00A0x\u00A0")},
+        {QStringLiteral("\u3000 \u3000"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textfile::trimFormulaText(c.in), c.out) << c.in.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// Prompts under a script: answers come from the queue in order, an empty
+// queue answers OK or Cancel, and every prompt is recorded as shown.
+#include "platform/widgets/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptedDialogs, AnswersFromTheQueueAndRecordsPrompts) {
+    ScriptedDialogs script{dlg::Reply{dlg::Answer::No, std::nullopt}};
+    script.type("12345");
+    script.answer(dlg::Answer::Retry);
+
+    EXPECT_EQ(dlg::MsgBox("删除吗？", dlg::Buttons::YesNo, dlg::Icon::Question, "确认"), dlg::Answer::No);
+    EXPECT_EQ(dlg::InputBox("输入期号", "输入", "2024001"), std::optional<QString>("12345"));
+    EXPECT_EQ(dlg::MsgBox("失败", dlg::Buttons::RetryCancel, dlg::Icon::Critical), dlg::Answer::Retry);
+    EXPECT_EQ(script.pending(), 0u);
+
+    const auto& p = script.prompts();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].kind, dlg::Prompt::Message);
+    EXPECT_EQ(p[0].text, "删除吗？");
+    EXPECT_EQ(p[0].title, "确认");
+    EXPECT_EQ(p[0].buttons, dlg::Buttons::YesNo);
+    EXPECT_EQ(p[0].icon, dlg::Icon::Question);
+    EXPECT_EQ(p[1].kind, dlg::Prompt::Input);
+    EXPECT_EQ(p[1].text, "输入期号");
+    EXPECT_EQ(p[1].title, "输入");
+    EXPECT_EQ(p[1].defaultText, "2024001");
+    EXPECT_EQ(p[2].buttons, dlg::Buttons::RetryCancel);
+    EXPECT_EQ(p[2].icon, dlg::Icon::Critical);
+}
+
+TEST(ScriptedDialogs, EmptyQueueAnswersOkAndCancelsInput) {
+    ScriptedDialogs script;
+    EXPECT_EQ(dlg::MsgBox("完成"), dlg::Answer::OK);
+    EXPECT_EQ(dlg::InputBox("名称"), std::nullopt);
+    EXPECT_EQ(script.prompts().size(), 2u);
+}
+
+TEST(ScriptedDialogs, TitleDefaultsToTheApplicationName) {
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("测试程序");
+    ScriptedDialogs script;
+    dlg::MsgBox("x");
+    dlg::InputBox("y");
+    QCoreApplication::setApplicationName(name);
+    ASSERT_EQ(script.prompts().size(), 2u);
+    EXPECT_EQ(script.prompts()[0].title, "测试程序");
+    EXPECT_EQ(script.prompts()[1].title, "测试程序");
+}
+
+} // namespace

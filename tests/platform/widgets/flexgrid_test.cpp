@@ -1,0 +1,201 @@
+// The grid view on the offscreen platform: scrolling by TopRow, widths in
+// twips, fixed rows that stay drawn while the cells scroll, colours painted
+// from &HBBGGRR, and mouse releases that move the current cell first.
+#include "platform/widgets/FlexGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+class FlexGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.resize(320, 200);
+        grid.setRows(100);
+        grid.setCols(8);
+        for (int r = 0; r < 100; ++r)
+            grid.setTextMatrix(r, 0, QString::number(r));
+        for (int c = 1; c < 8; ++c)
+            grid.setTextMatrix(0, c, QString("H%1").arg(c));
+        grid.show();
+        QApplication::processEvents();
+    }
+
+    // Sends a mouse event to `target` at `pos` (its own coordinates).
+    static void mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button) {
+        QMouseEvent event(type, pos, target->mapToGlobal(pos), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    QPoint cellCenter(int row, int col) const {
+        return grid.visualRect(grid.gridModel()->index(row, col)).center();
+    }
+    // The colour painted at `pos` of `on`, a child of the grid.
+    QColor pixel(const QWidget* on, QPoint pos) {
+        const QImage image = grid.grab().toImage();
+        return image.pixelColor(on->mapTo(&grid, pos));
+    }
+
+    FlexGrid grid;
+};
+
+TEST_F(FlexGridTest, TopRowScrollsByWholeRows) {
+    EXPECT_EQ(grid.topRow(), 1); // the first row under the fixed one
+
+    grid.setTopRow(50);
+    EXPECT_EQ(grid.topRow(), 50);
+    EXPECT_EQ(grid.rowAt(0), 50);
+
+    // The last row can only come as far up as the last page allows.
+    grid.setTopRow(99);
+    const int top = grid.topRow();
+    EXPECT_GT(top, 50);
+    EXPECT_LT(top, 99);
+    const QRect last = grid.visualRect(grid.gridModel()->index(99, 1));
+    EXPECT_LE(last.bottom(), grid.viewport()->height());
+
+    grid.setTopRow(100); // past the last row: nothing happens
+    EXPECT_EQ(grid.topRow(), top);
+    grid.setTopRow(0); // a fixed row: the top of the scrollable rows
+    EXPECT_EQ(grid.topRow(), 1);
+
+    EXPECT_EQ(grid.leftCol(), 1);
+    grid.setLeftCol(3);
+    EXPECT_EQ(grid.leftCol(), 3);
+    EXPECT_EQ(grid.columnAt(0), 3);
+}
+
+TEST_F(FlexGridTest, FixedRowStaysDrawnWhileCellsScroll) {
+    grid.setCellBackColor(0, 2, 0x0000FF);  // red, in the fixed row
+    grid.setCellBackColor(60, 2, 0xFF0000); // blue
+    grid.setTopRow(55);
+    QApplication::processEvents();
+
+    const QHeaderView* header = grid.horizontalHeader();
+    ASSERT_FALSE(header->isHidden());
+    EXPECT_EQ(header->height(), grid.rowHeightTwips(0) / 15);
+    EXPECT_TRUE(grid.isRowHidden(0)); // not among the scrolling rows
+    // Probed right of the texts.
+    const QPoint inHeader(header->sectionViewportPosition(3) - 6, header->height() / 2);
+    EXPECT_EQ(pixel(header->viewport(), inHeader).name(), "#ff0000");
+    const QRect cell = grid.visualRect(grid.gridModel()->index(60, 2));
+    EXPECT_EQ(pixel(grid.viewport(), QPoint(cell.right() - 4, cell.center().y())).name(), "#0000ff");
+
+    grid.setFixedRows(2);
+    EXPECT_TRUE(grid.isRowHidden(1));
+    EXPECT_EQ(grid.horizontalHeader()->height(), 2 * grid.rowHeightTwips(0) / 15);
+    grid.setFixedRows(0);
+    EXPECT_FALSE(grid.isRowHidden(0));
+    EXPECT_TRUE(grid.horizontalHeader()->isHidden());
+}
+
+TEST_F(FlexGridTest, ColWidthTwipsToPixels) {
+    const std::vector<std::tuple<int, int, int>> cases{// col, twips set (-2 = left alone), pixels
+                                                       {2, -2, 64},
+                                                       {2, 1500, 100},
+                                                       {3, 0, 0},
+                                                       {4, 1200, 80},
+                                                       {4, -1, 64}};
+    for (const auto& [col, twips, px] : cases) {
+        if (twips != -2) grid.setColWidth(col, twips);
+        EXPECT_EQ(grid.columnWidth(col), px) << col << " " << twips;
+        EXPECT_EQ(grid.colWidth(col), twips >= 0 ? twips : 960) << col;
+    }
+    // A fixed column's width is the width of the row headers.
+    grid.setColWidth(0, 1800);
+    EXPECT_EQ(grid.verticalHeader()->width(), 120);
+}
+
+TEST_F(FlexGridTest, RightReleaseMovesCurrentCellBeforeMouseUp) {
+    std::vector<std::tuple<Qt::MouseButton, int, int, int, int>> ups; // button, signal cell, row(), col()
+    QObject::connect(&grid, &FlexGrid::mouseUp, [&](Qt::MouseButton b, int r, int c) {
+        ups.emplace_back(b, r, c, grid.row(), grid.col());
+    });
+    grid.setTopRow(40);
+    mouse(grid.viewport(), QEvent::MouseButtonRelease, cellCenter(42, 3), Qt::RightButton);
+
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ups[0], std::make_tuple(Qt::RightButton, 42, 3, 42, 3));
+    EXPECT_EQ(grid.topRow(), 40); // no scrolling
+}
+
+TEST_F(FlexGridTest, LeftClickEmitsMouseUpThenClick) {
+    std::vector<QString> events;
+    QObject::connect(&grid, &FlexGrid::mouseUp, [&](Qt::MouseButton, int r, int c) {
+        events.push_back(QString("up %1,%2").arg(r).arg(c));
+    });
+    QObject::connect(&grid, &FlexGrid::cellClicked,
+                     [&](int r, int c) { events.push_back(QString("click %1,%2").arg(r).arg(c)); });
+    mouse(grid.viewport(), QEvent::MouseButtonPress, cellCenter(3, 2), Qt::LeftButton);
+    mouse(grid.viewport(), QEvent::MouseButtonRelease, cellCenter(3, 2), Qt::LeftButton);
+    EXPECT_EQ(events, (std::vector<QString>{"up 3,2", "click 3,2"}));
+    EXPECT_EQ(grid.row(), 3);
+    EXPECT_EQ(grid.col(), 2);
+}
+
+TEST_F(FlexGridTest, ClickOnFixedRowPicksItsColumn) {
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(&grid, &FlexGrid::cellClicked, [&](int r, int c) { clicks.emplace_back(r, c); });
+    grid.setTopRow(30);
+    QHeaderView* header = grid.horizontalHeader();
+    const QPoint onH4(header->sectionViewportPosition(4) + 5, header->height() / 2);
+    mouse(header->viewport(), QEvent::MouseButtonPress, onH4, Qt::LeftButton);
+    mouse(header->viewport(), QEvent::MouseButtonRelease, onH4, Qt::LeftButton);
+
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{0, 4}}));
+    EXPECT_EQ(grid.col(), 4);
+    EXPECT_EQ(grid.row(), 1);
+    EXPECT_EQ(grid.rowSel(), 99); // the whole column
+    EXPECT_EQ(grid.mouseRow(), 0);
+    EXPECT_EQ(grid.topRow(), 30);
+}
+
+TEST_F(FlexGridTest, RowAndColSetTheCurrentCellWithoutScrolling) {
+    grid.setTopRow(20);
+    grid.setRow(80);
+    grid.setCol(5);
+    EXPECT_EQ(grid.currentIndex(), grid.gridModel()->index(80, 5));
+    EXPECT_EQ(grid.topRow(), 20);
+    grid.setRowSel(85);
+    grid.setColSel(6);
+    EXPECT_EQ(grid.rowSel(), 85);
+    EXPECT_EQ(grid.colSel(), 6);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 12);
+    grid.setRow(81); // collapses the selection
+    EXPECT_EQ(grid.rowSel(), 81);
+
+    grid.setRows(50); // the current row goes with its row
+    EXPECT_EQ(grid.row(), 49);
+}
+
+TEST_F(FlexGridTest, RedrawOffRebuildsOnceAndKeepsPlace) {
+    grid.setTopRow(30);
+    grid.setRedraw(false);
+    grid.setRows(3000);
+    grid.setCols(300);
+    grid.setColWidth(299, 300);
+    for (int r = 1; r < 3000; r += 100)
+        grid.setTextMatrix(r, 299, "v");
+    EXPECT_FALSE(grid.updatesEnabled());
+    grid.setRedraw(true);
+
+    EXPECT_TRUE(grid.updatesEnabled());
+    EXPECT_EQ(grid.verticalHeader()->count(), 3000);
+    EXPECT_EQ(grid.columnWidth(299), 20);
+    EXPECT_TRUE(grid.isRowHidden(0));
+    EXPECT_TRUE(grid.isColumnHidden(0));
+    EXPECT_EQ(grid.topRow(), 30);
+    EXPECT_EQ(grid.textMatrix(2901, 299), "v");
+}
+
+} // namespace

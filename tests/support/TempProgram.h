@@ -1,0 +1,28 @@
+// A program folder in a temporary directory with a fresh formula.mdb of one
+// game, removed with the object. Tests fail at once when it cannot be made.
+#pragma once
+
+#include "common/FormulaDb.h"
+#include "common/GameProfile.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace db {
+class Database;
+}
+
+class TempProgram {
+public:
+    explicit TempProgram(const GameProfile& profile);
+    ~TempProgram();
+
+    bool ok() const { return m_formulaDb != nullptr; }
+    QString folder() const { return m_dir.path(); }
+    FormulaDb& formulaDb() { return *m_formulaDb; }
+    db::Database& db() { return m_formulaDb->db(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FormulaDb> m_formulaDb;
+};
