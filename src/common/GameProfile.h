@@ -52,6 +52,8 @@ struct GameProfile {
     bool hasLotteryKind = false; // Kosmar: two official games ("GsZl")
     int historyIssueWidth = 1500;    // history grid widths in twips
     int historyPositionWidth = 600;
+    // Formula grid column widths in twips, columns 0 to 10.
+    std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
     // Parameter catalogue, index 0 (and any padding entry) empty.
     QStringList paramCode;
     QStringList paramName;

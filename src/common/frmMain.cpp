@@ -1,6 +1,10 @@
 #include "common/frmMain.h"
 
 #include "common/programFolder.h"
+#include "evaluation/expression.h"
+#include "evaluation/verify.h"
+#include "formulas/FormulaStore.h"
+#include "formulas/formulaText.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "history/issue.h"
@@ -19,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -40,7 +46,7 @@ QString arrayName(const char* name, int index) { return QStringLiteral("%1(%2)")
 frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaDb, QWidget* parent)
     : QMainWindow(parent), m_profile(profile), m_formulaDb(std::move(formulaDb)),
       m_store(std::make_unique<SettingsStore>(profile.settingsApp)), m_history(profile),
-      m_prevDraw(size_t(profile.positions), 0) {
+      m_prevDraw(size_t(profile.positions), 0), m_cache(makeColumnIndex(profile.historyColumns())) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(profile.windowCaption());
     buildWindow();
@@ -79,7 +85,7 @@ void frmMain::buildWindow() {
     Check1 = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), central);
     Check1->setObjectName(QStringLiteral("Check1"));
     left->addWidget(Check1);
-    left->addStretch(1);
+    left->addWidget(buildFormulaArea(), 1);
     main->addLayout(left, 0);
 
     MSFlexGrid1 = new FlexGrid(central);
@@ -205,6 +211,34 @@ QWidget* frmMain::buildOptions() {
     return box;
 }
 
+QWidget* frmMain::buildFormulaArea() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* entry = new QHBoxLayout;
+    Text2 = new QLineEdit(box);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    entry->addWidget(Text2, 1);
+    Command1 = new QPushButton(QStringLiteral("添加所输公式(&A)"), box);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    connect(Command1, &QPushButton::clicked, this, &frmMain::addTypedFormula);
+    entry->addWidget(Command1);
+    layout->addLayout(entry);
+    TabStrip1 = new QTabBar(box);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->addTab(QStringLiteral("公式中文显示"));
+    TabStrip1->addTab(QStringLiteral("公式英文显示"));
+    // Every click toggles the display, whichever tab it hits.
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int) { tabClicked(); });
+    layout->addWidget(TabStrip1);
+    MSFlexGrid2 = new FlexGrid(box);
+    MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
+    MSFlexGrid2->setToolTip(QStringLiteral("双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单"));
+    MSFlexGrid2->setMinimumWidth(520);
+    layout->addWidget(MSFlexGrid2, 1);
+    return box;
+}
+
 void frmMain::buildHistoryMenu() {
     mnuLsgl = new QMenu(QStringLiteral("历史管理"), this);
     mnuLsgl->setObjectName(QStringLiteral("mnuLsgl"));
@@ -282,9 +316,90 @@ void frmMain::refreshAll() {
 
 // ---------------------------------------------------------------- refreshes
 
-void frmMain::AddGongshi() {}
+formulagrid::Context frmMain::formulaGridContext() const {
+    return {m_kind.table, m_kind.caption, m_killMode, m_showChinese, m_settings.weightedAccuracy};
+}
 
-void frmMain::Yansuan() {}
+VerifyOptions frmMain::verifyOptions() const {
+    return {m_settings.lookbackPeriods, m_settings.excludeCurrent, m_settings.weightedAccuracy};
+}
+
+void frmMain::AddGongshi() {
+    FormulaStore store(m_formulaDb->db(), m_profile);
+    const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
+    m_formulaCount = int(formulas.size());
+    for (const FormulaRecord& f : formulas)
+        m_formulaState.setSelected(m_kind.table, f.idx, true);
+    MSFlexGrid2->hide();
+    m_rowIdx = formulagrid::fill(*MSFlexGrid2->gridModel(), m_profile, formulaGridContext(), formulas, m_formulaState);
+    MSFlexGrid2->show();
+    if (MSFlexGrid2->rows() >= formulagrid::kScrollRows - 1)
+        MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+}
+
+void frmMain::AddGongshiZhonglei() {
+    FormulaStore store(m_formulaDb->db(), m_profile);
+    const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
+    m_formulaCount = int(formulas.size());
+    MSFlexGrid2->hide();
+    m_rowIdx = formulagrid::refillRows(*MSFlexGrid2->gridModel(), formulaGridContext(), formulas, m_formulaState);
+    MSFlexGrid2->show();
+    if (MSFlexGrid2->rows() >= formulagrid::kScrollRows - 1)
+        MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+}
+
+void frmMain::AddGongshiCsZhonglei() {
+    FormulaStore store(m_formulaDb->db(), m_profile);
+    const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
+    m_formulaCount = int(formulas.size());
+    computeCalcValues(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode, m_formulaState);
+    formulagrid::writeHeldStatistics(*MSFlexGrid2->gridModel(), formulaGridContext(), m_rowIdx, m_formulaState);
+    MSFlexGrid2->show();
+    if (m_formulaCount >= formulagrid::kScrollRows)
+        MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+}
+
+void frmMain::Yansuan() {
+    const BusyPointer busy;
+    FormulaStore store(m_formulaDb->db(), m_profile);
+    const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
+    const std::vector<VerifyRunRow> rows = verifyTable(m_profile, m_history, m_cache, formulas, m_kind.table,
+                                                       m_killMode, verifyOptions(), m_formulaState);
+    const qint64 total = m_formulaState.totalWeight(m_kind.table, m_killMode);
+    FlexGridModel& grid = *MSFlexGrid2->gridModel();
+    grid.setRedraw(false);
+    for (size_t i = 0; i < rows.size(); ++i)
+        formulagrid::writeVerification(grid, int(i) + 1, rows[i].result, total,
+                                       m_formulaState.calcValue(m_kind.table, m_killMode, rows[i].idx));
+    grid.setRedraw(true);
+    m_evalCount = int(rows.size());
+    m_evalTable = m_kind.table;
+    ArrGs();
+}
+
+void frmMain::ArrGs() {
+    QString error;
+    QHash<int, int> renumbered;
+    if (!writeBackStatistics(m_formulaDb->db(), m_profile, m_evalTable, m_killMode, m_formulaState, &renumbered,
+                             &error)) {
+        dlg::MsgBox(QStringLiteral("公式统计无法写入数据库：\n") + error, dlg::Buttons::OK, dlg::Icon::Critical,
+                    QStringLiteral("写入失败"));
+        return;
+    }
+    if (renumbered.isEmpty() || m_evalTable != m_kind.table)
+        return;
+    // The listed formulas follow their new numbers.
+    for (size_t r = 0; r < m_rowIdx.size(); ++r) {
+        m_rowIdx[r] = renumbered.value(m_rowIdx[r], m_rowIdx[r]);
+        MSFlexGrid2->setTextMatrix(int(r) + 1, 10, QString::number(m_rowIdx[r]));
+    }
+}
+
+void frmMain::tabClicked() {
+    m_showChinese = !m_showChinese;
+    TabStrip1->setCurrentIndex(m_showChinese ? 0 : 1);
+    AddGongshi();
+}
 
 void frmMain::AddHaoma() {
     QString error;
@@ -418,4 +533,71 @@ void frmMain::historyMouseUp(Qt::MouseButton button, int row) {
     }
     if (button == Qt::RightButton)
         mnuLsgl->popup(QCursor::pos());
+}
+
+// ---------------------------------------------------------------- typed formula
+
+void frmMain::addTypedFormula() {
+    if (Text2->text().isEmpty()) {
+        dlg::MsgBox(QStringLiteral("请在左边文本框输入需要添加的公式"), dlg::Buttons::OK, dlg::Icon::None,
+                    QStringLiteral("添加公式失败"));
+        Text2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const ParsedFormula parsed = ParseFormulaText(m_profile, Text2->text());
+    if (!parsed.ok) {
+        dlg::MsgBox(QStringLiteral("公式文本文件中含有无法识别公式，无法添加到软件"), dlg::Buttons::OK,
+                    dlg::Icon::None, QStringLiteral("无法识别公式"));
+        return;
+    }
+    // A formula is stored only when it can be computed.
+    const CompiledFormula& compiled = m_cache.get(parsed.expression);
+    if (!compiled.isValid()) {
+        dlg::MsgBox(QStringLiteral("公式中含有无法识别的内容：") + compiled.errorText(), dlg::Buttons::OK,
+                    dlg::Icon::None, QStringLiteral("无法识别公式"));
+        return;
+    }
+    const QString table = parsed.kindKnown ? parsed.table(m_profile) : m_kind.table;
+    const bool kill = parsed.kill.value_or(m_killMode);
+    FormulaRecord record;
+    record.bolKill = kill;
+    record.gongshi = parsed.expression;
+    record.gongshiCN = parsed.displayText;
+    QString error;
+    FormulaStore store(m_formulaDb->db(), m_profile);
+    const int idx = store.append(table, record, &error);
+    if (idx == 0) {
+        dlg::MsgBox(QStringLiteral("公式没有添加：") + error, dlg::Buttons::OK, dlg::Icon::Exclamation,
+                    QStringLiteral("添加公式失败"));
+        return;
+    }
+    m_formulaState.setSelected(table, idx, true);
+    Text2->clear();
+    if (m_killMode != kill) {
+        m_killMode = kill;
+        const QSignalBlocker b0(Option2[0]);
+        const QSignalBlocker b1(Option2[1]);
+        Option2[kill ? 0 : 1]->setChecked(true);
+    }
+    if (table != m_kind.table) {
+        chooseKindOfTable(table);
+        return;
+    }
+    const BusyPointer busy;
+    MSFlexGrid1->hide();
+    AddGongshi();
+    AddHaoma();
+    Yansuan();
+    MSFlexGrid1->show();
+}
+
+void frmMain::chooseKindOfTable(const QString& table) {
+    // The options run their own handlers, each with its refresh.
+    for (int k = 1; k <= m_profile.positions; ++k)
+        for (bool direct : {true, false})
+            if (m_profile.kindTable(k, direct) == table) {
+                optXing[size_t(k)]->setChecked(true);
+                opTDG[direct ? 0 : 1]->setChecked(true);
+                return;
+            }
 }

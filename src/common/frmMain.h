@@ -7,6 +7,9 @@
 #include "common/FormulaDb.h"
 #include "common/GameProfile.h"
 #include "common/SharedState.h"
+#include "evaluation/FormulaCache.h"
+#include "evaluation/FormulaState.h"
+#include "formulas/formulaGrid.h"
 #include "history/History.h"
 #include "history/historyGrid.h"
 
@@ -20,6 +23,8 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
+class QTabBar;
 class QRadioButton;
 class SettingsStore;
 
@@ -44,6 +49,10 @@ public:
     qint32 selectedIssue() const { return m_selectedIssue; }
     const QString& issueText() const { return m_issueText; }
     int formulaCount() const { return m_formulaCount; }
+    const FormulaState& formulaState() const { return m_formulaState; }
+    const std::vector<int>& rowIdx() const { return m_rowIdx; }
+    const QString& evalTable() const { return m_evalTable; }
+    bool showChinese() const { return m_showChinese; }
 
     // The refresh chain: formula grid, history grid with the next issue,
     // evaluation of the current kind.
@@ -51,6 +60,11 @@ public:
     void AddHaoma();
     void QihaoXianshi();
     void Yansuan();
+    // Writes the held statistics of EvalTable back into it, renumbering idx.
+    void ArrGs();
+    // The formula grid's rows again, and its statistics from what is held.
+    void AddGongshiZhonglei();
+    void AddGongshiCsZhonglei();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +74,7 @@ private:
     QWidget* buildEntryRow();
     QWidget* buildKindChoice();
     QWidget* buildOptions();
+    QWidget* buildFormulaArea();
     void buildHistoryMenu();
     void startUp();
 
@@ -74,6 +89,12 @@ private:
     void reformatDateBox();
     void historyMouseUp(Qt::MouseButton button, int row);
 
+    void addTypedFormula();
+    void tabClicked();
+    void chooseKindOfTable(const QString& table);
+    formulagrid::Context formulaGridContext() const;
+    struct VerifyOptions verifyOptions() const;
+
     const GameProfile& m_profile;
     std::unique_ptr<FormulaDb> m_formulaDb;
     std::unique_ptr<SettingsStore> m_store;
@@ -87,6 +108,12 @@ private:
     qint32 m_selectedIssue = 0;      // SelectedIssue
     QString m_issueText;             // IssueText
     int m_formulaCount = 0;          // FormulaCount
+    bool m_showChinese = true;       // ShowChinese
+    FormulaState m_formulaState;     // FormulaSelected, statistics, CalcValue
+    FormulaCache m_cache;            // compiled formulas by text
+    std::vector<int> m_rowIdx;       // RowIdx: idx of formula grid row r at r - 1
+    QString m_evalTable;             // EvalTable
+    int m_evalCount = 0;             // EvalCount
 
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text3 = nullptr;
@@ -99,6 +126,10 @@ private:
     QRadioButton* Option6[2] = {};
     QCheckBox* Check1 = nullptr;
     FlexGrid* MSFlexGrid1 = nullptr;
+    FlexGrid* MSFlexGrid2 = nullptr;
+    QTabBar* TabStrip1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QPushButton* Command1 = nullptr;
     QMenu* mnuLsgl = nullptr;
     QAction* mnuDcls = nullptr;
     QAction* mnuDlAll = nullptr;

@@ -1,0 +1,94 @@
+// The expression engine on the verification's hot path: 2,000 formulas shaped
+// like search candidates over 3,600 draws of ~125 columns. The budget for all
+// of them is well under 30 ms, leaving room for the statistics.
+#include "evaluation/FormulaCache.h"
+#include "evaluation/expression.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+constexpr int kDraws = 3600;
+constexpr int kFormulas = 2000;
+
+struct Workload {
+    QStringList names;
+    std::vector<std::vector<int>> columns;
+    QStringList formulas;
+};
+
+// Fixed seed: every run measures the same work.
+const Workload& workload()
+{
+    static const Workload w = [] {
+        Workload w;
+        std::mt19937 rng(20240521);
+        for (int pos = 1; pos <= 7; ++pos)
+            for (char letter = 'A'; letter <= 'R' && w.names.size() < 125; ++letter)
+                w.names << QStringLiteral("L%1%2").arg(pos).arg(QChar(letter));
+        for (int c = 0; c < w.names.size(); ++c) {
+            std::uniform_int_distribution<int> value(0, c % 5 == 0 ? 45 : 9);
+            std::vector<int> column(kDraws);
+            for (int& v : column)
+                v = value(rng);
+            w.columns.push_back(std::move(column));
+        }
+        std::uniform_int_distribution<int> pick(0, int(w.names.size()) - 1);
+        std::uniform_int_distribution<int> percent(0, 99);
+        for (int f = 0; f < kFormulas; ++f) {
+            QString text = w.names[pick(rng)];
+            for (int term = 1; term < 8; ++term) {
+                const int p = percent(rng);
+                const QString op = p < 70 ? QStringLiteral("+") : p < 85 ? QStringLiteral("-") : QStringLiteral("*");
+                if (percent(rng) < 15)
+                    text += op + QStringLiteral("(%1 Mod %2)").arg(w.names[pick(rng)]).arg(2 + percent(rng) % 8);
+                else
+                    text += op + w.names[pick(rng)];
+            }
+            text += QStringLiteral("+%1").arg(percent(rng) % 10);
+            w.formulas << text;
+        }
+        return w;
+    }();
+    return w;
+}
+
+void BM_EvaluateAll(benchmark::State& state)
+{
+    const Workload& w = workload();
+    FormulaCache cache(makeColumnIndex(w.names));
+    std::vector<const CompiledFormula*> compiled;
+    for (const QString& text : w.formulas) {
+        compiled.push_back(&cache.get(text));
+        if (!compiled.back()->isValid())
+            state.SkipWithError("a benchmark formula does not compile");
+    }
+    const ColumnData data(w.columns);
+    std::vector<double> out;
+    for (auto _ : state) {
+        double sum = 0;
+        for (const CompiledFormula* f : compiled) {
+            evaluateFormula(*f, data, 0, kDraws - 1, out);
+            sum += out.back();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kFormulas * kDraws);
+}
+BENCHMARK(BM_EvaluateAll)->Unit(benchmark::kMillisecond);
+
+void BM_CompileAll(benchmark::State& state)
+{
+    const Workload& w = workload();
+    const ColumnIndex columns = makeColumnIndex(w.names);
+    for (auto _ : state) {
+        FormulaCache cache(columns);
+        for (const QString& text : w.formulas)
+            benchmark::DoNotOptimize(&cache.get(text));
+    }
+    state.SetItemsProcessed(state.iterations() * kFormulas);
+}
+BENCHMARK(BM_CompileAll)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "common/frmShuoming.h"
+
+#include "common/paramTable.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/WheelHook.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// 8940 x 9075 twips.
+constexpr int kWidthPx = 596;
+constexpr int kHeightPx = 605;
+
+} // namespace
+
+frmShuoming::frmShuoming(const GameProfile& profile, const History& history, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmShuoming"));
+    setWindowTitle(QStringLiteral("参数对照"));
+    HookWheel(this);
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    registerWheelGrid(MSFlexGrid1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(MSFlexGrid1);
+    // A game without a table of its own shows an empty grid.
+    if (const ParamTable* table = paramTableOf(profile))
+        fillParamGrid(*MSFlexGrid1->gridModel(), *table, history);
+    connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { copyCurrentCell(); });
+    resize(kWidthPx, kHeightPx);
+}
+
+frmShuoming* frmShuoming::showFor(const GameProfile& profile, const History& history, QWidget* owner) {
+    auto* window = owner->findChild<frmShuoming*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window) {
+        window = new frmShuoming(profile, history, owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        if (const QScreen* screen = owner->screen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+// The click has made the clicked cell current; a fixed cell leaves the
+// current cell where it was, and that one is copied.
+void frmShuoming::copyCurrentCell() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(MSFlexGrid1->textMatrix(MSFlexGrid1->row(), MSFlexGrid1->col()));
+}

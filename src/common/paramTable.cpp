@@ -1,0 +1,122 @@
+// The row tables are written out rather than taken from the catalogue: the
+// window's labels are its own (row 16 reads "质数个" where the catalogue
+// names the column otherwise), and Kosmar's columns fall in other groups.
+#include "common/paramTable.h"
+
+#include "history/History.h"
+#include "platform/FlexGridModel.h"
+
+namespace {
+
+// The column `L{i}{letter}` for positions 1 to `count`.
+QStringList perPosition(QChar letter, int count) {
+    QStringList codes;
+    for (int i = 1; i <= count; ++i)
+        codes << QStringLiteral("L%1%2").arg(i).arg(letter);
+    return codes;
+}
+
+// Rows shown under "总位" only, one label per column.
+void addTotals(std::vector<ParamRow>& rows, const QStringList& labels, const QStringList& codes) {
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        rows.push_back({labels[k], {}, codes[k]});
+}
+
+// Labels of the whole-draw rows from the sum (LH) to the date parts.
+const QStringList& drawLabels() {
+    static const QStringList labels = {
+        "和数",   "和个位", "大数个", "大数和", "小数个", "小数和", "奇数个", "奇数和",
+        "偶数个", "偶数和", "数字个数", "同号个数", "总振幅", "连同号", "连顺号", "逆顺号",
+        "重上期号", "同上期数", "期号", "期号合", "上期号", "上期合", "年份", "年份合",
+        "月份",   "月份合", "日期",   "日期合"};
+    return labels;
+}
+
+QStringList drawCodes() {
+    QStringList codes;
+    for (char c = 'H'; c <= 'Y'; ++c)
+        codes << QStringLiteral("L%1").arg(QLatin1Char(c));
+    codes << QStringList{"QH", "QHW", "SQH", "SQHW", "NF", "NFW", "YF", "YFW", "RQ", "RQW"};
+    return codes;
+}
+
+const QString kTwoPower = QStringLiteral("2指数方(2作底值作指数）");
+
+// Tarvik and Brenok: the same 47 rows over 7 or 5 positions.
+ParamTable sevenOrFive(const QStringList& positionNames, std::vector<int> widths) {
+    const int p = int(positionNames.size());
+    ParamTable t;
+    t.positionNames = positionNames;
+    t.colWidths = std::move(widths);
+    const QStringList labels = {"号码", "大小", "单双", "除5余数", "除3余数", "五段段数(对应12345段)",
+                                "平方", "除5余N(对应12340)个数", "互补数", kTwoPower, "立方", "邻号和",
+                                "邻号差"};
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        t.rows.push_back({labels[k], perPosition(QChar(char16_t(u'A' + k)), p), {}});
+    t.rows.push_back({"除3余N(对应120)个数", perPosition(u'P', 3), {}});
+    addTotals(t.rows, {"最大振幅", "质数个", "质数和", "合数个", "合数和"},
+              perPosition(u'Q', 5));
+    addTotals(t.rows, drawLabels(), drawCodes());
+    return t;
+}
+
+ParamTable threePositions() {
+    ParamTable t;
+    t.positionNames = {"百位", "十位", "个位"};
+    t.colWidths = {2000};
+    const QStringList labels = {"号码", "大小", "单双", "除5余数", "除3余数", "五段段数(对应12345段)", "平方"};
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        t.rows.push_back({labels[k], perPosition(QChar(char16_t(u'A' + k)), 3), {}});
+    const QStringList lateLabels = {"互补数", kTwoPower, "立方", "除3余N(对应120)个数", "邻号和", "邻号差"};
+    const QString lateLetters = QStringLiteral("IJKLPQ");
+    for (qsizetype k = 0; k < lateLabels.size(); ++k)
+        t.rows.push_back({lateLabels[k], perPosition(lateLetters[k], 3), {}});
+    addTotals(t.rows, {"除5余1", "除5余2", "除5余3", "除5余4", "除5余0"}, perPosition(u'H', 5));
+    addTotals(t.rows, {"最大振幅", "质数个", "质数和", "合数个", "合数和"}, perPosition(u'M', 5));
+    addTotals(t.rows, drawLabels(), drawCodes());
+    return t;
+}
+
+} // namespace
+
+const ParamTable* paramTableOf(const GameProfile& profile) {
+    static const ParamTable tarvik =
+        sevenOrFive(tarvikProfile().positionNames, {2000, 800, 800, 800, 800, 800, 800, 800});
+    static const ParamTable brenok = sevenOrFive(brenokProfile().positionNames, {2000});
+    static const ParamTable kosmar = threePositions();
+    if (profile.id == tarvikProfile().id) return &tarvik;
+    if (profile.id == brenokProfile().id) return &brenok;
+    if (profile.id == kosmarProfile().id) return &kosmar;
+    return nullptr;
+}
+
+void fillParamGrid(FlexGridModel& grid, const ParamTable& table, const History& history) {
+    grid.setRedraw(false);
+    grid.setRows(table.gridRows());
+    grid.setCols(table.gridCols());
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    grid.clear();
+    for (size_t c = 0; c < table.colWidths.size(); ++c)
+        grid.setColWidthTwips(int(c), table.colWidths[c]);
+
+    const int total = table.positions() + 1;
+    for (int i = 1; i <= table.positions(); ++i)
+        grid.setTextMatrix(0, i, table.positionNames[i - 1]);
+    grid.setTextMatrix(0, total, QStringLiteral("总位"));
+
+    const int newest = history.count() - 1;
+    auto valueOf = [&](const QString& code) {
+        if (newest < 0 || code.isEmpty() || history.column(code) < 0) return QString();
+        return QString::number(history.value(newest, code));
+    };
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const ParamRow& row = table.rows[r];
+        const int gridRow = int(r) + 1;
+        grid.setTextMatrix(gridRow, 0, row.label);
+        for (qsizetype i = 0; i < row.positionCodes.size() && i < table.positions(); ++i)
+            grid.setTextMatrix(gridRow, int(i) + 1, valueOf(row.positionCodes[i]));
+        grid.setTextMatrix(gridRow, total, valueOf(row.totalCode));
+    }
+    grid.setRedraw(true);
+}

@@ -1,0 +1,163 @@
+#include "common/settingsMenu.h"
+
+#include "common/GameProfile.h"
+#include "platform/settings.h"
+#include "platform/vbmath.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kJsqs = QStringLiteral("JSQS");
+const QString kLsXs = QStringLiteral("LsXs");
+const QString kSyBq = QStringLiteral("SyBq");
+const QString kZqlJq = QStringLiteral("ZqlJq");
+const QString kIniSerchDay = QStringLiteral("IniSerchDay");
+const QString kJsff = QStringLiteral("JSFF");
+
+QString qsName(int i) {
+    return QStringLiteral("mnuQs(%1)").arg(i);
+}
+
+SetupMenuItem action(const QString& name, const QString& caption, bool checkable) {
+    return {SetupMenuItem::Kind::Action, name, caption, checkable, {}};
+}
+
+SetupMenuItem separator() {
+    return {SetupMenuItem::Kind::Separator, {}, {}, false, {}};
+}
+
+YearsSetting tarvikLikeYears(const QString& menuCaption, int years) {
+    return {
+        menuCaption,
+        years,
+        years,
+        years,
+        2,
+        10,
+        QStringLiteral("请输入需要统计的历史号码的年数（2~10中的任意自然数）"),
+        QStringLiteral("设置年数"),
+        QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10天以内的数据，请输入2到10中的自然数。"),
+        QStringLiteral("输入有误")};
+}
+
+} // namespace
+
+std::vector<SetupMenuItem> setupMenuItems(const GameProfile& profile) {
+    SetupMenuItem periods{SetupMenuItem::Kind::SubMenu,
+                          QStringLiteral("mnuQsJs"),
+                          QStringLiteral("检索期数设置(&Q)"),
+                          false,
+                          {}};
+    periods.children.push_back(
+        action(QStringLiteral("mnuBuhan"), QStringLiteral("检索期数前溯不含当前期"), true));
+    for (int i = 0; i <= 9; ++i)
+        periods.children.push_back(action(qsName(i), lookbackCaption(i), true));
+    periods.children.push_back(separator());
+
+    return {action(QStringLiteral("mnuYsXs(0)"), QStringLiteral("历史列表公式验算结果显示在下期(&N)"), true),
+            action(QStringLiteral("mnuYsXs(1)"), QStringLiteral("历史列表公式验算结果显示在当期(&T)"), true),
+            separator(),
+            periods,
+            action(QStringLiteral("mnuZqlJq"), QStringLiteral("正确率使用期数加权算法(&A)"), true),
+            action(QStringLiteral("mnuSetDay"), yearsSettingOf(profile).menuCaption, false),
+            action(QStringLiteral("meuHfmr"), QStringLiteral("恢复默认设置(&R)"), false)};
+}
+
+QHash<QString, bool> setupMenuChecks(const EvalSettings& settings) {
+    QHash<QString, bool> checks;
+    checks.insert(QStringLiteral("mnuYsXs(0)"), !settings.showInCurrent);
+    checks.insert(QStringLiteral("mnuYsXs(1)"), settings.showInCurrent);
+    checks.insert(QStringLiteral("mnuBuhan"), settings.excludeCurrent);
+    checks.insert(QStringLiteral("mnuZqlJq"), settings.weightedAccuracy);
+    for (int i = 0; i <= 9; ++i)
+        checks.insert(qsName(i), i == settings.lookbackChoice);
+    return checks;
+}
+
+QString lookbackCaption(int choice) {
+    return choice == 0 ? QStringLiteral("前所有期") : QStringLiteral("前%1期").arg(lookbackPeriodsOf(choice));
+}
+
+YearsSetting yearsSettingOf(const GameProfile& profile) {
+    if (profile.id == QLatin1String("tarvik"))
+        return tarvikLikeYears(QStringLiteral("历史号码更新检索年(&Y)"), 6);
+    if (profile.id == QLatin1String("brenok"))
+        return tarvikLikeYears(QStringLiteral("历史号码更新检索年(&Y)"), 3);
+    if (profile.id == QLatin1String("kosmar"))
+        return tarvikLikeYears(QStringLiteral("历史号码更新检索年数设置(&D)"), 3);
+    return tarvikLikeYears(QStringLiteral("历史号码更新检索年(&Y)"), profile.defaultUpdateYears);
+}
+
+void chooseLookback(SettingsStore& store, EvalSettings& settings, int choice) {
+    if (choice < 0 || choice > 9) return;
+    store.setInteger(kIniSetting, kJsqs, choice);
+    settings.lookbackChoice = choice;
+    settings.lookbackPeriods = lookbackPeriodsOf(choice);
+}
+
+void chooseResultRow(SettingsStore& store, EvalSettings& settings, bool showInCurrent) {
+    settings.showInCurrent = showInCurrent;
+    store.setBoolean(kIniSetting, kLsXs, showInCurrent);
+}
+
+void toggleExcludeCurrent(SettingsStore& store, EvalSettings& settings) {
+    settings.excludeCurrent = !settings.excludeCurrent;
+    store.setBoolean(kIniSetting, kSyBq, settings.excludeCurrent);
+}
+
+void toggleWeightedAccuracy(SettingsStore& store, EvalSettings& settings) {
+    settings.weightedAccuracy = !settings.weightedAccuracy;
+    store.setBoolean(kIniSetting, kZqlJq, settings.weightedAccuracy);
+}
+
+void chooseSelectedMethod(SettingsStore& store, EvalSettings& settings, bool selected) {
+    settings.selectedMethod = selected;
+    store.setBoolean(kIniSetting, kJsff, selected);
+}
+
+void restoreDefaults(SettingsStore& store, EvalSettings& settings, const GameProfile& profile) {
+    chooseResultRow(store, settings, false);
+    settings.excludeCurrent = true;
+    store.setBoolean(kIniSetting, kSyBq, true);
+    settings.weightedAccuracy = true;
+    store.setBoolean(kIniSetting, kZqlJq, true);
+    store.setInteger(kIniSetting, kIniSerchDay, yearsSettingOf(profile).restoreValue);
+    chooseLookback(store, settings, 3);
+}
+
+int storedUpdateYears(const SettingsStore& store, const GameProfile& profile) {
+    const int fallback = yearsSettingOf(profile).dialogDefault;
+    const int years = store.integer(kIniSetting, kIniSerchDay, fallback);
+    return years < 1 ? fallback : years;
+}
+
+// The answer goes into a 16-bit whole number as the Basic's assignment did:
+// the whole text must be a number, and the rounded value must fit.
+std::optional<int> yearsOfAnswer(const GameProfile& profile, const QString& answer) {
+    bool ok = false;
+    const double number = answer.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) return std::nullopt;
+    const double whole = vb::roundHalfEven(number);
+    if (whole < -32768 || whole > 32767) return std::nullopt;
+    const YearsSetting row = yearsSettingOf(profile);
+    if (whole < row.minYears || whole > row.maxYears) return std::nullopt;
+    return int(whole);
+}
+
+bool runYearsDialog(SettingsStore& store, EvalSettings& settings, const GameProfile& profile,
+                    const AskText& ask, const ShowMessage& show) {
+    const YearsSetting row = yearsSettingOf(profile);
+    settings.updateYears = storedUpdateYears(store, profile);
+    for (;;) {
+        const std::optional<QString> answer =
+            ask(row.prompt, row.title, QString::number(settings.updateYears));
+        if (!answer || answer->isEmpty()) return false;
+        if (const std::optional<int> years = yearsOfAnswer(profile, *answer)) {
+            settings.updateYears = *years;
+            store.setInteger(kIniSetting, kIniSerchDay, *years);
+            return true;
+        }
+        show(row.rangeMessage, row.rangeTitle);
+    }
+}

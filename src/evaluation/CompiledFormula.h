@@ -1,0 +1,67 @@
+// A formula's text compiled into a short program over column indexes, or the
+// reason it could not be compiled. The program is a stack machine whose every
+// instruction works on a whole run of draws at once (see expression.h), so
+// evaluating 2,000 formulas over the history costs a few passes per formula
+// rather than one interpretation per draw.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class CompiledFormula {
+public:
+    // What an instruction does to its stack slot.
+    enum class Code : std::uint8_t {
+        Load,     // slot = operand
+        Add,      // slot = slot + operand (and so on; "Reversed" swaps the sides)
+        Sub,
+        Mul,
+        Div,
+        IntDiv,   // operands already whole (see Round)
+        Mod,      // operands already whole (see Round)
+        Pow,
+        Neg,      // unary: slot = -slot
+        Abs,
+        Int,
+        Fix,
+        Sgn,
+        Sqr,
+        Round,    // half to even, ahead of Mod and '\' on a fractional operand
+    };
+    // Where a binary instruction's operand comes from.
+    enum class Source : std::uint8_t { Stack, Column, Constant };
+
+    struct Op {
+        Code code = Code::Load;
+        Source source = Source::Constant;
+        bool reversed = false; // slot = operand <op> slot
+        int slot = 0;          // destination; a Stack operand is slot + 1
+        int column = -1;       // a Column operand
+        double constant = 0.0; // a Constant operand
+        int loadColumn = -1;   // when set, the slot is first loaded from this column
+        int chain = 0;         // the next `chain` ops add to this one's sum in the same pass
+    };
+
+    // An invalid formula with an empty error text.
+    CompiledFormula() = default;
+    static CompiledFormula failure(const QString& errorText, qsizetype errorPosition);
+    static CompiledFormula program(std::vector<Op> ops, int stackDepth);
+
+    bool isValid() const { return m_valid; }
+    // The offending text as written (a word, a character, an unbalanced "(");
+    // empty for an empty formula.
+    const QString& errorText() const { return m_errorText; }
+    // Index of the offending text in the formula's text; -1 when valid.
+    qsizetype errorPosition() const { return m_errorPosition; }
+
+    const std::vector<Op>& ops() const { return m_ops; }
+    int stackDepth() const { return m_stackDepth; }
+
+private:
+    bool m_valid = false;
+    QString m_errorText;
+    qsizetype m_errorPosition = -1;
+    std::vector<Op> m_ops;
+    int m_stackDepth = 0;
+};

@@ -1,0 +1,48 @@
+// What the program holds in memory about formulas between refreshes: which
+// are chosen, the statistics and computed value of the last verification,
+// and the window total. Everything is keyed by the formula's table (and mode)
+// and idx, so a run's results never land on another table's formulas.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// The statistics of one verification of one formula.
+struct FormulaStats {
+    float rate = 0;        // FormulaRate, percent
+    qint64 hitWeight = 0;  // HitWeight
+    int maxMissRun = 0;
+    int maxHitRun = 0;
+    int lastMissRun = 0;
+    int lastHitRun = 0;
+};
+
+class FormulaState {
+public:
+    // FormulaSelected; a formula of a table never listed counts as chosen.
+    bool isSelected(const QString& table, int idx) const;
+    void setSelected(const QString& table, int idx, bool selected);
+
+    const FormulaStats* stats(const QString& table, bool kill, int idx) const;
+    void setStats(const QString& table, bool kill, int idx, const FormulaStats& stats);
+    // TotalWeight of the last run of (table, mode); 0 before any.
+    qint64 totalWeight(const QString& table, bool kill) const;
+    void setTotalWeight(const QString& table, bool kill, qint64 total);
+    // CalcValue: empty when not chosen or not computable.
+    QString calcValue(const QString& table, bool kill, int idx) const;
+    void setCalcValue(const QString& table, bool kill, int idx, const QString& value);
+    void clearCalcValues(const QString& table, bool kill);
+
+    // Moves everything held for the formulas of `table` from their old idx
+    // to their new one after a renumbering.
+    void renumber(const QString& table, const QHash<int, int>& oldToNew);
+
+private:
+    static QString key(const QString& table, bool kill) { return table + (kill ? QLatin1Char('K') : QLatin1Char('S')); }
+
+    QHash<QString, QHash<int, bool>> m_selected;
+    QHash<QString, QHash<int, FormulaStats>> m_stats;
+    QHash<QString, QHash<int, QString>> m_calc;
+    QHash<QString, qint64> m_total;
+};

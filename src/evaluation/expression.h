@@ -1,0 +1,38 @@
+// The formula expression engine: a formula's text (its gongshi) over the
+// game's numeric history columns, compiled once and evaluated on every draw,
+// with the results the database gave for "UPDATE Lishi SET canshu = <text>".
+//
+// Grammar, in the Basic dialect's precedence from tightest: numbers (3, 0.5,
+// 12.) and column names (any case, bare or in [ ]), parentheses and the
+// one-argument functions Abs, Int (floor), Fix (truncate), Sgn, Sqr; then ^
+// (left to right: 2^3^2 = 64); unary minus (-2^2 = -4); * and /; \; Mod;
+// + and -. Arithmetic is in double; / divides in floating point; Mod and
+// integer division (\) round both operands half to even first; Mod keeps the
+// dividend's sign and integer division truncates.
+//
+// EMPTY VALUES: a draw on which the value cannot be computed (division, Mod
+// or \ by zero, Sqr of a negative, a power with no real value, an infinite or
+// overflowing intermediate) gets NaN. A formula that does not compile is NaN
+// on every draw. Results are never -0.
+#pragma once
+
+#include "evaluation/ColumnData.h"
+#include "evaluation/CompiledFormula.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// Compiles `text`; names are looked up in `columns` (lower-case keys), and
+// anything that is no number, operator, function or listed column makes the
+// result invalid with the first offending text.
+CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns);
+
+// out[i] = the value on draw firstDraw + i, for draws firstDraw..lastDraw
+// (0 <= firstDraw, lastDraw < data.drawCount()); NaN where empty. An invalid
+// formula, or one reading a column `data` lacks, is NaN everywhere.
+void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
+                     std::vector<double>& out);
+
+// The value on one draw; nullopt where empty.
+std::optional<double> evaluateFormulaAt(const CompiledFormula& formula, const ColumnData& data, int draw);

@@ -1,0 +1,505 @@
+// Formula text to program: a lexer, a recursive-descent parser building a
+// small tree (constants folded with the same scalar operations the kernels
+// use), and a code generator that lets a column or a constant be the operand
+// of an instruction in place, so "L1A+LH+3" costs three passes, not five.
+#include "evaluation/expression.h"
+#include "evaluation/expression_scalar.h"
+
+#include "platform/vbmath.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using Code = CompiledFormula::Code;
+using Op = CompiledFormula::Op;
+using Source = CompiledFormula::Source;
+
+enum class Tok { Number, Column, Mod, Function, Symbol, Unknown, End };
+
+struct Token {
+    Tok kind = Tok::End;
+    qsizetype pos = 0; // the offending text, should it be one: pos, len
+    qsizetype len = 0;
+    char16_t symbol = 0; // Symbol
+    double number = 0;   // Number
+    int column = -1;     // Column
+    Code function = Code::Abs;
+};
+
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+std::optional<Code> functionCode(const QString& lower)
+{
+    if (lower == u"abs")
+        return Code::Abs;
+    if (lower == u"int")
+        return Code::Int;
+    if (lower == u"fix")
+        return Code::Fix;
+    if (lower == u"sgn")
+        return Code::Sgn;
+    if (lower == u"sqr")
+        return Code::Sqr;
+    return std::nullopt;
+}
+
+// Never fails: what it cannot read becomes an Unknown token, reported only
+// if the parser reaches it, so the error names the first offending text.
+std::vector<Token> tokenize(const QString& text, const ColumnIndex& columns)
+{
+    std::vector<Token> tokens;
+    tokens.reserve(std::size_t(text.size() / 2 + 2));
+    QString lower; // reused: one buffer for every word
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (isSpace(c)) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.pos = i;
+        if (isAsciiDigit(c) || (c == u'.' && i + 1 < n && isAsciiDigit(text[i + 1]))) {
+            qsizetype j = i;
+            while (j < n && isAsciiDigit(text[j]))
+                ++j;
+            if (j < n && text[j] == u'.')
+                for (++j; j < n && isAsciiDigit(text[j]);)
+                    ++j;
+            bool ok = false;
+            t.number = QStringView(text).mid(i, j - i).toDouble(&ok);
+            t.kind = ok && std::isfinite(t.number) ? Tok::Number : Tok::Unknown;
+            t.len = j - i;
+            i = j;
+        } else if (isAsciiLetter(c)) {
+            qsizetype j = i + 1;
+            while (j < n && (isAsciiLetter(text[j]) || isAsciiDigit(text[j]) || text[j] == u'_'))
+                ++j;
+            t.len = j - i;
+            lower.resize(t.len);
+            for (qsizetype k = 0; k < t.len; ++k)
+                lower[k] = text[i + k].toLower();
+            i = j;
+            if (const auto it = columns.constFind(lower); it != columns.constEnd()) {
+                t.kind = Tok::Column;
+                t.column = *it;
+            } else if (lower == u"mod") {
+                t.kind = Tok::Mod;
+            } else if (lower.startsWith(u"mod") && isAsciiDigit(lower[3])) {
+                // "L1A mod3": the keyword, then the number read afresh.
+                t.kind = Tok::Mod;
+                t.len = 3;
+                i = t.pos + 3;
+            } else if (const auto f = functionCode(lower)) {
+                t.kind = Tok::Function;
+                t.function = *f;
+            } else {
+                t.kind = Tok::Unknown;
+            }
+        } else if (c == u'[') {
+            const qsizetype close = text.indexOf(u']', i + 1);
+            if (close < 0) {
+                t.kind = Tok::Unknown;
+                t.len = n - i;
+                i = n;
+            } else {
+                const auto it = columns.constFind(text.mid(i + 1, close - i - 1).toLower());
+                t.kind = it != columns.constEnd() ? Tok::Column : Tok::Unknown;
+                t.column = it != columns.constEnd() ? *it : -1;
+                // An unknown name is reported without its brackets, unless empty.
+                if (close > i + 1) {
+                    t.pos = i + 1;
+                    t.len = close - i - 1;
+                } else {
+                    t.len = 2;
+                }
+                i = close + 1;
+            }
+        } else if (QStringView(u"+-*/\\^()").contains(c)) {
+            t.kind = Tok::Symbol;
+            t.symbol = c.unicode();
+            t.len = 1;
+            ++i;
+        } else if (c.isLetterOrNumber()) {
+            // A run of words in another script: 第一位码, 甲.
+            qsizetype j = i + 1;
+            while (j < n && text[j].isLetterOrNumber() && !isAsciiLetter(text[j]) && !isAsciiDigit(text[j]))
+                ++j;
+            t.kind = Tok::Unknown;
+            t.len = j - i;
+            i = j;
+        } else {
+            t.kind = Tok::Unknown;
+            t.len = c.isHighSurrogate() && i + 1 < n ? 2 : 1;
+            i += t.len;
+        }
+        tokens.push_back(t);
+    }
+    Token end;
+    end.pos = n;
+    tokens.push_back(end);
+    return tokens;
+}
+
+struct Node {
+    enum Kind { Constant, Column, Unary, Binary } kind = Constant;
+    Code code = Code::Load;
+    double value = 0;
+    int column = -1;
+    int lhs = -1, rhs = -1; // Unary: lhs only
+    bool whole = false;     // every value it can take is a whole number (or empty)
+};
+
+class Parser {
+public:
+    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) { m_nodes.reserve(m_tokens.size()); }
+
+    // Root node index, or -1 with error() set.
+    int parse()
+    {
+        const int root = parseAdditive();
+        if (root >= 0 && peek().kind != Tok::End)
+            return fail(peek());
+        return root;
+    }
+
+    const std::vector<Node>& nodes() const { return m_nodes; }
+    const Token& error() const { return m_error; }
+
+private:
+    const Token& peek() const { return m_tokens[m_pos]; }
+    bool atSymbol(char16_t s) const { return peek().kind == Tok::Symbol && peek().symbol == s; }
+
+    int fail(const Token& t)
+    {
+        m_error = t;
+        return -1;
+    }
+
+    // Where an operand was due: the end of the text blames the operator or
+    // bracket that wanted it.
+    int failOperand()
+    {
+        if (peek().kind == Tok::End && m_pos > 0)
+            return fail(m_tokens[m_pos - 1]);
+        return fail(peek());
+    }
+
+    int add(Node n)
+    {
+        m_nodes.push_back(n);
+        return int(m_nodes.size()) - 1;
+    }
+
+    int constant(double v)
+    {
+        Node n;
+        n.kind = Node::Constant;
+        n.value = v;
+        n.whole = exprscalar::isFinite(v) && v == std::floor(v);
+        return add(n);
+    }
+
+    int unary(Code code, int child)
+    {
+        if (child < 0)
+            return -1;
+        const Node& c = m_nodes[child];
+        if (c.kind == Node::Constant)
+            return constant(exprscalar::unary(code, c.value));
+        Node n;
+        n.kind = Node::Unary;
+        n.code = code;
+        n.lhs = child;
+        n.whole = code == Code::Sqr ? false : code == Code::Neg || code == Code::Abs ? c.whole : true;
+        return add(n);
+    }
+
+    int binary(Code code, int lhs, int rhs)
+    {
+        if (lhs < 0 || rhs < 0)
+            return -1;
+        const Node& l = m_nodes[lhs];
+        const Node& r = m_nodes[rhs];
+        if (l.kind == Node::Constant && r.kind == Node::Constant)
+            return constant(exprscalar::binary(code, l.value, r.value));
+        Node n;
+        n.kind = Node::Binary;
+        n.code = code;
+        n.lhs = lhs;
+        n.rhs = rhs;
+        // Sums and products of whole doubles are whole (beyond 2^53 every double is).
+        n.whole = code == Code::Mod || code == Code::IntDiv ||
+                  ((code == Code::Add || code == Code::Sub || code == Code::Mul) && l.whole && r.whole);
+        return add(n);
+    }
+
+    int parseAdditive()
+    {
+        int left = parseMod();
+        while (left >= 0 && (atSymbol(u'+') || atSymbol(u'-'))) {
+            const Code code = atSymbol(u'+') ? Code::Add : Code::Sub;
+            ++m_pos;
+            left = binary(code, left, parseMod());
+        }
+        return left;
+    }
+
+    int parseMod()
+    {
+        int left = parseIntDiv();
+        while (left >= 0 && peek().kind == Tok::Mod) {
+            ++m_pos;
+            left = binary(Code::Mod, left, parseIntDiv());
+        }
+        return left;
+    }
+
+    int parseIntDiv()
+    {
+        int left = parseMultiplicative();
+        while (left >= 0 && atSymbol(u'\\')) {
+            ++m_pos;
+            left = binary(Code::IntDiv, left, parseMultiplicative());
+        }
+        return left;
+    }
+
+    int parseMultiplicative()
+    {
+        int left = parseNegation();
+        while (left >= 0 && (atSymbol(u'*') || atSymbol(u'/'))) {
+            const Code code = atSymbol(u'*') ? Code::Mul : Code::Div;
+            ++m_pos;
+            left = binary(code, left, parseNegation());
+        }
+        return left;
+    }
+
+    // Unary minus binds looser than ^: -2^2 = -4.
+    int parseNegation()
+    {
+        if (atSymbol(u'-')) {
+            ++m_pos;
+            return unary(Code::Neg, parseNegation());
+        }
+        if (atSymbol(u'+')) {
+            ++m_pos;
+            return parseNegation();
+        }
+        return parsePower();
+    }
+
+    int parsePower()
+    {
+        int left = parsePrimary();
+        while (left >= 0 && atSymbol(u'^')) {
+            ++m_pos;
+            left = binary(Code::Pow, left, parseExponent());
+        }
+        return left;
+    }
+
+    // The exponent may carry its own sign: 2^-1.
+    int parseExponent()
+    {
+        if (atSymbol(u'-')) {
+            ++m_pos;
+            return unary(Code::Neg, parseExponent());
+        }
+        if (atSymbol(u'+')) {
+            ++m_pos;
+            return parseExponent();
+        }
+        return parsePrimary();
+    }
+
+    int parseParenthesised()
+    {
+        const Token& open = m_tokens[m_pos++];
+        const int inner = parseAdditive();
+        if (inner < 0)
+            return -1;
+        if (!atSymbol(u')'))
+            return peek().kind == Tok::End ? fail(open) : fail(peek());
+        ++m_pos;
+        return inner;
+    }
+
+    int parsePrimary()
+    {
+        const Token& t = peek();
+        switch (t.kind) {
+        case Tok::Number:
+            ++m_pos;
+            return constant(t.number);
+        case Tok::Column: {
+            ++m_pos;
+            Node n;
+            n.kind = Node::Column;
+            n.column = t.column;
+            n.whole = true;
+            return add(n);
+        }
+        case Tok::Function: {
+            ++m_pos;
+            if (!atSymbol(u'('))
+                return fail(t);
+            return unary(t.function, parseParenthesised());
+        }
+        case Tok::Symbol:
+            if (t.symbol == u'(')
+                return parseParenthesised();
+            return failOperand();
+        default:
+            return failOperand();
+        }
+    }
+
+    std::vector<Token> m_tokens;
+    std::size_t m_pos = 0;
+    std::vector<Node> m_nodes;
+    Token m_error;
+};
+
+class Generator {
+public:
+    explicit Generator(const std::vector<Node>& nodes) : m_nodes(nodes) { m_ops.reserve(nodes.size()); }
+
+    void generate(int node, int slot)
+    {
+        m_depth = std::max(m_depth, slot + 1);
+        const Node& n = m_nodes[node];
+        switch (n.kind) {
+        case Node::Constant:
+        case Node::Column: {
+            Op op = operand(n, false);
+            op.code = Code::Load;
+            op.slot = slot;
+            m_ops.push_back(op);
+            return;
+        }
+        case Node::Unary:
+            generate(n.lhs, slot);
+            m_ops.push_back(unaryOp(n.code, slot));
+            return;
+        case Node::Binary:
+            break;
+        }
+        const Node& l = m_nodes[n.lhs];
+        const Node& r = m_nodes[n.rhs];
+        const bool wholeOperands = n.code == Code::Mod || n.code == Code::IntDiv;
+        const bool commutative = n.code == Code::Add || n.code == Code::Mul;
+        Op op;
+        if (l.kind == Node::Column && isLeaf(r)) {
+            op = operand(r, wholeOperands);
+            op.loadColumn = l.column;
+        } else if (l.kind == Node::Constant && r.kind == Node::Column) {
+            op = operand(l, wholeOperands);
+            op.loadColumn = r.column;
+            op.reversed = !commutative;
+        } else if (isLeaf(r)) {
+            generateOperand(n.lhs, slot, wholeOperands);
+            op = operand(r, wholeOperands);
+        } else if (isLeaf(l)) {
+            generateOperand(n.rhs, slot, wholeOperands);
+            op = operand(l, wholeOperands);
+            op.reversed = !commutative;
+        } else {
+            generateOperand(n.lhs, slot, wholeOperands);
+            generateOperand(n.rhs, slot + 1, wholeOperands);
+            op.source = Source::Stack;
+        }
+        op.code = n.code;
+        op.slot = slot;
+        m_ops.push_back(op);
+    }
+
+    std::vector<Op> takeOps()
+    {
+        chainSums();
+        return std::move(m_ops);
+    }
+    int depth() const { return m_depth; }
+
+private:
+    static bool isLeaf(const Node& n) { return n.kind == Node::Constant || n.kind == Node::Column; }
+
+    static bool isSumTerm(const Op& op, Source source)
+    {
+        return (op.code == Code::Add || op.code == Code::Sub) && op.source == source && !op.reversed;
+    }
+
+    // Runs of column additions and subtractions on one slot (the bulk of a
+    // search candidate: L1A+L2B-L3C+...+3) become one pass of at most four
+    // columns and a trailing constant.
+    void chainSums()
+    {
+        for (std::size_t i = 0; i < m_ops.size(); ++i) {
+            if (!isSumTerm(m_ops[i], Source::Column))
+                continue;
+            std::size_t j = i + 1;
+            auto follows = [&](Source source) {
+                return j < m_ops.size() && isSumTerm(m_ops[j], source) && m_ops[j].loadColumn < 0 &&
+                       m_ops[j].slot == m_ops[i].slot;
+            };
+            while (j - i < 4 && follows(Source::Column))
+                ++j;
+            if (follows(Source::Constant))
+                ++j;
+            m_ops[i].chain = int(j - i - 1);
+            i = j - 1;
+        }
+    }
+
+    static Op unaryOp(Code code, int slot)
+    {
+        Op op;
+        op.code = code;
+        op.slot = slot;
+        return op;
+    }
+
+    // Mod and '\' take whole operands: a fractional one is rounded first.
+    void generateOperand(int node, int slot, bool whole)
+    {
+        generate(node, slot);
+        if (whole && !m_nodes[node].whole)
+            m_ops.push_back(unaryOp(Code::Round, slot));
+    }
+
+    static Op operand(const Node& n, bool whole)
+    {
+        Op op;
+        if (n.kind == Node::Column) {
+            op.source = Source::Column;
+            op.column = n.column;
+        } else {
+            op.source = Source::Constant;
+            op.constant = whole ? vb::roundHalfEven(n.value) : n.value;
+        }
+        return op;
+    }
+
+    const std::vector<Node>& m_nodes;
+    std::vector<Op> m_ops;
+    int m_depth = 0;
+};
+
+} // namespace
+
+CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns)
+{
+    Parser parser(tokenize(text, columns));
+    const int root = parser.parse();
+    if (root < 0)
+        return CompiledFormula::failure(text.mid(parser.error().pos, parser.error().len), parser.error().pos);
+    Generator generator(parser.nodes());
+    generator.generate(root, 0);
+    return CompiledFormula::program(generator.takeOps(), generator.depth());
+}

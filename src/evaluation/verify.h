@@ -1,0 +1,105 @@
+// Verification (验算): a formula's value on every draw predicts a number for
+// the following draw; the game's rule decides whether that prediction hit;
+// over the look-back window the hits give the formula's rate (optionally
+// weighted towards recent draws) and its runs of hits and misses.
+#pragma once
+
+#include "common/GameProfile.h"
+#include "evaluation/FormulaState.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class FormulaCache;
+class FormulaStore;
+class History;
+struct FormulaRecord;
+
+namespace db {
+class Database;
+}
+
+struct VerifyOptions {
+    int lookbackPeriods = 300; // 0: the whole history
+    bool excludeCurrent = true;
+    bool weighted = true;
+};
+
+class ColumnData;
+// The history's columns as the expression engine reads them (borrowed).
+ColumnData columnDataOf(const History& history);
+
+// Draws scored, as 0-based indexes in issue order; empty when first > last.
+struct VerifyWindow {
+    int first = 1;
+    int last = 0;
+    int size() const { return last >= first ? last - first + 1 : 0; }
+};
+VerifyWindow verifyWindow(int drawCount, const VerifyOptions& options);
+
+// History columns of the positions a formula table tests (the kind's
+// position, or for a group kind the positions it covers); empty for a table
+// that is no kind of the game.
+std::vector<int> testedColumns(const GameProfile& profile, const History& history, const QString& table);
+
+// The prediction for the draw after one with `value`: the value rounded half
+// to even, or nothing when it is empty or beyond 32 bits.
+std::optional<qint64> predictionOf(double value);
+
+// The result of verifying one formula.
+struct FormulaVerification {
+    FormulaStats stats;
+    qint64 totalWeight = 0;
+    std::optional<qint64> newestValue; // rounded value on the newest draw, for the 计算值
+};
+
+// Verifies formulas of one table over one history.
+class Verifier {
+public:
+    Verifier(const GameProfile& profile, const History& history, FormulaCache& cache);
+
+    FormulaVerification verify(const QString& gongshi, bool kill, const std::vector<int>& tested,
+                               const VerifyOptions& options);
+    // Success flag of every draw (false where no prediction) from the last
+    // verify(), index = draw.
+    const std::vector<char>& successes() const { return m_success; }
+
+private:
+    const GameProfile& m_profile;
+    const History& m_history;
+    FormulaCache& m_cache;
+    std::vector<double> m_values;
+    std::vector<char> m_success;
+};
+
+// 计算值 text of a rounded newest value (the number it names), empty for none.
+QString calcValueText(const GameProfile& profile, const std::optional<qint64>& newestValue);
+
+// Column 5 of the formula grid after a verification: "00.0000% (h/t)".
+QString rateText(const FormulaStats& stats, qint64 totalWeight);
+
+// One run over every formula of `table` in one mode (Yansuan without its
+// grid): statistics and 计算值 land in `state` under the table and mode.
+struct VerifyRunRow {
+    int idx = 0;
+    FormulaVerification result;
+};
+std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
+                                      const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
+                                      const VerifyOptions& options, FormulaState& state);
+
+// Writes the held statistics of (table, mode) into the table and renumbers
+// every row 1..n in idx order (ArrGs), in one transaction; the held state
+// follows its renumbered formulas. False with an error when nothing could be
+// written.
+// `renumbered` receives old idx -> new idx of every formula whose number changed.
+bool writeBackStatistics(db::Database& database, const GameProfile& profile, const QString& table, bool kill,
+                         FormulaState& state, QHash<int, int>* renumbered, QString* error);
+
+// The 计算值 of every chosen formula of `formulas` from its value on the
+// newest draw; the others get an empty value. A formula that fails leaves
+// only its own value empty.
+void computeCalcValues(const GameProfile& profile, const History& history, FormulaCache& cache,
+                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
+                       FormulaState& state);

@@ -1,0 +1,48 @@
+// The main window's formula grid: one row per formula of the current kind
+// and mode, with its text, kind, mode, 计算值 and the statistics of its last
+// verification. Column 0 is blue for a chosen formula; the hidden column 10
+// holds its idx.
+#pragma once
+
+#include "evaluation/FormulaState.h"
+#include "formulas/FormulaStore.h"
+
+#include <QString>
+#include <vector>
+
+class FlexGridModel;
+struct GameProfile;
+struct FormulaVerification;
+
+namespace formulagrid {
+
+constexpr int kCols = 11;
+constexpr int kChosenColor = 0xFF0000; // blue
+constexpr int kWhite = 0xFFFFFF;
+
+struct Context {
+    QString table;        // CurTable
+    QString kindCaption;  // CurKindCaption
+    bool kill = true;     // KillMode
+    bool showChinese = true;
+    bool weighted = true; // header of column 5
+};
+
+// AddGongshi: header, widths and every row; `formulas` are the mode's
+// formulas in idx order. Returns RowIdx (index r - 1 for grid row r).
+std::vector<int> fill(FlexGridModel& grid, const GameProfile& profile, const Context& context,
+                      const std::vector<FormulaRecord>& formulas, const FormulaState& state);
+// AddGongshiZhonglei: the rows again, keeping header, widths and columns 4-9.
+std::vector<int> refillRows(FlexGridModel& grid, const Context& context, const std::vector<FormulaRecord>& formulas,
+                            const FormulaState& state);
+// The cells a verification writes into grid row `row`: columns 4 to 9.
+void writeVerification(FlexGridModel& grid, int row, const FormulaVerification& result, qint64 totalWeight,
+                       const QString& calcValue);
+// XianshiLei: columns 5 to 9 from the held statistics and column 4 from the
+// 计算值 of each chosen formula; a formula without statistics gets empty cells.
+void writeHeldStatistics(FlexGridModel& grid, const Context& context, const std::vector<int>& rowIdx,
+                         const FormulaState& state);
+// Grid rows scroll to their end once the grid has this many rows.
+constexpr int kScrollRows = 30;
+
+} // namespace formulagrid

@@ -1,0 +1,192 @@
+// Parsing and translation of the digit games' formula texts. Positions in
+// the comments count characters from 1; every character the games use is a
+// single UTF-16 unit, so QString indices are characters.
+#include "formulas/formulaText.h"
+
+#include "evaluation/asReplace.h"
+#include "platform/textfile.h"
+
+#include <map>
+
+namespace {
+
+using WordTable = std::vector<std::pair<QString, QString>>;
+
+// Tarvik's table; the other digit games differ in the codes of the five
+// whole-draw statistics and the mod-3 counts, in the position words and in
+// the codes of the neighbour sum and difference.
+WordTable digitWordTable(QChar stats, const WordTable& positionSteps, QChar mod3Counts,
+                         const QString& neighbourSum, const QString& neighbourDiff) {
+    WordTable t;
+    auto step = [&t](const char* word, const QString& code) { t.emplace_back(QString::fromUtf8(word), code); };
+    auto statCode = [stats](int i) { return QStringLiteral("L%1%2").arg(i).arg(stats); };
+
+    step("最大振幅", statCode(1));
+    step("合数个", statCode(2));
+    step("合数和", statCode(3));
+    step("质数个", statCode(4));
+    step("质数和", statCode(5));
+
+    step("和数", "LH");
+    step("和个位", "LI");
+    step("大数个", "LJ");
+    step("大数和", "LK");
+    step("小数个", "LL");
+    step("小数和", "LM");
+    step("奇数个", "LN");
+    step("奇数和", "LO");
+    step("偶数个", "LP");
+    step("偶数和", "LQ");
+    step("数字个数", "LR");
+    step("同号个数", "LS");
+    step("跨度", "LT");
+    step("连同号", "LU");
+    step("连顺号", "LV");
+    step("逆顺号", "LW");
+    step("重上期号", "LX");
+    step("同上期数", "LY");
+
+    // Words holding a shorter word of the table come first.
+    step("本期号合", "QHW");
+    step("本期号", "QH");
+    step("上期号合", "SQHW");
+    step("上期号", "SQH");
+    step("日期合", "RQW");
+    step("日期", "RQ");
+    step("月份合", "YFW");
+    step("月份", "YF");
+    step("年份合", "NFW");
+    step("年份", "NF");
+
+    step("合", "W");
+
+    t.insert(t.end(), positionSteps.begin(), positionSteps.end());
+
+    // Remainder counts before the per-position 5余 and 3余.
+    for (int i = 1; i <= 5; ++i)
+        t.emplace_back(QStringLiteral("除5余%1").arg(i % 5), QStringLiteral("L%1H").arg(i));
+    for (int i = 1; i <= 3; ++i)
+        t.emplace_back(QStringLiteral("除3余%1").arg(i % 3), QStringLiteral("L%1%2").arg(i).arg(mod3Counts));
+
+    step("码", "A");
+    step("大小", "B");
+    step("单双", "C");
+    step("5余", "D");
+    step("3余", "E");
+    step("5段", "F");
+    step("平方", "G");
+    step("立方", "K");
+    step("互补数", "I");
+    step("2指数方", "J");
+    step("邻号和", neighbourSum);
+    step("邻号差", neighbourDiff);
+    return t;
+}
+
+WordTable positionSteps(std::initializer_list<std::pair<const char*, const char*>> steps) {
+    WordTable t;
+    for (const auto& [word, code] : steps)
+        t.emplace_back(QString::fromUtf8(word), QString::fromLatin1(code));
+    return t;
+}
+
+const std::map<QString, WordTable>& wordTables() {
+    static const std::map<QString, WordTable> tables = {
+        {QStringLiteral("tarvik"),
+         digitWordTable('Q',
+                        positionSteps({{"第一位", "L1"}, {"第二位", "L2"}, {"第三位", "L3"}, {"第四位", "L4"},
+                                       {"第五位", "L5"}, {"第六位", "L6"}, {"第七位", "L7"}}),
+                        'P', QStringLiteral("L"), QStringLiteral("M"))},
+        {QStringLiteral("brenok"),
+         digitWordTable('Q',
+                        positionSteps({{"个位", "L5"}, {"十位", "L4"}, {"百位", "L3"}, {"千位", "L2"}, {"万位", "L1"}}),
+                        'P', QStringLiteral("L"), QStringLiteral("M"))},
+        {QStringLiteral("kosmar"),
+         digitWordTable('M', positionSteps({{"个位", "L3"}, {"十位", "L2"}, {"百位", "L1"}}), 'L',
+                        QStringLiteral("P"), QStringLiteral("Q"))},
+    };
+    return tables;
+}
+
+const QString kNextDraw = QStringLiteral("下期");
+
+// The kind named by a position word and a play word, if the game has it.
+void nameKind(const GameProfile& profile, const QString& positionWord, const QString& playWord,
+              ParsedFormula& f) {
+    const int k = int(profile.optionCaptions.indexOf(positionWord)) + 1;
+    if (k < 1 || k > profile.positions || profile.playCaptions.size() < 2)
+        return;
+    if (playWord == profile.playCaptions[0]) {
+        f.direct = true;
+    } else if (playWord == profile.playCaptions[1] && k >= 2) {
+        f.direct = false; // kind 1 has no second play
+    } else {
+        return;
+    }
+    f.kindKnown = true;
+    f.position = k;
+}
+
+} // namespace
+
+QString ParsedFormula::table(const GameProfile& profile) const {
+    return kindKnown ? profile.kindTable(position, direct) : QString();
+}
+
+const std::vector<std::pair<QString, QString>>& formulaWordTable(const GameProfile& profile) {
+    static const WordTable none;
+    const auto& tables = wordTables();
+    const auto it = tables.find(profile.id);
+    return it == tables.end() ? none : it->second;
+}
+
+QString translateFormulaWords(const GameProfile& profile, const QString& words) {
+    QString s = words;
+    for (const auto& [word, code] : formulaWordTable(profile))
+        s = AsReplace(s, word, code);
+    return textfile::trimFormulaText(s);
+}
+
+ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text) {
+    ParsedFormula f;
+    const QString s = textfile::trimFormulaText(text);
+    f.displayText = s;
+    const qsizetype wordLength = profile.optionCaptions.isEmpty() ? 0 : profile.optionCaptions[0].size();
+    const qsizetype p = s.indexOf(kNextDraw); // 0-based; -1 when absent
+    QString positionWord;
+    QString playWord;
+
+    if (p < 0) {
+        // Bracket form: "]" closes it at character 6, 7 or 8, tested in that
+        // order, else at 5. A bracket that is not there leaves the text
+        // unrecognised instead of cutting off its first characters.
+        qsizetype b = 5;
+        for (qsizetype c : {6, 7, 8}) {
+            if (s.size() >= c && s[c - 1] == QLatin1Char(']')) {
+                b = c;
+                break;
+            }
+        }
+        if (s.size() < b || s[0] != QLatin1Char('[') || s[b - 1] != QLatin1Char(']'))
+            return f;
+        f.words = s.mid(b);
+        positionWord = s.mid(1, wordLength);
+        playWord = s.mid(1 + wordLength, 2);
+    } else {
+        // 下期 form: the kill word follows "下期", then the kind; the
+        // character in front of "下期" (the "=") ends the expression.
+        if (p == 0)
+            return f;
+        f.kill = s.mid(p + 2, 1) == QStringLiteral("杀");
+        positionWord = textfile::trimFormulaText(s.mid(p + 3, wordLength));
+        playWord = textfile::trimFormulaText(s.mid(p + 3 + wordLength, 2));
+        f.words = textfile::trimFormulaText(s.left(p - 1));
+    }
+
+    f.expression = translateFormulaWords(profile, f.words);
+    if (f.expression.isEmpty())
+        return f;
+    nameKind(profile, positionWord, playWord, f);
+    f.ok = true;
+    return f;
+}

@@ -1,0 +1,52 @@
+// Formula texts of the digit games (Tarvik, Brenok, Kosmar) and their
+// translation. A formula is stored as an expression over the history columns
+// (L1A+LH+3) but written by people as a line of Chinese that also names its
+// kind and its kill/keep mode, in one of two forms:
+//
+//   [第七位直选杀]第一位码+和数+3      bracket form
+//   第一位码+和数+3=下期杀第七位直选    下期 form
+//
+// The Chinese expression becomes a column expression through the game's
+// word table, one replacement step after another.
+#pragma once
+
+#include "common/GameProfile.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// What a formula text says. When ok is false the text is unrecognised and
+// the other fields mean nothing to the caller.
+struct ParsedFormula {
+    bool ok = false;
+    // The text names a kind the game has; otherwise the caller files the
+    // formula under its current table.
+    bool kindKnown = false;
+    int position = 0;     // optXing index k of the named kind (kindKnown only)
+    bool direct = true;   // opTDG(0), table letter "D"; false: opTDG(1), "G"
+    // Kill (true) or keep, given by the 下期 form only; the bracket form's
+    // kill word is not read and the formula takes the caller's current mode.
+    std::optional<bool> kill;
+    QString words;        // the expression as written, in Chinese
+    QString expression;   // the expression translated to column names
+    QString displayText;  // the whole text, trimmed (the stored gongshiCN)
+
+    // "Gongshi" & k & "D"/"G" of the named kind; empty when none is named.
+    QString table(const GameProfile& profile) const;
+};
+
+// The ordered (word, column code) replacement steps of a game: Tarvik 61,
+// Brenok 59, Kosmar 57. Longer words come before the words they contain and
+// position words before attribute words. Empty for a game without one.
+const std::vector<std::pair<QString, QString>>& formulaWordTable(const GameProfile& profile);
+
+// Translates a Chinese expression by applying every step of the game's word
+// table in order, then trims it. Words the table lacks stay as they are.
+QString translateFormulaWords(const GameProfile& profile, const QString& words);
+
+// Takes a formula text apart: kind, mode and translated expression. Sets
+// nothing. Unrecognised: a bracket form without "[" first and "]" closing the
+// bracket, a 下期 form beginning with "下期", or an empty expression.
+ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text);

@@ -1,0 +1,121 @@
+// Issues are text of one width, so "after" and "newest" are text order, which
+// is what SQLite's default collation compares.
+#include "history/deletions.h"
+
+#include "common/GameProfile.h"
+#include "history/issue.h"
+#include "platform/database.h"
+#include "platform/vbmath.h"
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace {
+
+DeletionResult refused(const QString& message) {
+    DeletionResult r;
+    r.message = message;
+    return r;
+}
+
+DeletionResult failed(const QString& why) {
+    return refused(QStringLiteral("无法删除历史记录，历史记录没有改动：%1").arg(why));
+}
+
+// Runs one DELETE in a transaction of its own, or in the caller's.
+DeletionResult runDelete(db::Database& database, const QString& sql,
+                         const std::function<void(db::Statement&)>& bind, bool compacts) {
+    std::optional<db::Transaction> tx;
+    if (!database.inTransaction()) {
+        tx.emplace(database);
+        if (!tx->active()) return failed(tx->error());
+    }
+    int deleted = 0;
+    {
+        db::Statement statement = database.prepare(sql);
+        if (bind) bind(statement);
+        if (!statement.exec()) return failed(statement.error());
+        deleted = database.changes();
+    }
+    if (tx && !tx->commit()) return failed(tx->error());
+    DeletionResult r;
+    r.ok = true;
+    r.deletedCount = deleted;
+    r.needsCompaction = compacts;
+    return r;
+}
+
+QString newestIssue(db::Database& database) {
+    db::Statement max = database.prepare(QStringLiteral("SELECT max(strQQH) FROM Lishi"));
+    return max.step() ? max.text(0) : QString();
+}
+
+// The whole text must be a number, as the Basic's conversion demanded.
+std::optional<double> wholeNumberOf(const QString& answer) {
+    bool ok = false;
+    const double number = answer.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) return std::nullopt;
+    return vb::roundHalfEven(number);
+}
+
+} // namespace
+
+DeletionResult deleteNewest(db::Database& database) {
+    return runDelete(database,
+                     QStringLiteral("DELETE FROM Lishi WHERE strQQH = (SELECT max(strQQH) FROM Lishi)"), {},
+                     false);
+}
+
+DeletionResult deleteAll(db::Database& database) {
+    return runDelete(database, QStringLiteral("DELETE FROM Lishi"), {}, false);
+}
+
+DeletionResult deleteAfter(db::Database& database, const QString& answer) {
+    if (answer.isEmpty()) return {};
+    if (!isValidIssue(answer)) {
+        QString example = newestIssue(database);
+        if (example.isEmpty()) example = QStringLiteral("2016001");
+        return refused(
+            QStringLiteral("期数必须是七位数字：四位年份加三位期数（从001开始），例如‘%1’。").arg(example));
+    }
+    return runDelete(
+        database, QStringLiteral("DELETE FROM Lishi WHERE strQQH > ?"),
+        [&](db::Statement& s) { s.bind(1, answer); }, true);
+}
+
+DeletionResult deleteLast(db::Database& database, const QString& answer) {
+    if (answer.isEmpty()) return {};
+    const std::optional<double> n = wholeNumberOf(answer);
+    if (!n || *n < 1)
+        return refused(QStringLiteral("删除的期数必须是不小于1的整数，例如输入3，将删除最后的3期历史号码。"));
+    // LIMIT takes a 64-bit count; anything beyond it means every draw anyway.
+    const qint64 count = *n > 1e18 ? qint64(1e18) : qint64(*n);
+    return runDelete(
+        database,
+        QStringLiteral(
+            "DELETE FROM Lishi WHERE strQQH IN (SELECT strQQH FROM Lishi ORDER BY strQQH DESC LIMIT ?)"),
+        [&](db::Statement& s) { s.bind(1, count); }, true);
+}
+
+QString deletionTitle() {
+    return QStringLiteral("删除期数");
+}
+
+QString deleteAfterPrompt(const GameProfile& profile) {
+    const QString example =
+        profile.id == QLatin1String("kosmar") ? QStringLiteral("2016001") : QStringLiteral("16001");
+    return QStringLiteral("请输入需要删除到的期数(保留到该期），例如‘%1’").arg(example);
+}
+
+QString deleteAfterProposal(qint64 selectedIssue) {
+    return QString::number(selectedIssue - 1);
+}
+
+QString deleteLastPrompt() {
+    return QStringLiteral("请输入需要删除最后多少期历史号码（例如输入3，那么就将删除最后的3期历史号码）");
+}
+
+QString deleteLastProposal() {
+    return QStringLiteral("1");
+}

@@ -1,0 +1,50 @@
+// Deletions of draws from the newest end of the history, each in one
+// transaction: either every draw it names goes or none does. The deletions by
+// amount ask for a compaction afterwards, which the caller runs once the
+// deletion is committed.
+#pragma once
+
+#include <QString>
+
+struct GameProfile;
+
+namespace db {
+class Database;
+}
+
+// What a deletion did. When ok is false nothing was deleted; message says why
+// for the user, and is empty when nothing needs saying (Cancel, an empty
+// answer).
+struct DeletionResult {
+    bool ok = false;
+    int deletedCount = 0;
+    QString message;
+    bool needsCompaction = false; // ok and deleted by an amount the user typed
+};
+
+// Deletes the draw with the greatest issue; nothing on an empty history.
+DeletionResult deleteNewest(db::Database& database);
+
+// Deletes every draw. Runs in a transaction of its own, or inside the
+// caller's when one is open (the caller then rolls back on failure).
+DeletionResult deleteAll(db::Database& database);
+
+// Deletes every draw whose issue, compared as text, lies after `answer`.
+// The answer must be an issue of the game's form; otherwise the message names
+// that form with the newest stored issue as example.
+DeletionResult deleteAfter(db::Database& database, const QString& answer);
+
+// Deletes the newest N draws, N being the answer rounded half to even; N must
+// be at least 1, and an N beyond the number of draws deletes them all.
+DeletionResult deleteLast(db::Database& database, const QString& answer);
+
+// Title of both input boxes.
+QString deletionTitle();
+// Prompt of "删除到选定期(&D)", with the game's example issue.
+QString deleteAfterPrompt(const GameProfile& profile);
+// Proposed answer of "删除到选定期(&D)": the issue before the clicked row's.
+QString deleteAfterProposal(qint64 selectedIssue);
+// Prompt of "删除最后指定数量期历史(&E)".
+QString deleteLastPrompt();
+// Proposed answer of "删除最后指定数量期历史(&E)".
+QString deleteLastProposal();

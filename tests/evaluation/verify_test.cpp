@@ -1,0 +1,354 @@
+// Verification of formulas against the history: predictions, the success
+// rule, the look-back window, weights and runs on in-memory histories; the
+// write-back and renumbering on a real formula.mdb; the 计算值 of chosen
+// formulas.
+#include "evaluation/FormulaCache.h"
+#include "evaluation/verify.h"
+#include "formulas/FormulaStore.h"
+#include "history/History.h"
+#include "history/derive.h"
+#include "history/entry.h"
+#include "platform/database.h"
+#include "support/TempProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+const GameProfile& tarvik() { return tarvikProfile(); }
+
+// A Tarvik history whose draws carry only a last digit (L7A); every other
+// column is 0, which the formulas below never read.
+History lastDigitHistory(const std::vector<int>& lastDigits) {
+    const GameProfile& p = tarvik();
+    History h(p);
+    const int l7a = columnIndex(p, QStringLiteral("L7A"));
+    std::vector<int> values(size_t(p.historyColumns().size()), 0);
+    int n = 0;
+    for (int d : lastDigits) {
+        values[size_t(l7a)] = d;
+        h.append(QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0')), values);
+    }
+    return h;
+}
+
+// `count` draws with last digits 0,0,1,1,2,2,...: the kill formula L7A then
+// hits and misses by turns.
+std::vector<int> pairedDigits(int count) {
+    std::vector<int> digits;
+    for (int i = 0; i < count; ++i)
+        digits.push_back((i / 2) % 10);
+    return digits;
+}
+
+FormulaCache newCache() { return FormulaCache(makeColumnIndex(tarvik().historyColumns())); }
+
+constexpr VerifyOptions wholeWeighted{0, true, true};
+constexpr VerifyOptions wholeUnweighted{0, true, false};
+
+TEST(Verify, DesignCases) {
+    const struct {
+        const char* name;
+        std::vector<int> lastDigits;
+        const char* table;
+        const char* formula;
+        bool kill;
+        VerifyOptions options;
+        const char* rate;        // column 5; nullptr: only checked to lie within 0..100
+        std::array<int, 4> runs; // MaxMiss, MaxHit, LastMiss, LastHit (with `rate`)
+        int first, last;         // the window, 1-based draw numbers
+        qint64 totalWeight;
+    } cases[] = {
+        {"kill weighted", {3, 5, 5}, "Gongshi1D", "L7A", true, wholeWeighted, "20.0000% (1/5)", {1, 1, 1, 0}, 2, 3, 5},
+        {"kill unweighted", {3, 5, 5}, "Gongshi1D", "L7A", true, wholeUnweighted, "50.0000% (1/2)", {1, 1, 1, 0}, 2, 3, 2},
+        {"keep weighted", {3, 5, 5}, "Gongshi1D", "L7A", false, wholeWeighted, "80.0000% (4/5)", {1, 1, 0, 1}, 2, 3, 5},
+        // Predictions round half to even: 12.5 names 2, 13.5 names 4.
+        {"12.5 keep", {5, 2}, "Gongshi1D", "L7A*2.5", false, wholeWeighted, "100.0000% (1/1)", {0, 1, 0, 1}, 2, 2, 1},
+        {"12.5 kill", {5, 2}, "Gongshi1D", "L7A*2.5", true, wholeWeighted, "00.0000% (0/1)", {1, 0, 1, 0}, 2, 2, 1},
+        {"13.5 keep", {5, 4}, "Gongshi1D", "L7A+8.5", false, wholeWeighted, "100.0000% (1/1)", {0, 1, 0, 1}, 2, 2, 1},
+        // -13 names no digit (not 3): a kill hit and a keep miss.
+        {"-13 kill", {5, 3}, "Gongshi1D", "L7A-18", true, wholeWeighted, "100.0000% (1/1)", {0, 1, 0, 1}, 2, 2, 1},
+        {"-13 keep", {5, 3}, "Gongshi1D", "L7A-18", false, wholeWeighted, "00.0000% (0/1)", {1, 0, 1, 0}, 2, 2, 1},
+        // Group play tests the last three positions; only L7A is non-zero here.
+        {"group kill", {3, 5, 5}, "Gongshi3G", "L7A", true, wholeUnweighted, "50.0000% (1/2)", {1, 1, 1, 0}, 2, 3, 2},
+        {"one draw", {3}, "Gongshi1D", "L7A", true, wholeWeighted, "00.0000% (0/0)", {0, 0, 0, 0}, 2, 1, 0},
+        {"no kind of the game", {3, 5, 5}, "Gongshi8D", "L7A", true, wholeWeighted, "00.0000% (0/5)", {2, 0, 2, 0}, 2, 3, 5},
+        {"does not compile", {3, 5, 5}, "Gongshi1D", "L7A+甲", true, wholeWeighted, "00.0000% (0/5)", {2, 0, 2, 0}, 2, 3, 5},
+        {"empty on every draw", {3, 5, 5}, "Gongshi1D", "L7A/0", true, wholeWeighted, "00.0000% (0/5)", {2, 0, 2, 0}, 2, 3, 5},
+        {"look-back 100 of 500", pairedDigits(500), "Gongshi1D", "L7A", true, {100, true, false}, nullptr, {}, 401, 500, 100},
+        {"look-back 100 of 500 with current", pairedDigits(500), "Gongshi1D", "L7A", true, {100, false, false}, nullptr, {}, 400, 500, 101},
+        {"look-back 100 of 60", pairedDigits(60), "Gongshi1D", "L7A", true, {100, true, false}, nullptr, {}, 2, 60, 59},
+        {"look-back 100 of 60 with current", pairedDigits(60), "Gongshi1D", "L7A", true, {100, false, false}, nullptr, {}, 2, 60, 59},
+        {"weighted 3000", pairedDigits(3001), "Gongshi1D", "L7A", true, {3000, true, true}, nullptr, {}, 2, 3001, 9'004'500'500},
+        {"weighted whole 3600", pairedDigits(3600), "Gongshi1D", "L7A", true, wholeWeighted, nullptr, {}, 2, 3600, 15'545'520'600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const History history = lastDigitHistory(c.lastDigits);
+        const VerifyWindow window = verifyWindow(history.count(), c.options);
+        EXPECT_EQ(window.first + 1, c.first);
+        EXPECT_EQ(window.last + 1, c.last);
+
+        FormulaCache cache = newCache();
+        FormulaState state;
+        const std::vector<FormulaRecord> formulas{{c.kill, c.formula, QString(), 1}};
+        const auto rows = verifyTable(tarvik(), history, cache, formulas, c.table, c.kill, c.options, state);
+        ASSERT_EQ(rows.size(), 1u);
+        const FormulaVerification& r = rows[0].result;
+        EXPECT_EQ(r.totalWeight, c.totalWeight);
+        EXPECT_EQ(state.totalWeight(c.table, c.kill), c.totalWeight);
+        const FormulaStats* held = state.stats(c.table, c.kill, 1);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->hitWeight, r.stats.hitWeight);
+        if (c.rate) {
+            EXPECT_EQ(rateText(r.stats, r.totalWeight).toStdString(), c.rate);
+            EXPECT_EQ((std::array{r.stats.maxMissRun, r.stats.maxHitRun, r.stats.lastMissRun, r.stats.lastHitRun}),
+                      c.runs);
+        } else {
+            // Hits and misses alternate: both kinds of draw in the window.
+            EXPECT_GT(r.stats.hitWeight, 0);
+            EXPECT_LT(r.stats.hitWeight, r.totalWeight);
+            EXPECT_GT(r.stats.rate, 0.0f);
+            EXPECT_LT(r.stats.rate, 100.0f);
+            EXPECT_EQ(r.stats.maxHitRun, 1);
+            EXPECT_EQ(r.stats.maxMissRun, 1);
+        }
+    }
+}
+
+// The weighted example of the grid's column 5 and the per-draw successes
+// left for the history grid.
+TEST(Verify, SuccessesAndSevenDigitRate) {
+    const History history = lastDigitHistory({1, 5, 7, 7});
+    FormulaCache cache = newCache();
+    Verifier verifier(tarvik(), history, cache);
+    const std::vector<int> tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
+    // Draws 2..4: predicted 1 (hit), 5 (hit), 7 (miss): weights 1 + 4 of 14.
+    FormulaVerification r = verifier.verify(QStringLiteral("L7A"), true, tested, wholeWeighted);
+    EXPECT_EQ(rateText(r.stats, r.totalWeight), QStringLiteral("35.7143% (5/14)"));
+    EXPECT_EQ(verifier.successes(), (std::vector<char>{0, 1, 1, 0}));
+    // Successes on the first and the third draw of the window.
+    r = verifier.verify(QStringLiteral("L7A+2"), true, tested, wholeWeighted);
+    EXPECT_EQ(verifier.successes(), (std::vector<char>{0, 1, 0, 1}));
+    EXPECT_EQ(rateText(r.stats, r.totalWeight), QStringLiteral("71.4286% (10/14)"));
+}
+
+TEST(Verify, PredictionRoundsHalfToEvenWithin32Bits) {
+    EXPECT_EQ(predictionOf(12.5), 12);
+    EXPECT_EQ(predictionOf(13.5), 14);
+    EXPECT_EQ(predictionOf(-2.5), -2);
+    EXPECT_EQ(predictionOf(2147483647.0), 2147483647);
+    EXPECT_EQ(predictionOf(-2147483648.0), -2147483648LL);
+    EXPECT_EQ(predictionOf(2147483648.0), std::nullopt);
+    EXPECT_EQ(predictionOf(std::nan("")), std::nullopt);
+}
+
+TEST(Verify, TestedColumnsPerGame) {
+    const struct {
+        const GameProfile& profile;
+        const char* table;
+        QStringList columns;
+    } cases[] = {
+        {tarvikProfile(), "Gongshi1D", {"L7A"}},
+        {tarvikProfile(), "Gongshi7D", {"L1A"}},
+        {tarvikProfile(), "Gongshi3G", {"L5A", "L6A", "L7A"}},
+        {brenokProfile(), "Gongshi2G", {"L4A", "L5A"}},
+        {kosmarProfile(), "Gongshi3D", {"L1A"}},
+        {kosmarProfile(), "Gongshi4D", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile.id.toStdString() + " " + c.table);
+        const History history(c.profile);
+        QStringList names;
+        for (int col : testedColumns(c.profile, history, c.table))
+            names << history.columnNames().at(col);
+        EXPECT_EQ(names, c.columns);
+    }
+}
+
+TEST(Verify, CalcValuesOfChosenFormulasOnly) {
+    const History history = lastDigitHistory({1, 5});
+    FormulaCache cache = newCache();
+    FormulaState state;
+    const QString table = QStringLiteral("Gongshi1D");
+    const std::vector<FormulaRecord> formulas{
+        {true, "27", {}, 1}, {true, "-13", {}, 2}, {true, "L7A/0", {}, 3}, {true, "L7A+20", {}, 4}, {true, "L7A", {}, 5},
+    };
+    state.setSelected(table, 5, false);
+    state.setCalcValue(table, true, 5, QStringLiteral("9")); // from a run while it was chosen
+    for (const bool viaVerification : {false, true}) {
+        SCOPED_TRACE(viaVerification ? "verifyTable" : "computeCalcValues");
+        if (viaVerification)
+            verifyTable(tarvik(), history, cache, formulas, table, true, wholeWeighted, state);
+        else
+            computeCalcValues(tarvik(), history, cache, formulas, table, true, state);
+        EXPECT_EQ(state.calcValue(table, true, 1), QStringLiteral("7"));
+        EXPECT_EQ(state.calcValue(table, true, 2), QStringLiteral("-3"));
+        EXPECT_EQ(state.calcValue(table, true, 3), QString());
+        EXPECT_EQ(state.calcValue(table, true, 4), QStringLiteral("5"));
+        EXPECT_EQ(state.calcValue(table, true, 5), QString());
+        EXPECT_EQ(state.calcValue(table, false, 1), QString()); // the other mode holds nothing
+    }
+}
+
+// The write-back on a real formula.mdb holding the three-draw history.
+class WriteBackTest : public ::testing::Test {
+protected:
+    const GameProfile& p = tarvik();
+    TempProgram program{p};
+    FormulaState state;
+    FormulaCache cache = newCache();
+    const QString table = QStringLiteral("Gongshi1D");
+
+    void SetUp() override {
+        std::vector<int> prev(7, 0);
+        std::vector<StoredDraw> draws;
+        int n = 0;
+        for (int last : {3, 5, 5}) {
+            const QString issue = QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0'));
+            draws.push_back({issue, computeDrawColumns(p, {1, 2, 3, 4, 5, 6, last}, prev, issue, {2016, 1, n})});
+        }
+        QString error;
+        ASSERT_TRUE(appendDraws(program.db(), p, draws, &error)) << error.toStdString();
+    }
+
+    // Rows with explicit numbers; statistics 50, 9, 8, 7, 6 mark "never written".
+    void insert(const QString& t, int idx, bool kill, const QString& gongshi) {
+        db::Statement q = program.db().prepare(
+            QStringLiteral("INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
+                           "intGsErrLst, intGsTrueLst) VALUES (?, ?, ?, ?, 50, 9, 8, 7, 6)")
+                .arg(t));
+        q.bind(1, kill);
+        q.bind(2, gongshi);
+        q.bind(3, gongshi);
+        q.bind(4, idx);
+        ASSERT_TRUE(q.exec()) << q.error().toStdString();
+    }
+
+    // Verification of `kill` formulas of `t` followed by the write-back.
+    std::vector<VerifyRunRow> run(const QString& t, bool kill, QHash<int, int>* renumbered = nullptr) {
+        QString error;
+        const History history = History::load(program.db(), p, &error);
+        EXPECT_EQ(history.count(), 3);
+        const FormulaStore store(program.db(), p);
+        auto rows = verifyTable(p, history, cache, store.modeFormulas(t, kill), t, kill, wholeWeighted, state);
+        EXPECT_TRUE(writeBackStatistics(program.db(), p, t, kill, state, renumbered, &error)) << error.toStdString();
+        return rows;
+    }
+
+    struct Stored {
+        int idx;
+        bool kill;
+        QString gongshi;
+        double rate;
+        std::array<int, 4> runs;
+        bool operator==(const Stored&) const = default;
+        friend void PrintTo(const Stored& s, std::ostream* os) {
+            *os << s.idx << (s.kill ? " kill " : " keep ") << s.gongshi.toStdString() << ' ' << s.rate << " runs "
+                << s.runs[0] << ',' << s.runs[1] << ',' << s.runs[2] << ',' << s.runs[3];
+        }
+    };
+    std::vector<Stored> stored(const QString& t) {
+        std::vector<Stored> out;
+        db::Statement q = program.db().prepare(
+            QStringLiteral("SELECT idx, bolKill, gongshi, sglGsRate, intGsErrCon, intGsTrueCon, intGsErrLst, "
+                           "intGsTrueLst FROM %1 ORDER BY idx")
+                .arg(t));
+        while (q.step())
+            out.push_back({q.int32(0), q.int64(1) != 0, q.text(2), q.real(3),
+                           {q.int32(4), q.int32(5), q.int32(6), q.int32(7)}});
+        EXPECT_TRUE(q.ok()) << q.error().toStdString();
+        return out;
+    }
+};
+
+TEST_F(WriteBackTest, KillRunWritesOnlyItsTableAndMode) {
+    insert(table, 1, true, "L7A");
+    insert(table, 2, true, "L7A+2");
+    insert(table, 3, false, "L7A");
+    insert(table, 4, true, "L7A+甲");
+    insert(QStringLiteral("Gongshi2D"), 3, true, "L6A");
+    state.setStats(table, false, 3, FormulaStats{33.0f, 3, 3, 3, 3, 3});
+    // Left from a time when idx 3 was a kill formula: not for the keep row.
+    state.setStats(table, true, 3, FormulaStats{11.0f, 1, 1, 1, 1, 1});
+    state.setStats(QStringLiteral("Gongshi2D"), true, 3, FormulaStats{44.0f, 4, 4, 4, 4, 4});
+
+    const std::vector<VerifyRunRow> rows = run(table, true);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].idx, 1);
+    EXPECT_EQ(rows[1].idx, 2);
+    EXPECT_EQ(rows[2].idx, 4);
+    // The formula that does not compile follows a valid one and still scores
+    // nothing: its own values, never the previous formula's.
+    EXPECT_EQ(rateText(rows[2].result.stats, rows[2].result.totalWeight), QStringLiteral("00.0000% (0/5)"));
+    EXPECT_EQ(state.calcValue(table, true, 4), QString());
+    EXPECT_EQ(state.calcValue(table, true, 2), QStringLiteral("7"));
+
+    const std::vector<Stored> expected{
+        {1, true, "L7A", 20.0, {1, 1, 1, 0}},
+        {2, true, "L7A+2", 80.0, {1, 1, 0, 1}},
+        {3, false, "L7A", 50.0, {9, 8, 7, 6}},
+        {4, true, "L7A+甲", 0.0, {2, 0, 2, 0}},
+    };
+    EXPECT_EQ(stored(table), expected);
+    EXPECT_EQ(stored(QStringLiteral("Gongshi2D")), (std::vector<Stored>{{3, true, "L6A", 50.0, {9, 8, 7, 6}}}));
+    // The held keep statistics stay as they were.
+    ASSERT_NE(state.stats(table, false, 3), nullptr);
+    EXPECT_EQ(state.stats(table, false, 3)->maxMissRun, 3);
+}
+
+TEST_F(WriteBackTest, RenumberingCarriesHeldState) {
+    insert(table, 1, true, "L7A");
+    insert(table, 2, false, "L7A");
+    insert(table, 5, true, "L7A+2");
+    state.setSelected(table, 1, true);
+    state.setSelected(table, 2, true);
+    state.setSelected(table, 5, false);
+    state.setStats(table, false, 2, FormulaStats{33.0f, 3, 3, 3, 3, 3});
+
+    QHash<int, int> renumbered;
+    run(table, true, &renumbered);
+    EXPECT_EQ(renumbered.value(5), 3);
+    EXPECT_FALSE(renumbered.contains(1));
+    const std::vector<Stored> expected{
+        {1, true, "L7A", 20.0, {1, 1, 1, 0}},
+        {2, false, "L7A", 50.0, {9, 8, 7, 6}},
+        {3, true, "L7A+2", 80.0, {1, 1, 0, 1}},
+    };
+    EXPECT_EQ(stored(table), expected);
+
+    EXPECT_FALSE(state.isSelected(table, 3));
+    EXPECT_TRUE(state.isSelected(table, 1));
+    ASSERT_NE(state.stats(table, true, 3), nullptr);
+    EXPECT_EQ(state.stats(table, true, 3)->hitWeight, 4);
+    EXPECT_EQ(state.stats(table, true, 5), nullptr);
+    ASSERT_NE(state.stats(table, false, 2), nullptr);
+    EXPECT_EQ(state.stats(table, false, 2)->maxMissRun, 3);
+    EXPECT_EQ(state.calcValue(table, true, 1), QStringLiteral("5"));
+    EXPECT_EQ(state.calcValue(table, true, 3), QString());
+
+    // A second write-back with the same mode stores the same values again.
+    ASSERT_TRUE(writeBackStatistics(program.db(), p, table, true, state, &renumbered, nullptr));
+    EXPECT_TRUE(renumbered.isEmpty());
+    EXPECT_EQ(stored(table), expected);
+}
+
+TEST_F(WriteBackTest, ModeWithoutFormulasOnlyRenumbers) {
+    insert(table, 2, true, "L7A");
+    insert(table, 4, true, "L7A+2");
+    const std::vector<VerifyRunRow> rows = run(table, false);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(stored(table), (std::vector<Stored>{{1, true, "L7A", 50.0, {9, 8, 7, 6}},
+                                                  {2, true, "L7A+2", 50.0, {9, 8, 7, 6}}}));
+}
+
+TEST_F(WriteBackTest, RefusesATableOfNoKind) {
+    QString error;
+    EXPECT_FALSE(writeBackStatistics(program.db(), p, QStringLiteral("Lishi"), true, state, nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

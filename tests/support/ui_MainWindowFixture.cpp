@@ -1,0 +1,153 @@
+#include "support/ui_MainWindowFixture.h"
+
+#include "common/SharedState.h"
+#include "history/derive.h"
+#include "history/entry.h"
+#include "platform/settings.h"
+#include "platform/widgets/FlexGrid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
+
+// QSettings keeps the folder it found first for the whole process, so the
+// scratch folder is set with setPath() besides the environment variable.
+MainWindowFixture::MainWindowFixture() {
+    EXPECT_TRUE(m_config.isValid());
+    m_hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    m_oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+}
+
+MainWindowFixture::~MainWindowFixture() {
+    m_window.reset();
+    if (m_hadXdg)
+        qputenv("XDG_CONFIG_HOME", m_oldXdg);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+void MainWindowFixture::useGame(const GameProfile& profile) {
+    m_window.reset();
+    m_profile = &profile;
+    m_program = std::make_unique<TempProgram>(profile);
+    m_prevDraw.assign(size_t(profile.positions), 0);
+}
+
+void MainWindowFixture::seedDraw(const QString& issue, const std::vector<int>& digits, const QDate& date) {
+    ASSERT_TRUE(m_program && m_program->ok());
+    const std::vector<int> values = computeDrawColumns(game(), digits, m_prevDraw, issue,
+                                                       DrawDate{date.year(), date.month(), date.day()});
+    QString error;
+    ASSERT_TRUE(appendDraws(m_program->db(), game(), {StoredDraw{issue, values}}, &error))
+        << error.toStdString();
+}
+
+void MainWindowFixture::seedDraws(const QString& firstIssue, int count, const QDate& firstDate) {
+    ASSERT_TRUE(m_program && m_program->ok());
+    const qlonglong first = firstIssue.toLongLong();
+    std::vector<StoredDraw> draws;
+    for (int n = 0; n < count; ++n) {
+        const QString issue = QString::number(first + n);
+        const QDate date = firstDate.addDays(n);
+        std::vector<int> digits;
+        for (int i = 0; i < game().positions; ++i)
+            digits.push_back(int((first + n) * (i + 3) + i * 7) % 10);
+        draws.push_back({issue, computeDrawColumns(game(), digits, m_prevDraw, issue,
+                                                   DrawDate{date.year(), date.month(), date.day()})});
+    }
+    QString error;
+    ASSERT_TRUE(appendDraws(m_program->db(), game(), draws, &error)) << error.toStdString();
+}
+
+void MainWindowFixture::writeSetting(const QString& key, const QString& value) {
+    SettingsStore(game().settingsApp).setText(kIniSetting, key, value);
+}
+
+void MainWindowFixture::clearSettings() {
+    QFile::remove(SettingsStore(game().settingsApp).fileName());
+}
+
+QString MainWindowFixture::readSetting(const QString& key) const {
+    return SettingsStore(game().settingsApp).text(kIniSetting, key, QString());
+}
+
+frmMain& MainWindowFixture::openWindow() {
+    EXPECT_TRUE(m_program && m_program->ok());
+    QString message;
+    auto formulaDb = FormulaDb::open(m_program->folder(), game(), &message);
+    EXPECT_TRUE(formulaDb) << message.toStdString();
+    m_window.reset();
+    m_window = std::make_unique<frmMain>(game(), std::move(formulaDb));
+    // Offscreen windows get no focus until they are made the active window.
+    m_window->show();
+    m_window->activateWindow();
+    QApplication::setActiveWindow(m_window.get());
+    QApplication::processEvents();
+    return *m_window;
+}
+
+FlexGrid* MainWindowFixture::historyGrid() {
+    return control<FlexGrid>(QStringLiteral("MSFlexGrid1"));
+}
+
+void MainWindowFixture::typeKey(QChar key) {
+    QWidget* target = focused();
+    ASSERT_NE(target, nullptr) << "no widget has the focus";
+    const int code = key.isDigit() ? Qt::Key_0 + key.digitValue() : key.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(key));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(key));
+    if (QWidget* now = focused()) QApplication::sendEvent(now, &release);
+}
+
+void MainWindowFixture::typeText(const QString& text) {
+    for (const QChar c : text)
+        typeKey(c);
+}
+
+void MainWindowFixture::focus(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    widget->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
+QWidget* MainWindowFixture::focused() {
+    return QApplication::focusWidget();
+}
+
+void MainWindowFixture::click(QAbstractButton* button) {
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QApplication::processEvents();
+}
+
+void MainWindowFixture::clickGridCell(int row, int col, Qt::MouseButton button) {
+    FlexGrid* grid = historyGrid();
+    ASSERT_NE(grid, nullptr);
+    grid->scrollTo(grid->gridModel()->index(row, col));
+    QWidget* target = grid->viewport();
+    const QPoint pos = grid->visualRect(grid->gridModel()->index(row, col)).center();
+    ASSERT_TRUE(target->rect().contains(pos)) << "cell " << row << "," << col << " is not in view";
+    QMouseEvent press(QEvent::MouseButtonPress, pos, target->mapToGlobal(pos), button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, target->mapToGlobal(pos), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
+QStringList MainWindowFixture::storedIssues() {
+    QString error;
+    const History history = History::load(m_program->db(), game(), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return history.issues();
+}

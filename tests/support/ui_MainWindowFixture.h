@@ -1,0 +1,82 @@
+// The main window of one game over a temporary program folder, for window
+// tests: settings in a scratch configuration folder, every prompt answered by
+// scripted dialogs and recorded, draws seeded into formula.mdb before the
+// window is built, controls found by their given names.
+#pragma once
+
+#include "common/frmMain.h"
+#include "support/TempProgram.h"
+
+#include "platform/widgets/ScriptedDialogs.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FlexGrid;
+class QAbstractButton;
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    MainWindowFixture();
+    ~MainWindowFixture() override;
+
+    // Chooses the game and gives it a fresh program folder; call first.
+    void useGame(const GameProfile& profile);
+    const GameProfile& game() const { return *m_profile; }
+
+    // Stores one draw, derived after the draws seeded before it.
+    void seedDraw(const QString& issue, const std::vector<int>& digits, const QDate& date);
+    // Stores `count` draws with issues counting up from `firstIssue`, one day
+    // apart from `firstDate`; the digits follow from the issue.
+    void seedDraws(const QString& firstIssue, int count, const QDate& firstDate = QDate(2016, 1, 1));
+    // Writes a value into the game's settings section before the window reads it.
+    void writeSetting(const QString& key, const QString& value);
+    // Removes every setting of the game.
+    void clearSettings();
+    // The stored text of a setting, empty when absent.
+    QString readSetting(const QString& key) const;
+
+    // Builds the window over the program folder, shows and activates it.
+    frmMain& openWindow();
+    frmMain& window() { return *m_window; }
+    ScriptedDialogs& dialogs() { return m_dialogs; }
+
+    // A child of the window by its given name; fails the test when absent.
+    template <class T> T* control(const QString& name) {
+        T* found = m_window ? m_window->findChild<T*>(name) : nullptr;
+        EXPECT_NE(found, nullptr) << "no control " << name.toStdString();
+        return found;
+    }
+    FlexGrid* historyGrid();
+
+    // Sends one typed key to the widget that has the focus.
+    void typeKey(QChar key);
+    // Types each character in turn to the focused widget.
+    void typeText(const QString& text);
+    // Gives the focus to `widget` as a click would.
+    void focus(QWidget* widget);
+    // The widget that has the keyboard focus, application-wide.
+    static QWidget* focused();
+    // Clicks the button as the user would (nothing happens when it is disabled).
+    static void click(QAbstractButton* button);
+    // Presses and releases `button` over the grid cell (row, col).
+    void clickGridCell(int row, int col, Qt::MouseButton button);
+
+    // Issues stored in Lishi, read through the folder's own connection.
+    QStringList storedIssues();
+
+private:
+    QTemporaryDir m_config;
+    bool m_hadXdg = false;
+    QByteArray m_oldXdg;
+    ScriptedDialogs m_dialogs;
+    const GameProfile* m_profile = nullptr;
+    std::unique_ptr<TempProgram> m_program;
+    std::vector<int> m_prevDraw;
+    std::unique_ptr<frmMain> m_window;
+};
