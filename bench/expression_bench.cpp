@@ -2,6 +2,7 @@
 // like search candidates over 3,600 draws of ~125 columns. The budget for all
 // of them is well under 30 ms, leaving room for the statistics.
 #include "evaluation/FormulaCache.h"
+#include "evaluation/VectorUnit.h"
 #include "evaluation/expression.h"
 
 #include <benchmark/benchmark.h>
@@ -19,8 +20,7 @@ struct Workload {
 };
 
 // Fixed seed: every run measures the same work.
-const Workload& workload()
-{
+const Workload& workload() {
     static const Workload w = [] {
         Workload w;
         std::mt19937 rng(20240521);
@@ -40,9 +40,12 @@ const Workload& workload()
             QString text = w.names[pick(rng)];
             for (int term = 1; term < 8; ++term) {
                 const int p = percent(rng);
-                const QString op = p < 70 ? QStringLiteral("+") : p < 85 ? QStringLiteral("-") : QStringLiteral("*");
+                const QString op = p < 70   ? QStringLiteral("+")
+                                   : p < 85 ? QStringLiteral("-")
+                                            : QStringLiteral("*");
                 if (percent(rng) < 15)
-                    text += op + QStringLiteral("(%1 Mod %2)").arg(w.names[pick(rng)]).arg(2 + percent(rng) % 8);
+                    text +=
+                        op + QStringLiteral("(%1 Mod %2)").arg(w.names[pick(rng)]).arg(2 + percent(rng) % 8);
                 else
                     text += op + w.names[pick(rng)];
             }
@@ -54,32 +57,39 @@ const Workload& workload()
     return w;
 }
 
-void BM_EvaluateAll(benchmark::State& state)
-{
+// Argument: the vector unit (0 none, 1 SSE2, 2 AVX2); -1 the widest, as
+// evaluateFormula runs.
+void BM_EvaluateAll(benchmark::State& state) {
     const Workload& w = workload();
+    const auto unit = VectorUnit(state.range(0));
+    if (state.range(0) >= 0 && !isAvailable(unit)) {
+        state.SkipWithError("this processor lacks the vector unit");
+        return;
+    }
     FormulaCache cache(makeColumnIndex(w.names));
     std::vector<const CompiledFormula*> compiled;
     for (const QString& text : w.formulas) {
         compiled.push_back(&cache.get(text));
-        if (!compiled.back()->isValid())
-            state.SkipWithError("a benchmark formula does not compile");
+        if (!compiled.back()->isValid()) state.SkipWithError("a benchmark formula does not compile");
     }
     const ColumnData data(w.columns);
     std::vector<double> out;
     for (auto _ : state) {
         double sum = 0;
         for (const CompiledFormula* f : compiled) {
-            evaluateFormula(*f, data, 0, kDraws - 1, out);
+            if (state.range(0) < 0)
+                evaluateFormula(*f, data, 0, kDraws - 1, out);
+            else
+                evaluateFormulaOn(unit, *f, data, 0, kDraws - 1, out);
             sum += out.back();
         }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kFormulas * kDraws);
 }
-BENCHMARK(BM_EvaluateAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateAll)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-void BM_CompileAll(benchmark::State& state)
-{
+void BM_CompileAll(benchmark::State& state) {
     const Workload& w = workload();
     const ColumnIndex columns = makeColumnIndex(w.names);
     for (auto _ : state) {

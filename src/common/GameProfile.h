@@ -44,7 +44,12 @@ struct GameProfile {
     ValueMapping mapping = ValueMapping::Mod10;
     QString settingsApp;  // per-user settings application name
     int yearDrawCount = 358; // serial of the last draw of a year
-    int defaultUpdateYears = 3;  // "IniSerchDay"
+    int defaultUpdateYears = 3;  // "IniSerchDay" when absent at start-up
+    int dialogUpdateYears = 3;   // proposed by the years dialog when absent
+    int restoreUpdateYears = 3;  // written by the restore of the defaults
+    int maxUpdateYears = 10;     // years dialog accepts 2..max
+    QString yearsMenuCaption = QStringLiteral("历史号码更新检索年(&Y)");
+    QString exampleIssue = QStringLiteral("16001"); // in the delete-down-to prompt
     bool defaultSelectedMethod = false; // "JSFF"
     int startPosition = 1;   // optXing index chosen at start
     bool startDirect = true; // opTDG(0) chosen at start

@@ -10,6 +10,8 @@
 #include "history/issue.h"
 #include "platform/settings.h"
 #include "platform/vbmath.h"
+#include "common/settingsMenu.h"
+#include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/dialogs.h"
 
@@ -29,15 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Shows the busy pointer for the life of the guard.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 QString arrayName(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
@@ -85,6 +78,7 @@ void frmMain::buildWindow() {
     Check1 = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), central);
     Check1->setObjectName(QStringLiteral("Check1"));
     left->addWidget(Check1);
+    left->addWidget(buildCommandButtons());
     left->addWidget(buildFormulaArea(), 1);
     main->addLayout(left, 0);
 
@@ -105,6 +99,7 @@ void frmMain::buildWindow() {
     main->addWidget(MSFlexGrid1, 1);
     setCentralWidget(central);
     buildHistoryMenu();
+    buildSetupMenu();
     resize(1180, 760);
 }
 
@@ -206,9 +201,19 @@ QWidget* frmMain::buildOptions() {
     Text3 = new QLineEdit(box);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setFixedWidth(90);
+    Text3->installEventFilter(this);
     target->addWidget(Text3);
+    connect(Option2[0], &QRadioButton::toggled, this, [this](bool on) { m_killMode = on; });
+    connect(Option6[1], &QRadioButton::toggled, this,
+            [this](bool on) { chooseSelectedMethod(*m_store, m_settings, on); });
     layout->addStretch(1);
     return box;
+}
+
+QPushButton* frmMain::addButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
 }
 
 QWidget* frmMain::buildFormulaArea() {
@@ -219,8 +224,7 @@ QWidget* frmMain::buildFormulaArea() {
     Text2 = new QLineEdit(box);
     Text2->setObjectName(QStringLiteral("Text2"));
     entry->addWidget(Text2, 1);
-    Command1 = new QPushButton(QStringLiteral("添加所输公式(&A)"), box);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1 = addButton(box, QStringLiteral("Command1"), QStringLiteral("添加所输公式(&A)"));
     connect(Command1, &QPushButton::clicked, this, &frmMain::addTypedFormula);
     entry->addWidget(Command1);
     layout->addLayout(entry);
@@ -252,12 +256,18 @@ void frmMain::buildHistoryMenu() {
     mnuDlAll = add(QStringLiteral("mnuDlAll"), QStringLiteral("删除所有历史(&A）"));
     mnuDlzd = add(QStringLiteral("mnuDlzd"), QStringLiteral("删除到选定期(&D)"));
     mnuEszhzd = add(QStringLiteral("mnuEszhzd"), QStringLiteral("删除最后指定数量期历史(&E)"));
+    for (QAction* a : {mnuDlAll, mnuDlzd, mnuEszhzd})
+        a->setEnabled(true);
+    connect(mnuDlAll, &QAction::triggered, this, &frmMain::deleteAllDraws);
+    connect(mnuDlzd, &QAction::triggered, this, &frmMain::deleteDownToIssue);
+    connect(mnuEszhzd, &QAction::triggered, this, &frmMain::deleteLastDraws);
 }
 
 // ---------------------------------------------------------------- start-up
 
 void frmMain::startUp() {
     m_settings = readStartupSettings(*m_store, m_profile);
+    updateSetupChecks();
     {
         // Restoring the stored method is not a change of it.
         const QSignalBlocker block0(Option6[0]);
@@ -361,6 +371,7 @@ void frmMain::AddGongshiCsZhonglei() {
 
 void frmMain::Yansuan() {
     const BusyPointer busy;
+    ++m_verificationCount;
     FormulaStore store(m_formulaDb->db(), m_profile);
     const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
     const std::vector<VerifyRunRow> rows = verifyTable(m_profile, m_history, m_cache, formulas, m_kind.table,
@@ -439,7 +450,9 @@ void frmMain::QihaoXianshi() {
 // ---------------------------------------------------------------- entry row
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Text4 && event->type() == QEvent::FocusOut) {
+    if (watched == Text3 && event->type() == QEvent::FocusIn) {
+        Option5[1]->setChecked(true);
+    } else if (watched == Text4 && event->type() == QEvent::FocusOut) {
         reformatDateBox();
     } else if (event->type() == QEvent::FocusIn && watched == txtIpt[1]) {
         for (int i = 1; i <= m_profile.positions; ++i)

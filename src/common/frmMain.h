@@ -13,6 +13,7 @@
 #include "history/History.h"
 #include "history/historyGrid.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <memory>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     const std::vector<int>& rowIdx() const { return m_rowIdx; }
     const QString& evalTable() const { return m_evalTable; }
     bool showChinese() const { return m_showChinese; }
+    // Runs of Yansuan since the window was built (tests).
+    int verificationCount() const { return m_verificationCount; }
 
     // The refresh chain: formula grid, history grid with the next issue,
     // evaluation of the current kind.
@@ -93,6 +96,21 @@ private:
     void tabClicked();
     void chooseKindOfTable(const QString& table);
     formulagrid::Context formulaGridContext() const;
+    QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption);
+
+    // Settings menu, evaluation options and documentation buttons
+    QWidget* buildCommandButtons();
+    void buildSetupMenu();
+    void updateSetupChecks();
+    void setupItemTriggered(const QString& name);
+    void openDocumentation(const QString& key, const QString& what);
+
+    // History deletions
+    void deleteNewestDraw();
+    void deleteAllDraws();
+    void deleteDownToIssue();
+    void deleteLastDraws();
+    void afterDeletionByAmount();
     struct VerifyOptions verifyOptions() const;
 
     const GameProfile& m_profile;
@@ -114,6 +132,7 @@ private:
     std::vector<int> m_rowIdx;       // RowIdx: idx of formula grid row r at r - 1
     QString m_evalTable;             // EvalTable
     int m_evalCount = 0;             // EvalCount
+    int m_verificationCount = 0;
 
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text3 = nullptr;
@@ -130,6 +149,8 @@ private:
     QTabBar* TabStrip1 = nullptr;
     QLineEdit* Text2 = nullptr;
     QPushButton* Command1 = nullptr;
+    QMenu* mnuSetup = nullptr;
+    QHash<QString, QAction*> m_setupActions; // by item name
     QMenu* mnuLsgl = nullptr;
     QAction* mnuDcls = nullptr;
     QAction* mnuDlAll = nullptr;

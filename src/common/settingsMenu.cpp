@@ -27,20 +27,6 @@ SetupMenuItem separator() {
     return {SetupMenuItem::Kind::Separator, {}, {}, false, {}};
 }
 
-YearsSetting tarvikLikeYears(const QString& menuCaption, int years) {
-    return {
-        menuCaption,
-        years,
-        years,
-        years,
-        2,
-        10,
-        QStringLiteral("请输入需要统计的历史号码的年数（2~10中的任意自然数）"),
-        QStringLiteral("设置年数"),
-        QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10天以内的数据，请输入2到10中的自然数。"),
-        QStringLiteral("输入有误")};
-}
-
 } // namespace
 
 std::vector<SetupMenuItem> setupMenuItems(const GameProfile& profile) {
@@ -80,13 +66,17 @@ QString lookbackCaption(int choice) {
 }
 
 YearsSetting yearsSettingOf(const GameProfile& profile) {
-    if (profile.id == QLatin1String("tarvik"))
-        return tarvikLikeYears(QStringLiteral("历史号码更新检索年(&Y)"), 6);
-    if (profile.id == QLatin1String("brenok"))
-        return tarvikLikeYears(QStringLiteral("历史号码更新检索年(&Y)"), 3);
-    if (profile.id == QLatin1String("kosmar"))
-        return tarvikLikeYears(QStringLiteral("历史号码更新检索年数设置(&D)"), 3);
-    return tarvikLikeYears(QStringLiteral("历史号码更新检索年(&Y)"), profile.defaultUpdateYears);
+    const QString max = QString::number(profile.maxUpdateYears);
+    return {profile.yearsMenuCaption,
+            profile.defaultUpdateYears,
+            profile.dialogUpdateYears,
+            profile.restoreUpdateYears,
+            2,
+            profile.maxUpdateYears,
+            QStringLiteral("请输入需要统计的历史号码的年数（2~%1中的任意自然数）").arg(max),
+            QStringLiteral("设置年数"),
+            QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10天以内的数据，请输入2到%1中的自然数。").arg(max),
+            QStringLiteral("输入有误")};
 }
 
 void chooseLookback(SettingsStore& store, EvalSettings& settings, int choice) {

@@ -13,21 +13,21 @@ class CompiledFormula {
 public:
     // What an instruction does to its stack slot.
     enum class Code : std::uint8_t {
-        Load,     // slot = operand
-        Add,      // slot = slot + operand (and so on; "Reversed" swaps the sides)
+        Load, // slot = operand
+        Add,  // slot = slot + operand (and so on; "Reversed" swaps the sides)
         Sub,
         Mul,
         Div,
-        IntDiv,   // operands already whole (see Round)
-        Mod,      // operands already whole (see Round)
+        IntDiv, // operands already whole (see Round)
+        Mod,    // operands already whole (see Round)
         Pow,
-        Neg,      // unary: slot = -slot
+        Neg, // unary: slot = -slot
         Abs,
         Int,
         Fix,
         Sgn,
         Sqr,
-        Round,    // half to even, ahead of Mod and '\' on a fractional operand
+        Round, // half to even, ahead of Mod and '\' on a fractional operand
     };
     // Where a binary instruction's operand comes from.
     enum class Source : std::uint8_t { Stack, Column, Constant };

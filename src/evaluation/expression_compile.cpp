@@ -28,29 +28,28 @@ struct Token {
     Code function = Code::Abs;
 };
 
-bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isSpace(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
-std::optional<Code> functionCode(const QString& lower)
-{
-    if (lower == u"abs")
-        return Code::Abs;
-    if (lower == u"int")
-        return Code::Int;
-    if (lower == u"fix")
-        return Code::Fix;
-    if (lower == u"sgn")
-        return Code::Sgn;
-    if (lower == u"sqr")
-        return Code::Sqr;
+std::optional<Code> functionCode(const QString& lower) {
+    if (lower == u"abs") return Code::Abs;
+    if (lower == u"int") return Code::Int;
+    if (lower == u"fix") return Code::Fix;
+    if (lower == u"sgn") return Code::Sgn;
+    if (lower == u"sqr") return Code::Sqr;
     return std::nullopt;
 }
 
 // Never fails: what it cannot read becomes an Unknown token, reported only
 // if the parser reaches it, so the error names the first offending text.
-std::vector<Token> tokenize(const QString& text, const ColumnIndex& columns)
-{
+std::vector<Token> tokenize(const QString& text, const ColumnIndex& columns) {
     std::vector<Token> tokens;
     tokens.reserve(std::size_t(text.size() / 2 + 2));
     QString lower; // reused: one buffer for every word
@@ -157,14 +156,14 @@ struct Node {
 
 class Parser {
 public:
-    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) { m_nodes.reserve(m_tokens.size()); }
+    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {
+        m_nodes.reserve(m_tokens.size());
+    }
 
     // Root node index, or -1 with error() set.
-    int parse()
-    {
+    int parse() {
         const int root = parseAdditive();
-        if (root >= 0 && peek().kind != Tok::End)
-            return fail(peek());
+        if (root >= 0 && peek().kind != Tok::End) return fail(peek());
         return root;
     }
 
@@ -175,29 +174,24 @@ private:
     const Token& peek() const { return m_tokens[m_pos]; }
     bool atSymbol(char16_t s) const { return peek().kind == Tok::Symbol && peek().symbol == s; }
 
-    int fail(const Token& t)
-    {
+    int fail(const Token& t) {
         m_error = t;
         return -1;
     }
 
     // Where an operand was due: the end of the text blames the operator or
     // bracket that wanted it.
-    int failOperand()
-    {
-        if (peek().kind == Tok::End && m_pos > 0)
-            return fail(m_tokens[m_pos - 1]);
+    int failOperand() {
+        if (peek().kind == Tok::End && m_pos > 0) return fail(m_tokens[m_pos - 1]);
         return fail(peek());
     }
 
-    int add(Node n)
-    {
+    int add(Node n) {
         m_nodes.push_back(n);
         return int(m_nodes.size()) - 1;
     }
 
-    int constant(double v)
-    {
+    int constant(double v) {
         Node n;
         n.kind = Node::Constant;
         n.value = v;
@@ -205,13 +199,10 @@ private:
         return add(n);
     }
 
-    int unary(Code code, int child)
-    {
-        if (child < 0)
-            return -1;
+    int unary(Code code, int child) {
+        if (child < 0) return -1;
         const Node& c = m_nodes[child];
-        if (c.kind == Node::Constant)
-            return constant(exprscalar::unary(code, c.value));
+        if (c.kind == Node::Constant) return constant(exprscalar::unary(code, c.value));
         Node n;
         n.kind = Node::Unary;
         n.code = code;
@@ -220,10 +211,8 @@ private:
         return add(n);
     }
 
-    int binary(Code code, int lhs, int rhs)
-    {
-        if (lhs < 0 || rhs < 0)
-            return -1;
+    int binary(Code code, int lhs, int rhs) {
+        if (lhs < 0 || rhs < 0) return -1;
         const Node& l = m_nodes[lhs];
         const Node& r = m_nodes[rhs];
         if (l.kind == Node::Constant && r.kind == Node::Constant)
@@ -239,8 +228,7 @@ private:
         return add(n);
     }
 
-    int parseAdditive()
-    {
+    int parseAdditive() {
         int left = parseMod();
         while (left >= 0 && (atSymbol(u'+') || atSymbol(u'-'))) {
             const Code code = atSymbol(u'+') ? Code::Add : Code::Sub;
@@ -250,8 +238,7 @@ private:
         return left;
     }
 
-    int parseMod()
-    {
+    int parseMod() {
         int left = parseIntDiv();
         while (left >= 0 && peek().kind == Tok::Mod) {
             ++m_pos;
@@ -260,8 +247,7 @@ private:
         return left;
     }
 
-    int parseIntDiv()
-    {
+    int parseIntDiv() {
         int left = parseMultiplicative();
         while (left >= 0 && atSymbol(u'\\')) {
             ++m_pos;
@@ -270,8 +256,7 @@ private:
         return left;
     }
 
-    int parseMultiplicative()
-    {
+    int parseMultiplicative() {
         int left = parseNegation();
         while (left >= 0 && (atSymbol(u'*') || atSymbol(u'/'))) {
             const Code code = atSymbol(u'*') ? Code::Mul : Code::Div;
@@ -282,8 +267,7 @@ private:
     }
 
     // Unary minus binds looser than ^: -2^2 = -4.
-    int parseNegation()
-    {
+    int parseNegation() {
         if (atSymbol(u'-')) {
             ++m_pos;
             return unary(Code::Neg, parseNegation());
@@ -295,8 +279,7 @@ private:
         return parsePower();
     }
 
-    int parsePower()
-    {
+    int parsePower() {
         int left = parsePrimary();
         while (left >= 0 && atSymbol(u'^')) {
             ++m_pos;
@@ -306,8 +289,7 @@ private:
     }
 
     // The exponent may carry its own sign: 2^-1.
-    int parseExponent()
-    {
+    int parseExponent() {
         if (atSymbol(u'-')) {
             ++m_pos;
             return unary(Code::Neg, parseExponent());
@@ -319,20 +301,16 @@ private:
         return parsePrimary();
     }
 
-    int parseParenthesised()
-    {
+    int parseParenthesised() {
         const Token& open = m_tokens[m_pos++];
         const int inner = parseAdditive();
-        if (inner < 0)
-            return -1;
-        if (!atSymbol(u')'))
-            return peek().kind == Tok::End ? fail(open) : fail(peek());
+        if (inner < 0) return -1;
+        if (!atSymbol(u')')) return peek().kind == Tok::End ? fail(open) : fail(peek());
         ++m_pos;
         return inner;
     }
 
-    int parsePrimary()
-    {
+    int parsePrimary() {
         const Token& t = peek();
         switch (t.kind) {
         case Tok::Number:
@@ -348,13 +326,11 @@ private:
         }
         case Tok::Function: {
             ++m_pos;
-            if (!atSymbol(u'('))
-                return fail(t);
+            if (!atSymbol(u'(')) return fail(t);
             return unary(t.function, parseParenthesised());
         }
         case Tok::Symbol:
-            if (t.symbol == u'(')
-                return parseParenthesised();
+            if (t.symbol == u'(') return parseParenthesised();
             return failOperand();
         default:
             return failOperand();
@@ -371,8 +347,7 @@ class Generator {
 public:
     explicit Generator(const std::vector<Node>& nodes) : m_nodes(nodes) { m_ops.reserve(nodes.size()); }
 
-    void generate(int node, int slot)
-    {
+    void generate(int node, int slot) {
         m_depth = std::max(m_depth, slot + 1);
         const Node& n = m_nodes[node];
         switch (n.kind) {
@@ -420,8 +395,7 @@ public:
         m_ops.push_back(op);
     }
 
-    std::vector<Op> takeOps()
-    {
+    std::vector<Op> takeOps() {
         chainSums();
         return std::move(m_ops);
     }
@@ -430,19 +404,16 @@ public:
 private:
     static bool isLeaf(const Node& n) { return n.kind == Node::Constant || n.kind == Node::Column; }
 
-    static bool isSumTerm(const Op& op, Source source)
-    {
+    static bool isSumTerm(const Op& op, Source source) {
         return (op.code == Code::Add || op.code == Code::Sub) && op.source == source && !op.reversed;
     }
 
     // Runs of column additions and subtractions on one slot (the bulk of a
     // search candidate: L1A+L2B-L3C+...+3) become one pass of at most four
     // columns and a trailing constant.
-    void chainSums()
-    {
+    void chainSums() {
         for (std::size_t i = 0; i < m_ops.size(); ++i) {
-            if (!isSumTerm(m_ops[i], Source::Column))
-                continue;
+            if (!isSumTerm(m_ops[i], Source::Column)) continue;
             std::size_t j = i + 1;
             auto follows = [&](Source source) {
                 return j < m_ops.size() && isSumTerm(m_ops[j], source) && m_ops[j].loadColumn < 0 &&
@@ -450,15 +421,13 @@ private:
             };
             while (j - i < 4 && follows(Source::Column))
                 ++j;
-            if (follows(Source::Constant))
-                ++j;
+            if (follows(Source::Constant)) ++j;
             m_ops[i].chain = int(j - i - 1);
             i = j - 1;
         }
     }
 
-    static Op unaryOp(Code code, int slot)
-    {
+    static Op unaryOp(Code code, int slot) {
         Op op;
         op.code = code;
         op.slot = slot;
@@ -466,15 +435,12 @@ private:
     }
 
     // Mod and '\' take whole operands: a fractional one is rounded first.
-    void generateOperand(int node, int slot, bool whole)
-    {
+    void generateOperand(int node, int slot, bool whole) {
         generate(node, slot);
-        if (whole && !m_nodes[node].whole)
-            m_ops.push_back(unaryOp(Code::Round, slot));
+        if (whole && !m_nodes[node].whole) m_ops.push_back(unaryOp(Code::Round, slot));
     }
 
-    static Op operand(const Node& n, bool whole)
-    {
+    static Op operand(const Node& n, bool whole) {
         Op op;
         if (n.kind == Node::Column) {
             op.source = Source::Column;
@@ -493,8 +459,7 @@ private:
 
 } // namespace
 
-CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns)
-{
+CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns) {
     Parser parser(tokenize(text, columns));
     const int root = parser.parse();
     if (root < 0)

@@ -8,8 +8,7 @@ namespace exprscalar {
 
 using Code = CompiledFormula::Code;
 
-double binary(Code code, double a, double b)
-{
+double binary(Code code, double a, double b) {
     switch (code) {
     case Code::Add:
         return a + b;
@@ -24,21 +23,18 @@ double binary(Code code, double a, double b)
         return isFinite(a) && isFinite(b) ? std::pow(a, b) : kEmpty;
     case Code::Mod:
         if (isFinite(a) && isFinite(b))
-            if (const auto r = vb::mod(a, b))
-                return *r;
+            if (const auto r = vb::mod(a, b)) return *r;
         return kEmpty;
     case Code::IntDiv:
         if (isFinite(a) && isFinite(b))
-            if (const auto r = vb::intDiv(a, b))
-                return *r;
+            if (const auto r = vb::intDiv(a, b)) return *r;
         return kEmpty;
     default:
         return kEmpty;
     }
 }
 
-double unary(Code code, double a)
-{
+double unary(Code code, double a) {
     switch (code) {
     case Code::Neg:
         return -a;

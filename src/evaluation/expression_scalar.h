@@ -12,7 +12,9 @@ namespace exprscalar {
 inline constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
 // False for NaN and the infinities (x - x is NaN for both).
-inline bool isFinite(double x) { return x - x == 0.0; }
+inline bool isFinite(double x) {
+    return x - x == 0.0;
+}
 
 // a <code> b for a binary code (Mod and IntDiv round their operands here).
 double binary(CompiledFormula::Code code, double a, double b);

@@ -48,11 +48,32 @@ std::vector<int> testedColumns(const GameProfile& profile, const History& histor
     return cols;
 }
 
+namespace {
+
+// rint rounds half to even in the default rounding mode, like nearbyint, but
+// inline: nearbyint saves and restores the floating-point state on every call.
+double roundHalfEven(double value) { return std::rint(value); }
+
+// What a draw's value predicts for the next draw, as the success rule needs
+// it: the digit 0..9, kNoDigit for a negative prediction (its remainder keeps
+// the sign and equals no digit), kNoPrediction for none.
+constexpr int kNoPrediction = -1;
+constexpr int kNoDigit = 10;
+
+int predictedDigit(double value) {
+    const double r = roundHalfEven(value);
+    // NaN fails both comparisons.
+    if (!(r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max())))
+        return kNoPrediction;
+    const int n = int(r);
+    return n < 0 ? kNoDigit : n % 10;
+}
+
+} // namespace
+
 std::optional<qint64> predictionOf(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double r = std::nearbyint(value); // the default rounding mode: half to even
-    if (r > double(std::numeric_limits<qint32>::max()) || r < double(std::numeric_limits<qint32>::min()))
+    const double r = roundHalfEven(value);
+    if (!(r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max())))
         return std::nullopt;
     return qint64(r);
 }
@@ -75,35 +96,20 @@ FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const st
     evaluateFormula(formula, data, from, n - 1, m_values);
     out.newestValue = predictionOf(m_values.back());
 
-    std::vector<const int*> digits;
-    for (int c : tested)
-        if (c >= 0)
-            digits.push_back(m_history.values(c).data());
-    const bool scorable = !digits.empty();
+    const std::vector<std::uint16_t>& drawn = digitMasks(tested);
 
     FormulaStats& s = out.stats;
     int curHit = 0;
     int curMiss = 0;
-    qint64 weight = 0;
     for (int d = window.first, i = 1; d <= window.last; ++d, ++i) {
         bool hit = false;
-        if (scorable) {
-            if (const auto pred = predictionOf(m_values[size_t(d - 1 - from)])) {
-                const qint64 number = *pred % 10; // keeps the sign: a negative number names no digit
-                if (kill) {
-                    hit = true;
-                    for (const int* col : digits)
-                        if (col[d] == number)
-                            hit = false;
-                } else {
-                    for (const int* col : digits)
-                        if (col[d] == number)
-                            hit = true;
-                }
-            }
+        if (!drawn.empty()) {
+            const int digit = predictedDigit(m_values[size_t(d - 1 - from)]);
+            if (digit != kNoPrediction)
+                hit = ((drawn[size_t(d)] >> digit) & 1) != (kill ? 1 : 0);
         }
         m_success[size_t(d)] = hit;
-        weight = options.weighted ? qint64(i) * i : 1;
+        const qint64 weight = options.weighted ? qint64(i) * i : 1;
         out.totalWeight += weight;
         if (hit) {
             curMiss = 0;
@@ -118,6 +124,26 @@ FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const st
     s.lastMissRun = curMiss;
     s.rate = out.totalWeight == 0 ? 0.0f : float(double(s.hitWeight) / double(out.totalWeight) * 100.0);
     return out;
+}
+
+const std::vector<std::uint16_t>& Verifier::digitMasks(const std::vector<int>& tested) {
+    if (tested == m_maskColumns && m_masks.size() == size_t(m_history.count()))
+        return m_masks;
+    m_maskColumns = tested;
+    m_masks.clear();
+    std::vector<const int*> columns;
+    for (int c : tested)
+        if (c >= 0)
+            columns.push_back(m_history.values(c).data());
+    if (columns.empty())
+        return m_masks;
+    m_masks.assign(size_t(m_history.count()), 0);
+    for (size_t d = 0; d < m_masks.size(); ++d)
+        for (const int* column : columns)
+            // Drawn digits are 0..9; any other value equals no predicted digit.
+            if (column[d] >= 0 && column[d] <= 9)
+                m_masks[d] |= std::uint16_t(1u << column[d]);
+    return m_masks;
 }
 
 QString calcValueText(const GameProfile& profile, const std::optional<qint64>& newestValue) {

@@ -8,6 +8,7 @@
 #include "evaluation/FormulaState.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -66,11 +67,17 @@ public:
     const std::vector<char>& successes() const { return m_success; }
 
 private:
+    // Per draw, bit k set when one of the `tested` columns holds digit k;
+    // empty when no column is tested. Kept for the next formula of the run.
+    const std::vector<std::uint16_t>& digitMasks(const std::vector<int>& tested);
+
     const GameProfile& m_profile;
     const History& m_history;
     FormulaCache& m_cache;
     std::vector<double> m_values;
     std::vector<char> m_success;
+    std::vector<int> m_maskColumns;
+    std::vector<std::uint16_t> m_masks;
 };
 
 // 计算值 text of a rounded newest value (the number it names), empty for none.

@@ -103,9 +103,7 @@ QString deletionTitle() {
 }
 
 QString deleteAfterPrompt(const GameProfile& profile) {
-    const QString example =
-        profile.id == QLatin1String("kosmar") ? QStringLiteral("2016001") : QStringLiteral("16001");
-    return QStringLiteral("请输入需要删除到的期数(保留到该期），例如‘%1’").arg(example);
+    return QStringLiteral("请输入需要删除到的期数(保留到该期），例如‘%1’").arg(profile.exampleIssue);
 }
 
 QString deleteAfterProposal(qint64 selectedIssue) {

@@ -152,6 +152,20 @@ bool Database::hasOpenStatements() const
     return sqlite3_next_stmt(m_connection, nullptr) != nullptr;
 }
 
+bool Database::createFunction(const char* name, int args,
+                              void (*fn)(sqlite3_context*, int, sqlite3_value**))
+{
+    const int rc = sqlite3_create_function_v2(m_connection, name, args,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fn,
+                                              nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        m_lastError.clear();
+        return true;
+    }
+    m_lastError = QString::fromUtf8(sqlite3_errmsg(m_connection));
+    return false;
+}
+
 bool Database::tableExists(const QString& name) const
 {
     Statement query = compile(m_connection,

@@ -12,6 +12,8 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace db {
 
@@ -52,6 +54,12 @@ public:
     bool inTransaction() const;
     // Some Statement of this connection is not yet destroyed.
     bool hasOpenStatements() const;
+
+    // Registers a deterministic SQL function of `args` arguments (-1: any
+    // number) on this connection; it lasts until the connection closes, so a
+    // compaction (which reopens) drops it. Sets lastError() on failure.
+    bool createFunction(const char* name, int args,
+                        void (*fn)(sqlite3_context*, int, sqlite3_value**));
 
     // Case-insensitive, as SQLite matches names.
     bool tableExists(const QString& name) const;

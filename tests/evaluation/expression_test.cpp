@@ -1,10 +1,11 @@
 #include "evaluation/FormulaCache.h"
+#include "evaluation/VectorUnit.h"
 #include "evaluation/expression.h"
 
 #include "platform/vbmath.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <random>
@@ -14,29 +15,42 @@ namespace {
 const QStringList kNames = {"L1A", "LH", "L2A", "L2B", "L7B", "LT", "LY"};
 constexpr double kE = std::numeric_limits<double>::quiet_NaN(); // an empty value in the table
 
+std::vector<VectorUnit> availableUnits() {
+    std::vector<VectorUnit> units;
+    for (const VectorUnit u : {VectorUnit::None, VectorUnit::Sse2, VectorUnit::Avx2})
+        if (isAvailable(u)) units.push_back(u);
+    return units;
+}
+
+// The same value, or both empty.
+bool sameValue(double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : a == b;
+}
+
 // The same values on every one of 11 draws, so that each case runs through the
 // four-draw packs and the one-draw tail alike.
 class ExpressionTest : public ::testing::Test {
 protected:
-    ExpressionTest() : columns(makeColumnIndex(kNames))
-    {
+    ExpressionTest() : columns(makeColumnIndex(kNames)) {
         const int values[] = {7, 20, 5, -13, 3, -4, 0};
         for (const int v : values)
             history.push_back(std::vector<int>(11, v));
     }
 
     // Every draw's value (they must agree) and the one-draw evaluation.
-    std::optional<double> valueOf(const QString& text)
-    {
+    std::optional<double> valueOf(const QString& text) {
         const CompiledFormula f = compileFormula(text, columns);
         EXPECT_TRUE(f.isValid()) << text.toStdString() << ": " << f.errorText().toStdString();
         const ColumnData data(history);
-        std::vector<double> out;
-        evaluateFormula(f, data, 0, data.drawCount() - 1, out);
         const std::optional<double> single = evaluateFormulaAt(f, data, 4);
-        for (const double v : out) {
-            EXPECT_TRUE(std::isnan(v) ? !single : single && *single == v) << text.toStdString();
-            EXPECT_FALSE(v == 0 && std::signbit(v)) << text.toStdString() << " gives -0";
+        for (const VectorUnit unit : availableUnits()) {
+            std::vector<double> out;
+            evaluateFormulaOn(unit, f, data, 0, data.drawCount() - 1, out);
+            for (const double v : out) {
+                EXPECT_TRUE(sameValue(v, single.value_or(kE)))
+                    << text.toStdString() << " on unit " << int(unit);
+                EXPECT_FALSE(v == 0 && std::signbit(v)) << text.toStdString() << " gives -0";
+            }
         }
         return single;
     }
@@ -45,29 +59,74 @@ protected:
     std::vector<std::vector<int>> history;
 };
 
-TEST_F(ExpressionTest, ValuesFollowTheBasicDialect)
-{
+TEST_F(ExpressionTest, ValuesFollowTheBasicDialect) {
     // L1A 7, LH 20, L2A 5, L2B -13, L7B 3, LT -4, LY 0.
     const struct {
         const char* text;
         double expected;
     } cases[] = {
-        {"12.5 Mod 10", 2}, {"13.5 Mod 10", 4}, {"-13 Mod 10", -3},
-        {"(L1A+5.5) Mod 10", 2}, {"(L1A+6.5) Mod 10", 4}, {"L2B Mod 10", -3},
-        {"L1A Mod -3", 1}, {"L2B Mod L1A", -6}, {"L1A mod3", 1}, {"(L1A*3) MOD 7", 0},
+        {"12.5 Mod 10", 2},
+        {"13.5 Mod 10", 4},
+        {"-13 Mod 10", -3},
+        {"(L1A+5.5) Mod 10", 2},
+        {"(L1A+6.5) Mod 10", 4},
+        {"L2B Mod 10", -3},
+        {"L1A Mod -3", 1},
+        {"L2B Mod L1A", -6},
+        {"L1A mod3", 1},
+        {"(L1A*3) MOD 7", 0},
         {"L1A Mod 2.5", 1}, // the divisor rounds to 2
-        {"7/2", 3.5}, {"L1A/2", 3.5}, {"7\\2", 3}, {"L1A\\2", 3}, {"L2B\\L1A", -1}, {"(L1A+0.5)\\2.5", 4},
-        {"-2^2", -4}, {"-L1A^2", -49}, {"2^3^2", 64}, {"2^-1", 0.5}, {"LT^2", 16},
-        {"2+3 Mod 2", 3}, {"L1A+L2A Mod 3", 9}, {"8\\3 Mod 2", 0}, {"2*3\\4", 1},
-        {"l1a+[LH]", 27}, {"L1A+LH+3", 30}, {"(L2A Mod 3)*[L7B]-Abs(LT)", 2}, {"L2B*3+LY", -39},
-        {"L1A - -1", 8}, {"+L1A", 7}, {"12.", 12}, {".5*L1A", 3.5},
-        {"Abs(LT)", 4}, {"ABS(-2)", 2}, {"Int(-3.5)", -4}, {"Int(L2B/2)", -7}, {"Fix(L2B/2)", -6},
-        {"Sgn(LT)", -1}, {"sgn(LY)", 0}, {"Sgn(L1A)", 1}, {"Sqr(L1A+9)", 4}, {"sqr(16)", 4},
-        {"LY*-1", 0}, {"-LY", 0}, {"Fix(-0.5)", 0}, // no -0
+        {"7/2", 3.5},
+        {"L1A/2", 3.5},
+        {"7\\2", 3},
+        {"L1A\\2", 3},
+        {"L2B\\L1A", -1},
+        {"(L1A+0.5)\\2.5", 4},
+        {"-2^2", -4},
+        {"-L1A^2", -49},
+        {"2^3^2", 64},
+        {"2^-1", 0.5},
+        {"LT^2", 16},
+        {"2+3 Mod 2", 3},
+        {"L1A+L2A Mod 3", 9},
+        {"8\\3 Mod 2", 0},
+        {"2*3\\4", 1},
+        {"l1a+[LH]", 27},
+        {"L1A+LH+3", 30},
+        {"(L2A Mod 3)*[L7B]-Abs(LT)", 2},
+        {"L2B*3+LY", -39},
+        {"L1A - -1", 8},
+        {"+L1A", 7},
+        {"12.", 12},
+        {".5*L1A", 3.5},
+        {"Abs(LT)", 4},
+        {"ABS(-2)", 2},
+        {"Int(-3.5)", -4},
+        {"Int(L2B/2)", -7},
+        {"Fix(L2B/2)", -6},
+        {"Sgn(LT)", -1},
+        {"sgn(LY)", 0},
+        {"Sgn(L1A)", 1},
+        {"Sqr(L1A+9)", 4},
+        {"sqr(16)", 4},
+        {"LY*-1", 0},
+        {"-LY", 0},
+        {"Fix(-0.5)", 0}, // no -0
         // Empty: division, Mod or \ by zero, Sqr of a negative, no real power, overflow.
-        {"L1A/0", kE}, {"L1A/LY", kE}, {"L1A Mod 0", kE}, {"L1A Mod LY", kE}, {"L1A Mod 0.4", kE},
-        {"L1A\\0", kE}, {"Sqr(-1)", kE}, {"Sqr(LT)", kE}, {"(-8)^(1/3)", kE}, {"LY^-1", kE},
-        {"10^308*L1A", kE}, {"Sgn(10^308*L1A)", kE}, {"L1A/(10^308*10)", kE}, {"L1A+1/0", kE},
+        {"L1A/0", kE},
+        {"L1A/LY", kE},
+        {"L1A Mod 0", kE},
+        {"L1A Mod LY", kE},
+        {"L1A Mod 0.4", kE},
+        {"L1A\\0", kE},
+        {"Sqr(-1)", kE},
+        {"Sqr(LT)", kE},
+        {"(-8)^(1/3)", kE},
+        {"LY^-1", kE},
+        {"10^308*L1A", kE},
+        {"Sgn(10^308*L1A)", kE},
+        {"L1A/(10^308*10)", kE},
+        {"L1A+1/0", kE},
     };
     for (const auto& c : cases) {
         const std::optional<double> v = valueOf(c.text);
@@ -78,8 +137,7 @@ TEST_F(ExpressionTest, ValuesFollowTheBasicDialect)
     }
 }
 
-TEST_F(ExpressionTest, CompileErrorsNameTheOffendingText)
-{
+TEST_F(ExpressionTest, CompileErrorsNameTheOffendingText) {
     const struct {
         const char16_t* text;
         const char16_t* offending;
@@ -115,8 +173,7 @@ TEST_F(ExpressionTest, CompileErrorsNameTheOffendingText)
     }
 }
 
-TEST_F(ExpressionTest, FormulasThatCannotBeComputedAreEmptyOnEveryDraw)
-{
+TEST_F(ExpressionTest, FormulasThatCannotBeComputedAreEmptyOnEveryDraw) {
     const ColumnData data(history);
     std::vector<double> out;
     evaluateFormula(compileFormula("L1A+甲", columns), data, 0, 10, out);
@@ -133,10 +190,9 @@ TEST_F(ExpressionTest, FormulasThatCannotBeComputedAreEmptyOnEveryDraw)
 }
 
 // Random columns with negatives, zeros and values past 2^31 in products:
-// the packed evaluation over a range equals the draw-by-draw one, and a few
-// formulas match an independent computation.
-TEST(ExpressionEvaluation, RangeEqualsDrawByDraw)
-{
+// the evaluation over a range equals the draw-by-draw one on every vector
+// unit, and a few formulas match an independent computation.
+TEST(ExpressionEvaluation, RangeEqualsDrawByDraw) {
     const QStringList names = {"a", "b", "c", "z", "big"};
     const ColumnIndex columns = makeColumnIndex(names);
     constexpr int kDraws = 1003;
@@ -171,17 +227,17 @@ TEST(ExpressionEvaluation, RangeEqualsDrawByDraw)
     for (const char* text : formulas) {
         const CompiledFormula f = compileFormula(text, columns);
         ASSERT_TRUE(f.isValid()) << text;
-        std::vector<double> out;
         const int first = 2, last = kDraws - 2;
-        evaluateFormula(f, data, first, last, out);
-        ASSERT_EQ(out.size(), std::size_t(last - first + 1));
-        for (int d = first; d <= last; ++d) {
-            const std::optional<double> single = evaluateFormulaAt(f, data, d);
-            const double v = out[std::size_t(d - first)];
-            if (single)
-                ASSERT_EQ(v, *single) << text << " on draw " << d;
-            else
-                ASSERT_TRUE(std::isnan(v)) << text << " on draw " << d << " gives " << v;
+        for (const VectorUnit unit : availableUnits()) {
+            std::vector<double> out;
+            evaluateFormulaOn(unit, f, data, first, last, out);
+            ASSERT_EQ(out.size(), std::size_t(last - first + 1));
+            for (int d = first; d <= last; ++d) {
+                const std::optional<double> single = evaluateFormulaAt(f, data, d);
+                ASSERT_TRUE(sameValue(out[std::size_t(d - first)], single.value_or(kE)))
+                    << text << " on draw " << d << " and unit " << int(unit) << ": "
+                    << out[std::size_t(d - first)];
+            }
         }
     }
     // Independently: Mod on whole products past 2^31, and rounding ahead of Mod.
@@ -198,8 +254,7 @@ TEST(ExpressionEvaluation, RangeEqualsDrawByDraw)
 
 // A remainder by a constant is taken through the constant's reciprocal; on
 // exact multiples that can land one quotient short (-802816 = -16384 * 49).
-TEST(ExpressionEvaluation, RemaindersByConstantsAreExactOnMultiples)
-{
+TEST(ExpressionEvaluation, RemaindersByConstantsAreExactOnMultiples) {
     const ColumnIndex columns = makeColumnIndex({"x"});
     std::vector<std::vector<int>> history(1);
     for (const int k : {49, 3, 10, 97})
@@ -213,15 +268,17 @@ TEST(ExpressionEvaluation, RemaindersByConstantsAreExactOnMultiples)
     } cases[] = {{"x Mod 49", 1, 49}, {"x Mod -49", 1, -49}, {"x Mod 3", 1, 3},
                  {"x Mod 10", 1, 10}, {"x Mod 97", 1, 97},   {"(x*2) Mod 98", 2, 98}};
     for (const auto& c : cases) {
-        std::vector<double> out;
-        evaluateFormula(compileFormula(c.text, columns), data, 0, data.drawCount() - 1, out);
-        for (int d = 0; d < data.drawCount(); ++d)
-            ASSERT_EQ(out[d], *vb::mod(c.multiplier * history[0][d], c.divisor)) << c.text << " on " << history[0][d];
+        for (const VectorUnit unit : availableUnits()) {
+            std::vector<double> out;
+            evaluateFormulaOn(unit, compileFormula(c.text, columns), data, 0, data.drawCount() - 1, out);
+            for (int d = 0; d < data.drawCount(); ++d)
+                ASSERT_EQ(out[d], *vb::mod(c.multiplier * history[0][d], c.divisor))
+                    << c.text << " on " << history[0][d] << " and unit " << int(unit);
+        }
     }
 }
 
-TEST(FormulaCacheTest, CompilesEachTextOnceForItsColumns)
-{
+TEST(FormulaCacheTest, CompilesEachTextOnceForItsColumns) {
     FormulaCache cache(makeColumnIndex({"L1A", "LH"}));
     const CompiledFormula& first = cache.get("L1A+LH");
     EXPECT_TRUE(first.isValid());

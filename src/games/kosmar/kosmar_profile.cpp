@@ -13,6 +13,8 @@ const GameProfile& kosmarProfile() {
         p.playCaptions = {"单选", "通选"};
         p.settingsApp = QStringLiteral("3REV");
         p.defaultUpdateYears = 3;
+        p.yearsMenuCaption = QStringLiteral("历史号码更新检索年数设置(&D)");
+        p.exampleIssue = QStringLiteral("2016001");
         p.drawStepDays = 1;
         p.hasLotteryKind = true;
         p.letters = {{"I", "J", "K"}, QLatin1Char('L'), {"P", "Q"}, QLatin1Char('M'), QLatin1Char('P'), QLatin1Char('Q')};

@@ -13,6 +13,8 @@ const GameProfile& tarvikProfile() {
         p.playCaptions = {"直选", "组选"};
         p.settingsApp = QStringLiteral("ZUDOZ");
         p.defaultUpdateYears = 6;
+        p.dialogUpdateYears = 6;
+        p.restoreUpdateYears = 6;
         p.drawStepDays = 2;
         p.historyIssueWidth = 800;
         p.historyPositionWidth = 700;

@@ -15,11 +15,11 @@ std::function<bool(const QUrl&)>& opener() {
     return current;
 }
 
+} // namespace
+
 bool openDocument(const QUrl& url) {
     return opener() ? opener()(url) : QDesktopServices::openUrl(url);
 }
-
-} // namespace
 
 bool showWorkbook(const QString& path) {
     if (openDocument(QUrl::fromLocalFile(path)))

@@ -18,6 +18,10 @@ bool showWorkbook(const QString& path);
 // naming the file and returns false.
 bool exportAndShow(const QString& path, const SheetSource& src);
 
+// Hands a file or web address to the desktop's handler (or the test opener);
+// false when none takes it.
+bool openDocument(const QUrl& url);
+
 // Replaces the desktop handler (tests); an empty function restores it.
 void setDocumentOpener(std::function<bool(const QUrl&)> opener);
 

@@ -1,0 +1,76 @@
+// The main window's history deletions: the newest draw, all draws, the draws
+// after an issue and the last N draws. The core deletes in one transaction;
+// the deletions by amount then compact the database file.
+#include "common/frmMain.h"
+
+#include "history/deletions.h"
+#include "platform/widgets/BusyPointer.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/dialogs.h"
+
+#include <QLineEdit>
+
+namespace {
+
+void reportFailure(const DeletionResult& r) {
+    if (!r.ok && !r.message.isEmpty())
+        dlg::MsgBox(r.message, dlg::Buttons::OK, dlg::Icon::Exclamation, deletionTitle());
+}
+
+} // namespace
+
+void frmMain::deleteNewestDraw() {
+    const DeletionResult r = ::deleteNewest(m_formulaDb->db());
+    reportFailure(r);
+    {
+        const BusyPointer busy;
+        MSFlexGrid1->hide();
+        AddHaoma();
+        Yansuan();
+        MSFlexGrid1->show();
+    }
+    txtIpt[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMain::deleteAllDraws() {
+    const BusyPointer busy;
+    const DeletionResult r = ::deleteAll(m_formulaDb->db());
+    reportFailure(r);
+    // Nothing is left to verify: the grids only.
+    AddGongshi();
+    AddHaoma();
+}
+
+void frmMain::deleteDownToIssue() {
+    const auto answer =
+        dlg::InputBox(deleteAfterPrompt(m_profile), deletionTitle(), deleteAfterProposal(m_selectedIssue));
+    if (!answer || answer->isEmpty())
+        return;
+    const BusyPointer busy;
+    const DeletionResult r = ::deleteAfter(m_formulaDb->db(), *answer);
+    reportFailure(r);
+    if (r.ok)
+        afterDeletionByAmount();
+}
+
+void frmMain::deleteLastDraws() {
+    const auto answer = dlg::InputBox(deleteLastPrompt(), deletionTitle(), deleteLastProposal());
+    if (!answer || answer->isEmpty())
+        return;
+    const BusyPointer busy;
+    MSFlexGrid1->hide();
+    const DeletionResult r = ::deleteLast(m_formulaDb->db(), *answer);
+    reportFailure(r);
+    if (r.ok)
+        afterDeletionByAmount();
+    MSFlexGrid1->show();
+}
+
+void frmMain::afterDeletionByAmount() {
+    QString message;
+    if (!m_formulaDb->compact(&message))
+        dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, deletionTitle());
+    AddGongshi();
+    AddHaoma();
+    Yansuan();
+}
