@@ -13,6 +13,7 @@
 #include "common/settingsMenu.h"
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/WheelHook.h"
 #include "platform/widgets/dialogs.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
       m_prevDraw(size_t(profile.positions), 0), m_cache(makeColumnIndex(profile.historyColumns())) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(profile.windowCaption());
+    HookWheel(this);
     buildWindow();
     startUp();
 }
@@ -84,6 +86,7 @@ void frmMain::buildWindow() {
 
     MSFlexGrid1 = new FlexGrid(central);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    registerWheelGrid(MSFlexGrid1);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) {
@@ -237,6 +240,7 @@ QWidget* frmMain::buildFormulaArea() {
     layout->addWidget(TabStrip1);
     MSFlexGrid2 = new FlexGrid(box);
     MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
+    registerWheelGrid(MSFlexGrid2);
     MSFlexGrid2->setToolTip(QStringLiteral("双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单"));
     MSFlexGrid2->setMinimumWidth(520);
     layout->addWidget(MSFlexGrid2, 1);

@@ -2,6 +2,7 @@
 // documentation buttons. Every choice is stored at once.
 #include "common/frmMain.h"
 
+#include "common/frmShuoming.h"
 #include "common/settingsMenu.h"
 #include "platform/settings.h"
 #include "platform/widgets/dialogs.h"
@@ -44,6 +45,9 @@ QWidget* frmMain::buildCommandButtons() {
         grid->addWidget(b, 1 + column / 2, column % 2);
         ++column;
     }
+    QPushButton* paramCard = addButton(box, QStringLiteral("Command4"), QStringLiteral("公式参数对照说明(&I)"));
+    connect(paramCard, &QPushButton::clicked, this, [this] { frmShuoming::showFor(m_profile, m_history, this); });
+    grid->addWidget(paramCard, 2, 1);
     return box;
 }
 

@@ -24,11 +24,11 @@ void addTotals(std::vector<ParamRow>& rows, const QStringList& labels, const QSt
 
 // Labels of the whole-draw rows from the sum (LH) to the date parts.
 const QStringList& drawLabels() {
-    static const QStringList labels = {
-        "和数",   "和个位", "大数个", "大数和", "小数个", "小数和", "奇数个", "奇数和",
-        "偶数个", "偶数和", "数字个数", "同号个数", "总振幅", "连同号", "连顺号", "逆顺号",
-        "重上期号", "同上期数", "期号", "期号合", "上期号", "上期合", "年份", "年份合",
-        "月份",   "月份合", "日期",   "日期合"};
+    static const QStringList labels = {"和数",   "和个位", "大数个", "大数和", "小数个",   "小数和",
+                                       "奇数个", "奇数和", "偶数个", "偶数和", "数字个数", "同号个数",
+                                       "总振幅", "连同号", "连顺号", "逆顺号", "重上期号", "同上期数",
+                                       "期号",   "期号合", "上期号", "上期合", "年份",     "年份合",
+                                       "月份",   "月份合", "日期",   "日期合"};
     return labels;
 }
 
@@ -48,14 +48,17 @@ ParamTable sevenOrFive(const QStringList& positionNames, std::vector<int> widths
     ParamTable t;
     t.positionNames = positionNames;
     t.colWidths = std::move(widths);
-    const QStringList labels = {"号码", "大小", "单双", "除5余数", "除3余数", "五段段数(对应12345段)",
-                                "平方", "除5余N(对应12340)个数", "互补数", kTwoPower, "立方", "邻号和",
+    const QStringList labels = {"号码",    "大小",
+                                "单双",    "除5余数",
+                                "除3余数", "五段段数(对应12345段)",
+                                "平方",    "除5余N(对应12340)个数",
+                                "互补数",  kTwoPower,
+                                "立方",    "邻号和",
                                 "邻号差"};
     for (qsizetype k = 0; k < labels.size(); ++k)
         t.rows.push_back({labels[k], perPosition(QChar(char16_t(u'A' + k)), p), {}});
     t.rows.push_back({"除3余N(对应120)个数", perPosition(u'P', 3), {}});
-    addTotals(t.rows, {"最大振幅", "质数个", "质数和", "合数个", "合数和"},
-              perPosition(u'Q', 5));
+    addTotals(t.rows, {"最大振幅", "质数个", "质数和", "合数个", "合数和"}, perPosition(u'Q', 5));
     addTotals(t.rows, drawLabels(), drawCodes());
     return t;
 }
@@ -64,7 +67,8 @@ ParamTable threePositions() {
     ParamTable t;
     t.positionNames = {"百位", "十位", "个位"};
     t.colWidths = {2000};
-    const QStringList labels = {"号码", "大小", "单双", "除5余数", "除3余数", "五段段数(对应12345段)", "平方"};
+    const QStringList labels = {"号码", "大小", "单双", "除5余数", "除3余数", "五段段数(对应12345段)",
+                                "平方"};
     for (qsizetype k = 0; k < labels.size(); ++k)
         t.rows.push_back({labels[k], perPosition(QChar(char16_t(u'A' + k)), 3), {}});
     const QStringList lateLabels = {"互补数", kTwoPower, "立方", "除3余N(对应120)个数", "邻号和", "邻号差"};

@@ -14,7 +14,7 @@ public:
     // What an instruction does to its stack slot.
     enum class Code : std::uint8_t {
         Load, // slot = operand
-        Add,  // slot = slot + operand (and so on; "Reversed" swaps the sides)
+        Add,  // slot = slot + operand (and so on; `reversed` swaps the sides)
         Sub,
         Mul,
         Div,

@@ -54,19 +54,25 @@ namespace {
 // inline: nearbyint saves and restores the floating-point state on every call.
 double roundHalfEven(double value) { return std::rint(value); }
 
-// What a draw's value predicts for the next draw, as the success rule needs
-// it: the digit 0..9, kNoDigit for a negative prediction (its remainder keeps
-// the sign and equals no digit), kNoPrediction for none.
-constexpr int kNoPrediction = -1;
+// What a draw's value predicts for the next draw, as a bit number into a
+// digit mask: the remainder Mod 10 when it is a digit 0..9, kNoDigit for a
+// negative remainder (it keeps the prediction's sign and equals no digit;
+// -10 still names 0), kNoPrediction for none. Free of branches: whether a
+// formula hits is close to a coin toss, which no branch predictor guesses.
 constexpr int kNoDigit = 10;
+constexpr int kNoPrediction = 11;
+// Flips a digit mask into the kill rule's: a hit on every digit not drawn and
+// on a negative prediction, never without a prediction.
+constexpr std::uint16_t kKillFlip = 0x7FF;
 
-int predictedDigit(double value) {
+int predictionBit(double value) {
     const double r = roundHalfEven(value);
     // NaN fails both comparisons.
-    if (!(r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max())))
-        return kNoPrediction;
-    const int n = int(r);
-    return n < 0 ? kNoDigit : n % 10;
+    const bool inRange =
+        r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max());
+    const int remainder = int(inRange ? r : 0.0) % 10;
+    const int bit = remainder < 0 ? kNoDigit : remainder;
+    return inRange ? bit : kNoPrediction;
 }
 
 } // namespace
@@ -101,23 +107,24 @@ FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const st
     FormulaStats& s = out.stats;
     int curHit = 0;
     int curMiss = 0;
-    for (int d = window.first, i = 1; d <= window.last; ++d, ++i) {
-        bool hit = false;
-        if (!drawn.empty()) {
-            const int digit = predictedDigit(m_values[size_t(d - 1 - from)]);
-            if (digit != kNoPrediction)
-                hit = ((drawn[size_t(d)] >> digit) & 1) != (kill ? 1 : 0);
-        }
-        m_success[size_t(d)] = hit;
-        const qint64 weight = options.weighted ? qint64(i) * i : 1;
-        out.totalWeight += weight;
-        if (hit) {
-            curMiss = 0;
-            s.hitWeight += weight;
-            s.maxHitRun = std::max(s.maxHitRun, ++curHit);
-        } else {
-            curHit = 0;
-            s.maxMissRun = std::max(s.maxMissRun, ++curMiss);
+    if (drawn.empty()) {
+        // No kind of the game: no success statement, every draw a miss.
+        for (int i = 1; i <= window.size(); ++i)
+            out.totalWeight += options.weighted ? qint64(i) * i : 1;
+        s.maxMissRun = curMiss = window.size();
+    } else {
+        const std::uint16_t flip = kill ? kKillFlip : 0;
+        const double* before = m_values.data(); // before[k]: the value on draw from + k
+        for (int d = window.first, i = 1; d <= window.last; ++d, ++i) {
+            const int hit = ((drawn[size_t(d)] ^ flip) >> predictionBit(before[d - 1 - from])) & 1;
+            m_success[size_t(d)] = char(hit);
+            const qint64 weight = options.weighted ? qint64(i) * i : 1;
+            out.totalWeight += weight;
+            s.hitWeight += weight & -qint64(hit);
+            curHit = (curHit + 1) & -hit;
+            curMiss = (curMiss + 1) & (hit - 1);
+            s.maxHitRun = std::max(s.maxHitRun, curHit);
+            s.maxMissRun = std::max(s.maxMissRun, curMiss);
         }
     }
     s.lastHitRun = curHit;

@@ -68,7 +68,8 @@ struct Cell {
 
 void expectCells(const FlexGrid& grid, const std::vector<Cell>& cells) {
     for (const Cell& c : cells)
-        EXPECT_EQ(grid.textMatrix(c.row, c.col), QString::fromUtf8(c.text)) << "cell " << c.row << "," << c.col;
+        EXPECT_EQ(grid.textMatrix(c.row, c.col), QString::fromUtf8(c.text))
+            << "cell " << c.row << "," << c.col;
 }
 
 TEST(param_window, TarvikShowsTheNewestDraw) {
@@ -82,13 +83,19 @@ TEST(param_window, TarvikShowsTheNewestDraw) {
     EXPECT_EQ(grid->fixedRows(), 1);
     EXPECT_EQ(grid->fixedCols(), 1);
 
-    expectCells(*grid, {{0, 0, ""},       {0, 1, "第一位"}, {0, 7, "第七位"},  {0, 8, "总位"},
-                        {1, 0, "号码"},   {1, 1, "1"},      {1, 7, "7"},       {1, 8, ""},
-                        {7, 7, "49"},     {10, 0, "2指数方(2作底值作指数）"},
-                        {14, 1, "3"},     {14, 2, "2"},     {14, 3, "2"},      {14, 4, ""},
-                        {14, 7, ""},      {14, 8, ""},      {15, 0, "最大振幅"}, {15, 1, ""},
-                        {16, 0, "质数个"}, {16, 8, "4"},     {20, 0, "和数"},   {20, 8, "28"},
-                        {38, 0, "期号"},  {38, 8, "124"},   {47, 0, "日期合"}, {47, 1, ""}});
+    expectCells(*grid, {{0, 0, ""},          {0, 1, "第一位"},
+                        {0, 7, "第七位"},    {0, 8, "总位"},
+                        {1, 0, "号码"},      {1, 1, "1"},
+                        {1, 7, "7"},         {1, 8, ""},
+                        {7, 7, "49"},        {10, 0, "2指数方(2作底值作指数）"},
+                        {14, 1, "3"},        {14, 2, "2"},
+                        {14, 3, "2"},        {14, 4, ""},
+                        {14, 7, ""},         {14, 8, ""},
+                        {15, 0, "最大振幅"}, {15, 1, ""},
+                        {16, 0, "质数个"},   {16, 8, "4"},
+                        {20, 0, "和数"},     {20, 8, "28"},
+                        {38, 0, "期号"},     {38, 8, "124"},
+                        {47, 0, "日期合"},   {47, 1, ""}});
     const char* const row8[] = {"2", "2", "1", "1", "1", "2", "2"};
     for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(grid->textMatrix(8, c), QString::fromUtf8(row8[c - 1])) << "row 8 column " << c;
@@ -105,9 +112,19 @@ TEST(param_window, OtherGamesByLabel) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->rows(), 48);
     EXPECT_EQ(grid->cols(), 7);
-    expectCells(*grid, {{0, 1, "万位"}, {0, 5, "个位"}, {0, 6, "总位"}, {1, 5, "5"}, {8, 5, "1"},
-                        {13, 0, "邻号差"}, {14, 0, "除3余N(对应120)个数"}, {14, 3, "1"}, {14, 4, ""},
-                        {16, 0, "质数个"}, {20, 0, "和数"}, {20, 6, "15"}, {47, 0, "日期合"}});
+    expectCells(*grid, {{0, 1, "万位"},
+                        {0, 5, "个位"},
+                        {0, 6, "总位"},
+                        {1, 5, "5"},
+                        {8, 5, "1"},
+                        {13, 0, "邻号差"},
+                        {14, 0, "除3余N(对应120)个数"},
+                        {14, 3, "1"},
+                        {14, 4, ""},
+                        {16, 0, "质数个"},
+                        {20, 0, "和数"},
+                        {20, 6, "15"},
+                        {47, 0, "日期合"}});
     EXPECT_EQ(grid->colWidth(0), 2000);
     EXPECT_EQ(grid->colWidth(1), FlexGridModel::DefaultColWidthTwips);
 
@@ -117,11 +134,26 @@ TEST(param_window, OtherGamesByLabel) {
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->rows(), 52);
     EXPECT_EQ(grid->cols(), 5);
-    expectCells(*grid, {{0, 1, "百位"}, {0, 3, "个位"}, {0, 4, "总位"}, {1, 3, "3"}, {7, 3, "9"},
-                        {8, 0, "互补数"}, {11, 0, "除3余N(对应120)个数"}, {13, 0, "邻号差"},
-                        {14, 0, "除5余1"}, {14, 4, "1"}, {14, 1, ""}, {18, 0, "除5余0"},
-                        {19, 0, "最大振幅"}, {20, 0, "质数个"}, {24, 0, "和数"}, {24, 4, "6"},
-                        {41, 0, "同上期数"}, {42, 0, "期号"}, {42, 4, "124"}, {51, 0, "日期合"}});
+    expectCells(*grid, {{0, 1, "百位"},
+                        {0, 3, "个位"},
+                        {0, 4, "总位"},
+                        {1, 3, "3"},
+                        {7, 3, "9"},
+                        {8, 0, "互补数"},
+                        {11, 0, "除3余N(对应120)个数"},
+                        {13, 0, "邻号差"},
+                        {14, 0, "除5余1"},
+                        {14, 4, "1"},
+                        {14, 1, ""},
+                        {18, 0, "除5余0"},
+                        {19, 0, "最大振幅"},
+                        {20, 0, "质数个"},
+                        {24, 0, "和数"},
+                        {24, 4, "6"},
+                        {41, 0, "同上期数"},
+                        {42, 0, "期号"},
+                        {42, 4, "124"},
+                        {51, 0, "日期合"}});
 }
 
 TEST(param_window, EmptyHistoryShowsTheCardOnly) {
@@ -177,8 +209,8 @@ TEST(param_window, KeepsItsDrawWhileOpen) {
     EXPECT_FALSE(first->isModal());
 
     std::vector<int> prev = {1, 2, 3, 4, 5, 6, 7};
-    history.append("2016124",
-                   computeDrawColumns(tarvikProfile(), {9, 9, 9, 9, 9, 9, 9}, prev, "2016124", {2016, 10, 20}));
+    history.append("2016124", computeDrawColumns(tarvikProfile(), {9, 9, 9, 9, 9, 9, 9}, prev, "2016124",
+                                                 {2016, 10, 20}));
     EXPECT_EQ(frmShuoming::showFor(tarvikProfile(), history, &owner), first.data());
     EXPECT_EQ(gridOf(*first)->textMatrix(20, 8), QStringLiteral("28"));
 

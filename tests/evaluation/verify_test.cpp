@@ -72,6 +72,8 @@ TEST(Verify, DesignCases) {
         // -13 names no digit (not 3): a kill hit and a keep miss.
         {"-13 kill", {5, 3}, "Gongshi1D", "L7A-18", true, wholeWeighted, "100.0000% (1/1)", {0, 1, 0, 1}, 2, 2, 1},
         {"-13 keep", {5, 3}, "Gongshi1D", "L7A-18", false, wholeWeighted, "00.0000% (0/1)", {1, 0, 1, 0}, 2, 2, 1},
+        // -10 Mod 10 is 0: a digit after all.
+        {"-10 kill", {5, 0}, "Gongshi1D", "L7A-15", true, wholeWeighted, "00.0000% (0/1)", {1, 0, 1, 0}, 2, 2, 1},
         // Group play tests the last three positions; only L7A is non-zero here.
         {"group kill", {3, 5, 5}, "Gongshi3G", "L7A", true, wholeUnweighted, "50.0000% (1/2)", {1, 1, 1, 0}, 2, 3, 2},
         {"one draw", {3}, "Gongshi1D", "L7A", true, wholeWeighted, "00.0000% (0/0)", {0, 0, 0, 0}, 2, 1, 0},
