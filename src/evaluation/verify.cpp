@@ -6,8 +6,18 @@
 #include "history/History.h"
 #include "platform/database.h"
 
+#include "evaluation/VectorUnit.h"
+
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VERIFY_HAVE_AVX2 1
+#include <immintrin.h>
+#else
+#define VERIFY_HAVE_AVX2 0
+#endif
 
 ColumnData columnDataOf(const History& history) {
     std::vector<const int*> columns;
@@ -75,6 +85,50 @@ int predictionBit(double value) {
     return inRange ? bit : kNoPrediction;
 }
 
+// The success flag of draws first..last: bit predictionBit(value of the draw
+// before) of the draw's digit mask, flipped for kill formulas. `before[k]` is
+// the value on draw `from` + k.
+void scoreDraws(const double* before, int from, const std::uint16_t* masks, std::uint16_t flip, char* success,
+                int first, int last) {
+    for (int d = first; d <= last; ++d)
+        success[d] = char(((masks[d] ^ flip) >> predictionBit(before[d - 1 - from])) & 1);
+}
+
+#if VERIFY_HAVE_AVX2
+// scoreDraws four draws at a time. The remainder is taken in doubles, which
+// is exact: |r| < 2^31, so r / 10 cannot round across a whole number.
+__attribute__((target("avx2"))) void scoreDrawsAvx2(const double* before, int from, const std::uint16_t* masks,
+                                                    std::uint16_t flip, char* success, int first, int last) {
+    const __m256d lo = _mm256_set1_pd(double(std::numeric_limits<qint32>::min()));
+    const __m256d hi = _mm256_set1_pd(double(std::numeric_limits<qint32>::max()));
+    const __m256d ten = _mm256_set1_pd(10.0);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d noDigit = _mm256_set1_pd(kNoDigit);
+    const __m256d noPrediction = _mm256_set1_pd(kNoPrediction);
+    const __m128i flips = _mm_set1_epi32(flip);
+    const __m128i one = _mm_set1_epi32(1);
+    int d = first;
+    for (; d + 3 <= last; d += 4) {
+        const __m256d r = _mm256_round_pd(_mm256_loadu_pd(before + (d - 1 - from)),
+                                          _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(r, lo, _CMP_GE_OQ), _mm256_cmp_pd(r, hi, _CMP_LE_OQ));
+        const __m256d quotient =
+            _mm256_round_pd(_mm256_div_pd(r, ten), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d remainder = _mm256_sub_pd(r, _mm256_mul_pd(quotient, ten));
+        __m256d bit = _mm256_blendv_pd(remainder, noDigit, _mm256_cmp_pd(remainder, zero, _CMP_LT_OQ));
+        bit = _mm256_blendv_pd(noPrediction, bit, inRange);
+        const __m128i drawn =
+            _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(masks + d)));
+        const __m128i hit =
+            _mm_and_si128(_mm_srlv_epi32(_mm_xor_si128(drawn, flips), _mm256_cvttpd_epi32(bit)), one);
+        const __m128i words = _mm_packs_epi32(hit, hit);
+        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+        std::memcpy(success + d, &bytes, 4);
+    }
+    scoreDraws(before, from, masks, flip, success, d, last);
+}
+#endif
+
 } // namespace
 
 std::optional<qint64> predictionOf(double value) {
@@ -104,29 +158,46 @@ FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const st
 
     const std::vector<std::uint16_t>& drawn = digitMasks(tested);
 
-    FormulaStats& s = out.stats;
-    int curHit = 0;
-    int curMiss = 0;
+    // Locals throughout: the char stores into m_success may alias anything
+    // reached through a pointer or reference, which would reload it each draw.
+    const bool weighted = options.weighted;
+    qint64 total = 0;
+    qint64 hitWeight = 0;
+    int curHit = 0, curMiss = 0, maxHit = 0, maxMiss = 0;
     if (drawn.empty()) {
         // No kind of the game: no success statement, every draw a miss.
-        for (int i = 1; i <= window.size(); ++i)
-            out.totalWeight += options.weighted ? qint64(i) * i : 1;
-        s.maxMissRun = curMiss = window.size();
+        for (qint64 i = 1; i <= window.size(); ++i)
+            total += weighted ? i * i : 1;
+        maxMiss = curMiss = window.size();
     } else {
         const std::uint16_t flip = kill ? kKillFlip : 0;
+        const std::uint16_t* masks = drawn.data();
         const double* before = m_values.data(); // before[k]: the value on draw from + k
-        for (int d = window.first, i = 1; d <= window.last; ++d, ++i) {
-            const int hit = ((drawn[size_t(d)] ^ flip) >> predictionBit(before[d - 1 - from])) & 1;
-            m_success[size_t(d)] = char(hit);
-            const qint64 weight = options.weighted ? qint64(i) * i : 1;
-            out.totalWeight += weight;
-            s.hitWeight += weight & -qint64(hit);
+        char* success = m_success.data();
+#if VERIFY_HAVE_AVX2
+        if (isAvailable(VectorUnit::Avx2))
+            scoreDrawsAvx2(before, from, masks, flip, success, window.first, window.last);
+        else
+#endif
+            scoreDraws(before, from, masks, flip, success, window.first, window.last);
+        qint64 i = 0;
+        for (int d = window.first; d <= window.last; ++d) {
+            const int hit = success[d];
+            ++i;
+            const qint64 weight = weighted ? i * i : 1;
+            total += weight;
+            hitWeight += weight & -qint64(hit);
             curHit = (curHit + 1) & -hit;
             curMiss = (curMiss + 1) & (hit - 1);
-            s.maxHitRun = std::max(s.maxHitRun, curHit);
-            s.maxMissRun = std::max(s.maxMissRun, curMiss);
+            maxHit = std::max(maxHit, curHit);
+            maxMiss = std::max(maxMiss, curMiss);
         }
     }
+    FormulaStats& s = out.stats;
+    out.totalWeight = total;
+    s.hitWeight = hitWeight;
+    s.maxHitRun = maxHit;
+    s.maxMissRun = maxMiss;
     s.lastHitRun = curHit;
     s.lastMissRun = curMiss;
     s.rate = out.totalWeight == 0 ? 0.0f : float(double(s.hitWeight) / double(out.totalWeight) * 100.0);

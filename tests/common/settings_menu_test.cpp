@@ -10,29 +10,16 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include "support/TempSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// QSettings keeps the folder it found first, so setPath() is needed besides
-// the environment variable.
+// Settings in a scratch configuration folder.
 class SettingsMenuTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        oldXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
-    void TearDown() override {
-        if (hadXdg)
-            qputenv("XDG_CONFIG_HOME", oldXdg);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     static SettingsStore freshStore(const GameProfile& p) {
         SettingsStore store(p.settingsApp);
@@ -77,9 +64,7 @@ protected:
         return run;
     }
 
-    QTemporaryDir dir;
-    bool hadXdg = false;
-    QByteArray oldXdg;
+    TempSettings dir;
 };
 
 // ctest -R settings selects the suite by this name.

@@ -10,29 +10,16 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/TempSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// Settings in a scratch configuration folder; QSettings keeps the folder it
-// found first, so setPath() is needed besides the environment variable.
+// Settings in a scratch configuration folder.
 class StartupSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        oldXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
-    void TearDown() override {
-        if (hadXdg)
-            qputenv("XDG_CONFIG_HOME", oldXdg);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // The settings read by `profile` with only `values` stored ("key=value").
     EvalSettings readWith(const GameProfile& profile, const QStringList& values) {
@@ -43,9 +30,7 @@ protected:
         return readStartupSettings(store, profile);
     }
 
-    QTemporaryDir dir;
-    bool hadXdg = false;
-    QByteArray oldXdg;
+    TempSettings dir;
 };
 
 TEST_F(StartupSettingsTest, DefaultsPerGame) {

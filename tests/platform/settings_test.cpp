@@ -5,31 +5,16 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/TempSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// Points the user configuration folder at a scratch directory. QSettings
-// keeps the folder it found first for the whole process, so setPath() is
-// needed besides the environment variable.
+// Settings in a scratch configuration folder.
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        oldXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
-
-    void TearDown() override {
-        if (hadXdg)
-            qputenv("XDG_CONFIG_HOME", oldXdg);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString iniPath(const char* app) const {
         return dir.filePath(QStringLiteral("FormulaDesk/%1.ini").arg(QLatin1StringView(app)));
@@ -47,9 +32,7 @@ protected:
         f.write(bytes);
     }
 
-    QTemporaryDir dir;
-    bool hadXdg = false;
-    QByteArray oldXdg;
+    TempSettings dir;
 };
 
 TEST_F(SettingsTest, WritesLandInTheUserFolderAtOnce) {

@@ -1,8 +1,10 @@
 #include "support/ui_MainWindowFixture.h"
 
 #include "common/SharedState.h"
+#include "formulas/FormulaStore.h"
 #include "history/derive.h"
 #include "history/entry.h"
+#include "platform/database.h"
 #include "platform/settings.h"
 #include "platform/widgets/FlexGrid.h"
 
@@ -65,6 +67,20 @@ void MainWindowFixture::seedDraws(const QString& firstIssue, int count, const QD
     }
     QString error;
     ASSERT_TRUE(appendDraws(m_program->db(), game(), draws, &error)) << error.toStdString();
+}
+
+void MainWindowFixture::seedFormula(const QString& table, bool kill, const QString& expression) {
+    ASSERT_TRUE(m_program && m_program->ok());
+    FormulaRecord record;
+    record.bolKill = kill;
+    record.gongshi = expression;
+    record.gongshiCN = expression;
+    QString error;
+    ASSERT_GT(FormulaStore(m_program->db(), game()).append(table, record, &error), 0) << error.toStdString();
+}
+
+QString MainWindowFixture::formulaPath() const {
+    return m_program ? m_program->formulaDb().path() : QString();
 }
 
 void MainWindowFixture::writeSetting(const QString& key, const QString& value) {
@@ -147,7 +163,18 @@ void MainWindowFixture::clickGridCell(int row, int col, Qt::MouseButton button) 
 
 QStringList MainWindowFixture::storedIssues() {
     QString error;
-    const History history = History::load(m_program->db(), game(), &error);
+    db::Database& database = m_window ? m_window->formulaDb().db() : m_program->db();
+    const History history = History::load(database, game(), &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return history.issues();
+}
+
+QString MainWindowFixture::lishiState() {
+    if (!m_window) {
+        ADD_FAILURE() << "no window";
+        return QString();
+    }
+    db::Statement s = m_window->formulaDb().db().prepare(QStringLiteral("select count(*), max(strQQH) from Lishi"));
+    EXPECT_TRUE(s.step()) << s.error().toStdString();
+    return QStringLiteral("%1 %2").arg(s.int32(0)).arg(s.text(1));
 }

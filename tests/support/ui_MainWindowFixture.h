@@ -34,6 +34,10 @@ protected:
     // Stores `count` draws with issues counting up from `firstIssue`, one day
     // apart from `firstDate`; the digits follow from the issue.
     void seedDraws(const QString& firstIssue, int count, const QDate& firstDate = QDate(2016, 1, 1));
+    // Appends a formula to `table` (display text = expression).
+    void seedFormula(const QString& table, bool kill, const QString& expression);
+    // The program folder's formula.mdb.
+    QString formulaPath() const;
     // Writes a value into the game's settings section before the window reads it.
     void writeSetting(const QString& key, const QString& value);
     // Removes every setting of the game.
@@ -67,8 +71,11 @@ protected:
     // Presses and releases `button` over the grid cell (row, col).
     void clickGridCell(int row, int col, Qt::MouseButton button);
 
-    // Issues stored in Lishi, read through the folder's own connection.
+    // Issues stored in Lishi, read through the window's connection while a
+    // window is open: a compaction replaces the file under the folder's own.
     QStringList storedIssues();
+    // "count newest" of Lishi through the window's connection.
+    QString lishiState();
 
 private:
     QTemporaryDir m_config;
