@@ -134,6 +134,7 @@ QWidget* frmMain::buildEntryRow() {
         txtIpt[size_t(i)] = edit;
     }
     row->addStretch(1);
+    row->addWidget(buildOnlineButton(box));
     layout->addLayout(row);
     Text4->installEventFilter(this);
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) { m_issueText = text; });

@@ -15,7 +15,10 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FlexGrid;
@@ -156,4 +159,26 @@ private:
     QAction* mnuDlAll = nullptr;
     QAction* mnuDlzd = nullptr;
     QAction* mnuEszhzd = nullptr;
+
+    // ---------------------------------------------------------------- online updates
+public:
+    // The year the online update takes as the current one (0: the clock's)
+    // and the time limit of each page; tests set both.
+    void setOnlineClock(int currentYear, std::chrono::milliseconds pageTimeLimit);
+    // Runs `job` off the window's thread under the busy pointer; the window
+    // keeps painting but takes no input until the job ends.
+    void runBusy(const std::function<void()>& job);
+
+private:
+    QPushButton* buildOnlineButton(QWidget* parent);
+    // Click of Command21.
+    void onlineHistoryUpdate();
+    // The web address stored under `key`, asked for with `prompt` when none
+    // is; nullopt when the user cancels or types no http(s) address.
+    std::optional<QString> webAddress(const QString& key, const QString& prompt);
+
+    QPushButton* Command21 = nullptr;
+    bool m_busyOffThread = false; // a job runs off the window's thread
+    int m_onlineYear = 0;
+    std::chrono::milliseconds m_pageTimeLimit{30000};
 };

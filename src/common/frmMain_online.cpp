@@ -1,0 +1,134 @@
+// The online updates of the main window. Pages load on a thread of their
+// own while the window repaints under the busy pointer; user input is held
+// back meanwhile, so that nothing changes the history or the formulas under
+// a running update and no second update starts.
+#include "common/frmMain.h"
+
+#include "history/onlineUpdate.h"
+#include "platform/PageLoader.h"
+#include "platform/settings.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/dialogs.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QEvent>
+#include <QPushButton>
+
+namespace {
+
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// Swallows the user's input to every window while it lives.
+class InputHold : public QObject {
+public:
+    InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+QPushButton* frmMain::buildOnlineButton(QWidget* parent) {
+    Command21 = new QPushButton(QStringLiteral("开奖历史在线更新(&O)"), parent);
+    Command21->setObjectName(QStringLiteral("Command21"));
+    Command21->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
+    const OnlineSource* source = onlineSource(m_profile);
+    Command21->setEnabled(source && source->scan);
+    connect(Command21, &QPushButton::clicked, this, &frmMain::onlineHistoryUpdate);
+    return Command21;
+}
+
+void frmMain::setOnlineClock(int currentYear, std::chrono::milliseconds pageTimeLimit) {
+    m_onlineYear = currentYear;
+    m_pageTimeLimit = pageTimeLimit;
+}
+
+void frmMain::runBusy(const std::function<void()>& job) {
+    const BusyPointer busy;
+    const InputHold hold;
+    m_busyOffThread = true;
+    web::runOffThread(job);
+    m_busyOffThread = false;
+}
+
+std::optional<QString> frmMain::webAddress(const QString& key, const QString& prompt) {
+    QString address = m_store->text(kIniSetting, key, QString()).trimmed();
+    const bool asked = address.isEmpty();
+    if (asked) {
+        const std::optional<QString> typed = dlg::InputBox(prompt, onlineUpdateTitle());
+        if (!typed || typed->trimmed().isEmpty()) return std::nullopt;
+        address = typed->trimmed();
+    }
+    if (!web::isWebAddress(address)) {
+        dlg::MsgBox(QStringLiteral("网址必须以 http:// 或 https:// 开头：%1").arg(address), dlg::Buttons::OK,
+                    dlg::Icon::Exclamation, onlineUpdateTitle());
+        return std::nullopt;
+    }
+    if (asked) m_store->setText(kIniSetting, key, address);
+    return address;
+}
+
+void frmMain::onlineHistoryUpdate() {
+    const OnlineSource* source = onlineSource(m_profile);
+    if (m_busyOffThread || !source || !source->scan) return;
+    if (dlg::MsgBox(onlineUpdateQuestion(), dlg::Buttons::OKCancel, dlg::Icon::Question,
+                    onlineUpdateTitle()) != dlg::Answer::OK)
+        return;
+    const std::optional<QString> site = webAddress(kResultsAddressKey, resultsAddressPrompt());
+    if (!site) return;
+    const int year = m_onlineYear > 0 ? m_onlineYear : QDate::currentDate().year();
+    QString message;
+    {
+        const BusyPointer busy;
+        QString error;
+        const std::optional<UpdatePlan> plan =
+            planUpdate(m_formulaDb->db(), m_profile, *source, m_settings.updateYears, year, &error);
+        if (plan) {
+            FetchedHistory fetched;
+            const GameProfile& profile = m_profile;
+            const std::chrono::milliseconds limit = m_pageTimeLimit;
+            runBusy([&] {
+                fetched = fetchNewDraws(profile, *source, *plan, *site,
+                                        [limit](const QString& url) { return web::fetch(url, limit); });
+            });
+            message = storeNewDraws(m_formulaDb->db(), m_profile, *plan, fetched).message;
+        } else {
+            message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(error);
+        }
+        MSFlexGrid1->hide();
+        AddHaoma();
+        Yansuan();
+        MSFlexGrid1->show();
+    }
+    if (!message.isEmpty())
+        dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, onlineUpdateTitle());
+}

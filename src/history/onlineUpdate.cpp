@@ -1,0 +1,248 @@
+// Nothing is stored until every page has been read: a page that does not
+// come, or an issue that does not read, ends the fetch, and the store then
+// keeps what came before it. A due purge is planned as an empty history and
+// runs in the same transaction as the append, only once the fetched draws
+// reach the newest stored issue, so a failed fetch never costs a stored draw.
+#include "history/onlineUpdate.h"
+
+#include "history/deletions.h"
+#include "platform/database.h"
+
+#include <QDate>
+
+namespace {
+
+// Each scan reads at most this serial of a year.
+constexpr int kLastSerial = 365;
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The number in `length` characters at `from`, all of them ASCII digits.
+std::optional<int> numberAt(const QString& text, qsizetype from, qsizetype length) {
+    if (from < 0 || from + length > text.size()) return std::nullopt;
+    int value = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+        if (!isAsciiDigit(text[i])) return std::nullopt;
+        value = value * 10 + (text[i].unicode() - '0');
+    }
+    return value;
+}
+
+QString issueOf(int year, int serial) {
+    return QStringLiteral("%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(serial, 3, 10, QLatin1Char('0'));
+}
+
+// Reading a column that may hold NULL or text: nullopt for anything but a
+// positive whole number.
+std::optional<int> yearValue(db::Statement& row, int column) {
+    bool ok = false;
+    const int year = row.text(column).toInt(&ok);
+    return ok && year > 0 ? std::optional<int>(year) : std::nullopt;
+}
+
+} // namespace
+
+const OnlineSource* onlineSource(const GameProfile& p) {
+    static const OnlineSource tarvik{
+        2004, QStringLiteral("NF"),
+        QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span="), scanChartYear};
+    static const OnlineSource brenok{
+        2004, QStringLiteral("NF"),
+        QStringLiteral("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span="), scanChartYear};
+    // Kosmar's pages read differently; its scan comes with its own loader.
+    static const OnlineSource kosmar{2003, QStringLiteral("NF"), QString(), nullptr};
+    if (p.id == QLatin1String("tarvik")) return &tarvik;
+    if (p.id == QLatin1String("brenok")) return &brenok;
+    if (p.id == QLatin1String("kosmar")) return &kosmar;
+    return nullptr;
+}
+
+YearScan scanChartYear(const GameProfile& p, const QString& pageText, int year, int firstSerial,
+                       const QString& newestIssue) {
+    YearScan scan;
+    for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
+        const QString issue = issueOf(year, n);
+        const qsizetype at = pageText.indexOf(issue);
+        if (at < 0) break;
+        if (!newestIssue.isEmpty() && issue <= newestIssue) break;
+        FetchedDraw draw{issue, n, {}, {}};
+        for (int i = 1; i <= p.positions; ++i) {
+            const std::optional<int> digit = numberAt(pageText, at + 18 + 2 * i, 1);
+            if (!digit) break;
+            draw.digits.push_back(*digit);
+        }
+        const auto y = numberAt(pageText, at + 7, 4);
+        const auto m = numberAt(pageText, at + 12, 2);
+        const auto d = numberAt(pageText, at + 15, 2);
+        if (int(draw.digits.size()) != p.positions || !y || !m || !d || !QDate(*y, *m, *d).isValid()) {
+            scan.unreadableIssue = issue;
+            break;
+        }
+        draw.date = DrawDate{*y, *m, *d};
+        scan.draws.push_back(std::move(draw));
+    }
+    return scan;
+}
+
+QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year) {
+    QString site = resultsAddress.trimmed();
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    const QString y = QString::number(year);
+    return site + source.pathAndQuery + y + QStringLiteral("001_") + y + QStringLiteral("365");
+}
+
+std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
+                                     int updateYears, int currentYear, QString* error) {
+    auto fail = [&](const db::Statement& s) {
+        if (error) *error = s.error();
+        return std::nullopt;
+    };
+    UpdatePlan plan;
+    plan.currentYear = currentYear;
+    plan.prevDraw.assign(size_t(p.positions), 0);
+
+    db::Statement oldest = database.prepare(
+        QStringLiteral("SELECT %1 FROM Lishi ORDER BY strQQH LIMIT 1").arg(source.yearColumn));
+    const bool empty = !oldest.step();
+    if (!oldest.ok()) return fail(oldest);
+    if (!empty) {
+        const std::optional<int> year = yearValue(oldest, 0);
+        plan.purge = year && currentYear - *year > updateYears;
+    }
+
+    QStringList digits;
+    for (int i = 1; i <= p.positions; ++i)
+        digits << QStringLiteral("L%1A").arg(i);
+    db::Statement newest =
+        database.prepare(QStringLiteral("SELECT strQQH, %1, %2 FROM Lishi ORDER BY strQQH DESC LIMIT 1")
+                             .arg(source.yearColumn, digits.join(QStringLiteral(", "))));
+    const bool found = newest.step();
+    if (!newest.ok()) return fail(newest);
+
+    if (!found || plan.purge) {
+        // A purged history is fetched as an empty one.
+        plan.startYear = currentYear - updateYears;
+        if (found) plan.mustReachIssue = newest.text(0);
+    } else {
+        plan.newestIssue = newest.text(0);
+        const std::optional<int> year = yearValue(newest, 1);
+        plan.startYear = year && *year >= source.firstYear ? *year : source.firstYear;
+        for (int i = 0; i < p.positions; ++i)
+            plan.prevDraw[size_t(i)] = newest.int32(2 + i);
+    }
+    plan.startSerial = plan.startYear == currentYear && !plan.newestIssue.isEmpty()
+                           ? plan.newestIssue.right(3).toInt() + 1
+                           : 1;
+    return plan;
+}
+
+FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
+                             const QString& resultsAddress, const PageFetch& fetch) {
+    FetchedHistory fetched;
+    QString newest = plan.newestIssue;
+    std::vector<int> prevDraw = plan.prevDraw;
+    const int drawsPerYear = p.yearDrawCount;
+    for (int year = plan.startYear; year <= plan.currentYear; ++year) {
+        const QString address = yearAddress(source, resultsAddress, year);
+        fetched.addresses << address;
+        const web::FetchResult page = fetch(address);
+        if (!page.ok) {
+            fetched.failedYear = year;
+            fetched.failure = page.error;
+            break;
+        }
+        const int firstSerial = newest.size() == 7 && newest.startsWith(QString::number(year))
+                                    ? newest.right(3).toInt() + 1
+                                    : plan.startSerial;
+        const YearScan scan =
+            source.scan(p, web::bodyText(page.bytes, page.contentType), year, firstSerial, newest);
+        for (const FetchedDraw& d : scan.draws) {
+            // The serial columns restart after the year's last regular draw.
+            const std::pair<int, int> qhSqh{d.serial % drawsPerYear + 1, (d.serial - 1) % drawsPerYear + 1};
+            fetched.draws.push_back(
+                {d.issue, computeDrawColumns(p, d.digits, prevDraw, d.issue, d.date, qhSqh)});
+            newest = d.issue;
+        }
+        if (!scan.unreadableIssue.isEmpty()) {
+            fetched.unreadableIssue = scan.unreadableIssue;
+            break;
+        }
+    }
+    return fetched;
+}
+
+UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const UpdatePlan& plan,
+                            const FetchedHistory& fetched) {
+    UpdateOutcome outcome;
+    QString reason;
+    if (fetched.failedYear != 0)
+        reason =
+            QStringLiteral("无法读取 %1 年的开奖页面（%2）。").arg(fetched.failedYear).arg(fetched.failure);
+    else if (!fetched.unreadableIssue.isEmpty())
+        reason = QStringLiteral("开奖页面上第 %1 期的号码或日期无法识别。").arg(fetched.unreadableIssue);
+    const int count = int(fetched.draws.size());
+    const QString stoppedAfter =
+        reason.isEmpty() ? QString() : QStringLiteral("更新在此停止，此前读到的 %1 期已经保存。").arg(count);
+
+    if (plan.purge) {
+        const bool reached = count > 0 && fetched.draws.back().issue >= plan.mustReachIssue;
+        if (!reached) {
+            outcome.message =
+                (reason.isEmpty()
+                     ? QStringLiteral("读到的开奖号码没有达到已存的最新一期 %1。").arg(plan.mustReachIssue)
+                     : reason) +
+                QStringLiteral("历史记录没有改动。");
+            return outcome;
+        }
+        db::Transaction tx(database);
+        QString error = tx.error();
+        if (tx.active()) {
+            const DeletionResult deleted = deleteAll(database);
+            if (!deleted.ok)
+                error = deleted.message;
+            else if (appendDraws(database, p, fetched.draws, &error) && tx.commit())
+                error.clear();
+            else if (error.isEmpty())
+                error = tx.error();
+        }
+        if (!error.isEmpty()) {
+            outcome.message = QStringLiteral("无法写入历史记录，历史记录没有改动：%1").arg(error);
+            return outcome;
+        }
+        outcome.purged = true;
+        outcome.storedCount = count;
+        outcome.message = stoppedAfter.isEmpty() ? QString() : reason + stoppedAfter;
+        return outcome;
+    }
+
+    if (count == 0) {
+        outcome.message = reason.isEmpty() ? QStringLiteral("没有读到新的开奖号码。")
+                                           : reason + QStringLiteral("没有读到新的开奖号码。");
+        return outcome;
+    }
+    QString error;
+    if (!appendDraws(database, p, fetched.draws, &error)) {
+        outcome.message = QStringLiteral("无法写入历史记录，历史记录没有改动：%1").arg(error);
+        return outcome;
+    }
+    outcome.storedCount = count;
+    outcome.message = reason.isEmpty() ? QString() : reason + stoppedAfter;
+    return outcome;
+}
+
+QString onlineUpdateQuestion() {
+    return QStringLiteral("确实要在线更新最新历史号码吗？更新可能要花费一段时间，网络不通或者我方服务器更新不"
+                          "及时可能都造成更新失败！");
+}
+
+QString onlineUpdateTitle() {
+    return QStringLiteral("在线更新");
+}
+
+QString resultsAddressPrompt() {
+    return QStringLiteral(
+        "请输入开奖结果网站的地址（以 http:// 或 https:// 开头），输入一次后软件会记住它：");
+}

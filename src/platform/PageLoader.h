@@ -1,0 +1,48 @@
+// Web pages and downloads: a blocking fetch over http or https with a time
+// limit, the text of a page's body as a reader sees it, and a way to wait for
+// slow work without freezing the window. Nothing here shows a dialog.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace web {
+
+inline constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
+inline constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxRedirects = 5;
+
+// What a fetch brought. ok only for a complete body with a status below 400;
+// an error page keeps its status and body.
+struct FetchResult {
+    bool ok = false;
+    long status = 0; // last HTTP status; 0 when no answer came
+    QByteArray bytes;
+    QString contentType; // the Content-Type header as sent, empty when none
+    QString error;       // why it failed, for a message
+};
+
+// An address the loader accepts: http:// or https:// followed by something.
+bool isWebAddress(const QString& url);
+
+// Loads `url`, following at most 5 redirects, within `timeLimit` for the
+// connection and again for the whole transfer. A proxy comes from the
+// environment as libcurl reads it; loopback addresses never use one. Bodies
+// over 16 MiB fail. Safe to call from any thread.
+FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+
+// The text of the page's <body>: every text node in document order, script
+// and style left out, entities decoded, nothing inserted between nodes and no
+// white space collapsed. The bytes are decoded by the charset of
+// `contentType`, else of the page's <meta>, else as UTF-8.
+QString bodyText(const QByteArray& bytes, const QString& contentType);
+
+// Runs `job` on a thread of its own and returns once it has finished. Until
+// then the calling thread keeps processing its events (paints, timers, and
+// user input unless the caller holds it back), so a window stays alive.
+void runOffThread(const std::function<void()>& job);
+
+} // namespace web

@@ -1,0 +1,148 @@
+// The online history update from the main window: the question, the results
+// address asked once and kept, the refresh at the end, and the window while
+// a page loads: busy pointer, events served, input and a second start held
+// back, one message at the end.
+#include "support/LoopbackServer.h"
+#include "support/drawPage.h"
+#include "support/ui_MainWindowFixture.h"
+
+#include "history/onlineUpdate.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString target(int year) {
+    const QString y = QString::number(year);
+    return QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span=") + y +
+           QStringLiteral("001_") + y + QStringLiteral("365");
+}
+
+class frmMainOnlineTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.ok());
+        useGame(tarvikProfile());
+        seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
+        server.serve(target(2018), LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 50, 7))));
+    }
+    frmMain& open() {
+        frmMain& w = openWindow();
+        w.setOnlineClock(2018, 1000ms);
+        return w;
+    }
+    QPushButton* command21() { return control<QPushButton>(QStringLiteral("Command21")); }
+    std::string lastIssue() { return storedIssues().last().toStdString(); }
+
+    LoopbackServer server;
+};
+
+TEST_F(frmMainOnlineTest, CancelAtTheQuestionSendsNoRequest) {
+    writeSetting(kResultsAddressKey, server.address());
+    open();
+    QPushButton* button = command21();
+    EXPECT_EQ(button->text(), QStringLiteral("开奖历史在线更新(&O)"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("从官方服务器更新历史号码"));
+    dialogs().answer(dlg::Answer::Cancel);
+    click(button);
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    const dlg::Prompt& question = dialogs().prompts()[0];
+    EXPECT_EQ(question.text, onlineUpdateQuestion());
+    EXPECT_EQ(question.title, QStringLiteral("在线更新"));
+    EXPECT_EQ(question.buttons, dlg::Buttons::OKCancel);
+    EXPECT_EQ(question.icon, dlg::Icon::Question);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(lastIssue(), "2018045");
+}
+
+TEST_F(frmMainOnlineTest, AsksForTheAddressOnceThenUpdatesAndRefreshes) {
+    frmMain& w = open();
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().type(server.address() + QLatin1Char('/'));
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    EXPECT_EQ(dialogs().prompts()[1].kind, dlg::Prompt::Input);
+    EXPECT_EQ(dialogs().prompts()[1].text, resultsAddressPrompt());
+    EXPECT_EQ(readSetting(kResultsAddressKey), server.address() + QLatin1Char('/'));
+    EXPECT_EQ(server.requests(), QStringList{target(2018)});
+    EXPECT_EQ(lastIssue(), "2018050");
+    EXPECT_EQ(w.historyByIssue().count(), 50);
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("2018050"));
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("2018051"));
+
+    // The address is kept: the second update asks only the question, and
+    // says that nothing new came.
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 4u);
+    EXPECT_EQ(dialogs().prompts()[2].kind, dlg::Prompt::Message);
+    EXPECT_EQ(dialogs().prompts()[3].text, QStringLiteral("没有读到新的开奖号码。"));
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(frmMainOnlineTest, NoAddressNoUpdate) {
+    const struct {
+        const char* name;
+        std::optional<QString> answer;
+        bool message;
+    } cases[] = {
+        {"cancel", std::nullopt, false},
+        {"empty", QString(), false},
+        {"no scheme", QStringLiteral("www.example.com"), true},
+        {"other scheme", QStringLiteral("ftp://127.0.0.1/"), true},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = dialogs().prompts().size();
+        dialogs().answer(dlg::Answer::OK);
+        dialogs().push(dlg::Reply{dlg::Answer::OK, c.answer});
+        click(command21());
+        ASSERT_EQ(dialogs().prompts().size(), before + (c.message ? 3 : 2));
+        if (c.message) {
+            EXPECT_TRUE(dialogs().prompts().back().text.contains(QStringLiteral("http://")));
+        }
+        EXPECT_EQ(readSetting(kResultsAddressKey), QString());
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(lastIssue(), "2018045");
+}
+
+TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
+    server.serve(target(2018), LoopbackServer::Response::none());
+    writeSetting(kResultsAddressKey, server.address());
+    open();
+    QLineEdit* box = control<QLineEdit>(QStringLiteral("txtIpt(1)"));
+    bool ranDuringLoad = false;
+    QTimer::singleShot(200ms, [&] {
+        ranDuringLoad = true;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        command21()->click();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QApplication::sendEvent(box, &key);
+    });
+    click(command21());
+    EXPECT_TRUE(ranDuringLoad);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(server.requests().size(), 1);
+    // The question, then the one message, naming the year.
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    EXPECT_TRUE(dialogs().prompts()[1].text.contains(QStringLiteral("2018")))
+        << dialogs().prompts()[1].text.toStdString();
+    EXPECT_EQ(lastIssue(), "2018045");
+}
+
+TEST_F(frmMainOnlineTest, KosmarWaitsForItsOwnLoader) {
+    useGame(kosmarProfile());
+    open();
+    EXPECT_FALSE(command21()->isEnabled());
+}
+
+} // namespace

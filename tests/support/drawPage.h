@@ -1,0 +1,32 @@
+// Results pages as the online history update reads them: the text of each
+// draw laid out from the position p of its issue, the date's year at p + 7,
+// month at p + 12 and day at p + 15, a weekday in p + 17 to p + 19, and
+// digit i at p + 18 + 2i. Around the draws sit a header and a script that
+// names the first issue, so that a loader reading markup or scripts fails.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <vector>
+
+struct PageDraw {
+    QString issue;
+    QDate date;
+    std::vector<int> digits; // position 1 first
+    QString digitText;       // when set, written in place of the digits
+    QString dateText;        // when set, written in place of the date
+};
+
+// Draws of `year` from serial `first` to `last`, serial n on the year's
+// n-th day, with digits that follow from the issue.
+std::vector<PageDraw> yearDraws(int year, int first, int last, int positions);
+
+// The digits yearDraws() gives the draw `issue`.
+std::vector<int> digitsOf(const QString& issue, int positions);
+
+// A UTF-8 page listing `draws` in the given order.
+QByteArray drawPage(const std::vector<PageDraw>& draws);
+
+// The bytes of a file under tests/fixtures/.
+QByteArray fixture(const QString& name);
