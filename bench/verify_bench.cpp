@@ -60,18 +60,18 @@ const Workload& workload() {
         std::vector<int> prev(size_t(p.positions), 0);
         QDate date(2006, 1, 1);
         for (int n = 0; n < kDraws; ++n) {
-            const QString issue = QStringLiteral("%1%2").arg(2006 + n / 358).arg(n % 358 + 1, 3, 10, QLatin1Char('0'));
+            const QString issue =
+                QStringLiteral("%1%2").arg(2006 + n / 358).arg(n % 358 + 1, 3, 10, QLatin1Char('0'));
             std::vector<int> digits(size_t(p.positions));
             for (int& d : digits)
                 d = digit(rng);
-            w.history.append(issue,
-                             computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()}));
+            w.history.append(
+                issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()}));
             date = date.addDays(1);
         }
         QStringList codes;
         for (int i = 1; i <= p.paramCount(); ++i)
-            if (!p.paramCode[i].isEmpty())
-                codes << p.paramCode[i];
+            if (!p.paramCode[i].isEmpty()) codes << p.paramCode[i];
         std::uniform_int_distribution<int> pick(0, int(codes.size()) - 1);
         std::uniform_int_distribution<int> percent(0, 99);
         for (int f = 0; f < kFormulas; ++f) {
@@ -112,7 +112,8 @@ std::vector<Outcome> ours(const Workload& w, const ColumnIndex& columns) {
     std::vector<Outcome> out;
     for (const VerifyRunRow& r : rows) {
         const FormulaStats& s = r.result.stats;
-        out.push_back({s.hitWeight, r.result.totalWeight, s.maxMissRun, s.maxHitRun, s.lastMissRun, s.lastHitRun});
+        out.push_back(
+            {s.hitWeight, r.result.totalWeight, s.maxMissRun, s.maxHitRun, s.lastMissRun, s.lastHitRun});
     }
     return out;
 }
@@ -146,35 +147,34 @@ public:
         const Workload& w = workload();
         QString error;
         if (m_dir.isValid())
-            m_db = db::Database::open(m_dir.filePath(QStringLiteral("formula.mdb")), db::OpenMode::ReadWriteCreate,
-                                      &error);
-        if (!m_db || !m_db->createFunction("vbmod", 2, vbmod))
-            fail(m_db ? m_db->lastError() : error);
+            m_db = db::Database::open(m_dir.filePath(QStringLiteral("formula.mdb")),
+                                      db::OpenMode::ReadWriteCreate, &error);
+        if (!m_db || !m_db->createFunction("vbmod", 2, vbmod)) fail(m_db ? m_db->lastError() : error);
         const QStringList columns = p.historyColumns();
         QStringList ddl{QStringLiteral("strQQH TEXT NOT NULL")};
         for (const QString& c : columns)
             ddl << c + QStringLiteral(" INTEGER");
-        ddl << QStringLiteral("canshu REAL") << QStringLiteral("PreCanshu INTEGER") << QStringLiteral("GSCS INTEGER");
-        if (!m_db->exec(QStringLiteral("CREATE TABLE Lishi (%1); CREATE UNIQUE INDEX strQQH ON Lishi (strQQH)")
-                            .arg(ddl.join(QStringLiteral(", "))),
-                        &error))
+        ddl << QStringLiteral("canshu REAL") << QStringLiteral("PreCanshu INTEGER")
+            << QStringLiteral("GSCS INTEGER");
+        if (!m_db->exec(
+                QStringLiteral("CREATE TABLE Lishi (%1); CREATE UNIQUE INDEX strQQH ON Lishi (strQQH)")
+                    .arg(ddl.join(QStringLiteral(", "))),
+                &error))
             fail(error);
         {
             db::Transaction tx(*m_db);
             QStringList marks(columns.size() + 1, QStringLiteral("?"));
-            db::Statement insert = m_db->prepare(QStringLiteral("INSERT INTO Lishi (strQQH, %1) VALUES (%2)")
-                                                     .arg(columns.join(QStringLiteral(", ")),
-                                                          marks.join(QStringLiteral(", "))));
+            db::Statement insert =
+                m_db->prepare(QStringLiteral("INSERT INTO Lishi (strQQH, %1) VALUES (%2)")
+                                  .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
             for (int d = 0; d < w.history.count(); ++d) {
                 insert.bind(1, w.history.issues().at(d));
                 for (int c = 0; c < columns.size(); ++c)
                     insert.bind(c + 2, w.history.values(c)[size_t(d)]);
-                if (!insert.exec())
-                    fail(insert.error());
+                if (!insert.exec()) fail(insert.error());
                 insert.reset();
             }
-            if (!tx.commit())
-                fail(tx.error());
+            if (!tx.commit()) fail(tx.error());
         }
         m_walk = prepare(QStringLiteral("SELECT rowid, canshu FROM Lishi ORDER BY strQQH"));
         m_setPrediction = prepare(QStringLiteral("UPDATE Lishi SET PreCanshu = ? WHERE rowid = ?"));
@@ -204,15 +204,13 @@ private:
 
     db::Statement prepare(const QString& sql) {
         db::Statement s = m_db->prepare(sql);
-        if (!s.ok())
-            fail(s.error());
+        if (!s.ok()) fail(s.error());
         return s;
     }
 
     Outcome verify(const QString& formula) {
         db::Statement value = m_db->prepare(QStringLiteral("UPDATE Lishi SET canshu=") + sqlOf(formula));
-        if (!value.exec())
-            fail(value.error() + QStringLiteral(" in ") + formula);
+        if (!value.exec()) fail(value.error() + QStringLiteral(" in ") + formula);
 
         // The prediction walk: each draw from the second gets the previous
         // draw's value rounded half to even, empty beyond 32 bits.
@@ -227,12 +225,10 @@ private:
             else
                 m_setPrediction.bind(1, qint64(r));
             m_setPrediction.bind(2, m_rows[d].rowid);
-            if (!m_setPrediction.exec())
-                fail(m_setPrediction.error());
+            if (!m_setPrediction.exec()) fail(m_setPrediction.error());
             m_setPrediction.reset();
         }
-        if (!m_reset.exec() || !m_success.exec())
-            fail(m_db->lastError());
+        if (!m_reset.exec() || !m_success.exec()) fail(m_db->lastError());
 
         // The statistics walk over draws 2..N (the whole history), weights i * i.
         Outcome o;
@@ -259,8 +255,7 @@ private:
         o.lastHitRun = curHit;
         o.lastMissRun = curMiss;
         // The 计算值 reads the newest draw's value.
-        if (m_newest.step())
-            benchmark::DoNotOptimize(m_newest.real(0));
+        if (m_newest.step()) benchmark::DoNotOptimize(m_newest.real(0));
         m_newest.reset();
         return o;
     }
@@ -306,9 +301,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                m_ms[r.run_name.function_name] =
-                    r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                    benchmark::GetTimeUnitMultiplier(r.time_unit);
+                m_ms[r.run_name.function_name] = r.GetAdjustedRealTime() *
+                                                 benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                                 benchmark::GetTimeUnitMultiplier(r.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
     double ms(const std::string& name) const {
@@ -328,12 +323,12 @@ bool agree(size_t count) {
     a.resize(std::min(a.size(), count));
     const std::vector<Outcome> b = baseline().run(w.formulas, count);
     if (a.size() != b.size()) {
-        std::fprintf(stderr, "check: %zu formulas verified by ours, %zu by the baseline\n", a.size(), b.size());
+        std::fprintf(stderr, "check: %zu formulas verified by ours, %zu by the baseline\n", a.size(),
+                     b.size());
         return false;
     }
     for (size_t f = 0; f < a.size(); ++f) {
-        if (a[f] == b[f])
-            continue;
+        if (a[f] == b[f]) continue;
         std::fprintf(stderr,
                      "check: formula %zu (%s) differs\n"
                      "  ours:     hit %lld / total %lld, runs %d %d %d %d\n"
@@ -365,21 +360,19 @@ int main(int argc, char** argv) {
     }
     argc = kept;
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (!agree(checked))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!agree(checked)) return 1;
     TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
     const double oursMs = keeper.ms("BM_Ours");
     const double subsetMs = keeper.ms("BM_Baseline");
-    if (oursMs <= 0 || subsetMs <= 0)
-        return 0; // filtered out
+    if (oursMs <= 0 || subsetMs <= 0) return 0; // filtered out
     const double baselineMs = subsetMs * kFormulas / kBaselineFormulas;
-    std::printf("ours:     %.2f ms for %d formulas over %d draws (target < 50 ms)\n", oursMs, kFormulas, kDraws);
-    std::printf("baseline: %.0f ms for %d formulas (timed on %d, %.2f ms each, scaled)\n", baselineMs, kFormulas,
-                kBaselineFormulas, subsetMs / kBaselineFormulas);
+    std::printf("ours:     %.2f ms for %d formulas over %d draws (target < 50 ms)\n", oursMs, kFormulas,
+                kDraws);
+    std::printf("baseline: %.0f ms for %d formulas (timed on %d, %.2f ms each, scaled)\n", baselineMs,
+                kFormulas, kBaselineFormulas, subsetMs / kBaselineFormulas);
     std::printf("ratio:    %.0f (target >= 100)\n", baselineMs / oursMs);
     return 0;
 }

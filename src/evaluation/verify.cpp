@@ -1,13 +1,21 @@
+// A run verifies thousands of formulas over thousands of draws, so the
+// per-draw work is kept free of branches: whether a formula hits a draw is
+// close to a coin toss, which no branch predictor guesses. The tested digits
+// of each draw are a bit mask made once per run; a prediction becomes a bit
+// number into it (four draws at a time where the processor has AVX2); the
+// statistics walk then takes the success flags eight at a time through a
+// table of their runs and weight sums.
 #include "evaluation/verify.h"
 
 #include "evaluation/FormulaCache.h"
+#include "evaluation/VectorUnit.h"
 #include "evaluation/expression.h"
 #include "formulas/FormulaStore.h"
 #include "history/History.h"
 #include "platform/database.h"
 
-#include "evaluation/VectorUnit.h"
-
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -67,8 +75,7 @@ double roundHalfEven(double value) { return std::rint(value); }
 // What a draw's value predicts for the next draw, as a bit number into a
 // digit mask: the remainder Mod 10 when it is a digit 0..9, kNoDigit for a
 // negative remainder (it keeps the prediction's sign and equals no digit;
-// -10 still names 0), kNoPrediction for none. Free of branches: whether a
-// formula hits is close to a coin toss, which no branch predictor guesses.
+// -10 still names 0), kNoPrediction for none.
 constexpr int kNoDigit = 10;
 constexpr int kNoPrediction = 11;
 // Flips a digit mask into the kill rule's: a hit on every digit not drawn and
@@ -129,6 +136,53 @@ __attribute__((target("avx2"))) void scoreDrawsAvx2(const double* before, int fr
 }
 #endif
 
+// Eight draws' success flags as the bits of a byte (bit k: draw k, oldest
+// first) summarised for the statistics walk.
+struct ByteRuns {
+    std::uint8_t lead = 0;    // successes at the start
+    std::uint8_t trail = 0;   // successes at the end
+    std::uint8_t longest = 0; // longest run of successes
+    std::uint8_t count = 0;
+    std::uint8_t sumK = 0;    // sum of k over the successes
+    std::uint8_t sumK2 = 0;   // sum of k * k over the successes
+};
+
+constexpr std::array<ByteRuns, 256> makeByteRuns() {
+    std::array<ByteRuns, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        ByteRuns& r = table[size_t(b)];
+        int run = 0;
+        bool leading = true;
+        for (int k = 0; k < 8; ++k) {
+            if (b >> k & 1) {
+                ++run;
+                ++r.count;
+                r.sumK = std::uint8_t(r.sumK + k);
+                r.sumK2 = std::uint8_t(r.sumK2 + k * k);
+                r.longest = std::max(r.longest, std::uint8_t(run));
+            } else {
+                if (leading)
+                    r.lead = std::uint8_t(run);
+                leading = false;
+                run = 0;
+            }
+        }
+        r.trail = std::uint8_t(run);
+        if (leading)
+            r.lead = 8;
+    }
+    return table;
+}
+
+constexpr std::array<ByteRuns, 256> kByteRuns = makeByteRuns();
+
+// Eight 0/1 chars (little-endian) into the bits of a byte.
+unsigned packFlags(const char* flags) {
+    std::uint64_t x;
+    std::memcpy(&x, flags, 8);
+    return unsigned((x * 0x0102040810204080ULL) >> 56);
+}
+
 } // namespace
 
 std::optional<qint64> predictionOf(double value) {
@@ -180,18 +234,30 @@ FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const st
         else
 #endif
             scoreDraws(before, from, masks, flip, success, window.first, window.last);
-        qint64 i = 0;
-        for (int d = window.first; d <= window.last; ++d) {
+        // Eight draws a step, through the summary of their flags; the
+        // window's last draws one by one.
+        int d = window.first;
+        qint64 i = 1; // weight number of draw d
+        for (; d + 7 <= window.last; d += 8, i += 8) {
+            const unsigned bits = packFlags(success + d);
+            const ByteRuns& hits = kByteRuns[bits];
+            const ByteRuns& misses = kByteRuns[bits ^ 0xFF];
+            hitWeight += weighted ? hits.count * i * i + 2 * i * hits.sumK + hits.sumK2 : hits.count;
+            maxHit = std::max({maxHit, curHit + hits.lead, int(hits.longest)});
+            maxMiss = std::max({maxMiss, curMiss + misses.lead, int(misses.longest)});
+            curHit = hits.trail + (bits == 0xFF ? curHit : 0);
+            curMiss = misses.trail + (bits == 0 ? curMiss : 0);
+        }
+        for (; d <= window.last; ++d, ++i) {
             const int hit = success[d];
-            ++i;
-            const qint64 weight = weighted ? i * i : 1;
-            total += weight;
-            hitWeight += weight & -qint64(hit);
+            hitWeight += (weighted ? i * i : 1) & -qint64(hit);
             curHit = (curHit + 1) & -hit;
             curMiss = (curMiss + 1) & (hit - 1);
             maxHit = std::max(maxHit, curHit);
             maxMiss = std::max(maxMiss, curMiss);
         }
+        const qint64 w = window.size();
+        total = weighted ? w * (w + 1) * (2 * w + 1) / 6 : w;
     }
     FormulaStats& s = out.stats;
     out.totalWeight = total;

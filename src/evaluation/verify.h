@@ -55,7 +55,8 @@ struct FormulaVerification {
     std::optional<qint64> newestValue; // rounded value on the newest draw, for the 计算值
 };
 
-// Verifies formulas of one table over one history.
+// Verifies formulas of one table over one history, which must not change
+// while the verifier lives (it keeps per-draw masks of the tested digits).
 class Verifier {
 public:
     Verifier(const GameProfile& profile, const History& history, FormulaCache& cache);

@@ -3,6 +3,7 @@
 // write-back and renumbering on a real formula.mdb; the 计算值 of chosen
 // formulas.
 #include "evaluation/FormulaCache.h"
+#include "evaluation/expression.h"
 #include "evaluation/verify.h"
 #include "formulas/FormulaStore.h"
 #include "history/History.h"
@@ -15,10 +16,13 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 
 namespace {
 
-const GameProfile& tarvik() { return tarvikProfile(); }
+const GameProfile& tarvik() {
+    return tarvikProfile();
+}
 
 // A Tarvik history whose draws carry only a last digit (L7A); every other
 // column is 0, which the formulas below never read.
@@ -44,7 +48,9 @@ std::vector<int> pairedDigits(int count) {
     return digits;
 }
 
-FormulaCache newCache() { return FormulaCache(makeColumnIndex(tarvik().historyColumns())); }
+FormulaCache newCache() {
+    return FormulaCache(makeColumnIndex(tarvik().historyColumns()));
+}
 
 constexpr VerifyOptions wholeWeighted{0, true, true};
 constexpr VerifyOptions wholeUnweighted{0, true, false};
@@ -62,6 +68,7 @@ TEST(Verify, DesignCases) {
         int first, last;         // the window, 1-based draw numbers
         qint64 totalWeight;
     } cases[] = {
+        // clang-format off
         {"kill weighted", {3, 5, 5}, "Gongshi1D", "L7A", true, wholeWeighted, "20.0000% (1/5)", {1, 1, 1, 0}, 2, 3, 5},
         {"kill unweighted", {3, 5, 5}, "Gongshi1D", "L7A", true, wholeUnweighted, "50.0000% (1/2)", {1, 1, 1, 0}, 2, 3, 2},
         {"keep weighted", {3, 5, 5}, "Gongshi1D", "L7A", false, wholeWeighted, "80.0000% (4/5)", {1, 1, 0, 1}, 2, 3, 5},
@@ -86,6 +93,7 @@ TEST(Verify, DesignCases) {
         {"look-back 100 of 60 with current", pairedDigits(60), "Gongshi1D", "L7A", true, {100, false, false}, nullptr, {}, 2, 60, 59},
         {"weighted 3000", pairedDigits(3001), "Gongshi1D", "L7A", true, {3000, true, true}, nullptr, {}, 2, 3001, 9'004'500'500},
         {"weighted whole 3600", pairedDigits(3600), "Gongshi1D", "L7A", true, wholeWeighted, nullptr, {}, 2, 3600, 15'545'520'600},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,8 +115,9 @@ TEST(Verify, DesignCases) {
         EXPECT_EQ(held->hitWeight, r.stats.hitWeight);
         if (c.rate) {
             EXPECT_EQ(rateText(r.stats, r.totalWeight).toStdString(), c.rate);
-            EXPECT_EQ((std::array{r.stats.maxMissRun, r.stats.maxHitRun, r.stats.lastMissRun, r.stats.lastHitRun}),
-                      c.runs);
+            EXPECT_EQ(
+                (std::array{r.stats.maxMissRun, r.stats.maxHitRun, r.stats.lastMissRun, r.stats.lastHitRun}),
+                c.runs);
         } else {
             // Hits and misses alternate: both kinds of draw in the window.
             EXPECT_GT(r.stats.hitWeight, 0);
@@ -136,6 +145,65 @@ TEST(Verify, SuccessesAndSevenDigitRate) {
     r = verifier.verify(QStringLiteral("L7A+2"), true, tested, wholeWeighted);
     EXPECT_EQ(verifier.successes(), (std::vector<char>{0, 1, 0, 1}));
     EXPECT_EQ(rateText(r.stats, r.totalWeight), QStringLiteral("71.4286% (10/14)"));
+}
+
+// The verification packs draws for speed; this walks them one at a time by
+// the plain rule, on a long history with every kind of prediction: halves,
+// negatives (-10 still names 0), empty draws and values beyond 32 bits.
+TEST(Verify, AgreesWithTheDrawByDrawRule) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<int> digits(203);
+    for (int& d : digits)
+        d = digit(rng);
+    const History history = lastDigitHistory(digits);
+    const int l7a = history.column(QStringLiteral("L7A"));
+    const std::vector<int> tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
+    FormulaCache cache = newCache();
+    const ColumnData data = columnDataOf(history);
+    Verifier verifier(tarvik(), history, cache);
+    const char* formulas[] = {"L7A",      "L7A*2.5",    "L7A*1.5-7",      "L7A*-1.5",
+                              "0-L7A*10", "10/(L7A-5)", "L7A*1000000000", "Sqr(L7A-3)*3.5"};
+    const VerifyOptions options[] = {wholeWeighted, wholeUnweighted, {100, true, true}, {100, false, false}};
+    for (const char* text : formulas) {
+        for (const bool kill : {true, false}) {
+            for (const VerifyOptions& o : options) {
+                SCOPED_TRACE(std::string(text) + (kill ? " kill " : " keep ") +
+                             std::to_string(o.lookbackPeriods) + (o.excludeCurrent ? " exclude" : "") +
+                             (o.weighted ? " weighted" : ""));
+                const FormulaVerification r = verifier.verify(text, kill, tested, o);
+                const VerifyWindow window = verifyWindow(history.count(), o);
+                FormulaStats want;
+                qint64 total = 0;
+                int curHit = 0, curMiss = 0;
+                for (int d = window.first, i = 1; d <= window.last; ++d, ++i) {
+                    bool hit = false;
+                    const auto value = evaluateFormulaAt(cache.get(text), data, d - 1);
+                    if (const auto pred = value ? predictionOf(*value) : std::nullopt) {
+                        const bool equal = *pred % 10 == history.values(l7a)[size_t(d)];
+                        hit = kill ? !equal : equal;
+                    }
+                    EXPECT_EQ(verifier.successes()[size_t(d)], hit) << "draw " << d + 1;
+                    const qint64 weight = o.weighted ? qint64(i) * i : 1;
+                    total += weight;
+                    if (hit) {
+                        want.hitWeight += weight;
+                        curMiss = 0;
+                        want.maxHitRun = std::max(want.maxHitRun, ++curHit);
+                    } else {
+                        curHit = 0;
+                        want.maxMissRun = std::max(want.maxMissRun, ++curMiss);
+                    }
+                }
+                EXPECT_EQ(r.totalWeight, total);
+                EXPECT_EQ(r.stats.hitWeight, want.hitWeight);
+                EXPECT_EQ(r.stats.maxHitRun, want.maxHitRun);
+                EXPECT_EQ(r.stats.maxMissRun, want.maxMissRun);
+                EXPECT_EQ(r.stats.lastHitRun, curHit);
+                EXPECT_EQ(r.stats.lastMissRun, curMiss);
+            }
+        }
+    }
 }
 
 TEST(Verify, PredictionRoundsHalfToEvenWithin32Bits) {
@@ -177,7 +245,8 @@ TEST(Verify, CalcValuesOfChosenFormulasOnly) {
     FormulaState state;
     const QString table = QStringLiteral("Gongshi1D");
     const std::vector<FormulaRecord> formulas{
-        {true, "27", {}, 1}, {true, "-13", {}, 2}, {true, "L7A/0", {}, 3}, {true, "L7A+20", {}, 4}, {true, "L7A", {}, 5},
+        {true, "27", {}, 1},     {true, "-13", {}, 2}, {true, "L7A/0", {}, 3},
+        {true, "L7A+20", {}, 4}, {true, "L7A", {}, 5},
     };
     state.setSelected(table, 5, false);
     state.setCalcValue(table, true, 5, QStringLiteral("9")); // from a run while it was chosen
@@ -211,7 +280,8 @@ protected:
         int n = 0;
         for (int last : {3, 5, 5}) {
             const QString issue = QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0'));
-            draws.push_back({issue, computeDrawColumns(p, {1, 2, 3, 4, 5, 6, last}, prev, issue, {2016, 1, n})});
+            draws.push_back(
+                {issue, computeDrawColumns(p, {1, 2, 3, 4, 5, 6, last}, prev, issue, {2016, 1, n})});
         }
         QString error;
         ASSERT_TRUE(appendDraws(program.db(), p, draws, &error)) << error.toStdString();
@@ -220,8 +290,9 @@ protected:
     // Rows with explicit numbers; statistics 50, 9, 8, 7, 6 mark "never written".
     void insert(const QString& t, int idx, bool kill, const QString& gongshi) {
         db::Statement q = program.db().prepare(
-            QStringLiteral("INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
-                           "intGsErrLst, intGsTrueLst) VALUES (?, ?, ?, ?, 50, 9, 8, 7, 6)")
+            QStringLiteral(
+                "INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
+                "intGsErrLst, intGsTrueLst) VALUES (?, ?, ?, ?, 50, 9, 8, 7, 6)")
                 .arg(t));
         q.bind(1, kill);
         q.bind(2, gongshi);
@@ -236,8 +307,10 @@ protected:
         const History history = History::load(program.db(), p, &error);
         EXPECT_EQ(history.count(), 3);
         const FormulaStore store(program.db(), p);
-        auto rows = verifyTable(p, history, cache, store.modeFormulas(t, kill), t, kill, wholeWeighted, state);
-        EXPECT_TRUE(writeBackStatistics(program.db(), p, t, kill, state, renumbered, &error)) << error.toStdString();
+        auto rows =
+            verifyTable(p, history, cache, store.modeFormulas(t, kill), t, kill, wholeWeighted, state);
+        EXPECT_TRUE(writeBackStatistics(program.db(), p, t, kill, state, renumbered, &error))
+            << error.toStdString();
         return rows;
     }
 
@@ -249,8 +322,8 @@ protected:
         std::array<int, 4> runs;
         bool operator==(const Stored&) const = default;
         friend void PrintTo(const Stored& s, std::ostream* os) {
-            *os << s.idx << (s.kill ? " kill " : " keep ") << s.gongshi.toStdString() << ' ' << s.rate << " runs "
-                << s.runs[0] << ',' << s.runs[1] << ',' << s.runs[2] << ',' << s.runs[3];
+            *os << s.idx << (s.kill ? " kill " : " keep ") << s.gongshi.toStdString() << ' ' << s.rate
+                << " runs " << s.runs[0] << ',' << s.runs[1] << ',' << s.runs[2] << ',' << s.runs[3];
         }
     };
     std::vector<Stored> stored(const QString& t) {
@@ -260,7 +333,10 @@ protected:
                            "intGsTrueLst FROM %1 ORDER BY idx")
                 .arg(t));
         while (q.step())
-            out.push_back({q.int32(0), q.int64(1) != 0, q.text(2), q.real(3),
+            out.push_back({q.int32(0),
+                           q.int64(1) != 0,
+                           q.text(2),
+                           q.real(3),
                            {q.int32(4), q.int32(5), q.int32(6), q.int32(7)}});
         EXPECT_TRUE(q.ok()) << q.error().toStdString();
         return out;
@@ -296,7 +372,8 @@ TEST_F(WriteBackTest, KillRunWritesOnlyItsTableAndMode) {
         {4, true, "L7A+甲", 0.0, {2, 0, 2, 0}},
     };
     EXPECT_EQ(stored(table), expected);
-    EXPECT_EQ(stored(QStringLiteral("Gongshi2D")), (std::vector<Stored>{{3, true, "L6A", 50.0, {9, 8, 7, 6}}}));
+    EXPECT_EQ(stored(QStringLiteral("Gongshi2D")),
+              (std::vector<Stored>{{3, true, "L6A", 50.0, {9, 8, 7, 6}}}));
     // The held keep statistics stay as they were.
     ASSERT_NE(state.stats(table, false, 3), nullptr);
     EXPECT_EQ(state.stats(table, false, 3)->maxMissRun, 3);

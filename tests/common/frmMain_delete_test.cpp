@@ -1,0 +1,224 @@
+// The history deletions of the main window on the draws 2016101 to 2016140:
+// what each leaves in Lishi and in the grids, which ones verify again and
+// compact the file, and a failing write that leaves the file as it was.
+#include "support/ui_MainWindowFixture.h"
+
+#include "history/deletions.h"
+#include "platform/database.h"
+#include "platform/widgets/FlexGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// ctest -R history_delete selects the suite by this name.
+class frmMain_history_delete : public MainWindowFixture {
+protected:
+    // A Tarvik window over the forty draws and two kill formulas of the
+    // starting kind, so that a verification shows in the formula grid.
+    frmMain& openForty() {
+        useGame(tarvikProfile());
+        seedDraws(QStringLiteral("2016101"), 40);
+        seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L7A"));
+        seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L7A+2"));
+        return openWindow();
+    }
+
+    // Runs a deletion as the user does: the button, or the item of the
+    // history grid's menu.
+    void run(const char* what) {
+        if (QByteArray(what) == "Command3") {
+            click(control<QPushButton>(QStringLiteral("Command3")));
+        } else {
+            QAction* a = control<QAction>(QString::fromLatin1(what));
+            ASSERT_NE(a, nullptr);
+            a->trigger();
+            QApplication::processEvents();
+        }
+    }
+
+    qint64 freePages() {
+        db::Statement s = window().formulaDb().db().prepare(QStringLiteral("PRAGMA freelist_count"));
+        EXPECT_TRUE(s.step()) << s.error().toStdString();
+        return s.int64(0);
+    }
+
+    static QStringList gridText(const FlexGrid* grid) {
+        QStringList rows;
+        for (int r = 0; r < grid->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->cols(); ++c)
+                cells << grid->textMatrix(r, c);
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    std::vector<dlg::Prompt> messages() {
+        std::vector<dlg::Prompt> out;
+        for (const dlg::Prompt& p : dialogs().prompts())
+            if (p.kind == dlg::Prompt::Message) out.push_back(p);
+        return out;
+    }
+
+    QByteArray fileBytes() {
+        QFile f(formulaPath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+};
+
+TEST_F(frmMain_history_delete, EachDeletionLeavesItsHistory) {
+    const struct {
+        const char* what;
+        std::optional<const char*> answer; // typed into the input box; nullopt: Cancel or no box
+        bool asks;
+        const char* left;  // count and newest issue afterwards
+        bool refused;      // with a message, nothing deleted
+        bool compacts;
+        bool verifies;
+    } cases[] = {
+        {"Command3", std::nullopt, false, "39 2016139", false, false, true},
+        {"mnuEszhzd", "3", true, "37 2016137", false, true, true},
+        {"mnuEszhzd", "0", true, "40 2016140", true, false, false},
+        {"mnuEszhzd", "", true, "40 2016140", false, false, false},
+        {"mnuEszhzd", std::nullopt, true, "40 2016140", false, false, false},
+        {"mnuDlzd", "2016130", true, "30 2016130", false, true, true},
+        {"mnuDlzd", "16001", true, "40 2016140", true, false, false},
+        {"mnuDlzd", std::nullopt, true, "40 2016140", false, false, false},
+        {"mnuDlAll", std::nullopt, false, "0 ", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.answer.value_or("<none>"));
+        frmMain& w = openForty();
+        const int verifications = w.verificationCount();
+        const int compactions = w.formulaDb().compactionCount();
+        if (c.asks) {
+            const std::optional<QString> typed =
+                c.answer ? std::optional<QString>(QString::fromUtf8(*c.answer)) : std::nullopt;
+            dialogs().push(dlg::Reply{dlg::Answer::OK, typed});
+        }
+        const size_t promptsBefore = dialogs().prompts().size();
+        const size_t messagesBefore = messages().size();
+        run(c.what);
+
+        EXPECT_EQ(dialogs().pending(), 0u);
+        if (c.asks) {
+            ASSERT_GT(dialogs().prompts().size(), promptsBefore);
+            const dlg::Prompt& box = dialogs().prompts()[promptsBefore];
+            EXPECT_EQ(box.kind, dlg::Prompt::Input);
+            EXPECT_EQ(box.title, deletionTitle());
+            EXPECT_EQ(box.text, QByteArray(c.what) == "mnuDlzd" ? deleteAfterPrompt(game()) : deleteLastPrompt());
+        }
+        const std::vector<dlg::Prompt> shown = messages();
+        ASSERT_EQ(shown.size(), messagesBefore + (c.refused ? 1 : 0));
+        if (c.refused) {
+            EXPECT_EQ(shown.back().title, deletionTitle());
+        }
+
+        const QString left = QString::fromLatin1(c.left);
+        EXPECT_EQ(lishiState(), left);
+        const int count = left.section(u' ', 0, 0).toInt();
+        EXPECT_EQ(w.historyByIssue().count(), count);
+        FlexGrid* grid = historyGrid();
+        ASSERT_EQ(grid->rows(), count + 1);
+        if (count > 0) {
+            EXPECT_EQ(grid->textMatrix(count, 0), left.section(u' ', 1));
+        }
+        EXPECT_EQ(w.formulaDb().compactionCount(), compactions + (c.compacts ? 1 : 0));
+        if (c.compacts) {
+            EXPECT_EQ(freePages(), 0);
+        }
+        EXPECT_EQ(w.verificationCount(), verifications + (c.verifies ? 1 : 0));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer is gone";
+    }
+}
+
+// After the last three go, the grids are what a fresh start over the same
+// file shows, and the next draw typed is stored after the remaining ones.
+TEST_F(frmMain_history_delete, GridsFollowAndTheNextDrawIsStored) {
+    frmMain& w = openForty();
+    const QStringList formulasBefore = gridText(control<FlexGrid>(QStringLiteral("MSFlexGrid2")));
+    dialogs().type(QStringLiteral("3"));
+    run("mnuEszhzd");
+    ASSERT_EQ(lishiState(), QStringLiteral("37 2016137"));
+    EXPECT_EQ(w.formulaDb().compactionCount(), 1);
+    const QStringList formulasAfter = gridText(control<FlexGrid>(QStringLiteral("MSFlexGrid2")));
+    const QStringList historyAfter = gridText(historyGrid());
+    EXPECT_NE(formulasAfter, formulasBefore) << "the statistics follow the shorter history";
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("2016138"));
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("2016137"));
+
+    openWindow();
+    EXPECT_EQ(gridText(control<FlexGrid>(QStringLiteral("MSFlexGrid2"))), formulasAfter);
+    EXPECT_EQ(gridText(historyGrid()), historyAfter);
+
+    // The draw is typed into the window that deleted, over the compacted file.
+    frmMain& again = openForty();
+    dialogs().type(QStringLiteral("3"));
+    run("mnuEszhzd");
+    ASSERT_EQ(lishiState(), QStringLiteral("37 2016137"));
+    control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("2016-02-07"));
+    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
+    typeText(QStringLiteral("1234567"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(lishiState(), QStringLiteral("38 2016138"));
+    EXPECT_EQ(again.historyByIssue().count(), 38);
+    EXPECT_EQ(historyGrid()->textMatrix(38, 0), QStringLiteral("2016138"));
+}
+
+TEST_F(frmMain_history_delete, DownToProposesTheIssueBeforeTheClickedRow) {
+    openForty();
+    FlexGrid* grid = historyGrid();
+    int row = -1;
+    for (int r = 1; r < grid->rows(); ++r)
+        if (grid->textMatrix(r, 0) == QLatin1String("2016131")) row = r;
+    ASSERT_GT(row, 0);
+    clickGridCell(row, 1, Qt::LeftButton);
+    dialogs().type(QStringLiteral("2016130"));
+    run("mnuDlzd");
+    ASSERT_FALSE(dialogs().prompts().empty());
+    EXPECT_EQ(dialogs().prompts().front().defaultText, QStringLiteral("2016130"));
+    EXPECT_EQ(lishiState(), QStringLiteral("30 2016130"));
+}
+
+// Another connection holds the write lock: reads go on, every write waits out
+// the busy time and fails. Each deletion says so, and the file stays byte for
+// byte. (An exclusive lock would fail the reads of the refresh as well, and
+// double the waiting.)
+TEST_F(frmMain_history_delete, FailingWriteLeavesTheFile) {
+    frmMain& w = openForty();
+    const QByteArray before = fileBytes();
+    const int compactions = w.formulaDb().compactionCount();
+    {
+        QString error;
+        const auto locker = db::Database::open(formulaPath(), db::OpenMode::ReadWrite, &error);
+        ASSERT_TRUE(locker) << error.toStdString();
+        ASSERT_TRUE(locker->exec(QStringLiteral("BEGIN IMMEDIATE"), &error)) << error.toStdString();
+        const struct {
+            const char* what;
+            const char* answer;
+        } cases[] = {{"Command3", nullptr}, {"mnuEszhzd", "3"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const size_t shown = messages().size();
+            if (c.answer) dialogs().type(QString::fromLatin1(c.answer));
+            run(c.what);
+            const std::vector<dlg::Prompt> now = messages();
+            ASSERT_GT(now.size(), shown);
+            EXPECT_EQ(now[shown].title, deletionTitle()) << now[shown].text.toStdString();
+            EXPECT_EQ(historyGrid()->rows(), 41) << "the window still shows every draw";
+        }
+        ASSERT_TRUE(locker->exec(QStringLiteral("ROLLBACK"), &error)) << error.toStdString();
+    }
+    EXPECT_EQ(w.formulaDb().compactionCount(), compactions);
+    EXPECT_EQ(lishiState(), QStringLiteral("40 2016140"));
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The check tool bench_fverify run as a reviewer runs it: on a three-draw
+// Tarvik folder made here and on the copy kept in tests/fixtures
+// (Gongshi1D: the kill formula L7A; last digits 3, 5, 5).
+#include "formulas/FormulaStore.h"
+#include "history/derive.h"
+#include "history/entry.h"
+#include "support/TempProgram.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The tool is built beside the tests, in the build tree's bench folder.
+QString toolPath() {
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return QDir::cleanPath(
+        QFileInfo(self.canonicalFilePath()).dir().filePath(QStringLiteral("../bench/bench_fverify")));
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList& args) {
+    QProcess process;
+    process.start(toolPath(), args);
+    ToolRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Fills a fresh program folder with the three draws and the one formula.
+void makeThreeDrawProgram(TempProgram& program) {
+    const GameProfile& p = tarvikProfile();
+    std::vector<int> prev(7, 0);
+    std::vector<StoredDraw> draws;
+    int n = 0;
+    for (int last : {3, 5, 5}) {
+        const QString issue = QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0'));
+        draws.push_back({issue, computeDrawColumns(p, {1, 2, 3, 4, 5, 6, last}, prev, issue, {2016, 10, n})});
+    }
+    QString error;
+    ASSERT_TRUE(appendDraws(program.db(), p, draws, &error)) << error.toStdString();
+    FormulaRecord formula;
+    formula.bolKill = true;
+    formula.gongshi = formula.gongshiCN = QStringLiteral("L7A");
+    ASSERT_EQ(FormulaStore(program.db(), p).append(QStringLiteral("Gongshi1D"), formula, &error), 1)
+        << error.toStdString();
+}
+
+class FverifyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "not built: " << toolPath().toStdString();
+    }
+
+    static QStringList args(const QString& folder, const QStringList& more) {
+        return QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D"} + more;
+    }
+};
+
+TEST_F(FverifyTest, PrintsTheStatisticsOfEachFormula) {
+    TempProgram program(tarvikProfile());
+    makeThreeDrawProgram(program);
+    const QString kept = QStringLiteral(FIXTURES_DIR "/tarvik-three");
+    const struct {
+        QStringList options;
+        const char* out;
+    } cases[] = {
+        {{"--mode", "kill", "--lookback", "0", "--weighted", "1", "--exclude", "1"},
+         "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
+        {{"--lookback", "0", "--weighted", "0"}, "1\t50.0000\t1/2\t1\t1\t1\t0\t5\n"},
+        {{"--lookback", "0", "--mode", "keep"}, ""},
+        // The default look-back of 300 covers all three draws; weighted by default.
+        {{}, "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
+    };
+    for (const QString& folder : {program.folder(), kept}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE((folder + " " + c.options.join(' ')).toStdString());
+            const ToolRun run = runTool(args(folder, c.options));
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.out.toStdString(), c.out);
+        }
+    }
+}
+
+TEST_F(FverifyTest, BadArgumentsExitWithTwo) {
+    const QString folder = QStringLiteral(FIXTURES_DIR "/tarvik-three");
+    const QStringList cases[] = {
+        {"--game", "tarvik", "--folder", folder},                         // no table
+        {"--game", "lotto", "--folder", folder, "--table", "Gongshi1D"},  // no such game
+        {"--game", "kosmar", "--folder", folder, "--table", "Gongshi4D"}, // no such kind
+        QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--lookback", "x"},
+        QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--weighted", "2"},
+        QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--mode", "both"},
+        QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--exclude"},
+        QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--verbose", "1"},
+    };
+    for (const QStringList& c : cases) {
+        SCOPED_TRACE(c.join(' ').toStdString());
+        const ToolRun run = runTool(c);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    // A folder without formula.mdb is no argument error; nothing is created there.
+    QTemporaryDir empty;
+    const ToolRun run = runTool({"--game", "tarvik", "--folder", empty.path(), "--table", "Gongshi1D"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(empty.filePath(QStringLiteral("formula.mdb"))));
+}
+
+} // namespace
