@@ -42,6 +42,7 @@ std::unique_ptr<FormulaDb> FormulaDb::open(const QString& folder, const GameProf
 }
 
 bool FormulaDb::compact(QString* message) {
+    ++m_compactRuns;
     const db::CompactResult r = db::compact(m_db, scratchPath());
     if (!r.ok && message)
         *message = QStringLiteral("数据库压缩失败，原文件保持不变。\n%1").arg(r.error);

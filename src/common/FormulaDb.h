@@ -30,10 +30,13 @@ public:
     // replaced only by a complete copy; on failure the original stays and the
     // connection is reopened on it. Returns false with a message on failure.
     bool compact(QString* message);
+    // Compactions run on this connection so far, failed ones included.
+    int compactRuns() const { return m_compactRuns; }
 
 private:
     FormulaDb(QString folder, std::unique_ptr<db::Database> db);
 
     QString m_folder;
     std::unique_ptr<db::Database> m_db;
+    int m_compactRuns = 0;
 };

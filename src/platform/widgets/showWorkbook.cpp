@@ -1,4 +1,4 @@
-// Opening exported workbooks, with the prompts of the old exports.
+// Opening exported files, with the prompts of the old exports.
 #include "platform/widgets/showWorkbook.h"
 
 #include "platform/widgets/dialogs.h"
@@ -15,14 +15,15 @@ std::function<bool(const QUrl&)>& opener() {
     return current;
 }
 
-bool openDocument(const QUrl& url) {
+} // namespace
+
+bool openDocument(const QString& path) {
+    const QUrl url = QUrl::fromLocalFile(path);
     return opener() ? opener()(url) : QDesktopServices::openUrl(url);
 }
 
-} // namespace
-
 bool showWorkbook(const QString& path) {
-    if (openDocument(QUrl::fromLocalFile(path)))
+    if (openDocument(path))
         return true;
     dlg::MsgBox(QStringLiteral("您的电脑没有安装Microsoft Excel表格软件，多参数列表无法显示"),
                 dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("列表显示错误"));

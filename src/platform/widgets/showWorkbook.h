@@ -1,5 +1,5 @@
-// Showing an exported workbook: hands the file to the desktop's handler for
-// spreadsheets and tells the user when there is none.
+// Showing an exported file: hands it to the desktop's handler for its type
+// and, for a workbook, tells the user when there is none.
 #pragma once
 
 #include "platform/Spreadsheet.h"
@@ -17,6 +17,10 @@ bool showWorkbook(const QString& path);
 // Writes src to path and shows it; a failed write is reported by a message
 // naming the file and returns false.
 bool exportAndShow(const QString& path, const SheetSource& src);
+
+// Hands path (a workbook or a text file) to the desktop handler, or to the
+// replacement a test set; false when nothing took it. Shows no message.
+bool openDocument(const QString& path);
 
 // Replaces the desktop handler (tests); an empty function restores it.
 void setDocumentOpener(std::function<bool(const QUrl&)> opener);
