@@ -245,6 +245,7 @@ QWidget* frmMain::buildFormulaArea() {
     MSFlexGrid2->setToolTip(QStringLiteral("双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单"));
     MSFlexGrid2->setMinimumWidth(520);
     layout->addWidget(MSFlexGrid2, 1);
+    layout->addWidget(buildFormulaCommands(box));
     return box;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 class FlexGrid;
+class frmGSGuolv;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -181,4 +182,45 @@ private:
     bool m_busyOffThread = false; // a job runs off the window's thread
     int m_onlineYear = 0;
     std::chrono::milliseconds m_pageTimeLimit{30000};
+
+    // Formula files, selection and filter
+public:
+    // ClickedIdx: the idx of the formula grid row of the last right click, 0
+    // when that row held no formula.
+    int clickedIdx() const { return m_clickedIdx; }
+
+private:
+    QWidget* buildFormulaCommands(QWidget* parent);
+    void importFormulaFile();                       // Command10
+    void exportAllKinds();                          // Command11
+    void exportGrid();                              // Command20
+    void exportGridWorkbook();                      // mnuExl
+    void finishExport(const QString& path, const QString& error);
+    void openExported(const QString& path);
+    void formulaGridMouseUp(Qt::MouseButton button, int row, int col);
+    void invertChoice();                            // Command5
+    void chooseAllFormulas();                       // Command8
+    void clearAllFormulaTables();                   // Command2
+    void deleteClickedFormula(bool choiceMoves);    // mnuDelGS, mnuDelLst
+    void deleteFormulasByChoice(bool chosen);       // mnuDelXzGS, mnuDelNXzGS
+    void compactAfterDeletion();
+    void showFormulaFilter();                       // Command7
+
+    int m_clickedIdx = 0;
+    frmGSGuolv* m_filterWindow = nullptr;
+    QPushButton* Command10 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QPushButton* Command20 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command22 = nullptr;
+    QMenu* mnuMang = nullptr;
+    QAction* mnuExl = nullptr;
+    QAction* mnuCulate = nullptr;
+    QAction* mnuDelGS = nullptr;
+    QAction* mnuDelXzGS = nullptr;
+    QAction* mnuDelLst = nullptr;
+    QAction* mnuDelNXzGS = nullptr;
 };

@@ -37,13 +37,17 @@ QString lishiDdl(const GameProfile& profile) {
     return QStringLiteral("CREATE TABLE Lishi (%1)").arg(cols.join(QStringLiteral(", ")));
 }
 
-QString formulaDdl(const QString& table) {
+} // namespace
+
+QString formulaTableDdl(const QString& table) {
     return QStringLiteral("CREATE TABLE %1 (bolKill INTEGER NOT NULL DEFAULT 1, gongshi TEXT, gongshiCN TEXT, "
                           "idx INTEGER, sglGsRate REAL DEFAULT 0, intGsErrCon INTEGER DEFAULT 0, "
                           "intGsTrueCon INTEGER DEFAULT 0, intGsErrLst INTEGER DEFAULT 0, "
                           "intGsTrueLst INTEGER DEFAULT 0)")
         .arg(table);
 }
+
+namespace {
 
 QString tallyDdl(const QString& table) {
     return QStringLiteral("CREATE TABLE %1 (num INTEGER, ETrrcount INTEGER DEFAULT 0, "
@@ -65,7 +69,7 @@ bool createMissingTables(db::Database& db, const GameProfile& profile, QString* 
             return false;
     }
     for (const QString& t : profile.formulaTables())
-        if (!db.tableExists(t) && !run(formulaDdl(t)))
+        if (!db.tableExists(t) && !run(formulaTableDdl(t)))
             return false;
     if (!db.tableExists(QStringLiteral("ErrarrLei")) && !run(tallyDdl(QStringLiteral("ErrarrLei"))))
         return false;

@@ -22,3 +22,6 @@ bool createMissingTables(db::Database& db, const GameProfile& profile, QString* 
 
 // Column list of a formula table, in table order.
 QStringList formulaTableColumns();
+
+// CREATE TABLE statement of a formula table with those columns.
+QString formulaTableDdl(const QString& table);

@@ -59,3 +59,13 @@ void FormulaState::renumber(const QString& table, const QHash<int, int>& oldToNe
             remap(m_calc[k], oldToNew);
     }
 }
+
+void FormulaState::resetTable(const QString& table) {
+    m_selected.remove(table);
+    for (bool kill : {true, false}) {
+        const QString k = key(table, kill);
+        m_stats.remove(k);
+        m_calc.remove(k);
+        m_total.remove(k);
+    }
+}

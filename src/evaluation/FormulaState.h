@@ -37,6 +37,9 @@ public:
     // Moves everything held for the formulas of `table` from their old idx
     // to their new one after a renumbering.
     void renumber(const QString& table, const QHash<int, int>& oldToNew);
+    // Forgets everything held for `table` after its rows were replaced or
+    // emptied: each of its formulas counts as chosen again.
+    void resetTable(const QString& table);
 
 private:
     static QString key(const QString& table, bool kill) { return table + (kill ? QLatin1Char('K') : QLatin1Char('S')); }

@@ -336,7 +336,10 @@ bool writeBackStatistics(db::Database& database, const GameProfile& profile, con
             *error = QStringLiteral("没有公式表 %1").arg(table);
         return false;
     }
-    db::Transaction tx(database);
+    // Inside a caller's transaction (an import) the caller commits.
+    std::optional<db::Transaction> tx;
+    if (!database.inTransaction())
+        tx.emplace(database);
     struct Row {
         qint64 rowid;
         int idx;
@@ -391,9 +394,9 @@ bool writeBackStatistics(db::Database& database, const GameProfile& profile, con
         if (r.idx != n)
             renumbered.insert(r.idx, n);
     }
-    if (!tx.commit()) {
+    if (tx && !tx->commit()) {
         if (error)
-            *error = tx.error();
+            *error = tx->error();
         return false;
     }
     if (renumberedOut)

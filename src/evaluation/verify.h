@@ -98,9 +98,9 @@ std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History&
                                       const VerifyOptions& options, FormulaState& state);
 
 // Writes the held statistics of (table, mode) into the table and renumbers
-// every row 1..n in idx order (ArrGs), in one transaction; the held state
-// follows its renumbered formulas. False with an error when nothing could be
-// written.
+// every row 1..n in idx order (ArrGs), in one transaction (the caller's when
+// one is open); the held state follows its renumbered formulas. False with an
+// error when nothing could be written.
 // `renumbered` receives old idx -> new idx of every formula whose number changed.
 bool writeBackStatistics(db::Database& database, const GameProfile& profile, const QString& table, bool kill,
                          FormulaState& state, QHash<int, int>* renumbered, QString* error);

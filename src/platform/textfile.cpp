@@ -25,14 +25,18 @@ ReadResult readLines(const QString& path) {
         result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return result;
     }
-    QStringDecoder decoder(Codec, QStringConverter::Flag::Stateless);
+    // Editors of this decade save UTF-8 with a mark; no GBK text starts so.
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    QStringDecoder decoder = utf8 ? QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+                                  : QStringDecoder(Codec, QStringConverter::Flag::Stateless);
     if (!decoder.isValid()) {
         result.error = QStringLiteral("No %1 codec available").arg(QLatin1StringView(Codec));
         return result;
     }
-    const QString text = decoder.decode(bytes);
+    const QString text = decoder.decode(utf8 ? bytes.mid(3) : bytes);
     if (decoder.hasError()) {
-        result.error = QStringLiteral("%1 is not a valid GBK text").arg(path);
+        result.error = QStringLiteral("%1 is not a valid %2 text")
+                           .arg(path, utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"));
         return result;
     }
 

@@ -15,7 +15,8 @@ struct ReadResult {
 };
 
 // Reads a GBK file line by line; CR LF, LF and CR all end a line, and a final
-// line end adds no empty line. Bytes that are not valid GBK fail the read.
+// line end adds no empty line. Bytes that are not valid GBK fail the read. A
+// file that begins with the UTF-8 byte-order mark is read as UTF-8 instead.
 ReadResult readLines(const QString& path);
 
 // Writes lines in GBK, each ending in CR LF. Fails, leaving any earlier file

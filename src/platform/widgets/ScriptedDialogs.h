@@ -1,7 +1,8 @@
 // Scripted answers to the program's prompts, for tests: while an instance
 // lives, every MsgBox and InputBox is answered from its queue instead of
 // showing a dialog, and recorded. An empty queue answers OK to a message box
-// and Cancel to an input box. Only one instance may live at a time.
+// and Cancel to an input box or a file dialog. Only one instance may live at
+// a time.
 #pragma once
 
 #include "platform/widgets/dialogs.h"
@@ -24,6 +25,8 @@ public:
     void answer(dlg::Answer answer) { push(dlg::Reply{answer, std::nullopt}); }
     // Queues the text typed into the next input box.
     void type(const QString& text) { push(dlg::Reply{dlg::Answer::OK, text}); }
+    // Queues the file chosen in the next file dialog.
+    void chooseFile(const QString& path) { type(path); }
 
     // Every prompt so far, oldest first.
     const std::vector<dlg::Prompt>& prompts() const { return m_prompts; }

@@ -3,6 +3,7 @@
 #include "platform/widgets/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -103,6 +104,15 @@ std::optional<QString> InputBox(const QString& text, const QString& title, const
                                                 QLineEdit::Normal, defaultText, &ok);
     if (!ok) return std::nullopt;
     return typed;
+}
+
+std::optional<QString> OpenFileName(const QString& title, const QString& folder, const QString& filter) {
+    const Prompt prompt{Prompt::OpenFile, folder, titleOrDefault(title), Buttons::OKCancel, Icon::None, filter};
+    if (responder()) return responder()(prompt).text;
+
+    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), prompt.title, folder, filter);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
 }
 
 void setResponder(Responder r) {

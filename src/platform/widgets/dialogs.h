@@ -14,8 +14,10 @@ enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Answer { OK, Cancel, Yes, No, Retry };
 
 // What was asked: handed to a scripted responder and kept in the log.
+// For a file to open, text is the folder shown first and defaultText the
+// name filter.
 struct Prompt {
-    enum Kind { Message, Input } kind = Message;
+    enum Kind { Message, Input, OpenFile } kind = Message;
     QString text;
     QString title;
     Buttons buttons = Buttons::OK;
@@ -24,7 +26,7 @@ struct Prompt {
 };
 
 // A scripted reply: the button for a message box; for an input box the text
-// typed (nullopt stands for Cancel).
+// typed, for a file to open its path (nullopt stands for Cancel).
 struct Reply {
     Answer answer = Answer::OK;
     std::optional<QString> text;
@@ -39,6 +41,10 @@ Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Ic
 // Shows a modal input box; returns nullopt when the user cancels.
 std::optional<QString> InputBox(const QString& text, const QString& title = QString(),
                                 const QString& defaultText = QString());
+
+// Asks for an existing file to open, starting in `folder`; `filter` in Qt's
+// form ("Text (*.txt)"). Returns nullopt when the user cancels.
+std::optional<QString> OpenFileName(const QString& title, const QString& folder, const QString& filter);
 
 // Replaces the real dialogs by `responder` until reset with an empty function.
 void setResponder(Responder responder);

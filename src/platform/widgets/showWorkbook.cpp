@@ -1,4 +1,4 @@
-// Opening exported workbooks, with the prompts of the old exports.
+// Opening exported files, with the prompts of the old exports.
 #include "platform/widgets/showWorkbook.h"
 
 #include "platform/widgets/dialogs.h"

@@ -1,5 +1,5 @@
-// Showing an exported workbook: hands the file to the desktop's handler for
-// spreadsheets and tells the user when there is none.
+// Showing an exported file: hands it to the desktop's handler for its type
+// and, for a workbook, tells the user when there is none.
 #pragma once
 
 #include "platform/Spreadsheet.h"

@@ -1,0 +1,30 @@
+// The verification the all-kinds export needs (YansuanCalcu): for each
+// formula of one table in one mode, its text and its run of successes at the
+// end of the look-back window. It holds nothing and writes nothing, so the
+// statistics, 计算值 and grid of the kind on screen stay as they are.
+#pragma once
+
+#include "evaluation/verify.h"
+
+#include <QString>
+#include <vector>
+
+class FormulaCache;
+class History;
+struct FormulaRecord;
+struct GameProfile;
+
+// One exported formula.
+struct CalcuRow {
+    int idx = 0;
+    QString gongshiCN;
+    int lastHitRun = 0; // successes in a row ending at the window's newest draw
+};
+
+// `formulas` are the table's formulas of mode `kill` in idx order; the rows
+// come back in that order. The success rule is `table`'s, the window that of
+// `options` (its weighting plays no part). A formula that does not compile
+// has the run 0.
+std::vector<CalcuRow> YansuanCalcu(const GameProfile& profile, const History& history, FormulaCache& cache,
+                                   const std::vector<FormulaRecord>& formulas, const QString& table,
+                                   bool kill, const VerifyOptions& options);

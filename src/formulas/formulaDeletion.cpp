@@ -1,0 +1,82 @@
+#include "formulas/formulaDeletion.h"
+
+#include "common/GameProfile.h"
+#include "evaluation/FormulaState.h"
+#include "formulas/formulaRebuild.h"
+#include "platform/database.h"
+
+#include <QHash>
+
+namespace {
+
+FormulaDeletion failed(const QString& why) {
+    FormulaDeletion r;
+    r.error = QStringLiteral("无法删除公式，公式表没有改动：%1").arg(why);
+    return r;
+}
+
+// Deletes the rows numbered `numbers` and renumbers, in one transaction.
+FormulaDeletion deleteNumbers(db::Database& database, const GameProfile& profile, const QString& table,
+                              const std::vector<int>& numbers, QHash<int, int>* oldToNew) {
+    if (!profile.formulaTables().contains(table)) return failed(QStringLiteral("没有公式表 %1").arg(table));
+    db::Transaction tx(database);
+    if (!tx.active()) return failed(tx.error());
+    FormulaDeletion r;
+    {
+        db::Statement del = database.prepare(QStringLiteral("DELETE FROM %1 WHERE idx = ?").arg(table));
+        for (int idx : numbers) {
+            del.bind(1, idx);
+            if (!del.exec()) return failed(del.error());
+            r.deleted += database.changes();
+            del.reset();
+        }
+    }
+    QString error;
+    if (!renumberFormulaTable(database, profile, table, oldToNew, &error)) return failed(error);
+    if (!tx.commit()) return failed(tx.error());
+    r.ok = true;
+    return r;
+}
+
+} // namespace
+
+FormulaDeletion deleteFormula(db::Database& database, const GameProfile& profile, FormulaState& state,
+                              const QString& table, int idx, ChoiceAfterDeletion choice) {
+    QHash<int, int> oldToNew;
+    FormulaDeletion r = deleteNumbers(database, profile, table, {idx}, &oldToNew);
+    if (r.ok && choice == ChoiceAfterDeletion::MoveWithFormulas) state.renumber(table, oldToNew);
+    return r;
+}
+
+FormulaDeletion deleteByChoice(db::Database& database, const GameProfile& profile, FormulaState& state,
+                               const QString& table, const std::vector<int>& listed, bool chosen) {
+    std::vector<int> numbers;
+    for (int idx : listed)
+        if (state.isSelected(table, idx) == chosen) numbers.push_back(idx);
+    QHash<int, int> oldToNew;
+    FormulaDeletion r = deleteNumbers(database, profile, table, numbers, &oldToNew);
+    if (r.ok) {
+        // Statistics follow their formulas until the next verification; the
+        // choice starts afresh.
+        state.renumber(table, oldToNew);
+        for (const int n : oldToNew)
+            state.setSelected(table, n, true);
+    }
+    return r;
+}
+
+FormulaDeletion clearAllFormulas(db::Database& database, const GameProfile& profile, FormulaState& state) {
+    db::Transaction tx(database);
+    if (!tx.active()) return failed(tx.error());
+    FormulaDeletion r;
+    for (const QString& table : profile.formulaTables()) {
+        QString error;
+        if (!database.exec(QStringLiteral("DELETE FROM %1").arg(table), &error)) return failed(error);
+        r.deleted += database.changes();
+    }
+    if (!tx.commit()) return failed(tx.error());
+    for (const QString& table : profile.formulaTables())
+        state.resetTable(table);
+    r.ok = true;
+    return r;
+}

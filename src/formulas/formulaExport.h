@@ -1,0 +1,74 @@
+// The formula exports: text files in code page 936 for people and for the
+// import to read back (a header, the formula lines with a separator after
+// every 50th, a final separator), and the formula grid as a workbook. A
+// formula line is the formula's Chinese text, ideographic blanks, "连准：",
+// its current run of hits and "期"; the import cuts it at "连准".
+#pragma once
+
+#include "platform/Spreadsheet.h"
+
+#include <QString>
+#include <QStringList>
+
+class FlexGridModel;
+class FormulaCache;
+class History;
+struct GameProfile;
+struct VerifyOptions;
+
+namespace db {
+class Database;
+}
+
+namespace formulaexport {
+
+// The formula tables of the all-kinds export in file order: the first play
+// from the highest kind down, then the second play down to kind 2.
+QStringList allKindsTables(const GameProfile& profile);
+
+// "本组公式由《七星彩Quantilo》软件搜索而来", with the game's word.
+QString header(const GameProfile& profile);
+// Twelve dashes, the count, fourteen dashes and the game's signature.
+QString separator(const GameProfile& profile, int count);
+// A whole file: the header, an empty line, the formula lines with a separator
+// after every 50th, and a final separator with their number.
+QStringList framedLines(const GameProfile& profile, const QStringList& formulaLines);
+
+// A line of the all-kinds export: eleven ideographic blanks before "连准：".
+QString allKindsLine(const QString& gongshiCN, int lastHitRun);
+// The formula lines of the grid export from the texts of columns 1 and 9 of
+// grid rows 1 to the last: each text padded with ideographic blanks to one
+// more than a target width, which is the first row's length plus 10 and is
+// taken again from each 50th row; a longer text is not padded.
+QStringList gridLines(const QStringList& texts, const QStringList& runs);
+
+// "2016124期七星彩公式.txt"
+QString allKindsFileName(const GameProfile& profile, const QString& issueText);
+// "2016124期七星彩第七位直选杀公式.txt": `kindWords` are the captions of the
+// chosen position, play and kill/keep buttons.
+QString gridFileName(const GameProfile& profile, const QString& issueText, const QString& kindWords);
+
+// What an export wrote; when ok is false nothing was written, an older file
+// of the same name is kept, and error says why for the user.
+struct ExportResult {
+    bool ok = false;
+    QString path;
+    QString error;
+    int count = 0; // formula lines written
+};
+
+// Command11: every kind's formulas of mode `kill`, each with its run of hits
+// over the window of `options`, into folder/allKindsFileName. Changes
+// nothing held in memory or in the database.
+ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
+                            FormulaCache& cache, const QString& folder, const QString& issueText, bool kill,
+                            const VerifyOptions& options);
+// Command20: the rows of the formula grid into folder/gridFileName.
+ExportResult exportGrid(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
+                        const QString& issueText, const QString& kindWords);
+
+// mnuExl: the formula grid's texts, header row included, every column but
+// the last (idx); no colours. The grid must outlive the source.
+sheet::SheetSource formulaGridSheet(const FlexGridModel& grid);
+
+} // namespace formulaexport

@@ -1,0 +1,126 @@
+// The walk follows the old import's two table names: CurTable, the table of
+// the current line, and EvalTable, which a bracket-form line sets to the
+// previous line's table and a 下期-form line leaves alone. A line whose table
+// differs from EvalTable enters its table: that table is rebuilt first. So a
+// run of bracket-form lines of one table rebuilds it once, before its first
+// line, and a 下期-form line of another table than EvalTable rebuilds it
+// every time, as users of those files know it.
+#include "formulas/formulaImport.h"
+
+#include "common/GameProfile.h"
+#include "evaluation/FormulaCache.h"
+#include "evaluation/FormulaState.h"
+#include "evaluation/verify.h"
+#include "formulas/FormulaStore.h"
+#include "formulas/formulaRebuild.h"
+#include "formulas/formulaText.h"
+#include "platform/database.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kSuffix = QStringLiteral("连准");
+const QString kNextDraw = QStringLiteral("下期");
+
+// The characters a stored expression may hold.
+bool allowedCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 65 && u <= 91) || (u >= 96 && u <= 123) || (u >= 48 && u <= 57) || (u >= 40 && u <= 43) ||
+           u == 45 || u == 32 || u == 47;
+}
+
+bool allowedExpression(const QString& gongshi) {
+    for (const QChar c : gongshi)
+        if (!allowedCharacter(c)) return false;
+    return true;
+}
+
+ImportResult failed(const QString& why) {
+    ImportResult r;
+    r.error = why;
+    return r;
+}
+
+} // namespace
+
+QString unrecognisedFileName() {
+    return QStringLiteral("无法识别公式.txt");
+}
+
+bool isFormulaTextName(const QString& path) {
+    return path.right(3).toLower() == QLatin1String("txt");
+}
+
+ImportResult importFormulaText(db::Database& database, const GameProfile& profile, FormulaCache& cache,
+                               FormulaState& state, const QString& path, const QString& folder,
+                               const ImportStart& start) {
+    if (!isFormulaTextName(path))
+        return failed(
+            QStringLiteral("只能读取扩展名为txt的公式文本文件：\n%1").arg(QDir::toNativeSeparators(path)));
+    const textfile::ReadResult file = textfile::readLines(path);
+    if (!file.ok)
+        return failed(
+            QStringLiteral("无法读取公式文本文件：\n%1\n%2").arg(QDir::toNativeSeparators(path), file.error));
+
+    // The held state changes only with the database, once it is committed.
+    FormulaState held = state;
+    FormulaStore store(database, profile);
+    db::Transaction tx(database);
+    if (!tx.active()) return failed(QStringLiteral("公式没有导入，数据库没有改动：\n%1").arg(tx.error()));
+    auto dbFailure = [](const QString& why) {
+        return failed(QStringLiteral("公式没有导入，数据库没有改动：\n%1").arg(why));
+    };
+
+    ImportResult r;
+    QString curTable = start.table;
+    QString evalTable = start.evalTable;
+    bool kill = start.killMode;
+    QString storedTable; // the table the last formula went to
+    QString error;
+
+    // The table left behind: numbered 1..n, its rows just appended last.
+    auto leave = [&](const QString& table) {
+        return writeBackStatistics(database, profile, table, kill, held, nullptr, &error);
+    };
+
+    for (const QString& line : file.lines) {
+        const qsizetype cut = line.indexOf(kSuffix);
+        const QString text = textfile::trimFormulaText(cut < 0 ? line : line.left(cut));
+        if (text.isEmpty()) continue;
+        if (!text.contains(kNextDraw)) evalTable = curTable;
+        const ParsedFormula f = ParseFormulaText(profile, text);
+        if (f.kill) kill = *f.kill;
+        if (!f.ok) {
+            r.rejected << text;
+            continue;
+        }
+        if (f.kindKnown) curTable = f.table(profile);
+        if (!allowedExpression(f.expression) || !cache.get(f.expression).isValid()) {
+            r.rejected << f.expression;
+            continue;
+        }
+        if (!storedTable.isEmpty() && storedTable != curTable && !leave(storedTable)) return dbFailure(error);
+        if (curTable != evalTable) {
+            if (!DedupeFormulaTable(database, profile, curTable, &error)) return dbFailure(error);
+            held.resetTable(curTable);
+        }
+        FormulaRecord record;
+        record.bolKill = kill;
+        record.gongshi = f.expression;
+        record.gongshiCN = text;
+        if (store.append(curTable, record, &error) == 0) return dbFailure(error);
+        storedTable = curTable;
+        ++r.stored;
+    }
+    if (!storedTable.isEmpty() && !leave(storedTable)) return dbFailure(error);
+    if (!tx.commit()) return dbFailure(tx.error());
+    state = std::move(held);
+
+    r.ok = true;
+    r.unrecognisedPath = QDir(folder).filePath(unrecognisedFileName());
+    QString why;
+    if (!textfile::writeLines(r.unrecognisedPath, r.rejected, &why)) r.unrecognisedError = why;
+    return r;
+}

@@ -1,0 +1,53 @@
+// The formula text import: every line of a text file that reads as a formula
+// of the game goes into the table of the kind it names (or of the line before
+// it); every other non-blank line is listed in the program folder's
+// "无法识别公式.txt", written anew by each import. Entering a table from
+// another one first rebuilds it without duplicates. Files written by the
+// exports read back: a line is cut before its "连准" suffix.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class FormulaCache;
+class FormulaState;
+struct GameProfile;
+
+namespace db {
+class Database;
+}
+
+// What the main window holds when the import starts.
+struct ImportStart {
+    QString table;     // CurTable: the kind shown
+    QString evalTable; // EvalTable: the table of the last verification
+    bool killMode = true;
+};
+
+// What an import did. When ok is false nothing was changed (the database,
+// the held state and the unrecognised file) and error says why.
+struct ImportResult {
+    bool ok = false;
+    QString error;
+    int stored = 0;
+    QStringList rejected;      // the lines of the unrecognised file
+    QString unrecognisedPath;  // folder/无法识别公式.txt
+    QString unrecognisedError; // set when that file could not be written
+};
+
+// Name of the file of unrecognised lines in the program folder.
+QString unrecognisedFileName();
+
+// True when a name ends in "txt", in any case, as the import demands.
+bool isFormulaTextName(const QString& path);
+
+// Reads `path` and stores its formulas in one transaction. Each table the
+// import enters from another table is rebuilt without duplicates first, and
+// the table it leaves is renumbered 1..n (with the statistics held for that
+// table and the current mode). A line is stored only when its expression
+// holds nothing but letters, digits, blanks, "(", ")", "*", "+", "-", "/",
+// "[", "`" and "{", and compiles. Tables rebuilt lose what `state` held for
+// them; renumbered tables keep it under their new numbers.
+ImportResult importFormulaText(db::Database& database, const GameProfile& profile, FormulaCache& cache,
+                               FormulaState& state, const QString& path, const QString& folder,
+                               const ImportStart& start);

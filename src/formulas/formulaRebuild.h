@@ -1,0 +1,30 @@
+// Rebuilding and renumbering a formula table. A table gathers duplicates as
+// imports and searches append to it; the rebuild keeps one row of each and
+// numbers the rows anew. Both run in the caller's transaction when one is
+// open (the caller then rolls back on failure), else in one of their own.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+struct GameProfile;
+
+namespace db {
+class Database;
+}
+
+// DedupeFormulaTable: rebuilds `table` with one row per distinct bolKill,
+// gongshi and gongshiCN (the first in list order), columns in the table's
+// standard order, idx 1..n in list order and empty statistics. The distinct
+// copy is complete before the table is replaced; a failure leaves the table
+// as it was. `afterCopy` (tests) runs once the copy is made; returning false
+// fails the rebuild there.
+bool DedupeFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
+                        QString* error, const std::function<bool()>& afterCopy = {});
+
+// Sets idx = 1..n on the rows of `table` in list order (idx, then stored
+// order). `oldToNew` receives the new number of every row, unchanged ones
+// included.
+bool renumberFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
+                          QHash<int, int>* oldToNew, QString* error);
