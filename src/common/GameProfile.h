@@ -57,6 +57,14 @@ struct GameProfile {
     bool hasLotteryKind = false; // Kosmar: two official games ("GsZl")
     int historyIssueWidth = 1500;    // history grid widths in twips
     int historyPositionWidth = 600;
+    // Best-formula settings window: the design text of its keep limit, and
+    // whether every showing puts that text back (the digit games do).
+    QString keepLimitText = QStringLiteral("3");
+    bool keepLimitResetOnShow = true;
+    // Ranking window by position: caption of tab k at k - 1, and how many of
+    // a tab's number-grid columns (from 0) get their widths.
+    QStringList rankingTabCaptions;
+    int rankingTabWidthCols = 6;
     // Formula grid column widths in twips, columns 0 to 10.
     std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
     // Parameter catalogue, index 0 (and any padding entry) empty.

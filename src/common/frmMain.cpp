@@ -81,6 +81,7 @@ void frmMain::buildWindow() {
     Check1->setObjectName(QStringLiteral("Check1"));
     left->addWidget(Check1);
     left->addWidget(buildCommandButtons());
+    left->addWidget(buildCalculateButtons());
     left->addWidget(buildFormulaArea(), 1);
     main->addLayout(left, 0);
 

@@ -9,6 +9,7 @@
 #include "common/SharedState.h"
 #include "evaluation/FormulaCache.h"
 #include "evaluation/FormulaState.h"
+#include "evaluation/votes.h"
 #include "formulas/formulaGrid.h"
 #include "history/History.h"
 #include "history/historyGrid.h"
@@ -17,6 +18,8 @@
 #include <QMainWindow>
 #include <chrono>
 #include <functional>
+
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +35,9 @@ class QPushButton;
 class QTabBar;
 class QRadioButton;
 class SettingsStore;
+class frmErrarr;
+class frmErrarrLei;
+class frmGsCsArr;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -223,4 +229,32 @@ private:
     QAction* mnuDelXzGS = nullptr;
     QAction* mnuDelLst = nullptr;
     QAction* mnuDelNXzGS = nullptr;
+
+    // ---- Calculate: votes and ranking windows
+public:
+    const VoteTallies& voteTallies() const { return m_tallies; }
+    // CountedFormulas with the table and mode they were counted in.
+    const CountedFormulas& countedFormulas() const { return m_counted; }
+    // What the last calculation that reached its ranking window did.
+    const VoteRun& lastVoteRun() const { return m_lastVoteRun; }
+    const BestSettings& bestSettings() const { return m_bestSettings; }
+
+private:
+    QWidget* buildCalculateButtons();
+    // Command23's Click: the dispatch to the eight vote procedures.
+    void Command23Click();
+    // frmGsCsArr shown modal; the close box unloads it.
+    void showBestSettings();
+    // FormActivate, Show and Command2 of the ranking window of the run.
+    void handOverVotes(bool byPosition, bool chosen);
+    std::vector<QStringList> detailedListRows() const;
+
+    VoteTallies m_tallies{m_profile};  // ETrrTally, ErrTally, TrrTally
+    CountedFormulas m_counted;         // CountedFormulas
+    BestSettings m_bestSettings;       // SortKey, SortDesc, KeepLimit
+    VoteRun m_lastVoteRun;
+    QPointer<frmGsCsArr> m_frmGsCsArr;
+    QPointer<frmErrarr> m_frmErrarr;
+    QPointer<frmErrarrLei> m_frmErrarrLei;
+    QPushButton* Command23 = nullptr;
 };

@@ -11,6 +11,8 @@ const GameProfile& kosmarProfile() {
         p.positionNames = {"百位", "十位", "个位"};
         p.optionCaptions = {"个位", "十位", "百位"};
         p.playCaptions = {"单选", "通选"};
+        p.rankingTabCaptions = {"个位", "十位", "百位"};
+        p.rankingTabWidthCols = 4;
         p.settingsApp = QStringLiteral("3REV");
         p.defaultUpdateYears = 3;
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年数设置(&D)");

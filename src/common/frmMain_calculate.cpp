@@ -1,0 +1,114 @@
+// The calculate button: the three option groups pick one of the eight vote
+// procedures of the core; the window refreshes its formula grid, asks for the
+// best-formula settings when the method needs them, and hands the tallies to
+// the ranking window of the run.
+#include "common/frmMain.h"
+
+#include "evaluation/frmGsCsArr.h"
+#include "formulas/FormulaStore.h"
+#include "platform/widgets/BusyPointer.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/dialogs.h"
+#include "results/detailedList.h"
+#include "results/frmErrarr.h"
+#include "results/frmErrarrLei.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// A ranking window opens centred on its owner.
+void placeOnOwner(QWidget* window, QWidget* owner) {
+    window->move(owner->geometry().center() - window->rect().center());
+}
+
+} // namespace
+
+QWidget* frmMain::buildCalculateButtons() {
+    auto* box = new QWidget(this);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Command23 = addButton(box, QStringLiteral("Command23"), QStringLiteral("计算公式(&C)"));
+    connect(Command23, &QPushButton::clicked, this, &frmMain::Command23Click);
+    layout->addWidget(Command23);
+    layout->addStretch(1);
+    return box;
+}
+
+void frmMain::Command23Click() {
+    const VoteProcedure procedure = voteProcedureOf(
+        calculateIndex(opTDG[0]->isChecked(), Option6[1]->isChecked(), Option5[1]->isChecked()));
+    if (isPastIssue(procedure)) {
+        // A refused issue changes nothing, not even the grid.
+        const TargetDraw target = pastIssueTarget(m_history, Text3->text());
+        if (!target.ok) {
+            dlg::MsgBox(target.message, dlg::Buttons::OK, dlg::Icon::Exclamation,
+                        QStringLiteral("验证历史结果"));
+            return;
+        }
+    }
+    const bool chosen = isChosenMethod(procedure);
+    {
+        // The grid shows the table the run ends on: the current one.
+        const BusyPointer busy;
+        AddGongshiZhonglei();
+        AddGongshiCsZhonglei();
+    }
+    if (!chosen) showBestSettings();
+
+    FormulaStore store(m_formulaDb->db(), m_profile);
+    const VoteInput in{m_profile,  m_history,       store,        m_cache,       m_formulaState,
+                       m_killMode, m_kind.position, m_kind.table, Text3->text(), m_bestSettings};
+    VoteRun run;
+    {
+        const BusyPointer busy;
+        run = runVoteProcedure(procedure, in, m_tallies);
+    }
+    if (!run.handOver) return;
+    if (chosen)
+        m_counted = run.counted;
+    else if (!run.passes.empty() && run.passes.back().walk.size() >= size_t(formulagrid::kScrollRows))
+        MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+    m_lastVoteRun = std::move(run);
+    handOverVotes(isByPosition(procedure), chosen);
+}
+
+void frmMain::showBestSettings() {
+    if (!m_frmGsCsArr) m_frmGsCsArr = new frmGsCsArr(m_profile, m_bestSettings, this);
+    // OK hides the window and keeps it loaded; anything else unloads it.
+    if (m_frmGsCsArr->exec() != QDialog::Accepted) delete m_frmGsCsArr.data();
+}
+
+std::vector<QStringList> frmMain::detailedListRows() const {
+    return detailedRows(*MSFlexGrid2->gridModel(), m_kind.table, m_killMode, m_counted);
+}
+
+void frmMain::handOverVotes(bool byPosition, bool chosen) {
+    const DetailSource detail = [this] { return detailedListRows(); };
+    QWidget* shown = nullptr;
+    if (byPosition) {
+        if (!m_frmErrarrLei) {
+            m_frmErrarrLei = new frmErrarrLei(m_profile, *m_formulaDb, detail, this);
+            m_frmErrarrLei->setAttribute(Qt::WA_DeleteOnClose);
+            placeOnOwner(m_frmErrarrLei, this);
+        }
+        m_frmErrarrLei->FormActivate(m_tallies, m_killMode, m_kind.position);
+        m_frmErrarrLei->detailButton()->setVisible(chosen);
+        shown = m_frmErrarrLei;
+    } else {
+        if (!m_frmErrarr) {
+            m_frmErrarr = new frmErrarr(m_profile, *m_formulaDb, detail, this);
+            m_frmErrarr->setAttribute(Qt::WA_DeleteOnClose);
+            placeOnOwner(m_frmErrarr, this);
+        }
+        m_frmErrarr->FormActivate(m_tallies, m_killMode);
+        m_frmErrarr->detailButton()->setVisible(chosen);
+        shown = m_frmErrarr;
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}

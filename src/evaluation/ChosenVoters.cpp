@@ -1,0 +1,64 @@
+#include "evaluation/ChosenVoters.h"
+
+#include "common/GameProfile.h"
+#include "evaluation/FormulaCache.h"
+#include "evaluation/FormulaState.h"
+#include "evaluation/expression.h"
+#include "evaluation/verify.h"
+#include "formulas/FormulaStore.h"
+
+#include <cmath>
+
+std::optional<int> remainderOf(const GameProfile& profile, std::optional<double> value) {
+    if (!value) return std::nullopt;
+    const std::optional<qint64> whole = predictionOf(*value);
+    if (!whole) return std::nullopt;
+    if (profile.mapping == ValueMapping::Mod10) return int(*whole % 10);
+    return int((*whole - 1) % profile.maxNumber + 1);
+}
+
+bool isVotedNumber(const GameProfile& profile, int remainder) {
+    return remainder >= profile.minNumber && remainder <= profile.maxNumber;
+}
+
+ChosenVoters::ChosenVoters(const GameProfile& profile, FormulaCache& cache,
+                           const std::vector<FormulaRecord>& set, const QString& table,
+                           const FormulaState& state)
+    : m_profile(profile) {
+    for (const FormulaRecord& f : set) {
+        if (!state.isSelected(table, f.idx)) continue;
+        m_idx.push_back(f.idx);
+        m_formulas.push_back(&cache.get(f.gongshi));
+    }
+}
+
+void ChosenVoters::evaluateAll(const ColumnData& data) {
+    m_draws = data.drawCount();
+    m_remainders.assign(m_formulas.size() * size_t(m_draws), kEmpty);
+    if (m_draws == 0) return;
+    std::vector<double> values;
+    for (size_t i = 0; i < m_formulas.size(); ++i) {
+        evaluateFormula(*m_formulas[i], data, 0, m_draws - 1, values);
+        for (int d = 0; d < m_draws; ++d) {
+            const double v = values[size_t(d)];
+            if (const auto r =
+                    remainderOf(m_profile, std::isnan(v) ? std::nullopt : std::optional<double>(v)))
+                m_remainders[i * size_t(m_draws) + size_t(d)] = std::int16_t(*r);
+        }
+    }
+}
+
+std::optional<int> ChosenVoters::remainderAt(int i, const ColumnData& data, int draw) const {
+    if (draw < 0 || draw >= data.drawCount()) return std::nullopt;
+    if (m_draws == data.drawCount() && !m_remainders.empty()) {
+        const std::int16_t r = m_remainders[size_t(i) * size_t(m_draws) + size_t(draw)];
+        return r == kEmpty ? std::nullopt : std::optional<int>(r);
+    }
+    return remainderOf(m_profile, evaluateFormulaAt(*m_formulas[size_t(i)], data, draw));
+}
+
+void ChosenVoters::castVotes(const ColumnData& data, int draw, std::vector<int>& counts) const {
+    for (int i = 0; i < size(); ++i)
+        if (const auto r = remainderAt(i, data, draw); r && isVotedNumber(m_profile, *r))
+            ++counts[size_t(*r)];
+}

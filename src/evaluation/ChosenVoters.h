@@ -1,0 +1,55 @@
+// The chosen formulas of one formula set, compiled once, as voters: what
+// number each one's value names on a draw. A vote needs a formula's value on
+// one draw only, so a pass evaluates just that draw; a caller that asks about
+// every draw (the per-issue vote list) evaluates each voter once over the
+// whole history first and then only reads.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class ColumnData;
+class CompiledFormula;
+class FormulaCache;
+class FormulaState;
+struct FormulaRecord;
+struct GameProfile;
+
+// The remainder a value names (rounded half to even, then the game's mapping,
+// the sign kept: -3 gives -3); nullopt for an empty value or one beyond 32 bits.
+std::optional<int> remainderOf(const GameProfile& profile, std::optional<double> value);
+// True when `remainder` is a number of the game, so that it may be voted for.
+bool isVotedNumber(const GameProfile& profile, int remainder);
+
+class ChosenVoters {
+public:
+    // The formulas of `set` chosen in `table`, in set order. A formula that
+    // does not compile stays a voter that never votes.
+    ChosenVoters(const GameProfile& profile, FormulaCache& cache, const std::vector<FormulaRecord>& set,
+                 const QString& table, const FormulaState& state);
+
+    int size() const { return int(m_idx.size()); }
+    // idx of every voter, in set order.
+    const std::vector<int>& idxs() const { return m_idx; }
+
+    // Evaluates every voter over all draws of `data` at once; later questions
+    // about any draw of the same data only read what this kept.
+    void evaluateAll(const ColumnData& data);
+    // The remainder voter i names on `draw`; nullopt where its value is empty.
+    std::optional<int> remainderAt(int i, const ColumnData& data, int draw) const;
+    // Adds one vote to counts[number] for each voter naming a number of the
+    // game on `draw`; counts must hold profile.maxNumber + 1 entries.
+    void castVotes(const ColumnData& data, int draw, std::vector<int>& counts) const;
+
+private:
+    static constexpr std::int16_t kEmpty = INT16_MIN;
+
+    const GameProfile& m_profile;
+    std::vector<int> m_idx;
+    std::vector<const CompiledFormula*> m_formulas; // owned by the cache
+    // After evaluateAll(): remainder of voter i on draw d at i * m_draws + d.
+    std::vector<std::int16_t> m_remainders;
+    int m_draws = 0;
+};

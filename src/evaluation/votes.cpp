@@ -1,0 +1,218 @@
+#include "evaluation/votes.h"
+
+#include "common/GameProfile.h"
+#include "evaluation/ChosenVoters.h"
+#include "evaluation/ColumnData.h"
+#include "evaluation/FormulaCache.h"
+#include "evaluation/FormulaState.h"
+#include "evaluation/expression.h"
+#include "evaluation/verify.h"
+#include "formulas/FormulaStore.h"
+#include "history/History.h"
+#include "history/issue.h"
+
+#include <algorithm>
+
+int calculateIndex(bool firstPlay, bool chosenFormulas, bool pastIssue) {
+    return (firstPlay ? 1 : 0) + (chosenFormulas ? 2 : 0) + (pastIssue ? 4 : 0);
+}
+
+VoteProcedure voteProcedureOf(int index) {
+    return VoteProcedure(index & 7);
+}
+
+QString voteProcedureName(VoteProcedure procedure) {
+    static const char* const names[] = {"EvalBestNext",        "EvalBestNextByPos",   "EvalChosenNext",
+                                        "EvalChosenNextByPos", "EvalBestCheck",       "EvalBestCheckByPos",
+                                        "EvalChosenCheck",     "EvalChosenCheckByPos"};
+    return QString::fromLatin1(names[int(procedure) & 7]);
+}
+
+bool isByPosition(VoteProcedure procedure) {
+    return (int(procedure) & 1) != 0;
+}
+bool isChosenMethod(VoteProcedure procedure) {
+    return (int(procedure) & 2) != 0;
+}
+bool isPastIssue(VoteProcedure procedure) {
+    return (int(procedure) & 4) != 0;
+}
+
+TargetDraw nextDrawTarget(const History& history) {
+    return TargetDraw{true, history.count() - 1, QString()};
+}
+
+TargetDraw pastIssueTarget(const History& history, const QString& typed) {
+    const QString issue = typed.trimmed();
+    if (issue.isEmpty()) return {false, -1, QStringLiteral("请在“验证历史结果”下面输入需要验证的期号。")};
+    if (!isValidIssue(issue))
+        return {false, -1, QStringLiteral("“%1”不是期号，请输入历史记录中已有的期号。").arg(issue)};
+    const qsizetype at = history.issues().indexOf(issue);
+    if (at < 0) return {false, -1, QStringLiteral("历史记录中没有第%1期，无法验证这一期。").arg(issue)};
+    // The first stored draw has no draw before it: nothing votes.
+    return {true, int(at) - 1, QString()};
+}
+
+VotePass chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
+                    VoteTallies& tallies) {
+    VotePass pass;
+    pass.position = position;
+    pass.table = table;
+    const std::vector<FormulaRecord> set = in.store.modeFormulas(table, in.kill);
+    pass.setSize = int(set.size());
+    for (const FormulaRecord& f : set)
+        pass.walk.push_back(f.idx);
+    const ChosenVoters voters(in.profile, in.cache, set, table, in.state);
+    pass.counted = voters.idxs();
+
+    const ColumnData data = columnDataOf(in.history);
+    const int newest = in.history.count() - 1;
+    std::vector<int> counts(size_t(tallies.numberSlots()), 0);
+    in.state.clearCalcValues(table, in.kill);
+    for (int i = 0; i < voters.size(); ++i) {
+        const std::optional<int> atNewest = voters.remainderAt(i, data, newest);
+        in.state.setCalcValue(table, in.kill, voters.idxs()[size_t(i)],
+                              atNewest ? QString::number(*atNewest) : QString());
+        const std::optional<int> vote =
+            targetDraw == newest ? atNewest : voters.remainderAt(i, data, targetDraw);
+        if (vote && isVotedNumber(in.profile, *vote)) ++counts[size_t(*vote)];
+    }
+    tallies.set(position, positionVotesOf(counts, in.kill));
+    return pass;
+}
+
+std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, const FormulaState& state,
+                                     const QString& table, bool kill, const BestSettings& best) {
+    struct Keyed {
+        const FormulaRecord* formula;
+        const FormulaStats* stats;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(set.size());
+    for (const FormulaRecord& f : set)
+        keyed.push_back({&f, state.stats(table, kill, f.idx)});
+    std::stable_sort(keyed.begin(), keyed.end(), [&best](const Keyed& a, const Keyed& b) {
+        if ((a.stats != nullptr) != (b.stats != nullptr)) return a.stats != nullptr;
+        if (a.stats) {
+            for (size_t k = 0; k < best.sortKey.size(); ++k) {
+                const std::optional<double> va = statisticOf(*a.stats, best.sortKey[k]);
+                const std::optional<double> vb = statisticOf(*b.stats, best.sortKey[k]);
+                if (!va || !vb || *va == *vb) continue;
+                return best.sortDesc[k] ? *va > *vb : *va < *vb;
+            }
+        }
+        return a.formula->idx < b.formula->idx;
+    });
+    std::vector<FormulaRecord> ordered;
+    ordered.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        ordered.push_back(*k.formula);
+    return ordered;
+}
+
+int bestLimit(const GameProfile& profile, bool kill, int keepLimit) {
+    const int numbers = profile.maxNumber - profile.minNumber + 1;
+    const int limit = kill ? numbers - keepLimit : keepLimit;
+    return limit >= -32768 && limit <= 32767 ? limit : 0;
+}
+
+VotePass bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
+                  VoteTallies& tallies) {
+    VotePass pass;
+    pass.position = position;
+    pass.table = table;
+    const std::vector<FormulaRecord> set = in.store.modeFormulas(table, in.kill);
+    pass.setSize = int(set.size());
+    const std::vector<FormulaRecord> order = bestOrder(set, in.state, table, in.kill, in.best);
+    in.state.clearCalcValues(table, in.kill);
+
+    const int limit = bestLimit(in.profile, in.kill, in.best.keepLimit);
+    const ColumnData data = columnDataOf(in.history);
+    std::vector<int> counts(size_t(tallies.numberSlots()), 0);
+    int distinct = 0;
+    for (const FormulaRecord& f : order) {
+        // One formula adds at most one number, so the limit is met, never passed.
+        if (distinct >= limit) break;
+        pass.walk.push_back(f.idx);
+        if (!in.state.isSelected(table, f.idx) || targetDraw < 0) continue;
+        const std::optional<int> r =
+            remainderOf(in.profile, evaluateFormulaAt(in.cache.get(f.gongshi), data, targetDraw));
+        if (!r) continue;
+        in.state.setCalcValue(table, in.kill, f.idx, QString::number(*r));
+        if (!isVotedNumber(in.profile, *r)) continue;
+        if (counts[size_t(*r)]++ == 0) ++distinct;
+    }
+    tallies.set(position, positionVotesOf(counts, in.kill));
+    return pass;
+}
+
+namespace {
+
+VoteRun runVotes(const VoteInput& in, VoteTallies& tallies, VoteProcedure procedure) {
+    VoteRun run;
+    run.procedure = procedure;
+    run.curTable = in.curTable;
+    const TargetDraw target =
+        isPastIssue(procedure) ? pastIssueTarget(in.history, in.pastIssue) : nextDrawTarget(in.history);
+    if (!target.ok) {
+        run.refused = true;
+        run.handOver = false;
+        run.message = target.message;
+        return run;
+    }
+    const bool chosen = isChosenMethod(procedure);
+    if (!chosen && !in.best.confirmed()) {
+        run.handOver = false;
+        return run;
+    }
+    auto pass = [&](const QString& table, int position) {
+        return chosen ? chosenPass(in, table, position, target.draw, tallies)
+                      : bestPass(in, table, position, target.draw, tallies);
+    };
+    if (isByPosition(procedure)) {
+        const int last = std::min(in.curPosition, in.profile.positions);
+        for (int p = 1; p <= last; ++p) {
+            run.curTable = in.profile.kindTable(p, true);
+            run.passes.push_back(pass(run.curTable, p));
+        }
+    } else {
+        run.passes.push_back(pass(in.curTable, 0));
+    }
+    if (chosen && !run.passes.empty())
+        run.counted = CountedFormulas{run.passes.back().table, in.kill, run.passes.back().counted};
+    return run;
+}
+
+} // namespace
+
+VoteRun EvalBestNext(const VoteInput& in, VoteTallies& t) {
+    return runVotes(in, t, VoteProcedure::EvalBestNext);
+}
+VoteRun EvalBestNextByPos(const VoteInput& in, VoteTallies& t) {
+    return runVotes(in, t, VoteProcedure::EvalBestNextByPos);
+}
+VoteRun EvalChosenNext(const VoteInput& in, VoteTallies& t) {
+    return runVotes(in, t, VoteProcedure::EvalChosenNext);
+}
+VoteRun EvalChosenNextByPos(const VoteInput& in, VoteTallies& t) {
+    return runVotes(in, t, VoteProcedure::EvalChosenNextByPos);
+}
+VoteRun EvalBestCheck(const VoteInput& in, VoteTallies& t) {
+    return runVotes(in, t, VoteProcedure::EvalBestCheck);
+}
+VoteRun EvalBestCheckByPos(const VoteInput& in, VoteTallies& t) {
+    return runVotes(in, t, VoteProcedure::EvalBestCheckByPos);
+}
+VoteRun EvalChosenCheck(const VoteInput& in, VoteTallies& t) {
+    return runVotes(in, t, VoteProcedure::EvalChosenCheck);
+}
+VoteRun EvalChosenCheckByPos(const VoteInput& in, VoteTallies& t) {
+    return runVotes(in, t, VoteProcedure::EvalChosenCheckByPos);
+}
+
+VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTallies& tallies) {
+    using Fn = VoteRun (*)(const VoteInput&, VoteTallies&);
+    static const Fn procedures[] = {EvalBestNext,  EvalBestNextByPos,  EvalChosenNext,  EvalChosenNextByPos,
+                                    EvalBestCheck, EvalBestCheckByPos, EvalChosenCheck, EvalChosenCheckByPos};
+    return procedures[int(procedure) & 7](in, tallies);
+}

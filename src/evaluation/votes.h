@@ -1,0 +1,130 @@
+// The calculate command: three option groups of the main window pick one of
+// eight vote procedures. The chosen-formula procedures let every chosen
+// formula of a table vote for the number its value on the target draw names;
+// the best-formula procedures walk the table's formulas in the order of their
+// statistics and stop once enough different numbers are voted. The single-
+// position procedures vote into tally position 0 over the current table, the
+// ones by position into positions 1..CurPosition over each position's
+// first-play table. The target draw is the newest draw (its values predict
+// the next one) or the draw before a past issue.
+#pragma once
+
+#include "evaluation/BestSettings.h"
+#include "evaluation/VoteTallies.h"
+
+#include <QString>
+#include <vector>
+
+class FormulaCache;
+class FormulaState;
+class FormulaStore;
+class History;
+struct FormulaRecord;
+struct GameProfile;
+
+// The procedures by their dispatch index: 1 for the first play (opTDG(0)),
+// + 2 for the chosen formulas (Option6(1)), + 4 for a past issue (Option5(1)).
+enum class VoteProcedure {
+    EvalBestNext = 0,
+    EvalBestNextByPos = 1,
+    EvalChosenNext = 2,
+    EvalChosenNextByPos = 3,
+    EvalBestCheck = 4,
+    EvalBestCheckByPos = 5,
+    EvalChosenCheck = 6,
+    EvalChosenCheckByPos = 7,
+};
+
+int calculateIndex(bool firstPlay, bool chosenFormulas, bool pastIssue);
+VoteProcedure voteProcedureOf(int index);
+QString voteProcedureName(VoteProcedure procedure);
+bool isByPosition(VoteProcedure procedure);
+bool isChosenMethod(VoteProcedure procedure);
+bool isPastIssue(VoteProcedure procedure);
+
+// The draw whose values vote, as an index in issue order; -1 when there is
+// none (an empty history, or the first stored draw typed as the past issue).
+struct TargetDraw {
+    bool ok = true; // false: the typed issue was refused, see message
+    int draw = -1;
+    QString message; // names the refused issue
+};
+TargetDraw nextDrawTarget(const History& history);
+// The draw before the issue typed into Text3 (trimmed, matched exactly).
+TargetDraw pastIssueTarget(const History& history, const QString& typed);
+
+// The formulas a chosen-formula pass counted (CountedFormulas), with the
+// table and mode they belong to.
+struct CountedFormulas {
+    QString table;
+    bool kill = true;
+    std::vector<int> idxs; // set order
+
+    int count() const { return int(idxs.size()); }
+};
+
+// What one pass over one formula table left besides its tallies.
+struct VotePass {
+    int position = 0;
+    QString table;
+    int setSize = 0;          // FormulaCount: formulas of the table in the mode
+    std::vector<int> walk;    // RowIdx: idx of each formula taken, in walk order
+    std::vector<int> counted; // chosen formulas counted (chosen-formula passes)
+};
+
+// What a procedure did.
+struct VoteRun {
+    VoteProcedure procedure = VoteProcedure::EvalBestNext;
+    bool refused = false; // the past issue was refused: nothing changed
+    QString message;
+    bool handOver = true;         // false: no confirmed best settings, no ranking window
+    std::vector<VotePass> passes; // in position order
+    QString curTable;             // CurTable after the run
+    CountedFormulas counted;      // chosen-formula runs: the last pass's
+};
+
+// Everything a procedure reads; `state` receives the computed values.
+struct VoteInput {
+    const GameProfile& profile;
+    const History& history;
+    FormulaStore& store;
+    FormulaCache& cache;
+    FormulaState& state;
+    bool kill = true;    // KillMode
+    int curPosition = 1; // CurPosition
+    QString curTable;    // CurTable, the table of the single-position procedures
+    QString pastIssue;   // Text3, for the past-issue procedures
+    BestSettings best;   // for the best-formula procedures
+};
+
+// One chosen-formula pass over `table` into tally `position`: every chosen
+// formula counts, and votes by its value on `targetDraw`; each chosen formula
+// gets its value on the newest draw as its computed value.
+VotePass chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
+                    VoteTallies& tallies);
+
+// The formulas of `set` in the order of the best settings' three levels, by
+// the statistics the last verification held for (table, mode); a formula
+// without statistics comes last, ties by idx.
+std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, const FormulaState& state,
+                                     const QString& table, bool kill, const BestSettings& best);
+// How many different numbers end a best walk: all but the keep limit in kill
+// mode, the keep limit in keep mode; 0 when that is beyond 16 bits.
+int bestLimit(const GameProfile& profile, bool kill, int keepLimit);
+// One best-formula pass: the walk in bestOrder() until `bestLimit` different
+// numbers are voted; each chosen formula walked gets its remainder on the
+// target draw as its computed value, every other formula of the set none.
+VotePass bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
+                  VoteTallies& tallies);
+
+VoteRun EvalBestNext(const VoteInput& in, VoteTallies& tallies);
+VoteRun EvalBestNextByPos(const VoteInput& in, VoteTallies& tallies);
+VoteRun EvalChosenNext(const VoteInput& in, VoteTallies& tallies);
+VoteRun EvalChosenNextByPos(const VoteInput& in, VoteTallies& tallies);
+VoteRun EvalBestCheck(const VoteInput& in, VoteTallies& tallies);
+VoteRun EvalBestCheckByPos(const VoteInput& in, VoteTallies& tallies);
+VoteRun EvalChosenCheck(const VoteInput& in, VoteTallies& tallies);
+VoteRun EvalChosenCheckByPos(const VoteInput& in, VoteTallies& tallies);
+
+// Runs `procedure` (the dispatch of Command23).
+VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTallies& tallies);

@@ -1,0 +1,57 @@
+#include "results/detailedList.h"
+
+#include "evaluation/votes.h"
+#include "platform/FlexGridModel.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr int kIdxColumn = 10; // the formula grid's hidden idx
+constexpr int kCopied = 5;     // formula-grid columns 1..5
+
+} // namespace
+
+std::vector<QStringList> detailedRows(const FlexGridModel& formulaGrid, const QString& gridTable,
+                                      bool gridKill, const CountedFormulas& counted) {
+    std::vector<QStringList> rows;
+    if (counted.table != gridTable || counted.kill != gridKill) return rows;
+    const QSet<int> wanted(counted.idxs.begin(), counted.idxs.end());
+    for (int r = 1; r < formulaGrid.rows(); ++r) {
+        bool ok = false;
+        const int idx = formulaGrid.textMatrix(r, kIdxColumn).toInt(&ok);
+        if (!ok || !wanted.contains(idx)) continue;
+        QStringList cells;
+        for (int c = 1; c <= kCopied; ++c)
+            cells << formulaGrid.textMatrix(r, c);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+void writeDetailGrid(FlexGridModel& grid, const std::vector<QStringList>& rows) {
+    static const int widths[] = {600, 6000, 600, 600, 600, 2400};
+    const QString headers[] = {QStringLiteral("序号"), QStringLiteral("公式"), QStringLiteral("类型"),
+                               QStringLiteral("生杀"), QStringLiteral("结果"), QStringLiteral("号码")};
+    grid.setRedraw(false);
+    grid.setCols(6);
+    grid.setRows(int(rows.size()) + 1);
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    for (int c = 0; c < 6; ++c) {
+        grid.setColWidthTwips(c, widths[c]);
+        grid.setTextMatrix(0, c, headers[c]);
+    }
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int r = int(k) + 1;
+        grid.setTextMatrix(r, 0, QString::number(r));
+        for (int c = 1; c < 6; ++c)
+            grid.setTextMatrix(r, c, rows[k].value(c - 1));
+    }
+    grid.setRedraw(true);
+}
+
+sheet::SheetSource gridSheet(const FlexGridModel& grid) {
+    return sheet::SheetSource{grid.rows(), grid.cols(),
+                              [&grid](int r, int c) { return sheet::SheetCell{grid.textMatrix(r, c)}; }};
+}

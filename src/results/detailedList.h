@@ -1,0 +1,25 @@
+// The detailed list of a chosen-formula calculation: the formula-grid rows of
+// the formulas the last pass counted, copied as the grid shows them, and the
+// list's own grid and export.
+#pragma once
+
+#include "platform/Spreadsheet.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class FlexGridModel;
+struct CountedFormulas;
+struct GameProfile;
+
+// Columns 1 to 5 of every formula-grid row whose formula was counted, in grid
+// order; none when the grid shows another table or mode than the one counted.
+std::vector<QStringList> detailedRows(const FlexGridModel& formulaGrid, const QString& gridTable,
+                                      bool gridKill, const CountedFormulas& counted);
+
+// The list's grid: header row, then each row numbered from 1.
+void writeDetailGrid(FlexGridModel& grid, const std::vector<QStringList>& rows);
+
+// Every cell of `grid`, header included, for a workbook.
+sheet::SheetSource gridSheet(const FlexGridModel& grid);

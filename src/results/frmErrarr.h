@@ -1,0 +1,43 @@
+// The ranking window of the single-position vote runs, "杀留值排序(鼠标双击列表
+// 反向排序)": the numbers of tally position 0 ranked by their votes, with the
+// count summary. A double click re-sorts, Command1 exports the list to
+// "ErrarrLei.xlsx", Command2 opens the detailed list of the formulas.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class ErrarrPage;
+class FormulaDb;
+class QPushButton;
+class VoteTallies;
+struct GameProfile;
+
+// The rows of the detailed list at the moment it is asked for.
+using DetailSource = std::function<std::vector<QStringList>()>;
+
+class frmErrarr : public QWidget {
+    Q_OBJECT
+public:
+    // A top-level window owned by `owner`, loaded hooked for the wheel.
+    frmErrarr(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail, QWidget* owner);
+
+    // Refills the work table from tally position 0 and redraws both grids.
+    void FormActivate(const VoteTallies& tallies, bool kill);
+
+    ErrarrPage* page() const { return m_page; }
+    QPushButton* detailButton() const { return Command2; }
+
+private:
+    void exportList();
+    void showDetail();
+
+    const GameProfile& m_profile;
+    FormulaDb& m_formulaDb;
+    DetailSource m_detail;
+    ErrarrPage* m_page = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+};

@@ -1,0 +1,46 @@
+// The ranking window of the vote runs by position: one tab per position from
+// the last one (tab 1) up to the chosen one, each with the number grid and the
+// count summary of its position. A double click re-sorts that tab's list,
+// Command1 exports the tab shown, Command2 opens the detailed list.
+#pragma once
+
+#include "results/frmErrarr.h"
+
+#include <QWidget>
+#include <vector>
+
+class ErrarrPage;
+class FormulaDb;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class VoteTallies;
+struct GameProfile;
+
+class frmErrarrLei : public QWidget {
+    Q_OBJECT
+public:
+    // A top-level window owned by `owner` with a page for every position.
+    frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail, QWidget* owner);
+
+    // Rebuilds tabs 1..curPosition from tally positions 1..curPosition, refills
+    // the work table and brings tab 1 to the front.
+    void FormActivate(const VoteTallies& tallies, bool kill, int curPosition);
+
+    // Page of tab k (1..P).
+    ErrarrPage* page(int k) const { return m_pages.at(size_t(k - 1)); }
+    QPushButton* detailButton() const { return Command2; }
+
+private:
+    void exportList();
+    void showDetail();
+
+    const GameProfile& m_profile;
+    FormulaDb& m_formulaDb;
+    DetailSource m_detail;
+    QTabBar* TabStrip1 = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    std::vector<ErrarrPage*> m_pages; // Picture1(k) at k - 1
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+};

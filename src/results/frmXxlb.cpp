@@ -1,0 +1,37 @@
+#include "results/frmXxlb.h"
+
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/WheelHook.h"
+#include "platform/widgets/showWorkbook.h"
+#include "results/detailedList.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmXxlb::frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QWidget* parent)
+    : QDialog(parent), m_folder(folder) {
+    setObjectName(QStringLiteral("frmXxlb"));
+    setWindowTitle(QStringLiteral("详细结果列表"));
+    HookWheel(this);
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    registerWheelGrid(MSFlexGrid1);
+    writeDetailGrid(*MSFlexGrid1->gridModel(), rows);
+    Command1 = new QPushButton(QStringLiteral("导出数据(&E)"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(false);
+    connect(Command1, &QPushButton::clicked, this, &frmXxlb::exportData);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MSFlexGrid1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    layout->addLayout(buttons);
+    resize(900, 600);
+}
+
+void frmXxlb::exportData() {
+    sheet::exportAndShow(sheet::workbookPath(m_folder, QStringLiteral("gongshi")),
+                         gridSheet(*MSFlexGrid1->gridModel()));
+}

@@ -1,0 +1,77 @@
+// The ranking of one position's numbers by their votes, as the ranking
+// windows show it: the list (one row per number with its three tallies, the
+// rows of the work table ErrarrLei), its orders, the verdict of each number,
+// the summary by vote count, the two grids and the spreadsheet export.
+#pragma once
+
+#include "platform/Spreadsheet.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class FlexGridModel;
+class VoteTallies;
+struct GameProfile;
+
+namespace db {
+class Database;
+}
+
+// One number of a ranking list.
+struct NumberTally {
+    int num = 0;
+    int eTrr = 0; // ETrrcount: every vote
+    int err = 0;  // Errcount: kill votes
+    int trr = 0;  // Trrcount: keep votes
+
+    bool operator==(const NumberTally&) const = default;
+};
+using RankingList = std::vector<NumberTally>;
+
+// The list of tally position `position`, numbers ascending.
+RankingList rankingListOf(const GameProfile& profile, const VoteTallies& tallies, int position);
+
+// Lists descend when the user reversed them or in keep mode; they ascend only
+// in kill mode unreversed.
+bool rankingDescending(bool kill, bool reversed);
+// The fill's order: by every vote (ETrrcount). Equal counts keep numbers
+// ascending in either direction, as do the other orders.
+RankingList fillOrder(const RankingList& list, bool kill, bool reversed);
+// The re-sort's order by number-grid column 1 (num), 2 (ETrrcount), 3
+// (Errcount) or 4 (Trrcount); nullopt for any other column.
+std::optional<RankingList> resortOrder(const RankingList& list, int column, bool kill, bool reversed);
+// The export's order: ascending kill votes (Errcount).
+RankingList exportOrder(const RankingList& list);
+
+// "滤杀" (excluded) when the kill mode differs from having no vote, else "保留".
+bool isExcluded(bool kill, int eTrr);
+QString verdictText(bool kill, int eTrr);
+// Text colour of an excluded row: green; of a retained one: black.
+int verdictColor(bool kill, int eTrr);
+
+// One row of the count summary: a vote count that occurs, how many numbers
+// have it and which (each followed by a blank, in the list's order).
+struct CountSummaryRow {
+    int count = 0;
+    int numbers = 0;
+    QString numberText;
+
+    bool operator==(const CountSummaryRow&) const = default;
+};
+// Fewest votes first in kill mode, most first in keep mode.
+std::vector<CountSummaryRow> countSummary(const RankingList& ordered, bool kill);
+
+// The number grid: six columns, headers (the re-sort's long ones when
+// `longHeaders`), widths of the first `widthCols` columns, one row per number
+// in `ordered` with its verdict and colour.
+void writeNumberGrid(FlexGridModel& grid, const RankingList& ordered, bool kill, bool longHeaders,
+                     int widthCols);
+// The count summary grid.
+void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& rows);
+
+// Empties the work table ErrarrLei and stores `list` in it, in one transaction.
+bool refillErrarrLei(db::Database& database, const RankingList& list, QString* error);
+
+// The export sheet: header row, then per row its place, number and ETrrcount.
+sheet::SheetSource rankingSheet(const RankingList& ordered);

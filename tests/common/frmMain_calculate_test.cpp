@@ -1,0 +1,241 @@
+// The calculate button of the main window: the option groups pick the
+// procedure, the ranking window of the run opens with or without its
+// detailed-list button, the best-formula settings are asked for modally, and
+// a past issue that is not stored changes nothing.
+#include "support/ui_MainWindowFixture.h"
+
+#include "evaluation/frmGsCsArr.h"
+#include "formulas/FormulaStore.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/showWorkbook.h"
+#include "results/frmErrarr.h"
+#include "results/frmErrarrLei.h"
+#include "results/frmXxlb.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+std::map<int, int> votesOf(const std::vector<int>& tally) {
+    std::map<int, int> out;
+    for (size_t n = 0; n < tally.size(); ++n)
+        if (tally[n] != 0) out[int(n)] = tally[n];
+    return out;
+}
+
+class CalculateTest : public MainWindowFixture {
+protected:
+    ~CalculateTest() override { m_modal.stop(); }
+
+    void addFormula(const QString& table, const QString& gongshi, bool kill = true) {
+        FormulaRecord f;
+        f.bolKill = kill;
+        f.gongshi = gongshi;
+        f.gongshiCN = gongshi;
+        QString error;
+        ASSERT_GT(FormulaStore(window().formulaDb().db(), game()).append(table, f, &error), 0)
+            << error.toStdString();
+    }
+    QRadioButton* radio(const QString& name) { return control<QRadioButton>(name); }
+    // Chooses the options of one combination; position 2 allows both plays.
+    void choose(bool firstPlay, bool chosen, bool past) {
+        click(radio(QStringLiteral("optXing(2)")));
+        click(radio(firstPlay ? QStringLiteral("opTDG(0)") : QStringLiteral("opTDG(1)")));
+        click(radio(chosen ? QStringLiteral("Option6(1)") : QStringLiteral("Option6(0)")));
+        click(radio(past ? QStringLiteral("Option5(1)") : QStringLiteral("Option5(0)")));
+    }
+    // Runs `action` on the next modal window as soon as it shows.
+    void onNextModal(std::function<void(QWidget*)> action) {
+        m_modal.disconnect();
+        m_modal.setInterval(5);
+        QObject::connect(&m_modal, &QTimer::timeout, [this, action] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                m_modal.stop();
+                action(w);
+            }
+        });
+        m_modal.start();
+    }
+    // The settings window answered with OK and the keep limit typed.
+    void confirmSettings(const QString& limit = QStringLiteral("3")) {
+        onNextModal([limit](QWidget* w) {
+            ASSERT_NE(qobject_cast<frmGsCsArr*>(w), nullptr);
+            w->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(limit);
+            w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        });
+    }
+    void calculate() { click(control<QPushButton>(QStringLiteral("Command23"))); }
+    frmErrarr* ranking() { return window().findChild<frmErrarr*>(); }
+    frmErrarrLei* rankingByPosition() { return window().findChild<frmErrarrLei*>(); }
+
+private:
+    QTimer m_modal;
+};
+
+TEST_F(CalculateTest, OptionsDispatchToTheEightProcedures) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 4);
+    frmMain& w = openWindow();
+    ASSERT_EQ(control<QPushButton>(QStringLiteral("Command23"))->text(), QStringLiteral("计算公式(&C)"));
+    addFormula(QStringLiteral("Gongshi1D"), QStringLiteral("1"));
+    addFormula(QStringLiteral("Gongshi2D"), QStringLiteral("2"));
+    addFormula(QStringLiteral("Gongshi2G"), QStringLiteral("7"));
+    const struct {
+        bool firstPlay, chosen, past;
+        const char* procedure;
+    } cases[] = {
+        {false, false, false, "EvalBestNext"},  {true, false, false, "EvalBestNextByPos"},
+        {false, true, false, "EvalChosenNext"}, {true, true, false, "EvalChosenNextByPos"},
+        {false, false, true, "EvalBestCheck"},  {true, false, true, "EvalBestCheckByPos"},
+        {false, true, true, "EvalChosenCheck"}, {true, true, true, "EvalChosenCheckByPos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        choose(c.firstPlay, c.chosen, c.past);
+        if (!c.chosen) confirmSettings();
+        calculate();
+        EXPECT_EQ(voteProcedureName(w.lastVoteRun().procedure), QString::fromLatin1(c.procedure));
+        if (c.firstPlay) {
+            ASSERT_NE(rankingByPosition(), nullptr);
+            EXPECT_TRUE(rankingByPosition()->isVisible());
+            EXPECT_EQ(rankingByPosition()->findChild<QTabBar*>()->count(), 2);
+            EXPECT_EQ(rankingByPosition()->detailButton()->isVisible(), c.chosen);
+            EXPECT_EQ(votesOf(w.voteTallies().at(1).err), (std::map<int, int>{{1, 1}}));
+            EXPECT_EQ(votesOf(w.voteTallies().at(2).err), (std::map<int, int>{{2, 1}}));
+            EXPECT_EQ(w.kind().table, QStringLiteral("Gongshi2D"));
+        } else {
+            ASSERT_NE(ranking(), nullptr);
+            EXPECT_TRUE(ranking()->isVisible());
+            EXPECT_EQ(ranking()->detailButton()->isVisible(), c.chosen);
+            EXPECT_EQ(votesOf(w.voteTallies().at(0).err), (std::map<int, int>{{7, 1}}));
+        }
+    }
+    EXPECT_TRUE(dialogs().prompts().empty());
+}
+
+TEST_F(CalculateTest, ChosenRunListsItsFormulas) {
+    sheet::setDocumentOpener([](const QUrl&) { return true; });
+    useGame(brenokProfile());
+    seedDraws(QStringLiteral("2016001"), 3);
+    frmMain& w = openWindow();
+    for (const char* f : {"27", "12.5", "13.5", "-3", "1/0"})
+        addFormula(QStringLiteral("Gongshi1D"), QString::fromLatin1(f));
+    click(radio(QStringLiteral("Option6(1)")));
+    for (int press = 1; press <= 2; ++press) {
+        calculate();
+        EXPECT_EQ(votesOf(w.voteTallies().at(1).eTrr), (std::map<int, int>{{2, 1}, {4, 1}, {7, 1}}));
+        EXPECT_EQ(w.countedFormulas().count(), 5);
+    }
+    frmErrarrLei* r = rankingByPosition();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->findChild<QTabBar*>()->tabText(0), QStringLiteral("个位"));
+    EXPECT_EQ(control<FlexGrid>(QStringLiteral("MSFlexGrid2"))->textMatrix(1, 4), QStringLiteral("7"));
+
+    QStringList listed;
+    onNextModal([&listed](QWidget* m) {
+        auto* list = qobject_cast<frmXxlb*>(m);
+        ASSERT_NE(list, nullptr);
+        FlexGrid* g = list->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+        for (int row = 1; row < g->rows(); ++row)
+            listed << g->textMatrix(row, 1);
+        m->close();
+    });
+    click(r->detailButton());
+    EXPECT_EQ(listed, (QStringList{"27", "12.5", "13.5", "-3", "1/0"}));
+    sheet::setDocumentOpener({});
+}
+
+TEST_F(CalculateTest, UnstoredPastIssueChangesNothing) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 3);
+    frmMain& w = openWindow();
+    addFormula(QStringLiteral("Gongshi1D"), QStringLiteral("5"));
+    click(radio(QStringLiteral("Option6(1)")));
+    calculate();
+    ASSERT_EQ(votesOf(w.voteTallies().at(1).eTrr), (std::map<int, int>{{5, 1}}));
+    rankingByPosition()->close();
+    QApplication::processEvents();
+
+    addFormula(QStringLiteral("Gongshi1D"), QStringLiteral("6"));
+    auto* text3 = control<QLineEdit>(QStringLiteral("Text3"));
+    click(radio(QStringLiteral("Option5(1)")));
+    for (const char* typed : {"2016009", "2016-01"}) {
+        text3->setText(QString::fromLatin1(typed));
+        calculate();
+        ASSERT_FALSE(dialogs().prompts().empty());
+        EXPECT_TRUE(dialogs().prompts().back().text.contains(QString::fromLatin1(typed)));
+        EXPECT_EQ(votesOf(w.voteTallies().at(1).eTrr), (std::map<int, int>{{5, 1}}));
+        EXPECT_EQ(rankingByPosition(), nullptr) << "no ranking window opens";
+    }
+    EXPECT_EQ(dialogs().prompts().size(), 2u);
+
+    text3->setText(QStringLiteral("2016003"));
+    calculate();
+    EXPECT_EQ(votesOf(w.voteTallies().at(1).eTrr), (std::map<int, int>{{5, 1}, {6, 1}}));
+}
+
+TEST_F(CalculateTest, SettingsWindowClosedOrConfirmed) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 3);
+    frmMain& w = openWindow();
+    addFormula(QStringLiteral("Gongshi2G"), QStringLiteral("4"));
+    choose(false, false, false);
+
+    // The close box before any OK: nothing voted, no ranking window.
+    onNextModal([](QWidget* m) { m->close(); });
+    calculate();
+    EXPECT_FALSE(w.bestSettings().confirmed());
+    EXPECT_EQ(ranking(), nullptr);
+    EXPECT_EQ(votesOf(w.voteTallies().at(0).eTrr), (std::map<int, int>{}));
+
+    confirmSettings(QStringLiteral("9"));
+    calculate();
+    EXPECT_EQ(w.bestSettings().keepLimit, 9);
+    ASSERT_NE(ranking(), nullptr);
+    EXPECT_FALSE(ranking()->detailButton()->isVisible());
+    EXPECT_EQ(votesOf(w.voteTallies().at(0).eTrr), (std::map<int, int>{{4, 1}}));
+    ASSERT_NE(window().findChild<frmGsCsArr*>(), nullptr) << "OK keeps the window loaded";
+    EXPECT_FALSE(window().findChild<frmGsCsArr*>()->isVisible());
+
+    // After an OK the close box runs again with the earlier settings.
+    ranking()->close();
+    QApplication::processEvents();
+    onNextModal([](QWidget* m) { m->close(); });
+    calculate();
+    EXPECT_EQ(window().findChild<frmGsCsArr*>(), nullptr) << "the close box unloads it";
+    ASSERT_NE(ranking(), nullptr);
+    EXPECT_EQ(votesOf(w.voteTallies().at(0).eTrr), (std::map<int, int>{{4, 1}}));
+}
+
+TEST_F(CalculateTest, ByPositionUpToTheChosenPosition) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 3);
+    frmMain& w = openWindow();
+    for (int k = 1; k <= 4; ++k)
+        addFormula(game().kindTable(k, true), QString::number(k));
+    click(radio(QStringLiteral("optXing(3)")));
+    click(radio(QStringLiteral("Option6(1)")));
+    calculate();
+    frmErrarrLei* r = rankingByPosition();
+    ASSERT_NE(r, nullptr);
+    auto* tabs = r->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("第7位"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("第5位"));
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(votesOf(w.voteTallies().at(k).eTrr), (std::map<int, int>{{k, 1}}));
+    EXPECT_EQ(votesOf(w.voteTallies().at(4).eTrr), (std::map<int, int>{}));
+    EXPECT_EQ(votesOf(w.voteTallies().at(0).eTrr), (std::map<int, int>{}));
+    EXPECT_EQ(w.kind().table, QStringLiteral("Gongshi3D"));
+    EXPECT_EQ(w.countedFormulas().table, QStringLiteral("Gongshi3D"));
+}
+
+} // namespace

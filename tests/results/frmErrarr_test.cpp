@@ -1,0 +1,294 @@
+// The ranking windows and the detailed list, offscreen: the fill from the
+// tallies, the double-click re-sorts, the tabs by position, and the exports
+// "ErrarrLei.xlsx" and "gongshi.xlsx" read back from the written workbooks.
+#include "results/frmErrarr.h"
+
+#include "evaluation/VoteTallies.h"
+#include "platform/database.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/ScriptedDialogs.h"
+#include "platform/widgets/showWorkbook.h"
+#include "results/frmErrarrLei.h"
+#include "results/frmErrarrPage.h"
+#include "results/frmXxlb.h"
+#include "support/TempProgram.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The cell texts of the first worksheet by reference ("A1"), shared strings resolved.
+std::map<QString, QString> sheetCells(const QString& xlsx) {
+    auto member = [&](const QString& name) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
+        return unzip.waitForFinished(30000) && unzip.exitCode() == 0 ? unzip.readAllStandardOutput()
+                                                                     : QByteArray();
+    };
+    QStringList shared;
+    QXmlStreamReader ss(member(QStringLiteral("xl/sharedStrings.xml")));
+    while (!ss.atEnd()) {
+        ss.readNext();
+        if (ss.isStartElement() && ss.name() == QLatin1String("t")) shared << ss.readElementText();
+    }
+    std::map<QString, QString> cells;
+    QXmlStreamReader ws(member(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref, type;
+    while (!ws.atEnd()) {
+        ws.readNext();
+        if (!ws.isStartElement()) continue;
+        if (ws.name() == QLatin1String("c")) {
+            ref = ws.attributes().value(QLatin1String("r")).toString();
+            type = ws.attributes().value(QLatin1String("t")).toString();
+        } else if (ws.name() == QLatin1String("v")) {
+            const QString v = ws.readElementText();
+            cells[ref] = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
+        } else if (ws.name() == QLatin1String("t")) {
+            cells[ref] = ws.readElementText();
+        }
+    }
+    return cells;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void doubleClickCell(FlexGrid* grid, int row, int col) {
+    ASSERT_NE(grid, nullptr);
+    grid->scrollTo(grid->gridModel()->index(row, col));
+    const QPoint pos = grid->visualRect(grid->gridModel()->index(row, col)).center();
+    QWidget* target = grid->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, pos, target->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, target->mapToGlobal(pos), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dbl);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, target->mapToGlobal(pos), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
+// Column `col` of rows 1.. of `grid`.
+QStringList column(FlexGrid* grid, int col) {
+    QStringList out;
+    for (int r = 1; r < grid->rows(); ++r)
+        out << grid->textMatrix(r, col);
+    return out;
+}
+
+class RankingWindowTest : public ::testing::Test {
+protected:
+    RankingWindowTest() {
+        sheet::setDocumentOpener([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+    }
+    ~RankingWindowTest() override { sheet::setDocumentOpener({}); }
+
+    void use(const GameProfile& profile) {
+        program = std::make_unique<TempProgram>(profile);
+        tallies = std::make_unique<VoteTallies>(profile);
+    }
+    // Sets the tallies of `position` to `votes` in one mode.
+    void vote(int position, const std::vector<int>& votes, bool kill) {
+        tallies->set(position, positionVotesOf(votes, kill));
+    }
+    template <class W> FlexGrid* grid(W& w, const QString& name) {
+        return w.template findChild<FlexGrid*>(name);
+    }
+    QString path(const char* name) const {
+        return program->folder() + QLatin1Char('/') + QLatin1String(name);
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TempProgram> program;
+    std::unique_ptr<VoteTallies> tallies;
+    QStringList opened;
+};
+
+TEST_F(RankingWindowTest, FillShowsVerdictsAndSummary) {
+    use(tarvikProfile());
+    frmErrarr w(tarvikProfile(), program->formulaDb(), {}, nullptr);
+    w.FormActivate(*tallies, true);
+    FlexGrid* numbers = grid(w, QStringLiteral("MSFlexGrid1"));
+    FlexGrid* summary = grid(w, QStringLiteral("MSFlexGrid3"));
+    ASSERT_EQ(numbers->rows(), 11);
+    EXPECT_EQ(column(numbers, 5), QStringList(10, QStringLiteral("保留")));
+    EXPECT_EQ(numbers->cellForeColor(1, 0), 0);
+    ASSERT_EQ(summary->rows(), 2);
+    EXPECT_EQ(summary->textMatrix(1, 0), QStringLiteral("0"));
+    EXPECT_EQ(summary->textMatrix(1, 1), QStringLiteral("10"));
+    EXPECT_EQ(summary->textMatrix(1, 2), QStringLiteral("0 1 2 3 4 5 6 7 8 9 "));
+
+    vote(0, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0}, true);
+    w.FormActivate(*tallies, true);
+    EXPECT_EQ(numbers->textMatrix(10, 1), QStringLiteral("4"));
+    EXPECT_EQ(numbers->textMatrix(10, 5), QStringLiteral("滤杀"));
+    EXPECT_EQ(numbers->cellForeColor(10, 2), 0x00FF00);
+    EXPECT_EQ(summary->rows(), 3);
+}
+
+TEST_F(RankingWindowTest, DoubleClickResorts) {
+    use(tarvikProfile());
+    for (bool kill : {true, false}) {
+        SCOPED_TRACE(kill ? "kill" : "keep");
+        vote(0, {3, 0, 1, 0, 2, 0, 0, 0, 0, 0}, kill);
+        frmErrarr w(tarvikProfile(), program->formulaDb(), {}, nullptr);
+        w.show();
+        w.FormActivate(*tallies, kill);
+        FlexGrid* numbers = grid(w, QStringLiteral("MSFlexGrid1"));
+        const QStringList descending{"0", "4", "2", "1", "3", "5", "6", "7", "8", "9"};
+        const QStringList ascending{"1", "3", "5", "6", "7", "8", "9", "2", "4", "0"};
+        doubleClickCell(numbers, 3, 2);
+        EXPECT_EQ(column(numbers, 1), descending);
+        EXPECT_EQ(numbers->textMatrix(0, 2), QStringLiteral("杀留Err值（公式错误值）"));
+        doubleClickCell(numbers, 3, 2);
+        EXPECT_EQ(column(numbers, 1), kill ? ascending : descending);
+        EXPECT_EQ(column(numbers, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    }
+}
+
+TEST_F(RankingWindowTest, ExportWritesTheListByKillVotes) {
+    use(tarvikProfile());
+    vote(0, {3, 0, 1, 0, 2, 0, 0, 0, 0, 0}, true);
+    frmErrarr w(tarvikProfile(), program->formulaDb(), {}, nullptr);
+    w.show();
+    w.FormActivate(*tallies, true);
+    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    const QString file = path("ErrarrLei.xlsx");
+    ASSERT_EQ(opened, QStringList{file});
+    const std::map<QString, QString> cells = sheetCells(file);
+    EXPECT_EQ(cells.at(QStringLiteral("A1")), QStringLiteral("排序序号"));
+    EXPECT_EQ(cells.at(QStringLiteral("B1")), QStringLiteral("号码"));
+    EXPECT_EQ(cells.at(QStringLiteral("C1")), QStringLiteral("杀留Err值（公式错误值）"));
+    EXPECT_EQ(cells.at(QStringLiteral("A2")), QStringLiteral("1"));
+    EXPECT_EQ(cells.at(QStringLiteral("B2")), QStringLiteral("1"));
+    EXPECT_EQ(cells.at(QStringLiteral("B11")), QStringLiteral("0"));
+    EXPECT_EQ(cells.at(QStringLiteral("C11")), QStringLiteral("3"));
+    EXPECT_EQ(cells.count(QStringLiteral("A12")), 0u);
+    EXPECT_TRUE(dialogs.prompts().empty());
+
+    // A double click on column 5 now redraws the export's order.
+    doubleClickCell(grid(w, QStringLiteral("MSFlexGrid1")), 1, 5);
+    EXPECT_EQ(column(grid(w, QStringLiteral("MSFlexGrid1")), 1),
+              (QStringList{"1", "3", "5", "6", "7", "8", "9", "2", "4", "0"}));
+
+    // A read-only target: a message, the file unchanged.
+    const QByteArray before = readAll(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    vote(0, std::vector<int>(10, 1), true);
+    w.FormActivate(*tallies, true);
+    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    EXPECT_TRUE(dialogs.prompts()[0].text.contains(QStringLiteral("ErrarrLei.xlsx")));
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(RankingWindowTest, TabsByPosition) {
+    use(tarvikProfile());
+    for (int k = 1; k <= 3; ++k) {
+        std::vector<int> votes(10, 0);
+        votes[size_t(k)] = k;
+        vote(k, votes, true);
+    }
+    frmErrarrLei w(tarvikProfile(), program->formulaDb(), {}, nullptr);
+    w.show();
+    w.FormActivate(*tallies, true, 3);
+    auto* tabs = w.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("第7位"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("第5位"));
+    // The work table holds the last tab's position.
+    db::Statement q = program->db().prepare(QStringLiteral("SELECT ETrrcount FROM ErrarrLei WHERE num = 3"));
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.int32(0), 3);
+
+    // Tab 1's double click lists position 1, whatever the work table holds.
+    FlexGrid* first = grid(w, QStringLiteral("MSFlexGrid1(1)"));
+    doubleClickCell(first, 1, 2);
+    EXPECT_EQ(first->textMatrix(1, 1), QStringLiteral("1"));
+    EXPECT_TRUE(w.page(1)->sortReversed());
+    EXPECT_FALSE(w.page(2)->sortReversed());
+
+    // The export writes the tab shown.
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(w.findChild<QStackedWidget*>()->currentWidget(), w.page(3));
+    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(sheetCells(path("ErrarrLei.xlsx")).at(QStringLiteral("B11")), QStringLiteral("3"));
+
+    // A run with fewer positions drops the extra tabs and shows tab 1.
+    w.FormActivate(*tallies, true, 2);
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(w.findChild<QStackedWidget*>()->currentWidget(), w.page(1));
+    EXPECT_EQ(first->textMatrix(1, 1), QStringLiteral("1")) << "tab 1 keeps its reversed order";
+}
+
+TEST_F(RankingWindowTest, TabCaptionsAndWidthsOfTheOtherGames) {
+    use(brenokProfile());
+    frmErrarrLei b(brenokProfile(), program->formulaDb(), {}, nullptr);
+    b.FormActivate(*tallies, true, 1);
+    auto* tabs = b.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("个位"));
+    EXPECT_EQ(grid(b, QStringLiteral("MSFlexGrid1(1)"))->colWidth(5), 1000);
+
+    use(kosmarProfile());
+    frmErrarrLei k(kosmarProfile(), program->formulaDb(), {}, nullptr);
+    k.FormActivate(*tallies, true, 3);
+    tabs = k.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("百位"));
+    FlexGrid* g = grid(k, QStringLiteral("MSFlexGrid1(2)"));
+    EXPECT_EQ(g->colWidth(3), 1000);
+    EXPECT_EQ(g->colWidth(4), FlexGridModel::DefaultColWidthTwips);
+}
+
+TEST_F(RankingWindowTest, DetailedListAndItsExport) {
+    use(tarvikProfile());
+    const std::vector<QStringList> rows{{"公式2", "第七位直选", "杀", "3", "50%"},
+                                        {"公式5", "第七位直选", "杀", "4", "60%"},
+                                        {"公式9", "第七位直选", "杀", "", "70%"}};
+    frmXxlb w(rows, program->folder(), nullptr);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("详细结果列表"));
+    FlexGrid* g = grid(w, QStringLiteral("MSFlexGrid1"));
+    ASSERT_EQ(g->rows(), 4);
+    EXPECT_EQ(column(g, 0), (QStringList{"1", "2", "3"}));
+    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    const QString file = path("gongshi.xlsx");
+    ASSERT_EQ(opened, QStringList{file});
+    const std::map<QString, QString> cells = sheetCells(file);
+    EXPECT_EQ(cells.at(QStringLiteral("A1")), QStringLiteral("序号"));
+    EXPECT_EQ(cells.at(QStringLiteral("F1")), QStringLiteral("号码"));
+    EXPECT_EQ(cells.at(QStringLiteral("A2")), QStringLiteral("1"));
+    EXPECT_EQ(cells.at(QStringLiteral("B2")), QStringLiteral("公式2"));
+    EXPECT_EQ(cells.at(QStringLiteral("A4")), QStringLiteral("3"));
+    EXPECT_EQ(cells.at(QStringLiteral("B4")), QStringLiteral("公式9"));
+    EXPECT_EQ(cells.count(QStringLiteral("A5")), 0u);
+
+    const QByteArray before = readAll(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    frmXxlb empty({}, program->folder(), nullptr);
+    empty.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    EXPECT_TRUE(dialogs.prompts()[0].text.contains(QStringLiteral("gongshi.xlsx")));
+    EXPECT_EQ(readAll(file), before);
+}
+
+} // namespace
