@@ -57,6 +57,9 @@ struct GameProfile {
     bool hasLotteryKind = false; // Kosmar: two official games ("GsZl")
     int historyIssueWidth = 1500;    // history grid widths in twips
     int historyPositionWidth = 600;
+    // History text export: each number as "00" and a blank (the ball games)
+    // rather than the digits run together.
+    bool historyLineTwoDigits = false;
     // Formula grid column widths in twips, columns 0 to 10.
     std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
     // Parameter catalogue, index 0 (and any padding entry) empty.
