@@ -65,6 +65,9 @@ struct GameProfile {
     // a tab's number-grid columns (from 0) get their widths.
     QStringList rankingTabCaptions;
     int rankingTabWidthCols = 6;
+    // History text export: each number as "00" and a blank (the ball games)
+    // rather than the digits run together.
+    bool historyLineTwoDigits = false;
     // Formula grid column widths in twips, columns 0 to 10.
     std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
     // Parameter catalogue, index 0 (and any padding entry) empty.

@@ -2,6 +2,7 @@
 
 #include "common/programFolder.h"
 #include "evaluation/expression.h"
+#include "evaluation/runDisplay.h"
 #include "evaluation/verify.h"
 #include "formulas/FormulaStore.h"
 #include "formulas/formulaText.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,6 +82,8 @@ void frmMain::buildWindow() {
     Check1 = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), central);
     Check1->setObjectName(QStringLiteral("Check1"));
     left->addWidget(Check1);
+    connect(Check1, &QCheckBox::clicked, this, &frmMain::Check1Click);
+    left->addWidget(buildHistoryExportRow());
     left->addWidget(buildCommandButtons());
     left->addWidget(buildCalculateButtons());
     left->addWidget(buildFormulaArea(), 1);
@@ -90,17 +94,32 @@ void frmMain::buildWindow() {
     registerWheelGrid(MSFlexGrid1);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->gridModel()->setCompactPalette(resultPalette());
     MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) {
         const HistoryGridCell c = historyGridCell(m_profile, m_history, m_highlight, row, col);
         FlexGridModel::CellValue v;
-        v.text = c.text;
+        v.text = row == 0 && m_resultPage > 0 && col > m_profile.positions
+                     ? pageColumnHeader(m_resultPage, col - m_profile.positions - 1)
+                     : c.text;
         v.foreColor = c.foreColor;
         v.bold = c.bold;
         return v;
     });
     connect(MSFlexGrid1, &FlexGrid::mouseUp, this,
             [this](Qt::MouseButton button, int row, int) { historyMouseUp(button, row); });
-    main->addWidget(MSFlexGrid1, 1);
+    // Pages of 500 formula columns: the arrows step 500, the track 1, and a
+    // drag changes the page only when it ends.
+    HScroll1 = new QScrollBar(Qt::Horizontal, central);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setRange(1, 1);
+    HScroll1->setSingleStep(kPageSize);
+    HScroll1->setPageStep(1);
+    HScroll1->setTracking(false);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &frmMain::HScroll1Change);
+    auto* right = new QVBoxLayout;
+    right->addWidget(HScroll1);
+    right->addWidget(MSFlexGrid1, 1);
+    main->addLayout(right, 1);
     setCentralWidget(central);
     buildHistoryMenu();
     buildSetupMenu();
@@ -263,8 +282,9 @@ void frmMain::buildHistoryMenu() {
     mnuDlAll = add(QStringLiteral("mnuDlAll"), QStringLiteral("删除所有历史(&A）"));
     mnuDlzd = add(QStringLiteral("mnuDlzd"), QStringLiteral("删除到选定期(&D)"));
     mnuEszhzd = add(QStringLiteral("mnuEszhzd"), QStringLiteral("删除最后指定数量期历史(&E)"));
-    for (QAction* a : {mnuDlAll, mnuDlzd, mnuEszhzd})
+    for (QAction* a : {mnuDcls, mnuDlAll, mnuDlzd, mnuEszhzd})
         a->setEnabled(true);
+    connect(mnuDcls, &QAction::triggered, this, &frmMain::cmdDcexlClick);
     connect(mnuDlAll, &QAction::triggered, this, &frmMain::deleteAllDraws);
     connect(mnuDlzd, &QAction::triggered, this, &frmMain::deleteDownToIssue);
     connect(mnuEszhzd, &QAction::triggered, this, &frmMain::deleteLastDraws);
@@ -381,16 +401,11 @@ void frmMain::Yansuan() {
     ++m_verificationCount;
     FormulaStore store(m_formulaDb->db(), m_profile);
     const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
-    const std::vector<VerifyRunRow> rows = verifyTable(m_profile, m_history, m_cache, formulas, m_kind.table,
-                                                       m_killMode, verifyOptions(), m_formulaState);
-    const qint64 total = m_formulaState.totalWeight(m_kind.table, m_killMode);
-    FlexGridModel& grid = *MSFlexGrid2->gridModel();
-    grid.setRedraw(false);
-    for (size_t i = 0; i < rows.size(); ++i)
-        formulagrid::writeVerification(grid, int(i) + 1, rows[i].result, total,
-                                       m_formulaState.calcValue(m_kind.table, m_killMode, rows[i].idx));
-    grid.setRedraw(true);
-    m_evalCount = int(rows.size());
+    EvaluationRun run = verifyAll(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode,
+                                  verifyOptions(), resultDisplay(), m_formulaState);
+    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_kind.table, m_killMode, m_formulaState);
+    showResultColumns(*MSFlexGrid1->gridModel(), run);
+    m_evalCount = int(formulas.size());
     m_evalTable = m_kind.table;
     ArrGs();
 }
@@ -432,6 +447,8 @@ void frmMain::AddHaoma() {
         historyGridLayout(m_profile, m_history.count(), m_formulaCount, Check1->isChecked());
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->gridModel()->clearStyles();
+    MSFlexGrid1->gridModel()->clearCompactColumns();
+    m_resultPage = 0;
     MSFlexGrid1->setRows(layout.rows);
     MSFlexGrid1->setCols(layout.cols);
     MSFlexGrid1->setFixedRows(1);

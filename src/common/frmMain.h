@@ -31,7 +31,9 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
+class QScrollBar;
 class QTabBar;
 class QRadioButton;
 class SettingsStore;
@@ -257,4 +259,26 @@ private:
     QPointer<frmErrarr> m_frmErrarr;
     QPointer<frmErrarrLei> m_frmErrarrLei;
     QPushButton* Command23 = nullptr;
+    // History-grid result columns, their pages, and the history exports
+public:
+    // The paged verification of the page whose first formula is `first`.
+    void YansuanA(int first);
+    // First formulas of the pages verified since the window was built (tests).
+    const std::vector<int>& pageRuns() const { return m_pageRuns; }
+
+private:
+    QWidget* buildHistoryExportRow();
+    struct ResultDisplay resultDisplay() const;
+    void Check1Click();
+    void HScroll1Change();
+    void runPage(int first, const std::vector<FormulaRecord>& formulas);
+    void cmdLsdcTxtClick();
+    void cmdDcexlClick();
+
+    QScrollBar* HScroll1 = nullptr;
+    QPushButton* cmdLsdcTxt = nullptr;
+    QPushButton* cmdDcexl = nullptr;
+    QProgressBar* m_exportProgress = nullptr;
+    int m_resultPage = 0; // first formula of the page shown; 0: the full run's columns
+    std::vector<int> m_pageRuns;
 };

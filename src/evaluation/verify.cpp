@@ -10,6 +10,7 @@
 #include "evaluation/FormulaCache.h"
 #include "evaluation/VectorUnit.h"
 #include "evaluation/expression.h"
+#include "evaluation/pagedVerify.h"
 #include "formulas/FormulaStore.h"
 #include "history/History.h"
 #include "platform/database.h"
@@ -196,21 +197,29 @@ Verifier::Verifier(const GameProfile& profile, const History& history, FormulaCa
     : m_profile(profile), m_history(history), m_cache(cache) {}
 
 FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const std::vector<int>& tested,
-                                     const VerifyOptions& options) {
+                                     const VerifyOptions& options, VerifyExtent extent) {
     FormulaVerification out;
     const int n = m_history.count();
     m_success.assign(size_t(n), 0);
+    m_values.clear();
+    m_valuesFrom = 0;
     if (n == 0)
         return out;
     const VerifyWindow window = verifyWindow(n, options);
-    // Values are needed from the draw before the window to the newest draw.
-    const int from = std::max(0, std::min(window.first, n - 1) - 1);
+    // The statistics need values from the draw before the window to the
+    // newest draw.
+    const int from = extent == VerifyExtent::AllDraws ? 0 : std::max(0, std::min(window.first, n - 1) - 1);
     const ColumnData data = columnDataOf(m_history);
     const CompiledFormula& formula = m_cache.get(gongshi);
     evaluateFormula(formula, data, from, n - 1, m_values);
+    m_valuesFrom = from;
     out.newestValue = predictionOf(m_values.back());
 
     const std::vector<std::uint16_t>& drawn = digitMasks(tested);
+    // The result columns show the success of every draw, not only the window's.
+    if (extent == VerifyExtent::AllDraws && !drawn.empty() && window.first > 1)
+        scoreDraws(m_values.data(), from, drawn.data(), kill ? kKillFlip : 0, m_success.data(), 1,
+                   std::min(window.first, n) - 1);
 
     // Locals throughout: the char stores into m_success may alias anything
     // reached through a pointer or reference, which would reload it each draw.
@@ -305,27 +314,19 @@ QString rateText(const FormulaStats& stats, qint64 totalWeight) {
         .arg(totalWeight);
 }
 
+qint64 windowTotalWeight(int drawCount, const VerifyOptions& options) {
+    const qint64 n = verifyWindow(drawCount, options).size();
+    return options.weighted ? n * (n + 1) * (2 * n + 1) / 6 : n;
+}
+
 std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
                                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                                       const VerifyOptions& options, FormulaState& state) {
+    EvaluationRun run = verifyAll(profile, history, cache, formulas, table, kill, options, {}, state);
     std::vector<VerifyRunRow> rows;
-    rows.reserve(formulas.size());
-    Verifier verifier(profile, history, cache);
-    const std::vector<int> tested = testedColumns(profile, history, table);
-    VerifyWindow window = verifyWindow(history.count(), options);
-    qint64 total = 0;
-    for (int i = 1; i <= window.size(); ++i)
-        total += options.weighted ? qint64(i) * i : 1;
-    state.setTotalWeight(table, kill, total);
-    state.clearCalcValues(table, kill);
-    for (const FormulaRecord& f : formulas) {
-        VerifyRunRow row{f.idx, verifier.verify(f.gongshi, kill, tested, options)};
-        state.setStats(table, kill, f.idx, row.result.stats);
-        state.setCalcValue(table, kill, f.idx,
-                           state.isSelected(table, f.idx) ? calcValueText(profile, row.result.newestValue)
-                                                          : QString());
-        rows.push_back(std::move(row));
-    }
+    rows.reserve(run.formulas.size());
+    for (EvaluatedFormula& f : run.formulas)
+        rows.push_back({f.idx, std::move(f.result)});
     return rows;
 }
 

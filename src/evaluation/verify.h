@@ -55,6 +55,11 @@ struct FormulaVerification {
     std::optional<qint64> newestValue; // rounded value on the newest draw, for the 计算值
 };
 
+// Which draws a verification works out: those the look-back window needs
+// (the statistics), or every draw (the history grid's result columns show
+// the value and the success of each).
+enum class VerifyExtent { Window, AllDraws };
+
 // Verifies formulas of one table over one history, which must not change
 // while the verifier lives (it keeps per-draw masks of the tested digits).
 class Verifier {
@@ -62,10 +67,15 @@ public:
     Verifier(const GameProfile& profile, const History& history, FormulaCache& cache);
 
     FormulaVerification verify(const QString& gongshi, bool kill, const std::vector<int>& tested,
-                               const VerifyOptions& options);
-    // Success flag of every draw (false where no prediction) from the last
-    // verify(), index = draw.
+                               const VerifyOptions& options, VerifyExtent extent = VerifyExtent::Window);
+    // Success flag of every draw from the last verify(), index = draw: false
+    // where there is no prediction, and outside the window unless every draw
+    // was worked out.
     const std::vector<char>& successes() const { return m_success; }
+    // The formula's value (NaN where empty) on draws valuesFrom() to the
+    // newest from the last verify(); values()[i] is draw valuesFrom() + i.
+    const std::vector<double>& values() const { return m_values; }
+    int valuesFrom() const { return m_valuesFrom; }
 
 private:
     // Per draw, bit k set when one of the `tested` columns holds digit k;
@@ -76,6 +86,7 @@ private:
     const History& m_history;
     FormulaCache& m_cache;
     std::vector<double> m_values;
+    int m_valuesFrom = 0;
     std::vector<char> m_success;
     std::vector<int> m_maskColumns;
     std::vector<std::uint16_t> m_masks;
@@ -87,8 +98,11 @@ QString calcValueText(const GameProfile& profile, const std::optional<qint64>& n
 // Column 5 of the formula grid after a verification: "00.0000% (h/t)".
 QString rateText(const FormulaStats& stats, qint64 totalWeight);
 
+// Sum of the weights of the window's draws: TotalWeight.
+qint64 windowTotalWeight(int drawCount, const VerifyOptions& options);
+
 // One run over every formula of `table` in one mode (Yansuan without its
-// grid): statistics and 计算值 land in `state` under the table and mode.
+// grids): statistics and 计算值 land in `state` under the table and mode.
 struct VerifyRunRow {
     int idx = 0;
     FormulaVerification result;

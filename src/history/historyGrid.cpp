@@ -20,6 +20,8 @@ QString formulaColumnHeader(int n) {
     return (n <= 99 ? QStringLiteral("公式") : QStringLiteral("式")) + QString::number(n);
 }
 
+QString pageColumnHeader(int first, int i) { return QStringLiteral("式") + QString::number(first + i); }
+
 QString historyGridHeader(const GameProfile& profile, int col) {
     if (col == 0)
         return QStringLiteral("期号");

@@ -23,6 +23,9 @@ QString historyGridHeader(const GameProfile& profile, int col);
 
 // Header of formula column n: "公式" and n up to 99, "式" and n from 100 on.
 QString formulaColumnHeader(int n);
+// Header of the i-th column (from 0) of the page whose first formula is
+// `first`: "式" and first + i.
+QString pageColumnHeader(int first, int i);
 
 // Grid columns drawn bold blue for the chosen kind: the chosen position, and
 // with the second play the positions that the group covers.

@@ -1,6 +1,7 @@
 // Cells live in one hash keyed by (row, column), so a change of Cols needs no
 // re-keying and only written cells cost memory. A cell whose text is empty and
-// whose styles are the defaults is not kept.
+// whose styles are the defaults is not kept. Compact columns are plain
+// vectors indexed by column and row, looked up before the provider.
 #include "platform/FlexGridModel.h"
 
 #include <algorithm>
@@ -43,6 +44,13 @@ void FlexGridModel::setCols(int cols) {
         m_cols = cols;
         dropCellsIf([cols](int, int c) { return c >= cols; });
         m_colWidths.resize(std::size_t(cols));
+        if (m_compactLast >= cols) {
+            m_compact.resize(std::size_t(cols));
+            while (!m_compact.empty() && m_compact.back().empty())
+                m_compact.pop_back();
+            m_compactLast = int(m_compact.size()) - 1;
+            if (m_compactLast < m_compactFirst) m_compactFirst = m_compactLast = -1;
+        }
         if (m_redraw) endRemoveColumns();
         if (m_fixedCols > cols) setFixedCols(cols);
     } else {
@@ -75,8 +83,80 @@ const FlexGridModel::CellValue* FlexGridModel::stored(int row, int col) const {
 FlexGridModel::CellValue FlexGridModel::cell(int row, int col) const {
     if (!contains(row, col)) return {};
     if (const CellValue* v = stored(row, col)) return *v;
+    if (const CompactCell* c = compact(row, col)) return compactValue(*c);
     if (m_provider) return m_provider(row, col);
     return {};
+}
+
+const CompactCell* FlexGridModel::compact(int row, int col) const {
+    if (col < m_compactFirst || col > m_compactLast) return nullptr;
+    const CompactColumn& cells = m_compact[std::size_t(col)];
+    const int i = row - m_compactFirstRow;
+    return i >= 0 && i < int(cells.size()) ? &cells[std::size_t(i)] : nullptr;
+}
+
+FlexGridModel::CellValue FlexGridModel::compactValue(const CompactCell& cell) const {
+    // The texts of -9..9 are shared, so serving a cell allocates nothing.
+    static const std::vector<QString> digits = [] {
+        std::vector<QString> texts;
+        for (int n = -9; n <= 9; ++n)
+            texts.push_back(QString::number(n));
+        return texts;
+    }();
+    CellValue v;
+    if (cell.number != CompactCell::kNoNumber)
+        v.text = cell.number >= -9 && cell.number <= 9 ? digits[std::size_t(cell.number + 9)]
+                                                       : QString::number(cell.number);
+    if (cell.colour < m_palette.size()) v.backColor = m_palette[cell.colour];
+    return v;
+}
+
+void FlexGridModel::setCompactPalette(std::vector<int> bgr) {
+    if (bgr == m_palette) return;
+    m_palette = std::move(bgr);
+    if (m_compactFirst >= 0) compactChanged(m_compactFirst, m_compactLast);
+}
+
+void FlexGridModel::setCompactColumns(int firstRow, std::vector<CompactColumnFill> fills) {
+    const int oldFirst = m_compactFirst;
+    const int oldLast = m_compactLast;
+    m_compact = std::vector<CompactColumn>(); // frees, as clear() would not
+    m_compactFirst = m_compactLast = -1;
+    m_compactFirstRow = std::max(firstRow, 0);
+    for (CompactColumnFill& f : fills) {
+        if (f.column < 0 || f.column >= m_cols || f.cells.empty()) continue;
+        if (std::size_t(f.column) >= m_compact.size()) m_compact.resize(std::size_t(f.column) + 1);
+        m_compact[std::size_t(f.column)] = std::move(f.cells);
+        m_compactFirst = m_compactFirst < 0 ? f.column : std::min(m_compactFirst, f.column);
+        m_compactLast = std::max(m_compactLast, f.column);
+    }
+    if (oldFirst < 0 && m_compactFirst < 0) return;
+    const int first = oldFirst < 0         ? m_compactFirst
+                      : m_compactFirst < 0 ? oldFirst
+                                           : std::min(oldFirst, m_compactFirst);
+    compactChanged(first, std::max(oldLast, m_compactLast));
+}
+
+void FlexGridModel::clearCompactColumns() {
+    setCompactColumns(0, {});
+}
+
+int FlexGridModel::compactColumnCount() const {
+    return int(
+        std::count_if(m_compact.begin(), m_compact.end(), [](const CompactColumn& c) { return !c.empty(); }));
+}
+
+std::size_t FlexGridModel::compactBytes() const {
+    std::size_t bytes = m_compact.capacity() * sizeof(CompactColumn);
+    for (const CompactColumn& c : m_compact)
+        bytes += c.capacity() * sizeof(CompactCell);
+    return bytes;
+}
+
+void FlexGridModel::compactChanged(int first, int last) {
+    last = std::min(last, m_cols - 1);
+    if (!m_redraw || m_rows <= 0 || first > last) return;
+    emit dataChanged(index(0, first), index(m_rows - 1, last));
 }
 
 QString FlexGridModel::textMatrix(int row, int col) const {

@@ -3,9 +3,13 @@
 // and bold, column widths and row heights in twips. Only cells that were
 // written are stored, so a grid of thousands of rows by thousands of columns
 // costs nothing until it is filled; cells that were not written may be served
-// on demand by a cell provider. The view draws the fixed rows and columns as
+// on demand by a cell provider. Wide blocks of small numbers on colours (the
+// history grid's result columns) are held as compact columns instead, two
+// bytes a cell. The view draws the fixed rows and columns as
 // headers; to Qt they are ordinary rows and columns of this model.
 #pragma once
+
+#include "platform/CompactColumn.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -62,7 +66,8 @@ public:
     void setCellBackColor(int row, int col, int bgr);
     bool cellFontBold(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
-    // The whole cell: the stored one, else the provider's, else empty.
+    // The whole cell: the stored one, else the compact one, else the
+    // provider's, else empty.
     CellValue cell(int row, int col) const;
 
     // Empties the text of every stored cell; sizes and styles stay.
@@ -82,6 +87,18 @@ public:
     void setCellProvider(CellProvider provider);
     // Tells views that the provider's answers changed.
     void refresh();
+
+    // Back colours (-1: none) of the compact colour codes 0, 1, ...; a code
+    // beyond the palette has none.
+    void setCompactPalette(std::vector<int> bgr);
+    // Replaces every compact column by `fills`, whose cells start at row
+    // `firstRow`; columns outside the grid are dropped. One change signal
+    // covers the old and the new columns.
+    void setCompactColumns(int firstRow, std::vector<CompactColumnFill> fills);
+    void clearCompactColumns();
+    // Columns holding compact cells, and the bytes those cells take.
+    int compactColumnCount() const;
+    std::size_t compactBytes() const;
 
     bool redraw() const { return m_redraw; }
     // Off: changes emit no signals. Back on: one model reset.
@@ -108,6 +125,10 @@ private:
     void edit(int row, int col, const std::function<void(CellValue&)>& change);
     void dropCellsIf(const std::function<bool(int row, int col)>& drop);
     void cellChanged(int row, int col);
+    const CompactCell* compact(int row, int col) const;
+    CellValue compactValue(const CompactCell& cell) const;
+    // Signals a change of the compact columns first..last.
+    void compactChanged(int first, int last);
 
     int m_rows = 2;
     int m_cols = 2;
@@ -118,4 +139,9 @@ private:
     std::vector<int> m_colWidths;    // twips, one per column
     std::map<int, int> m_rowHeights; // twips, only rows not at the default
     CellProvider m_provider;
+    std::vector<CompactColumn> m_compact; // by column; empty where none
+    int m_compactFirstRow = 0;
+    int m_compactFirst = -1; // first and last column holding compact cells
+    int m_compactLast = -1;
+    std::vector<int> m_palette;
 };

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
@@ -34,10 +33,20 @@ lxw_color_t toLxwColor(int windowsColor) {
 }
 
 // Optional sign, digits, optional fraction: what the spreadsheet program
-// would have taken for a number when the text was typed in.
+// would have taken for a number when the text was typed in. Scanned by hand:
+// a large export asks this of millions of cells.
 std::optional<double> asNumber(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!decimal.match(text).hasMatch())
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        ++digits;
+    if (i < n && text[i] == u'.')
+        for (++i; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            ++digits;
+    if (i != n || digits == 0)
         return std::nullopt;
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -50,7 +59,11 @@ std::optional<double> asNumber(const QString& text) {
 // way) is closed, and so freed, on destruction.
 class Workbook {
 public:
-    explicit Workbook(const QByteArray& fileName) : book_(workbook_new(fileName.constData())) {}
+    Workbook(const QByteArray& fileName, bool constantMemory) {
+        lxw_workbook_options options{};
+        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+        book_ = workbook_new_opt(fileName.constData(), &options);
+    }
     ~Workbook() {
         if (book_)
             workbook_close(book_);
@@ -88,7 +101,7 @@ public:
     }
 
 private:
-    lxw_workbook* book_;
+    lxw_workbook* book_ = nullptr;
     std::map<std::tuple<int, int, bool>, lxw_format*> formats_;
 };
 
@@ -143,7 +156,7 @@ WriteResult writeWorkbook(const QString& path, const SheetSource& src) {
         return fail(QStringLiteral("文件夹不存在"));
 
     ScratchFile scratch(path + QStringLiteral(".part.xlsx"));
-    Workbook book(nativeName(scratch.path()));
+    Workbook book(nativeName(scratch.path()), src.constantMemory);
     if (!book.get())
         return fail(QStringLiteral("无法创建工作簿"));
     lxw_worksheet* const sheet = workbook_add_worksheet(book.get(), "Sheet1");

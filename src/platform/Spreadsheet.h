@@ -24,6 +24,10 @@ struct SheetSource {
     int rows = 0;
     int cols = 0;
     std::function<SheetCell(int r, int c)> cell;
+    // For grids of millions of cells: each row goes to disk as it is written,
+    // so memory stays flat; texts are then stored in their cells rather than
+    // in the shared string table.
+    bool constantMemory = false;
 };
 
 // Outcome of writeWorkbook(); error names the file when ok is false.

@@ -1,0 +1,316 @@
+// The history grid's result columns without the window. Workload (fixed
+// seed): 3,600 Tarvik draws derived from random digits and 2,000 kill
+// formulas of Gongshi1D shaped like search candidates, the whole history,
+// weighted; a history grid of 3,601 x 2,008 cells over the in-memory
+// history, and a formula grid of 2,001 rows.
+//
+// - Yansuan with Check1 ticked: every formula verified with its result
+//   column, the formula-grid rows written, every column handed to the model.
+//   The compile cache is warm, as in the program, which compiles each text
+//   once (the verification benchmark times the cold cache).
+// - A page change at V = 1501: the layout, YansuanA of formulas 1501 to 2000
+//   and the hand-over.
+// - Serving a 40 x 30 viewport (text and background of each cell) at eight
+//   places spread over the grid, per viewport.
+// - The spreadsheet export of the whole grid with every result cell filled,
+//   timed once, with the growth of the peak resident memory.
+#include "common/GameProfile.h"
+#include "evaluation/FormulaCache.h"
+#include "evaluation/pagedVerify.h"
+#include "evaluation/runDisplay.h"
+#include "formulas/FormulaStore.h"
+#include "formulas/formulaGrid.h"
+#include "history/History.h"
+#include "history/derive.h"
+#include "history/historyExport.h"
+#include "history/historyGrid.h"
+#include "platform/FlexGridModel.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+
+constexpr int kDraws = 3600;
+constexpr int kFormulas = 2000;
+const QString kTable = QStringLiteral("Gongshi1D");
+constexpr bool kKill = true;
+constexpr VerifyOptions kOptions{0, true, true};
+constexpr ResultDisplay kShown{true, false};
+
+struct Workload {
+    History history;
+    std::vector<FormulaRecord> formulas;
+};
+
+// Fixed seed: every run measures the same work.
+const Workload& workload() {
+    static const Workload w = [] {
+        const GameProfile& p = tarvikProfile();
+        Workload w{History(p), {}};
+        std::mt19937 rng(20240607);
+        std::uniform_int_distribution<int> digit(0, 9);
+        std::vector<int> prev(size_t(p.positions), 0);
+        QDate date(2006, 1, 1);
+        for (int n = 0; n < kDraws; ++n) {
+            const QString issue =
+                QStringLiteral("%1%2").arg(2006 + n / 358).arg(n % 358 + 1, 3, 10, QLatin1Char('0'));
+            std::vector<int> digits(size_t(p.positions));
+            for (int& d : digits)
+                d = digit(rng);
+            w.history.append(
+                issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()}));
+            date = date.addDays(1);
+        }
+        QStringList codes;
+        for (int i = 1; i <= p.paramCount(); ++i)
+            if (!p.paramCode[i].isEmpty()) codes << p.paramCode[i];
+        std::uniform_int_distribution<int> pick(0, int(codes.size()) - 1);
+        std::uniform_int_distribution<int> percent(0, 99);
+        for (int f = 0; f < kFormulas; ++f) {
+            QString text = codes[pick(rng)];
+            for (int term = 1; term < 8; ++term) {
+                const int r = percent(rng);
+                text += r < 70 ? QStringLiteral("+") : r < 85 ? QStringLiteral("-") : QStringLiteral("*");
+                if (percent(rng) < 15)
+                    text += QStringLiteral("(%1 Mod %2)").arg(codes[pick(rng)]).arg(2 + percent(rng) % 8);
+                else
+                    text += codes[pick(rng)];
+            }
+            text += QStringLiteral("+%1").arg(percent(rng) % 10);
+            FormulaRecord record;
+            record.bolKill = kKill;
+            record.gongshi = text;
+            record.gongshiCN = text;
+            record.idx = f + 1;
+            w.formulas.push_back(std::move(record));
+        }
+        return w;
+    }();
+    return w;
+}
+
+// The two grids and what the window holds beside them.
+struct Grids {
+    Grids() : cache(makeColumnIndex(tarvikProfile().historyColumns())) {
+        const GameProfile& p = tarvikProfile();
+        const Workload& w = workload();
+        const HistoryGridLayout layout = historyGridLayout(p, w.history.count(), kFormulas, true);
+        history.setRows(layout.rows);
+        history.setCols(layout.cols);
+        history.setCompactPalette(resultPalette());
+        const ColumnRange highlight = highlightedColumns(p, 1, true);
+        history.setCellProvider([&p, &w, highlight](int row, int col) {
+            const HistoryGridCell cell = historyGridCell(p, w.history, highlight, row, col);
+            FlexGridModel::CellValue v;
+            v.text = cell.text;
+            v.foreColor = cell.foreColor;
+            v.bold = cell.bold;
+            return v;
+        });
+        formulas.setRows(kFormulas + 1);
+        formulas.setCols(formulagrid::kCols);
+        // Compile every text once, as the program's first run does.
+        for (const FormulaRecord& f : w.formulas)
+            cache.get(f.gongshi);
+    }
+
+    void fullRun() {
+        const Workload& w = workload();
+        EvaluationRun run =
+            verifyAll(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, kShown, state);
+        writeFormulaRows(formulas, run, kTable, kKill, state);
+        showResultColumns(history, run);
+    }
+
+    void pageChange(int first) {
+        const GameProfile& p = tarvikProfile();
+        const Workload& w = workload();
+        const int cols = pageColumnCount(p, kFormulas, first);
+        const HistoryGridLayout layout =
+            historyGridLayout(p, w.history.count(), cols - (p.positions + 1), true);
+        history.setRedraw(false);
+        history.clearCompactColumns();
+        history.setCols(cols);
+        for (int c = layout.firstFormulaCol; c < cols; ++c)
+            history.setColWidthTwips(c, layout.widths[size_t(c)]);
+        EvaluationRun run =
+            verifyPage(p, w.history, cache, w.formulas, kTable, kKill, kOptions, first, kShown, state);
+        writeFormulaRows(formulas, run, kTable, kKill, state);
+        showResultColumns(history, run);
+        history.setRedraw(true);
+    }
+
+    FlexGridModel history;
+    FlexGridModel formulas;
+    FormulaCache cache;
+    FormulaState state;
+};
+
+Grids& grids() {
+    static Grids g;
+    return g;
+}
+
+void BM_YansuanWithResultColumns(benchmark::State& state) {
+    Grids& g = grids();
+    for (auto _ : state)
+        g.fullRun();
+    if (g.history.compactColumnCount() != kFormulas)
+        state.SkipWithError("not every result column reached the grid");
+    state.counters["MB"] = double(g.history.compactBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_YansuanWithResultColumns)->Unit(benchmark::kMillisecond);
+
+void BM_PageChange1501(benchmark::State& state) {
+    Grids& g = grids();
+    for (auto _ : state)
+        g.pageChange(1501);
+    if (g.history.compactColumnCount() != 500 || g.history.cols() != 508)
+        state.SkipWithError("the page is not as laid out");
+    // Back to the full grid for the benchmarks after this one.
+    g.history.setCols(kFormulas + 8);
+    g.fullRun();
+}
+BENCHMARK(BM_PageChange1501)->Unit(benchmark::kMillisecond);
+
+void BM_Viewport40x30(benchmark::State& state) {
+    Grids& g = grids();
+    const FlexGridModel& m = g.history;
+    const int tops[] = {0, 500, 1200, 1800, 2400, 3000, 3400, 3571};
+    const int lefts[] = {0, 7, 300, 800, 1200, 1500, 1900, 1968};
+    qint64 served = 0;
+    for (auto _ : state) {
+        for (int place = 0; place < 8; ++place) {
+            for (int r = tops[place]; r < tops[place] + 30; ++r)
+                for (int c = lefts[place]; c < lefts[place] + 40; ++c) {
+                    const QModelIndex i = m.index(r, c);
+                    benchmark::DoNotOptimize(m.data(i, Qt::DisplayRole));
+                    benchmark::DoNotOptimize(m.data(i, FlexGridModel::BackColorRole));
+                    ++served;
+                }
+        }
+    }
+    // Per viewport, not per loop of eight.
+    state.SetItemsProcessed(served);
+    state.counters["viewports"] = benchmark::Counter(double(state.iterations() * 8));
+}
+BENCHMARK(BM_Viewport40x30)->Unit(benchmark::kMicrosecond);
+
+// Kilobytes of a field of /proc/self/status; -1 where there is none.
+long statusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Starts the peak resident size afresh (Linux); false where it cannot.
+bool resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+struct ExportFigures {
+    double seconds = -1;
+    double growthMb = -1;
+    bool ok = false;
+};
+
+ExportFigures exportOnce() {
+    Grids& g = grids();
+    g.fullRun();
+    const Workload& w = workload();
+    const QStringList texts = historyexport::resultColumnTexts(tarvikProfile(), g.history, w.formulas, 1);
+    QTemporaryDir dir;
+    ExportFigures out;
+    const long before = statusKb("VmRSS");
+    const bool peakReset = resetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    const sheet::WriteResult written =
+        sheet::writeWorkbook(sheet::workbookPath(dir.path(), historyexport::kWorkbookName),
+                             historyexport::historySheet(tarvikProfile(), g.history, texts));
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long peak = statusKb("VmHWM");
+    if (peakReset && before > 0 && peak > 0) out.growthMb = double(peak - before) / 1024.0;
+    out.ok = written.ok;
+    if (!written.ok) std::fprintf(stderr, "export: %s\n", qPrintable(written.error));
+    return out;
+}
+
+// Keeps each benchmark's mean real time per iteration, in milliseconds.
+class TimeKeeper : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                m_ms[r.run_name.function_name] = r.GetAdjustedRealTime() *
+                                                 benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                                 benchmark::GetTimeUnitMultiplier(r.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double ms(const std::string& name) const {
+        const auto it = m_ms.find(name);
+        return it == m_ms.end() ? -1.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+const char* verdict(bool within) {
+    return within ? "ok" : "OVER";
+}
+
+} // namespace
+
+// --skip_export leaves out the spreadsheet export (it takes seconds).
+int main(int argc, char** argv) {
+    bool exportToo = true;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--skip_export")
+            exportToo = false;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TimeKeeper keeper;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
+    benchmark::Shutdown();
+
+    const double yansuan = keeper.ms("BM_YansuanWithResultColumns");
+    if (yansuan > 0)
+        std::printf("Yansuan with result columns: %.1f ms (target < 100 ms) %s; result cells %.1f MB (target "
+                    "< 32 MB) %s\n",
+                    yansuan, verdict(yansuan < 100),
+                    double(grids().history.compactBytes()) / (1024.0 * 1024.0),
+                    verdict(grids().history.compactBytes() < 32u * 1024 * 1024));
+    const double page = keeper.ms("BM_PageChange1501");
+    if (page > 0)
+        std::printf("page change at V = 1501:     %.1f ms (target < 30 ms) %s\n", page, verdict(page < 30));
+    const double viewport = keeper.ms("BM_Viewport40x30");
+    if (viewport > 0)
+        std::printf("40 x 30 viewport served:     %.3f ms (target < 1 ms) %s\n", viewport / 8,
+                    verdict(viewport / 8 < 1));
+    if (exportToo) {
+        const ExportFigures e = exportOnce();
+        if (!e.ok) return 1;
+        std::printf("spreadsheet export:          %.1f s (target < 15 s) %s; memory growth %.1f MB (target < "
+                    "64 MB) %s\n",
+                    e.seconds, verdict(e.seconds < 15), e.growthMb,
+                    verdict(e.growthMb >= 0 && e.growthMb < 64));
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+// What a verification run shows: the formula-grid row of every formula it
+// verified, and while the history grid shows result columns, those columns,
+// handed to the history grid's model in one piece.
+#pragma once
+
+#include "evaluation/pagedVerify.h"
+
+class FlexGridModel;
+
+// Columns 4 to 9 of formula-grid row `number` for each verified formula,
+// with its 计算值 as `state` holds it under table and mode.
+void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, const QString& table, bool kill,
+                      const FormulaState& state);
+
+// Replaces the history grid's result columns by the run's (rows from 1);
+// columns the run does not fill show nothing. A run without the display
+// leaves the grid as it is.
+void showResultColumns(FlexGridModel& historyGrid, EvaluationRun& run);
