@@ -57,7 +57,7 @@ struct GameProfile {
     bool hasLotteryKind = false; // Kosmar: two official games ("GsZl")
     int historyIssueWidth = 1500;    // history grid widths in twips
     int historyPositionWidth = 600;
-    // Best-formula settings window: the design text of its keep limit, and
+    // Best-formula settings window: the text its keep-limit box starts with, and
     // whether every showing puts that text back (the digit games do).
     QString keepLimitText = QStringLiteral("3");
     bool keepLimitResetOnShow = true;

@@ -22,7 +22,7 @@ public:
     frmGsCsArr(const GameProfile& profile, BestSettings& settings, QWidget* parent = nullptr);
 
 protected:
-    // Each showing is an activation: the digit games put the design limit back.
+    // Each showing is an activation: the digit games put the first limit back.
     void showEvent(QShowEvent* event) override;
 
 private:
