@@ -11,7 +11,10 @@ int lookbackPeriodsOf(int choice) {
 EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile) {
     EvalSettings s;
     if (profile.hasLotteryKind) {
-        s.lotteryKind = store.integer(kIniSetting, QStringLiteral("GsZl"), 53);
+        // A text that is no 16-bit integer reads as the default; any such
+        // integer is kept, even one the menu never sets.
+        s.lotteryKind = store.integer(kIniSetting, QStringLiteral("GsZl"), kLotteryKindFucai3D);
+        if (s.lotteryKind < -32768 || s.lotteryKind > 32767) s.lotteryKind = kLotteryKindFucai3D;
         store.setInteger(kIniSetting, QStringLiteral("GsZl"), s.lotteryKind);
     }
     s.updateYears = store.integer(kIniSetting, QStringLiteral("IniSerchDay"), profile.defaultUpdateYears);

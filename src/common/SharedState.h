@@ -11,8 +11,12 @@ struct GameProfile;
 // Section of the settings that holds the evaluation options.
 inline const QString kIniSetting = QStringLiteral("IniSetting");
 
+// LotteryKind of Kosmar's two official games, 福彩3D and 体彩排列3.
+inline constexpr int kLotteryKindFucai3D = 53;
+inline constexpr int kLotteryKindPailie3 = 3;
+
 struct EvalSettings {
-    int lotteryKind = 53;        // Kosmar: 53 福彩3D, 3 体彩排列3
+    int lotteryKind = kLotteryKindFucai3D; // Kosmar ("GsZl"); may hold a value of neither game
     int updateYears = 3;         // years of history the online update keeps
     bool selectedMethod = false; // 计算选中公式 (Option6(1)) rather than 最优公式法
     bool showInCurrent = false;  // results shown in the current row ("Canshu")

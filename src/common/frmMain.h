@@ -175,8 +175,10 @@ public:
     // and the time limit of each page; tests set both.
     void setOnlineClock(int currentYear, std::chrono::milliseconds pageTimeLimit);
     // Runs `job` off the window's thread under the busy pointer; the window
-    // keeps painting but takes no input until the job ends.
-    void runBusy(const std::function<void()>& job);
+    // keeps painting but takes no input until the job ends, but for the
+    // widgets `reachable` accepts.
+    void runBusy(const std::function<void()>& job,
+                 const std::function<bool(const QObject*)>& reachable = {});
 
 private:
     QPushButton* buildOnlineButton(QWidget* parent);

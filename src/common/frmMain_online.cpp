@@ -1,7 +1,8 @@
 // The online updates of the main window. Pages load on a thread of their
 // own while the window repaints under the busy pointer; user input is held
 // back meanwhile, so that nothing changes the history or the formulas under
-// a running update and no second update starts.
+// a running update and no second update starts. Kosmar's choice of official
+// game changes neither, so it stays within reach; it serves the next update.
 #include "common/frmMain.h"
 
 #include "history/onlineUpdate.h"
@@ -10,10 +11,16 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,14 +32,18 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-// Swallows the user's input to every window while it lives.
+// Swallows the user's input while it lives, except for the widgets that
+// `reachable` accepts. Input reaches a widget through its window first, so
+// with exceptions the window's share passes and the widget decides.
 class InputHold : public QObject {
 public:
-    InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+    explicit InputHold(std::function<bool(const QObject*)> reachable) : m_reachable(std::move(reachable)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -40,9 +51,12 @@ protected:
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            if (m_reachable && watched->isWindowType()) return false;
+            [[fallthrough]];
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
+            return !(m_reachable && m_reachable(watched));
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
@@ -53,6 +67,32 @@ protected:
             return false;
         }
     }
+
+private:
+    std::function<bool(const QObject*)> m_reachable;
+};
+
+// Disables every item of the settings menu but the game choice while it
+// lives, and gives each item back its state.
+class SetupMenuHold {
+public:
+    explicit SetupMenuHold(QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || (a->menu() && a->menu()->objectName() == QLatin1String("mnuCaizhong")))
+                continue;
+            m_held.emplace_back(a, a->isEnabled());
+            a->setEnabled(false);
+        }
+    }
+    ~SetupMenuHold() {
+        for (const auto& [action, enabled] : m_held)
+            if (action) action->setEnabled(enabled);
+    }
+    SetupMenuHold(const SetupMenuHold&) = delete;
+    SetupMenuHold& operator=(const SetupMenuHold&) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QAction>, bool>> m_held;
 };
 
 } // namespace
@@ -72,9 +112,10 @@ void frmMain::setOnlineClock(int currentYear, std::chrono::milliseconds pageTime
     m_pageTimeLimit = pageTimeLimit;
 }
 
-void frmMain::runBusy(const std::function<void()>& job) {
+void frmMain::runBusy(const std::function<void()>& job,
+                      const std::function<bool(const QObject*)>& reachable) {
     const BusyPointer busy;
-    const InputHold hold;
+    const InputHold hold(reachable);
     m_busyOffThread = true;
     web::runOffThread(job);
     m_busyOffThread = false;
@@ -110,16 +151,32 @@ void frmMain::onlineHistoryUpdate() {
     {
         const BusyPointer busy;
         QString error;
+        // The official game is read here, once: a choice made while pages load
+        // serves the next update.
         const std::optional<UpdatePlan> plan =
-            planUpdate(m_formulaDb->db(), m_profile, *source, m_settings.updateYears, year, &error);
+            planUpdate(m_formulaDb->db(), m_profile, *source, m_settings.updateYears, year, &error,
+                       m_settings.lotteryKind);
         if (plan) {
             FetchedHistory fetched;
             const GameProfile& profile = m_profile;
             const std::chrono::milliseconds limit = m_pageTimeLimit;
-            runBusy([&] {
+            auto fetch = [&] {
                 fetched = fetchNewDraws(profile, *source, *plan, *site,
                                         [limit](const QString& url) { return web::fetch(url, limit); });
-            });
+            };
+            if (m_profile.hasLotteryKind) {
+                // The game choice changes no history, so it stays within reach.
+                const SetupMenuHold menuHold(mnuSetup);
+                const QObject* setupButton = findChild<QPushButton*>(QStringLiteral("Command9"));
+                runBusy(fetch, [this, setupButton](const QObject* o) {
+                    if (o == setupButton) return true;
+                    for (; o; o = o->parent())
+                        if (o == mnuSetup) return true;
+                    return false;
+                });
+            } else {
+                runBusy(fetch);
+            }
             message = storeNewDraws(m_formulaDb->db(), m_profile, *plan, fetched).message;
         } else {
             message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(error);

@@ -112,6 +112,9 @@ void frmMain::setupItemTriggered(const QString& name) {
             });
     } else if (name == QLatin1String("meuHfmr")) {
         restoreDefaults(*m_store, m_settings, m_profile);
+    } else if (name == lotteryKindItem(0) || name == lotteryKindItem(1)) {
+        // Refreshes nothing: the issue box keeps its proposal until the next refresh.
+        chooseLotteryKind(*m_store, m_settings, name == lotteryKindItem(0) ? 0 : 1);
     }
     updateSetupChecks();
 }

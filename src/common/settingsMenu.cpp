@@ -14,6 +14,9 @@ const QString kSyBq = QStringLiteral("SyBq");
 const QString kZqlJq = QStringLiteral("ZqlJq");
 const QString kIniSerchDay = QStringLiteral("IniSerchDay");
 const QString kJsff = QStringLiteral("JSFF");
+const QString kGsZl = QStringLiteral("GsZl");
+// LotteryKind of mnu3D(0) and mnu3D(1).
+constexpr int kLotteryKindOfItem[2] = {kLotteryKindFucai3D, kLotteryKindPailie3};
 
 QString qsName(int i) {
     return QStringLiteral("mnuQs(%1)").arg(i);
@@ -41,13 +44,26 @@ std::vector<SetupMenuItem> setupMenuItems(const GameProfile& profile) {
         periods.children.push_back(action(qsName(i), lookbackCaption(i), true));
     periods.children.push_back(separator());
 
-    return {action(QStringLiteral("mnuYsXs(0)"), QStringLiteral("历史列表公式验算结果显示在下期(&N)"), true),
-            action(QStringLiteral("mnuYsXs(1)"), QStringLiteral("历史列表公式验算结果显示在当期(&T)"), true),
-            separator(),
-            periods,
-            action(QStringLiteral("mnuZqlJq"), QStringLiteral("正确率使用期数加权算法(&A)"), true),
-            action(QStringLiteral("mnuSetDay"), yearsSettingOf(profile).menuCaption, false),
-            action(QStringLiteral("meuHfmr"), QStringLiteral("恢复默认设置(&R)"), false)};
+    std::vector<SetupMenuItem> items{
+        action(QStringLiteral("mnuYsXs(0)"), QStringLiteral("历史列表公式验算结果显示在下期(&N)"), true),
+        action(QStringLiteral("mnuYsXs(1)"), QStringLiteral("历史列表公式验算结果显示在当期(&T)"), true),
+        separator(),
+        periods,
+        action(QStringLiteral("mnuZqlJq"), QStringLiteral("正确率使用期数加权算法(&A)"), true),
+        action(QStringLiteral("mnuSetDay"), yearsSettingOf(profile).menuCaption, false)};
+    if (profile.hasLotteryKind) {
+        SetupMenuItem games{SetupMenuItem::Kind::SubMenu, QStringLiteral("mnuCaizhong"),
+                            QStringLiteral("彩种选择"), false, {}};
+        games.children.push_back(action(lotteryKindItem(0), QStringLiteral("福彩3D"), true));
+        games.children.push_back(action(lotteryKindItem(1), QStringLiteral("体彩排列3"), true));
+        items.push_back(games);
+    }
+    items.push_back(action(QStringLiteral("meuHfmr"), QStringLiteral("恢复默认设置(&R)"), false));
+    return items;
+}
+
+QString lotteryKindItem(int index) {
+    return QStringLiteral("mnu3D(%1)").arg(index);
 }
 
 QHash<QString, bool> setupMenuChecks(const EvalSettings& settings) {
@@ -58,6 +74,9 @@ QHash<QString, bool> setupMenuChecks(const EvalSettings& settings) {
     checks.insert(QStringLiteral("mnuZqlJq"), settings.weightedAccuracy);
     for (int i = 0; i <= 9; ++i)
         checks.insert(qsName(i), i == settings.lookbackChoice);
+    // A stored kind of neither game ticks neither item.
+    checks.insert(lotteryKindItem(0), settings.lotteryKind == kLotteryKindOfItem[0]);
+    checks.insert(lotteryKindItem(1), settings.lotteryKind == kLotteryKindOfItem[1]);
     return checks;
 }
 
@@ -104,6 +123,12 @@ void toggleWeightedAccuracy(SettingsStore& store, EvalSettings& settings) {
 void chooseSelectedMethod(SettingsStore& store, EvalSettings& settings, bool selected) {
     settings.selectedMethod = selected;
     store.setBoolean(kIniSetting, kJsff, selected);
+}
+
+void chooseLotteryKind(SettingsStore& store, EvalSettings& settings, int index) {
+    if (index < 0 || index > 1) return;
+    settings.lotteryKind = kLotteryKindOfItem[index];
+    store.setInteger(kIniSetting, kGsZl, settings.lotteryKind);
 }
 
 void restoreDefaults(SettingsStore& store, EvalSettings& settings, const GameProfile& profile) {

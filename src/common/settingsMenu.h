@@ -27,6 +27,8 @@ struct SetupMenuItem {
 
 // Items of `mnuSetup` in menu order.
 std::vector<SetupMenuItem> setupMenuItems(const GameProfile& profile);
+// Name of item `index` of Kosmar's game choice: "mnu3D(0)" 福彩3D, "mnu3D(1)" 体彩排列3.
+QString lotteryKindItem(int index);
 
 // Ticks of the checkable items that follow from `settings`, by item name.
 QHash<QString, bool> setupMenuChecks(const EvalSettings& settings);
@@ -61,6 +63,9 @@ void chooseResultRow(SettingsStore& store, EvalSettings& settings, bool showInCu
 void toggleExcludeCurrent(SettingsStore& store, EvalSettings& settings);
 // mnuZqlJq
 void toggleWeightedAccuracy(SettingsStore& store, EvalSettings& settings);
+// mnu3D(i): LotteryKind 53 (i = 0) or 3 (i = 1), stored as "GsZl". Changes
+// nothing else: the history and the next issue shown stay as they are.
+void chooseLotteryKind(SettingsStore& store, EvalSettings& settings, int index);
 // Option6: stores "JSFF" = whether "计算选中公式" is chosen.
 void chooseSelectedMethod(SettingsStore& store, EvalSettings& settings, bool selected);
 

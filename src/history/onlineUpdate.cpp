@@ -5,6 +5,7 @@
 // reach the newest stored issue, so a failed fetch never costs a stored draw.
 #include "history/onlineUpdate.h"
 
+#include "games/kosmar/kosmar_online.h"
 #include "history/deletions.h"
 #include "platform/database.h"
 
@@ -47,12 +48,12 @@ std::optional<int> yearValue(db::Statement& row, int column) {
 const OnlineSource* onlineSource(const GameProfile& p) {
     static const OnlineSource tarvik{
         2004, QStringLiteral("NF"),
-        QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span="), scanChartYear};
+        QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span="), nullptr, scanChartYear};
     static const OnlineSource brenok{
         2004, QStringLiteral("NF"),
-        QStringLiteral("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span="), scanChartYear};
-    // Kosmar's pages read differently; its scan comes with its own loader.
-    static const OnlineSource kosmar{2003, QStringLiteral("NF"), QString(), nullptr};
+        QStringLiteral("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span="), nullptr, scanChartYear};
+    static const OnlineSource kosmar{2003, QStringLiteral("NF"), QString(), threeDigitYearPath,
+                                     scanThreeDigitYear};
     if (p.id == QLatin1String("tarvik")) return &tarvik;
     if (p.id == QLatin1String("brenok")) return &brenok;
     if (p.id == QLatin1String("kosmar")) return &kosmar;
@@ -86,22 +87,24 @@ YearScan scanChartYear(const GameProfile& p, const QString& pageText, int year, 
     return scan;
 }
 
-QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year) {
+QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year, int lotteryKind) {
     QString site = resultsAddress.trimmed();
     while (site.endsWith(QLatin1Char('/')))
         site.chop(1);
+    if (source.yearPath) return site + source.yearPath(lotteryKind, year);
     const QString y = QString::number(year);
     return site + source.pathAndQuery + y + QStringLiteral("001_") + y + QStringLiteral("365");
 }
 
 std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
-                                     int updateYears, int currentYear, QString* error) {
+                                     int updateYears, int currentYear, QString* error, int lotteryKind) {
     auto fail = [&](const db::Statement& s) {
         if (error) *error = s.error();
         return std::nullopt;
     };
     UpdatePlan plan;
     plan.currentYear = currentYear;
+    plan.lotteryKind = lotteryKind;
     plan.prevDraw.assign(size_t(p.positions), 0);
 
     db::Statement oldest = database.prepare(
@@ -146,7 +149,7 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
     std::vector<int> prevDraw = plan.prevDraw;
     const int drawsPerYear = p.yearDrawCount;
     for (int year = plan.startYear; year <= plan.currentYear; ++year) {
-        const QString address = yearAddress(source, resultsAddress, year);
+        const QString address = yearAddress(source, resultsAddress, year, plan.lotteryKind);
         fetched.addresses << address;
         const web::FetchResult page = fetch(address);
         if (!page.ok) {

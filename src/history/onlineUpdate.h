@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/GameProfile.h"
+#include "common/SharedState.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "platform/PageLoader.h"
@@ -44,12 +45,17 @@ struct YearScan {
 using YearScanner = YearScan (*)(const GameProfile& p, const QString& pageText, int year, int firstSerial,
                                  const QString& newestIssue);
 
+// The whole path and query of one year's page, for the official game that
+// `lotteryKind` selects (Kosmar).
+using YearPath = QString (*)(int lotteryKind, int year);
+
 // Where a game's draws are published and how its pages read.
 struct OnlineSource {
-    int firstYear = 0;          // no draw before this year is fetched
-    QString yearColumn;         // history column holding a draw's year
-    QString pathAndQuery;       // after the site's address, before the year span
-    YearScanner scan = nullptr; // nullptr: the game's loader is not there yet
+    int firstYear = 0;           // no draw before this year is fetched
+    QString yearColumn;          // history column holding a draw's year
+    QString pathAndQuery;        // after the site's address, before the year span
+    YearPath yearPath = nullptr; // when set, replaces pathAndQuery and the span
+    YearScanner scan = nullptr;  // nullptr: the game's loader is not there yet
 };
 
 // The source of `p`; nullptr for a game without an online update.
@@ -62,7 +68,8 @@ YearScan scanChartYear(const GameProfile& p, const QString& pageText, int year, 
                        const QString& newestIssue);
 
 // The page of `year`: the site's address, the path and query, the year span.
-QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year);
+QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year,
+                    int lotteryKind = kLotteryKindFucai3D);
 
 // What the update will do, decided from the stored draws.
 struct UpdatePlan {
@@ -73,12 +80,14 @@ struct UpdatePlan {
     QString newestIssue;       // newest draw that stays stored; empty when none does
     QString mustReachIssue;    // with a purge: the stored newest, which the fetched draws must reach
     std::vector<int> prevDraw; // numbers of the draw before the first fetched one
+    int lotteryKind = kLotteryKindFucai3D; // LotteryKind when the update started (Kosmar)
 };
 
-// Plans an update keeping `updateYears` years; nullopt with *error when the
-// history cannot be read.
+// Plans an update keeping `updateYears` years of the official game
+// `lotteryKind`; nullopt with *error when the history cannot be read.
 std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
-                                     int updateYears, int currentYear, QString* error);
+                                     int updateYears, int currentYear, QString* error,
+                                     int lotteryKind = kLotteryKindFucai3D);
 
 using PageFetch = std::function<web::FetchResult(const QString& url)>;
 

@@ -139,10 +139,4 @@ TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
     EXPECT_EQ(lastIssue(), "2018045");
 }
 
-TEST_F(frmMainOnlineTest, KosmarWaitsForItsOwnLoader) {
-    useGame(kosmarProfile());
-    open();
-    EXPECT_FALSE(command21()->isEnabled());
-}
-
 } // namespace

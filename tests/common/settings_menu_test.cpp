@@ -193,6 +193,57 @@ TEST_F(settings_menu, RestoreLeavesYearsInUseAndMethodAlone) {
     }
 }
 
+// Start-up reads "GsZl" and writes it back; the menu sets 53 or 3 and ticks
+// its item only, also when it was ticked already.
+TEST_F(settings_menu, LotteryKindFromStartAndMenu) {
+    const GameProfile& p = kosmarProfile();
+    const struct {
+        const char* stored; // nullptr: absent
+        int kind;
+        const char* storedAfter;
+        bool tick0, tick1;
+    } cases[] = {
+        {nullptr, 53, "53", true, false},
+        {"53", 53, "53", true, false},
+        {"3", 3, "3", false, true},
+        {"7", 7, "7", false, false},
+        {"0", 0, "0", false, false},
+        {"abc", 53, "53", true, false},
+        {"", 53, "53", true, false},
+        {"32768", 53, "53", true, false},
+        {"-32768", -32768, "-32768", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "absent");
+        SettingsStore store = freshStore(p);
+        if (c.stored) store.setText(kIniSetting, QStringLiteral("GsZl"), QString::fromLatin1(c.stored));
+        const EvalSettings s = readStartupSettings(store, p);
+        EXPECT_EQ(s.lotteryKind, c.kind);
+        EXPECT_EQ(stored(store, "GsZl").toStdString(), c.storedAfter);
+        const QHash<QString, bool> checks = setupMenuChecks(s);
+        EXPECT_EQ(checks.value(QStringLiteral("mnu3D(0)")), c.tick0);
+        EXPECT_EQ(checks.value(QStringLiteral("mnu3D(1)")), c.tick1);
+    }
+
+    SettingsStore store = freshStore(p);
+    EvalSettings s = readStartupSettings(store, p);
+    const EvalSettings before = s;
+    for (int index : {1, 1, 0}) {
+        SCOPED_TRACE(index);
+        store.setText(kIniSetting, QStringLiteral("GsZl"), QStringLiteral("x"));
+        chooseLotteryKind(store, s, index);
+        EXPECT_EQ(s.lotteryKind, index == 0 ? 53 : 3);
+        EXPECT_EQ(stored(store, "GsZl"), index == 0 ? QStringLiteral("53") : QStringLiteral("3"));
+        const QHash<QString, bool> checks = setupMenuChecks(s);
+        EXPECT_EQ(checks.value(QStringLiteral("mnu3D(0)")), index == 0);
+        EXPECT_EQ(checks.value(QStringLiteral("mnu3D(1)")), index == 1);
+    }
+    // Nothing else of the options moves.
+    s.lotteryKind = before.lotteryKind;
+    EXPECT_EQ(setupMenuChecks(s), setupMenuChecks(before));
+    EXPECT_EQ(s.updateYears, before.updateYears);
+}
+
 TEST_F(settings_menu, ItemsInMenuOrder) {
     const auto names = [](const std::vector<SetupMenuItem>& items) {
         QStringList out;
@@ -201,11 +252,19 @@ TEST_F(settings_menu, ItemsInMenuOrder) {
         return out;
     };
     const std::vector<SetupMenuItem> top = setupMenuItems(kosmarProfile());
-    EXPECT_EQ(names(top),
-              (QStringList{"mnuYsXs(0)", "mnuYsXs(1)", "-", "mnuQsJs", "mnuZqlJq", "mnuSetDay", "meuHfmr"}));
+    EXPECT_EQ(names(top), (QStringList{"mnuYsXs(0)", "mnuYsXs(1)", "-", "mnuQsJs", "mnuZqlJq", "mnuSetDay",
+                                       "mnuCaizhong", "meuHfmr"}));
     EXPECT_EQ(top[5].caption, QStringLiteral("历史号码更新检索年数设置(&D)"));
+    EXPECT_EQ(top[6].caption, QStringLiteral("彩种选择"));
+    EXPECT_EQ(names(top[6].children), (QStringList{"mnu3D(0)", "mnu3D(1)"}));
+    EXPECT_EQ(top[6].children[0].caption, QStringLiteral("福彩3D"));
+    EXPECT_EQ(top[6].children[1].caption, QStringLiteral("体彩排列3"));
+    EXPECT_EQ(top[7].caption, QStringLiteral("恢复默认设置(&R)"));
+    // The games of one official game each have no choice to make.
+    for (const GameProfile* p : {&tarvikProfile(), &brenokProfile()})
+        EXPECT_EQ(names(setupMenuItems(*p)), (QStringList{"mnuYsXs(0)", "mnuYsXs(1)", "-", "mnuQsJs", "mnuZqlJq",
+                                                          "mnuSetDay", "meuHfmr"}));
     EXPECT_EQ(setupMenuItems(tarvikProfile())[5].caption, QStringLiteral("历史号码更新检索年(&Y)"));
-    EXPECT_EQ(top[6].caption, QStringLiteral("恢复默认设置(&R)"));
 
     const std::vector<SetupMenuItem>& periods = top[3].children;
     EXPECT_EQ(names(periods),

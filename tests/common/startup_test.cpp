@@ -70,6 +70,8 @@ TEST_F(StartupSettingsTest, StoredValuesAndTheirFallbacks) {
         {"IniSerchDay=x", 300, 3, 53, false, false, true, true},
         {"GsZl=3", 300, 3, 3, false, false, true, true},
         {"GsZl=zz", 300, 3, 53, false, false, true, true},
+        {"GsZl=7", 300, 3, 7, false, false, true, true},
+        {"GsZl=99999", 300, 3, 53, false, false, true, true},
         {"JSFF=True", 300, 3, 53, true, false, true, true},
         {"LsXs=True", 300, 3, 53, false, true, true, true},
         {"SyBq=False", 300, 3, 53, false, false, false, true},

@@ -65,6 +65,20 @@ TEST_F(EntryTest, RefusedDrawsNameTheirBox) {
     EXPECT_FALSE(checkTypedDraw(p, QStringLiteral("2016123"), QStringLiteral("2016/10/18"), digits, history));
 }
 
+// One issue form in both of Kosmar's games: the short form is refused with
+// the form to type.
+TEST(EntryCheck, KosmarRefusesTheShortIssue) {
+    const GameProfile& k = kosmarProfile();
+    for (const char* issue : {"16001", "2016000", "201600a"}) {
+        SCOPED_TRACE(issue);
+        const auto problem = checkTypedDraw(k, QString::fromLatin1(issue), QStringLiteral("2016-01-01"),
+                                            {"0", "5", "5"}, History(k));
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->box, 0);
+        EXPECT_TRUE(problem->message.contains(QStringLiteral("2016001"))) << problem->message.toStdString();
+    }
+}
+
 TEST(EntryCheck, KosmarBoxIsNamedByItsPosition) {
     const GameProfile& k = kosmarProfile();
     const auto problem = checkTypedDraw(k, QStringLiteral("2016001"), QStringLiteral("2016-01-01"),

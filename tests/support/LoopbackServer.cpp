@@ -181,6 +181,7 @@ void LoopbackServer::answer(int connection) {
         m_held.push_back(connection);
         return;
     }
+    if (response.delay.count() > 0) std::this_thread::sleep_for(response.delay);
     QByteArray reply =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
     if (!response.contentType.isEmpty()) reply += "Content-Type: " + response.contentType + "\r\n";

@@ -1,7 +1,8 @@
 // An HTTP server on 127.0.0.1 for tests of everything that loads pages: it
 // listens on a port of the system's choosing, answers each request by its
 // path and query from a table the test fills, logs every request, and can
-// answer with any status, accept a request and never answer, or be closed.
+// answer with any status, hold an answer back for a while, accept a request
+// and never answer, or be closed.
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@ public:
         QByteArray contentType = "text/html; charset=utf-8";
         QList<QPair<QByteArray, QByteArray>> headers;
         bool silent = false; // accept the request and never answer
+        std::chrono::milliseconds delay{0}; // held back this long before the answer
 
         static Response page(const QByteArray& body,
                              const QByteArray& contentType = "text/html; charset=utf-8");

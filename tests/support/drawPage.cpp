@@ -60,6 +60,56 @@ QByteArray drawPage(const std::vector<PageDraw>& draws) {
     return html.toUtf8();
 }
 
+// Each row ends with the digit sum, as the game's own tables do, so that
+// something follows the third digit.
+QByteArray threeDigitPage(const std::vector<PageDraw>& draws) {
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>3D走势图</title>\n"
+                       "<style>td { color: #333 }</style></head>\n<body>\n"
+                       "<div class=\"nav\">首页 &gt; 走势图 &amp; 直选</div>\n");
+    auto marker = [](const QString& issue) { return issue.left(4) + QLatin1Char('-') + issue.mid(4); };
+    if (!draws.empty())
+        html += QStringLiteral("<script>var first = \"%1\";</script>\n").arg(marker(draws.front().issue));
+    html +=
+        QStringLiteral("<table>\n<tr><th>开奖日期</th><th>期号</th><th>百位</th><th>十位</th><th>个位</th>"
+                       "<th>和值</th></tr>\n");
+    for (const PageDraw& d : draws) {
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td>")
+                    .arg(d.dateText.isEmpty() ? d.date.toString(QStringLiteral("yyyy-MM-dd")) : d.dateText,
+                         marker(d.issue));
+        int sum = 0;
+        if (!d.digitText.isEmpty()) {
+            html += QStringLiteral("<td>%1</td>").arg(escaped(d.digitText));
+        } else {
+            for (const int digit : d.digits) {
+                html += QStringLiteral("<td>%1</td>").arg(digit);
+                sum += digit;
+            }
+        }
+        html += QStringLiteral("<td>%1</td></tr>\n").arg(d.digits.empty() ? QString() : QString::number(sum));
+    }
+    html += QStringLiteral("</table>\n<p>共 %1 期</p>\n</body></html>\n").arg(draws.size());
+    return html.toUtf8();
+}
+
+namespace {
+
+QString zstTarget(const char* path, int year, const char* r) {
+    const QString y = QString::number(year);
+    return QString::fromLatin1(path) + y + QStringLiteral("001_") + y + QStringLiteral("365&r=") +
+           QString::fromLatin1(r);
+}
+
+} // namespace
+
+QString fucai3dTarget(int year) {
+    return zstTarget("/zst/sd/?lotId=210053&chartType=zhx&spanType=3&span=", year, "0.13125970074906945");
+}
+
+QString pailie3Target(int year) {
+    return zstTarget("/zst/p3?lotId=110033&chartType=zhx&spanType=3&span=", year, "0.7355243056081235");
+}
+
 QByteArray fixture(const QString& name) {
     QFile file(QStringLiteral(FIXTURES_DIR "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
