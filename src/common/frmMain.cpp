@@ -397,6 +397,8 @@ void frmMain::AddGongshiCsZhonglei() {
 }
 
 void frmMain::Yansuan() {
+    if (!m_historyReadable)
+        return;
     const BusyPointer busy;
     ++m_verificationCount;
     FormulaStore store(m_formulaDb->db(), m_profile);
@@ -436,8 +438,13 @@ void frmMain::tabClicked() {
 
 void frmMain::AddHaoma() {
     QString error;
-    m_history = History::load(m_formulaDb->db(), m_profile, &error);
-    if (!error.isEmpty())
+    History loaded = History::load(m_formulaDb->db(), m_profile, &error);
+    // A history that cannot be read is not an empty one: keep what is shown,
+    // and verify nothing until it can be read again.
+    m_historyReadable = error.isEmpty();
+    if (m_historyReadable)
+        m_history = std::move(loaded);
+    else
         dlg::MsgBox(QStringLiteral("无法读取历史记录：\n") + error, dlg::Buttons::OK, dlg::Icon::Critical);
     // An emptied history must not serve as the previous draw of the next one.
     m_prevDraw = m_history.lastDraw();

@@ -145,6 +145,7 @@ private:
     QString m_evalTable;             // EvalTable
     int m_evalCount = 0;             // EvalCount
     int m_verificationCount = 0;
+    bool m_historyReadable = true;   // the last history refresh could read Lishi
 
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text3 = nullptr;

@@ -378,20 +378,21 @@ bool writeBackStatistics(db::Database& database, const GameProfile& profile, con
             stats.bind(6, n);
             stats.bind(7, r.rowid);
             ok = stats.exec();
+            if (!ok && error)
+                *error = stats.error();
             stats.reset();
         } else if (r.idx != n) {
             number.bind(1, n);
             number.bind(2, r.rowid);
             ok = number.exec();
+            if (!ok && error)
+                *error = number.error();
             number.reset();
         } else {
             ok = true;
         }
-        if (!ok) {
-            if (error)
-                *error = database.lastError().isEmpty() ? QStringLiteral("写入失败") : database.lastError();
+        if (!ok)
             return false;
-        }
         if (r.idx != n)
             renumbered.insert(r.idx, n);
     }
