@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -75,10 +76,8 @@ void frmMain::buildWindow() {
     auto* main = new QHBoxLayout(central);
     auto* left = new QVBoxLayout;
     left->addWidget(buildEntryRow());
-    auto* choices = new QHBoxLayout;
-    choices->addWidget(buildKindChoice());
-    choices->addWidget(buildOptions());
-    left->addLayout(choices);
+    left->addWidget(buildKindChoice());
+    left->addWidget(buildOptions());
     Check1 = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), central);
     Check1->setObjectName(QStringLiteral("Check1"));
     left->addWidget(Check1);
@@ -123,7 +122,7 @@ void frmMain::buildWindow() {
     setCentralWidget(central);
     buildHistoryMenu();
     buildSetupMenu();
-    resize(1180, 760);
+    resize(1360, 820);
 }
 
 QWidget* frmMain::buildEntryRow() {
@@ -163,24 +162,24 @@ QWidget* frmMain::buildEntryRow() {
 
 QWidget* frmMain::buildKindChoice() {
     auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
+    auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* positions = new QGroupBox(QStringLiteral("位数选择"), box);
-    auto* pl = new QVBoxLayout(positions);
+    auto* pl = new QGridLayout(positions);
     optXing.assign(size_t(m_profile.positions) + 1, nullptr);
     for (int k = 1; k <= m_profile.positions; ++k) {
         auto* b = new QRadioButton(m_profile.optionCaptions.value(k - 1), positions);
         b->setObjectName(arrayName("optXing", k));
-        pl->addWidget(b);
+        pl->addWidget(b, (k - 1) / 4, (k - 1) % 4);
         optXing[size_t(k)] = b;
         connect(b, &QRadioButton::toggled, this, [this, k](bool on) {
             if (on)
                 positionChosen(k);
         });
     }
-    layout->addWidget(positions);
+    layout->addWidget(positions, 1);
     auto* plays = new QGroupBox(QStringLiteral("玩法选择"), box);
-    auto* yl = new QVBoxLayout(plays);
+    auto* yl = new QHBoxLayout(plays);
     for (int i = 0; i < 2; ++i) {
         opTDG[i] = new QRadioButton(m_profile.playCaptions.value(i), plays);
         opTDG[i]->setObjectName(arrayName("opTDG", i));
@@ -202,12 +201,13 @@ QWidget* frmMain::buildKindChoice() {
 
 QWidget* frmMain::buildOptions() {
     auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
+    auto* layout = new QGridLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
+    int slot = 0;
     auto pair = [&](const QString& frame, const char* name, QRadioButton* (&buttons)[2], const QString& a,
                     const QString& b) {
         auto* group = new QGroupBox(frame, box);
-        auto* gl = new QVBoxLayout(group);
+        auto* gl = new QHBoxLayout(group);
         const QString captions[2] = {a, b};
         for (int i = 0; i < 2; ++i) {
             buttons[i] = new QRadioButton(captions[i], group);
@@ -215,7 +215,8 @@ QWidget* frmMain::buildOptions() {
             gl->addWidget(buttons[i]);
         }
         buttons[0]->setChecked(true);
-        layout->addWidget(group);
+        layout->addWidget(group, slot / 2, slot % 2);
+        ++slot;
         return gl;
     };
     pair(QStringLiteral("生杀"), "Option2", Option2, QStringLiteral("杀"), QStringLiteral("生"));
@@ -230,7 +231,6 @@ QWidget* frmMain::buildOptions() {
     connect(Option2[0], &QRadioButton::toggled, this, [this](bool on) { m_killMode = on; });
     connect(Option6[1], &QRadioButton::toggled, this,
             [this](bool on) { chooseSelectedMethod(*m_store, m_settings, on); });
-    layout->addStretch(1);
     return box;
 }
 

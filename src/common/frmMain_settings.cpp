@@ -42,12 +42,12 @@ QWidget* frmMain::buildCommandButtons() {
         const QString key = QString::fromLatin1(d.key);
         const QString what = QString::fromUtf8(d.what);
         connect(b, &QPushButton::clicked, this, [this, key, what] { openDocumentation(key, what); });
-        grid->addWidget(b, 1 + column / 2, column % 2);
+        grid->addWidget(b, 1, column);
         ++column;
     }
     QPushButton* paramCard = addButton(box, QStringLiteral("Command4"), QStringLiteral("公式参数对照说明(&I)"));
     connect(paramCard, &QPushButton::clicked, this, [this] { frmShuoming::showFor(m_profile, m_history, this); });
-    grid->addWidget(paramCard, 2, 1);
+    grid->addWidget(paramCard, 0, 2);
     return box;
 }
 

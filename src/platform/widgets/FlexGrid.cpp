@@ -21,6 +21,9 @@ QColor toColor(int bgr) {
     return QColor(QRgb(rgbFromBgr(bgr)));
 }
 
+// Column widths are scaled by this factor; 0 derives it from the grid's font.
+double g_widthScale = 0;
+
 int twipsToPx(int twips) {
     return (twips + FlexGridModel::TwipsPerPixel / 2) / FlexGridModel::TwipsPerPixel;
 }
@@ -152,6 +155,11 @@ FlexGrid::FlexGrid(FlexGridModel* model, QWidget* parent)
 }
 
 void FlexGrid::init() {
+    // Widths come in twips laid out for a compact 12-pixel grid font; a
+    // larger desktop font would cut the texts the widths were made for.
+    QFont compact = font();
+    compact.setPixelSize(12);
+    setFont(compact);
     m_topHeader = new FixedHeader(Qt::Horizontal, *this);
     m_leftHeader = new FixedHeader(Qt::Vertical, *this);
     setHorizontalHeader(m_topHeader);
@@ -168,7 +176,7 @@ void FlexGrid::init() {
     setCornerButtonEnabled(false);
     setTabKeyNavigation(false);
 
-    m_topHeader->setDefaultSectionSize(twipsToPx(FlexGridModel::DefaultColWidthTwips));
+    m_topHeader->setDefaultSectionSize(colTwipsToPx(FlexGridModel::DefaultColWidthTwips));
     m_defaultRowPx = std::max(twipsToPx(240), fontMetrics().height() + 4);
     m_leftHeader->setDefaultSectionSize(m_defaultRowPx);
     m_corner = new FixedCorner(*this);
@@ -219,8 +227,18 @@ int FlexGrid::rowPx(int row) const {
 }
 
 int FlexGrid::colPx(int col) const {
-    return twipsToPx(m_model->colWidthTwips(col));
+    return colTwipsToPx(m_model->colWidthTwips(col));
 }
+
+int FlexGrid::colTwipsToPx(int twips) const {
+    // The widths were laid out for a system font whose digits were 6 pixels
+    // wide: a wider font gets wider columns, so that no issue is cut.
+    const double scale =
+        g_widthScale > 0 ? g_widthScale : std::max(1.0, fontMetrics().horizontalAdvance(QLatin1Char('0')) / 6.0);
+    return twipsToPx(int(twips * scale + 0.5));
+}
+
+void FlexGrid::setWidthScale(double scale) { g_widthScale = scale; }
 
 int FlexGrid::rowHeightTwips(int row) const {
     const int twips = m_model->rowHeightTwips(row);

@@ -43,6 +43,9 @@ public:
 
     // Widths and heights in twips (15 per pixel); negative restores the default.
     int colWidth(int col) const { return m_model->colWidthTwips(col); }
+    // Factor applied to every column width of every grid; 0 (the default)
+    // derives it from the grid font's digit width. Tests set 1.
+    static void setWidthScale(double scale);
     void setColWidth(int col, int twips) { m_model->setColWidthTwips(col, twips); }
     int rowHeightTwips(int row) const;
     void setRowHeightTwips(int row, int twips) { m_model->setRowHeightTwips(row, twips); }
@@ -96,6 +99,7 @@ private:
     void init();
     int rowPx(int row) const;
     int colPx(int col) const;
+    int colTwipsToPx(int twips) const;
     int fixedRowsHeight() const;
     int fixedColsWidth() const;
     // Fixed row/column under a header offset, or -1.

@@ -18,7 +18,9 @@ namespace {
 
 class FlexGridTest : public ::testing::Test {
 protected:
+    void TearDown() override { FlexGrid::setWidthScale(0); }
     void SetUp() override {
+        FlexGrid::setWidthScale(1.0);
         grid.resize(320, 200);
         grid.setRows(100);
         grid.setCols(8);
