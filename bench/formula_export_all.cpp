@@ -1,7 +1,7 @@
 // The all-kinds export of Tarvik: 2,000 formulas spread over the thirteen
-// formula tables, each verified over 3,600 draws for its final run of hits,
-// and the file written in code page 936 to a temporary program folder. The
-// budget is 100 ms.
+// formula tables, each verified over 3,600 draws for its final run of hits
+// and its 计算值, and the file written in code page 936 to a temporary
+// program folder. The budget is 100 ms.
 #include "common/FormulaDb.h"
 #include "evaluation/FormulaCache.h"
 #include "evaluation/verify.h"
@@ -93,9 +93,10 @@ void BM_ExportAllKinds(benchmark::State& state) {
     const History history = History::load(prog.formulaDb().db(), p);
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
     const VerifyOptions wholeHistory{0, true, true};
+    FormulaState held; // every formula chosen: each one's 计算值 is worked out too
     for (auto _ : state) {
         const formulaexport::ExportResult r =
-            formulaexport::exportAllKinds(prog.formulaDb().db(), p, history, cache, prog.folder(),
+            formulaexport::exportAllKinds(prog.formulaDb().db(), p, history, cache, held, prog.folder(),
                                           QStringLiteral("2016124"), true, wholeHistory);
         if (!r.ok || r.count != kFormulas) {
             state.SkipWithError(r.ok ? "formulas missing from the file" : qPrintable(r.error));

@@ -154,6 +154,7 @@ QWidget* frmMain::buildEntryRow() {
     }
     row->addStretch(1);
     row->addWidget(buildOnlineButton(box));
+    row->addWidget(buildFormulaUpdateButton(box));
     layout->addLayout(row);
     Text4->installEventFilter(this);
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) { m_issueText = text; });

@@ -194,6 +194,13 @@ private:
     int m_onlineYear = 0;
     std::chrono::milliseconds m_pageTimeLimit{30000};
 
+    // Online formula update
+    QPushButton* buildFormulaUpdateButton(QWidget* parent);
+    // Click of cmdGsgx.
+    void onlineFormulaUpdate();
+
+    QPushButton* cmdGsgx = nullptr;
+
     // Formula files, selection and filter
 public:
     // ClickedIdx: the idx of the formula grid row of the last right click, 0

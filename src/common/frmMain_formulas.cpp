@@ -139,7 +139,8 @@ void frmMain::exportAllKinds() {
     {
         const BusyCursor busy;
         r = formulaexport::exportAllKinds(m_formulaDb->db(), m_profile, m_history, m_cache,
-                                          m_formulaDb->folder(), m_issueText, m_killMode, verifyOptions());
+                                          m_formulaState, m_formulaDb->folder(), m_issueText, m_killMode,
+                                          verifyOptions());
     }
     finishExport(r.ok ? r.path : QString(), r.error);
 }

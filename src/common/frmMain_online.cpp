@@ -1,10 +1,12 @@
-// The online updates of the main window. Pages load on a thread of their
-// own while the window repaints under the busy pointer; user input is held
-// back meanwhile, so that nothing changes the history or the formulas under
-// a running update and no second update starts. Kosmar's choice of official
-// game changes neither, so it stays within reach; it serves the next update.
+// The online updates of the main window, of the history and of the
+// formulas. Pages load on a thread of their own while the window repaints
+// under the busy pointer; user input is held back meanwhile, so that nothing
+// changes the history or the formulas under a running update and no second
+// update starts. Kosmar's choice of official game changes neither, so it
+// stays within reach; it serves the next update.
 #include "common/frmMain.h"
 
+#include "formulas/formulaUpdate.h"
 #include "history/onlineUpdate.h"
 #include "platform/PageLoader.h"
 #include "platform/settings.h"
@@ -17,6 +19,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <utility>
@@ -188,4 +191,44 @@ void frmMain::onlineHistoryUpdate() {
     }
     if (!message.isEmpty())
         dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, onlineUpdateTitle());
+}
+
+QPushButton* frmMain::buildFormulaUpdateButton(QWidget* parent) {
+    cmdGsgx = new QPushButton(QStringLiteral("公式在线更新（&W)"), parent);
+    cmdGsgx->setObjectName(QStringLiteral("cmdGsgx"));
+    cmdGsgx->setEnabled(!formulaUpdateFileName(m_profile).isEmpty());
+    connect(cmdGsgx, &QPushButton::clicked, this, &frmMain::onlineFormulaUpdate);
+    return cmdGsgx;
+}
+
+void frmMain::onlineFormulaUpdate() {
+    if (m_busyOffThread || formulaUpdateFileName(m_profile).isEmpty()) return;
+    if (dlg::MsgBox(formulaUpdateQuestion(m_profile), dlg::Buttons::OKCancel, dlg::Icon::Question,
+                    formulaUpdateTitle()) != dlg::Answer::OK)
+        return;
+    const std::optional<QString> address = webAddress(kFormulaAddressKey, formulaAddressPrompt());
+    if (!address) return;
+    FormulaUpdateResult r;
+    {
+        const BusyPointer busy;
+        web::FetchResult fetched;
+        const std::chrono::milliseconds limit = m_pageTimeLimit;
+        const QString url = *address;
+        runBusy([&] { fetched = web::fetch(url, limit); });
+        // The kind and mode shown stay; the refresh lists them again with
+        // every formula chosen and evaluates the kind.
+        r = updateFormulas(m_formulaDb->db(), m_profile, m_cache, m_formulaState, fetched,
+                           m_formulaDb->folder(), m_kind.table, m_killMode);
+        if (r.replaced) {
+            Text2->clear();
+            MSFlexGrid1->hide();
+            AddGongshi();
+            AddHaoma();
+            Yansuan();
+            MSFlexGrid1->show();
+        }
+    }
+    if (!r.message.isEmpty())
+        dlg::MsgBox(r.message, dlg::Buttons::OK, r.replaced ? dlg::Icon::Information : dlg::Icon::Exclamation,
+                    formulaUpdateTitle());
 }

@@ -1,7 +1,8 @@
 // The verification the all-kinds export needs (YansuanCalcu): for each
 // formula of one table in one mode, its text and its run of successes at the
-// end of the look-back window. It holds nothing and writes nothing, so the
-// statistics, 计算值 and grid of the kind on screen stay as they are.
+// end of the look-back window. It writes no statistic of any table; the
+// 计算值 of each chosen formula goes to the state under its own table, mode
+// and idx, so the figures of the kind on screen stay as they are.
 #pragma once
 
 #include "evaluation/verify.h"
@@ -10,6 +11,7 @@
 #include <vector>
 
 class FormulaCache;
+class FormulaState;
 class History;
 struct FormulaRecord;
 struct GameProfile;
@@ -24,7 +26,8 @@ struct CalcuRow {
 // `formulas` are the table's formulas of mode `kill` in idx order; the rows
 // come back in that order. The success rule is `table`'s, the window that of
 // `options` (its weighting plays no part). A formula that does not compile
-// has the run 0.
+// has the run 0. The 计算值 of a formula that `state` counts chosen is set
+// in `state`; the other formulas keep theirs.
 std::vector<CalcuRow> YansuanCalcu(const GameProfile& profile, const History& history, FormulaCache& cache,
                                    const std::vector<FormulaRecord>& formulas, const QString& table,
-                                   bool kill, const VerifyOptions& options);
+                                   bool kill, const VerifyOptions& options, FormulaState& state);

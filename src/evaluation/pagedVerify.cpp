@@ -3,11 +3,15 @@
 // once, so the display costs two bytes a cell and one pass over the draws.
 #include "evaluation/pagedVerify.h"
 
+#include "evaluation/ColumnData.h"
+#include "evaluation/FormulaCache.h"
+#include "evaluation/expression.h"
 #include "formulas/FormulaStore.h"
 #include "history/History.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -23,6 +27,61 @@ qint8 shownDigit(double value) {
 quint8 outcome(char success) {
     return success ? kSuccessColour : kFailureColour;
 }
+
+// The final run alone, for the all-kinds export: each formula is evaluated
+// backwards from the newest draw, a growing block at a time, until its first
+// miss, a few dozen draws for most formulas instead of the whole window. The
+// success rule is the Verifier's; the tests hold the two to the same runs.
+class FinalRunWalk {
+public:
+    FinalRunWalk(const History& history, const std::vector<int>& tested, const VerifyOptions& options)
+        : m_data(columnDataOf(history)), m_window(verifyWindow(history.count(), options)),
+          m_newest(history.count() - 1) {
+        for (int c : tested)
+            if (c >= 0) m_digits.push_back(history.values(c).data());
+    }
+
+    // stats.lastHitRun, and newestValue when `withNewest`.
+    FormulaVerification verify(const CompiledFormula& formula, bool kill, bool withNewest) {
+        FormulaVerification out;
+        out.stats.lastHitRun = finalRun(formula, kill);
+        if (withNewest && m_newest >= 0) {
+            const std::optional<double> value = evaluateFormulaAt(formula, m_data, m_newest);
+            out.newestValue = value ? predictionOf(*value) : std::nullopt;
+        }
+        return out;
+    }
+
+private:
+    int finalRun(const CompiledFormula& formula, bool kill) {
+        if (m_digits.empty() || m_window.size() == 0) return 0;
+        int run = 0;
+        int block = 32;
+        // Draws hi down to lo are judged on the values of the draws before them.
+        for (int hi = m_window.last; hi >= m_window.first; block *= 2) {
+            const int lo = std::max(m_window.first, hi - block + 1);
+            evaluateFormula(formula, m_data, lo - 1, hi - 1, m_values);
+            for (int d = hi; d >= lo; --d) {
+                const auto pred = predictionOf(m_values[size_t(d - lo)]);
+                if (!pred) return run;
+                const qint64 number = *pred % 10; // a negative number names no digit
+                bool seen = false;
+                for (const int* col : m_digits)
+                    seen = seen || col[d] == number;
+                if (seen == kill) return run;
+                ++run;
+            }
+            hi = lo - 1;
+        }
+        return run;
+    }
+
+    const ColumnData m_data;
+    const VerifyWindow m_window;
+    const int m_newest;
+    std::vector<const int*> m_digits;
+    std::vector<double> m_values;
+};
 
 } // namespace
 
@@ -53,30 +112,36 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
                                const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                                const VerifyOptions& options, const EvaluationOptions& run,
                                FormulaState& state) {
+    const bool keepStatistics = run.keepStatistics && !run.finalRunOnly;
+    const bool display = run.display && !run.finalRunOnly;
     EvaluationRun out;
-    out.displayed = run.display;
+    out.displayed = display;
     out.totalWeight = windowTotalWeight(history.count(), options);
-    if (run.keepStatistics) state.setTotalWeight(table, kill, out.totalWeight);
+    if (keepStatistics) state.setTotalWeight(table, kill, out.totalWeight);
     const int first = std::max(run.firstFormula, 1);
     const int last = int(std::min<qint64>(run.lastFormula, qint64(formulas.size())));
     if (first > last) return out;
     out.formulas.reserve(std::size_t(last - first + 1));
-    if (run.display) out.columns.reserve(std::size_t(last - first + 1));
+    if (display) out.columns.reserve(std::size_t(last - first + 1));
 
     Verifier verifier(profile, history, cache);
     const std::vector<int> tested = testedColumns(profile, history, table);
-    const VerifyExtent extent = run.display ? VerifyExtent::AllDraws : VerifyExtent::Window;
+    const VerifyExtent extent = display ? VerifyExtent::AllDraws : VerifyExtent::Window;
+    std::optional<FinalRunWalk> walk;
+    if (run.finalRunOnly) walk.emplace(history, tested, options);
     for (int n = first; n <= last; ++n) {
         const FormulaRecord& f = formulas[std::size_t(n - 1)];
-        EvaluatedFormula e{n, std::size_t(n - 1), f.idx,
-                           verifier.verify(f.gongshi, kill, tested, options, extent)};
-        if (run.keepStatistics) state.setStats(table, kill, f.idx, e.result.stats);
         const bool chosen = state.isSelected(table, f.idx);
-        if (run.calcValues == CalcValueRule::Engine ||
-            (run.calcValues == CalcValueRule::ChosenOnly && chosen))
+        const bool keepCalc = run.calcValues == CalcValueRule::Engine ||
+                              (run.calcValues == CalcValueRule::ChosenOnly && chosen);
+        EvaluatedFormula e{n, std::size_t(n - 1), f.idx,
+                           walk ? walk->verify(cache.get(f.gongshi), kill, keepCalc && chosen)
+                                : verifier.verify(f.gongshi, kill, tested, options, extent)};
+        if (keepStatistics) state.setStats(table, kill, f.idx, e.result.stats);
+        if (keepCalc)
             state.setCalcValue(table, kill, f.idx,
                                chosen ? calcValueText(profile, e.result.newestValue) : QString());
-        if (run.display && !history.isEmpty())
+        if (display && !history.isEmpty())
             out.columns.push_back(
                 {run.firstColumn + (n - run.firstFormula), resultColumn(verifier, run.showInCurrent)});
         out.formulas.push_back(std::move(e));

@@ -40,6 +40,10 @@ struct EvaluationOptions {
     bool display = false;
     bool showInCurrent = false; // ResultColumn "Canshu" rather than "PreCanshu"
     int firstColumn = 0;
+    // Works out only each formula's run of successes ending at the newest
+    // draw (stats.lastHitRun) and, where a 计算值 is kept, its newest value;
+    // keeps no statistics and shows no result column whatever the above say.
+    bool finalRunOnly = false;
 };
 
 // One formula verified by a run.

@@ -93,8 +93,8 @@ QString gridFileName(const GameProfile& profile, const QString& issueText, const
 }
 
 ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
-                            FormulaCache& cache, const QString& folder, const QString& issueText, bool kill,
-                            const VerifyOptions& options) {
+                            FormulaCache& cache, FormulaState& state, const QString& folder,
+                            const QString& issueText, bool kill, const VerifyOptions& options) {
     if (!isValidIssue(issueText)) return writeExport(profile, folder, issueText, QString(), {});
     const FormulaStore store(database, profile);
     QStringList lines;
@@ -106,7 +106,8 @@ ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, 
             r.error = QStringLiteral("无法读取公式表 %1，公式没有导出。\n%2").arg(table, error);
             return r;
         }
-        for (const CalcuRow& row : YansuanCalcu(profile, history, cache, formulas, table, kill, options))
+        for (const CalcuRow& row :
+             YansuanCalcu(profile, history, cache, formulas, table, kill, options, state))
             lines << allKindsLine(row.gongshiCN, row.lastHitRun);
     }
     return writeExport(profile, folder, issueText, allKindsFileName(profile, issueText), lines);

@@ -12,6 +12,7 @@
 
 class FlexGridModel;
 class FormulaCache;
+class FormulaState;
 class History;
 struct GameProfile;
 struct VerifyOptions;
@@ -59,10 +60,11 @@ struct ExportResult {
 
 // Command11: every kind's formulas of mode `kill`, each with its run of hits
 // over the window of `options`, into folder/allKindsFileName. Changes
-// nothing held in memory or in the database.
+// nothing in the database and no statistic; the chosen formulas' 计算值 are
+// set in `state` under their own tables.
 ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
-                            FormulaCache& cache, const QString& folder, const QString& issueText, bool kill,
-                            const VerifyOptions& options);
+                            FormulaCache& cache, FormulaState& state, const QString& folder,
+                            const QString& issueText, bool kill, const VerifyOptions& options);
 // Command20: the rows of the formula grid into folder/gridFileName.
 ExportResult exportGrid(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
                         const QString& issueText, const QString& kindWords);

@@ -11,31 +11,15 @@
 #include "evaluation/FormulaCache.h"
 #include "evaluation/FormulaState.h"
 #include "evaluation/verify.h"
+#include "formulas/FormulaLineReader.h"
 #include "formulas/FormulaStore.h"
 #include "formulas/formulaRebuild.h"
-#include "formulas/formulaText.h"
 #include "platform/database.h"
 #include "platform/textfile.h"
 
 #include <QDir>
 
 namespace {
-
-const QString kSuffix = QStringLiteral("连准");
-const QString kNextDraw = QStringLiteral("下期");
-
-// The characters a stored expression may hold.
-bool allowedCharacter(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 65 && u <= 91) || (u >= 96 && u <= 123) || (u >= 48 && u <= 57) || (u >= 40 && u <= 43) ||
-           u == 45 || u == 32 || u == 47;
-}
-
-bool allowedExpression(const QString& gongshi) {
-    for (const QChar c : gongshi)
-        if (!allowedCharacter(c)) return false;
-    return true;
-}
 
 ImportResult failed(const QString& why) {
     ImportResult r;
@@ -74,44 +58,30 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
     };
 
     ImportResult r;
-    QString curTable = start.table;
-    QString evalTable = start.evalTable;
-    bool kill = start.killMode;
+    FormulaLineReader reader(profile, cache, start.table, start.evalTable, start.killMode);
     QString storedTable; // the table the last formula went to
     QString error;
 
     // The table left behind: numbered 1..n, its rows just appended last.
     auto leave = [&](const QString& table) {
-        return writeBackStatistics(database, profile, table, kill, held, nullptr, &error);
+        return writeBackStatistics(database, profile, table, reader.killMode(), held, nullptr, &error);
     };
 
     for (const QString& line : file.lines) {
-        const qsizetype cut = line.indexOf(kSuffix);
-        const QString text = textfile::trimFormulaText(cut < 0 ? line : line.left(cut));
-        if (text.isEmpty()) continue;
-        if (!text.contains(kNextDraw)) evalTable = curTable;
-        const ParsedFormula f = ParseFormulaText(profile, text);
-        if (f.kill) kill = *f.kill;
-        if (!f.ok) {
-            r.rejected << text;
+        const FormulaLineReader::Line read = reader.read(line);
+        if (read.outcome == FormulaLineReader::Outcome::Blank) continue;
+        if (read.outcome != FormulaLineReader::Outcome::Formula) {
+            r.rejected << read.listed;
             continue;
         }
-        if (f.kindKnown) curTable = f.table(profile);
-        if (!allowedExpression(f.expression) || !cache.get(f.expression).isValid()) {
-            r.rejected << f.expression;
-            continue;
+        if (!storedTable.isEmpty() && storedTable != read.table && !leave(storedTable))
+            return dbFailure(error);
+        if (read.entersTable) {
+            if (!DedupeFormulaTable(database, profile, read.table, &error)) return dbFailure(error);
+            held.resetTable(read.table);
         }
-        if (!storedTable.isEmpty() && storedTable != curTable && !leave(storedTable)) return dbFailure(error);
-        if (curTable != evalTable) {
-            if (!DedupeFormulaTable(database, profile, curTable, &error)) return dbFailure(error);
-            held.resetTable(curTable);
-        }
-        FormulaRecord record;
-        record.bolKill = kill;
-        record.gongshi = f.expression;
-        record.gongshiCN = text;
-        if (store.append(curTable, record, &error) == 0) return dbFailure(error);
-        storedTable = curTable;
+        if (store.append(read.table, read.formula, &error) == 0) return dbFailure(error);
+        storedTable = read.table;
         ++r.stored;
     }
     if (!storedTable.isEmpty() && !leave(storedTable)) return dbFailure(error);

@@ -1,0 +1,171 @@
+// The old update emptied the tables as soon as the file was large enough and
+// then read it, so a page that was no formula file left the library empty.
+// Here the whole file is read into memory first and the tables are replaced
+// in one transaction only when it gave formulas. No table is rebuilt and no
+// statistic written while reading: each table gets idx 1..n in file order at
+// once, which is what the old numbering at the next evaluation came to.
+#include "formulas/formulaUpdate.h"
+
+#include "common/GameProfile.h"
+#include "evaluation/FormulaState.h"
+#include "formulas/FormulaLineReader.h"
+#include "formulas/FormulaStore.h"
+#include "platform/database.h"
+#include "platform/statement.h"
+#include "platform/textfile.h"
+#include "platform/transaction.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSaveFile>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kUnchanged = QStringLiteral("公式没有改动。");
+
+FormulaUpdateResult failed(const QString& why) {
+    FormulaUpdateResult r;
+    r.message = why;
+    return r;
+}
+
+// Writes `bytes` to `path` through a temporary file renamed over it, so an
+// earlier file stays whole when the write fails.
+bool writeLocalFile(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+struct Collection {
+    std::vector<std::pair<QString, FormulaRecord>> formulas; // table, formula; file order
+    int skipped = 0;
+};
+
+Collection readCollection(const GameProfile& profile, FormulaCache& cache, const QStringList& lines,
+                          const QString& table, bool killMode) {
+    Collection c;
+    QHash<QString, int> perTable;
+    FormulaLineReader reader(profile, cache, table, table, killMode);
+    for (const QString& line : lines) {
+        FormulaLineReader::Line read = reader.read(line);
+        if (read.outcome == FormulaLineReader::Outcome::Blank) continue;
+        if (read.outcome != FormulaLineReader::Outcome::Formula ||
+            perTable.value(read.table) >= kMaxFormulas) {
+            ++c.skipped;
+            continue;
+        }
+        read.formula.idx = ++perTable[read.table];
+        c.formulas.emplace_back(std::move(read.table), std::move(read.formula));
+    }
+    return c;
+}
+
+// Empties every formula table and stores the collection; the statistics
+// take the columns' defaults, as a newly added formula's do.
+bool replaceTables(db::Database& database, const GameProfile& profile, const Collection& c, QString* error) {
+    db::Transaction tx(database);
+    if (!tx.active()) {
+        *error = tx.error();
+        return false;
+    }
+    std::map<QString, db::Statement> inserts;
+    for (const QString& table : profile.formulaTables()) {
+        if (!database.exec(QStringLiteral("DELETE FROM %1").arg(table), error)) return false;
+        inserts.emplace(table,
+                        database.prepare(QStringLiteral("INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx) "
+                                                        "VALUES (?, ?, ?, ?)")
+                                             .arg(table)));
+    }
+    for (const auto& [table, f] : c.formulas) {
+        const auto found = inserts.find(table);
+        if (found == inserts.end()) {
+            *error = QStringLiteral("没有公式表 %1").arg(table);
+            return false;
+        }
+        db::Statement& q = found->second;
+        q.bind(1, f.bolKill);
+        q.bind(2, f.gongshi);
+        q.bind(3, f.gongshiCN);
+        q.bind(4, f.idx);
+        if (!q.exec()) {
+            *error = q.error();
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString formulaUpdateFileName(const GameProfile& profile) {
+    if (profile.id == QLatin1String("tarvik") || profile.id == QLatin1String("brenok"))
+        return QStringLiteral("rozev.txt");
+    if (profile.id == QLatin1String("kosmar")) return QStringLiteral("3REV.txt");
+    return QString();
+}
+
+QString formulaUpdateQuestion(const GameProfile& profile) {
+    return QStringLiteral(
+               "确实要在线更新公式吗？因为%1开奖频繁，该公式可能并不是当前最新的，因此自己搜索会更有"
+               "时效性（软件已经设置了默认搜索的参数，也可以手动变更）。同意更新将删除软件中现有的所"
+               "有公式，并可能要花费一段时间，网络不通或者我方服务器更新不及时可能都造成更新失败！")
+        .arg(profile.textName);
+}
+
+QString formulaUpdateTitle() {
+    return QStringLiteral("读入历史");
+}
+
+QString formulaAddressPrompt() {
+    return QStringLiteral(
+        "请输入公式文件的下载地址（以 http:// 或 https:// 开头），输入一次后软件会记住它：");
+}
+
+FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& profile, FormulaCache& cache,
+                                   FormulaState& state, const web::FetchResult& fetched,
+                                   const QString& folder, const QString& table, bool killMode) {
+    const QString name = formulaUpdateFileName(profile);
+    if (name.isEmpty()) return failed(QStringLiteral("本软件没有公式在线更新。"));
+    if (!fetched.ok)
+        return failed(QStringLiteral("无法下载公式文件（%1），").arg(fetched.error) + kUnchanged);
+
+    const QString path = QDir(folder).filePath(name);
+    QString error;
+    if (!writeLocalFile(path, fetched.bytes, &error))
+        return failed(QStringLiteral("无法写入文件 %1（%2），").arg(QDir::toNativeSeparators(path), error) +
+                      kUnchanged);
+    if (fetched.bytes.size() < kMinFormulaFileBytes)
+        return failed(QStringLiteral("下载的文件只有 %1 字节，不是公式文件，").arg(fetched.bytes.size()) +
+                      kUnchanged);
+    const textfile::ReadResult file = textfile::readLines(path);
+    if (!file.ok)
+        return failed(QStringLiteral("下载的文件不是公式文本（%1），").arg(file.error) + kUnchanged);
+
+    const Collection c = readCollection(profile, cache, file.lines, table, killMode);
+    if (c.formulas.empty()) return failed(QStringLiteral("下载的文件中没有可以使用的公式，") + kUnchanged);
+    if (!replaceTables(database, profile, c, &error))
+        return failed(QStringLiteral("无法写入公式（%1），").arg(error) + kUnchanged);
+    for (const QString& t : profile.formulaTables())
+        state.resetTable(t);
+
+    FormulaUpdateResult r;
+    r.replaced = true;
+    r.stored = int(c.formulas.size());
+    r.skipped = c.skipped;
+    if (r.skipped > 0)
+        r.message =
+            QStringLiteral("公式已更新，共 %1 条；有 %2 行无法识别，已跳过。").arg(r.stored).arg(r.skipped);
+    return r;
+}
