@@ -3,6 +3,8 @@
 // what it must, calls the core and runs the refresh chain.
 #include "common/frmMain.h"
 
+#include "platform/widgets/BusyPointer.h"
+
 #include "evaluation/verify.h"
 #include "formulas/formulaChoice.h"
 #include "formulas/formulaDeletion.h"
@@ -24,15 +26,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// Shows the busy pointer for the life of the guard.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 const QString kChooseTip = QStringLiteral("执行公式列表中序号为蓝色的公式");
 
@@ -101,7 +94,7 @@ void frmMain::importFormulaFile() {
     if (!chosen) return;
     ImportResult r;
     {
-        const BusyCursor busy;
+        const BusyPointer busy;
         r = importFormulaText(m_formulaDb->db(), m_profile, m_cache, m_formulaState, *chosen, folder,
                               {m_kind.table, m_evalTable, m_killMode});
         if (r.ok) {
@@ -137,7 +130,7 @@ void frmMain::exportAllKinds() {
     if (!m_showChinese) tabClicked();
     formulaexport::ExportResult r;
     {
-        const BusyCursor busy;
+        const BusyPointer busy;
         r = formulaexport::exportAllKinds(m_formulaDb->db(), m_profile, m_history, m_cache,
                                           m_formulaState, m_formulaDb->folder(), m_issueText, m_killMode,
                                           verifyOptions());
@@ -218,7 +211,7 @@ void frmMain::compactAfterDeletion() {
 
 void frmMain::deleteClickedFormula(bool choiceMoves) {
     if (m_clickedIdx == 0) return;
-    const BusyCursor busy;
+    const BusyPointer busy;
     const FormulaDeletion r = deleteFormula(
         m_formulaDb->db(), m_profile, m_formulaState, m_kind.table, m_clickedIdx,
         choiceMoves ? ChoiceAfterDeletion::MoveWithFormulas : ChoiceAfterDeletion::StayAtNumbers);
@@ -244,7 +237,7 @@ void frmMain::deleteFormulasByChoice(bool chosen) {
     if (dlg::MsgBox(question, dlg::Buttons::OKCancel, dlg::Icon::Question, QStringLiteral("删除公式")) !=
         dlg::Answer::OK)
         return;
-    const BusyCursor busy;
+    const BusyPointer busy;
     const FormulaDeletion r =
         deleteByChoice(m_formulaDb->db(), m_profile, m_formulaState, m_kind.table, m_rowIdx, chosen);
     if (!r.ok) {
@@ -266,7 +259,7 @@ void frmMain::clearAllFormulaTables() {
                     dlg::Buttons::OKCancel, dlg::Icon::Question,
                     QStringLiteral("清空所有公式")) != dlg::Answer::OK)
         return;
-    const BusyCursor busy;
+    const BusyPointer busy;
     const FormulaDeletion r = clearAllFormulas(m_formulaDb->db(), m_profile, m_formulaState);
     if (!r.ok) {
         dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("清空所有公式"));

@@ -6,6 +6,8 @@
 // stays within reach; it serves the next update.
 #include "common/frmMain.h"
 
+#include "platform/widgets/BusyPointer.h"
+
 #include "formulas/formulaUpdate.h"
 #include "history/onlineUpdate.h"
 #include "platform/PageLoader.h"
@@ -26,14 +28,6 @@
 #include <vector>
 
 namespace {
-
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // Swallows the user's input while it lives, except for the widgets that
 // `reachable` accepts. Input reaches a widget through its window first, so
