@@ -85,6 +85,7 @@ void frmMain::buildWindow() {
     left->addWidget(buildHistoryExportRow());
     left->addWidget(buildCommandButtons());
     left->addWidget(buildCalculateButtons());
+    left->addWidget(buildPastResultsButton());
     left->addWidget(buildFormulaArea(), 1);
     main->addLayout(left, 0);
 

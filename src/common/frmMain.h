@@ -13,6 +13,7 @@
 #include "formulas/formulaGrid.h"
 #include "history/History.h"
 #include "history/historyGrid.h"
+#include "results/pastVotes.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -40,6 +41,8 @@ class SettingsStore;
 class frmErrarr;
 class frmErrarrLei;
 class frmGsCsArr;
+class frmGsbz;
+class frmLslb;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -291,4 +294,26 @@ private:
     QProgressBar* m_exportProgress = nullptr;
     int m_resultPage = 0; // first formula of the page shown; 0: the full run's columns
     std::vector<int> m_pageRuns;
+
+    // Per-issue vote list, formula grid sorting and calculation steps
+public:
+    // PastIssueCount, PastIssue, PastDraw, PastRank of the last per-issue vote list.
+    const PastVotes& pastVotes() const { return m_pastVotes; }
+    // StepFormula and StepFormulaCN: the formula the calculation steps show.
+    const QString& stepFormula() const { return m_stepFormula; }
+    const QString& stepFormulaCN() const { return m_stepFormulaCN; }
+
+private:
+    QWidget* buildPastResultsButton();
+    void Command12Click();          // the per-issue vote list
+    void formulaGridDblClick();     // MSFlexGrid2's DblClick: the sort
+    void mnuCulateClick();          // the calculation steps of ClickedIdx
+
+    PastVotes m_pastVotes;
+    QString m_stepFormula;
+    QString m_stepFormulaCN;
+    QPointer<frmLslb> m_frmLslb;
+    QPointer<frmGsbz> m_frmGsbz;
+    QPushButton* Command12 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
 };

@@ -69,8 +69,8 @@ QWidget* frmMain::buildFormulaCommands(QWidget* parent) {
     };
     connect(item(mnuExl, "mnuExl", QStringLiteral("导出到EXCEL表格(&E)")), &QAction::triggered, this,
             &frmMain::exportGridWorkbook);
-    // Acts once the calculation-steps window is part of the program.
-    item(mnuCulate, "mnuCulate", QStringLiteral("查询该公式历史计算式(&U)"))->setEnabled(false);
+    connect(item(mnuCulate, "mnuCulate", QStringLiteral("查询该公式历史计算式(&U)")), &QAction::triggered, this,
+            &frmMain::mnuCulateClick);
     connect(item(mnuDelGS, "mnuDelGS", QStringLiteral("删除该公式(&D)")), &QAction::triggered, this,
             [this] { deleteClickedFormula(true); });
     connect(item(mnuDelXzGS, "mnuDelXzGS", QStringLiteral("删除选中所有公式(&C)")), &QAction::triggered, this,
@@ -81,6 +81,7 @@ QWidget* frmMain::buildFormulaCommands(QWidget* parent) {
             [this] { deleteFormulasByChoice(false); });
 
     connect(MSFlexGrid2, &FlexGrid::mouseUp, this, &frmMain::formulaGridMouseUp);
+    connect(MSFlexGrid2, &FlexGrid::cellDoubleClicked, this, [this](int, int) { formulaGridDblClick(); });
     return box;
 }
 

@@ -32,6 +32,10 @@ ChosenVoters::ChosenVoters(const GameProfile& profile, FormulaCache& cache,
     }
 }
 
+bool ChosenVoters::compiles(int i) const {
+    return m_formulas[size_t(i)]->isValid();
+}
+
 void ChosenVoters::evaluateAll(const ColumnData& data) {
     m_draws = data.drawCount();
     m_remainders.assign(m_formulas.size() * size_t(m_draws), kEmpty);
@@ -39,6 +43,7 @@ void ChosenVoters::evaluateAll(const ColumnData& data) {
     std::vector<double> values;
     for (size_t i = 0; i < m_formulas.size(); ++i) {
         evaluateFormula(*m_formulas[i], data, 0, m_draws - 1, values);
+        ++m_evaluations;
         for (int d = 0; d < m_draws; ++d) {
             const double v = values[size_t(d)];
             if (const auto r =
@@ -54,6 +59,7 @@ std::optional<int> ChosenVoters::remainderAt(int i, const ColumnData& data, int 
         const std::int16_t r = m_remainders[size_t(i) * size_t(m_draws) + size_t(draw)];
         return r == kEmpty ? std::nullopt : std::optional<int>(r);
     }
+    ++m_evaluations;
     return remainderOf(m_profile, evaluateFormulaAt(*m_formulas[size_t(i)], data, draw));
 }
 

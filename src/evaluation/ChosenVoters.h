@@ -33,6 +33,11 @@ public:
     int size() const { return int(m_idx.size()); }
     // idx of every voter, in set order.
     const std::vector<int>& idxs() const { return m_idx; }
+    // False when voter i's formula does not compile: it never votes.
+    bool compiles(int i) const;
+    // Formula evaluations so far: one per voter for evaluateAll(), one per
+    // question about a single draw otherwise.
+    int evaluations() const { return m_evaluations; }
 
     // Evaluates every voter over all draws of `data` at once; later questions
     // about any draw of the same data only read what this kept.
@@ -52,4 +57,5 @@ private:
     // After evaluateAll(): remainder of voter i on draw d at i * m_draws + d.
     std::vector<std::int16_t> m_remainders;
     int m_draws = 0;
+    mutable int m_evaluations = 0;
 };

@@ -44,6 +44,7 @@ void FlexGridModel::setCols(int cols) {
         m_cols = cols;
         dropCellsIf([cols](int, int c) { return c >= cols; });
         m_colWidths.resize(std::size_t(cols));
+        m_colAligns.erase(m_colAligns.lower_bound(cols), m_colAligns.end());
         if (m_compactLast >= cols) {
             m_compact.resize(std::size_t(cols));
             while (!m_compact.empty() && m_compact.back().empty())
@@ -233,6 +234,29 @@ void FlexGridModel::clearStyles() {
     refresh();
 }
 
+int FlexGridModel::colAlignment(int col) const {
+    const auto it = m_colAligns.find(col);
+    return it == m_colAligns.end() ? AlignGeneral : it->second;
+}
+
+void FlexGridModel::setColAlignment(int col, int alignment) {
+    if (col < 0 || col >= m_cols || alignment < 0 || alignment > AlignGeneral) return;
+    if (colAlignment(col) == alignment) return;
+    if (alignment == AlignGeneral)
+        m_colAligns.erase(col);
+    else
+        m_colAligns[col] = alignment;
+    if (m_redraw && m_rows > 0) emit dataChanged(index(0, col), index(m_rows - 1, col), {Qt::TextAlignmentRole});
+}
+
+std::optional<Qt::Alignment> FlexGridModel::colQtAlignment(int col) const {
+    const int a = colAlignment(col);
+    if (a == AlignGeneral) return std::nullopt;
+    static const Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static const Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return horizontal[a / 3] | vertical[a % 3];
+}
+
 int FlexGridModel::colWidthTwips(int col) const {
     return col >= 0 && col < m_cols ? m_colWidths[std::size_t(col)] : DefaultColWidthTwips;
 }
@@ -305,6 +329,9 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
         return cell(index.row(), index.column()).backColor;
     case BoldRole:
         return cell(index.row(), index.column()).bold;
+    case Qt::TextAlignmentRole:
+        if (const auto a = colQtAlignment(index.column())) return QVariant::fromValue(*a);
+        return {};
     default:
         return {};
     }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,15 @@ public:
     void clear();
     // Drops the colours and bold of every stored cell.
     void clearStyles();
+
+    // ColAlignment of the old grid: 0 left top, 1 left centre, ... 8 right
+    // bottom (row-major by horizontal then vertical), 9 general: numbers
+    // right, other texts left, vertically centred.
+    static constexpr int AlignGeneral = 9;
+    int colAlignment(int col) const;
+    void setColAlignment(int col, int alignment);
+    // The Qt alignment of a cell of `col`; nullopt for the general rule.
+    std::optional<Qt::Alignment> colQtAlignment(int col) const;
 
     int colWidthTwips(int col) const;
     // A negative width restores the default.
@@ -138,6 +148,7 @@ private:
     std::unordered_map<quint64, CellValue> m_cells;
     std::vector<int> m_colWidths;    // twips, one per column
     std::map<int, int> m_rowHeights; // twips, only rows not at the default
+    std::map<int, int> m_colAligns;  // only columns not AlignGeneral
     CellProvider m_provider;
     std::vector<CompactColumn> m_compact; // by column; empty where none
     int m_compactFirstRow = 0;

@@ -42,9 +42,14 @@ protected:
         const int back = index.data(FlexGridModel::BackColorRole).toInt();
         if (back >= 0) option->backgroundBrush = toColor(back);
         if (index.data(FlexGridModel::BoldRole).toBool()) option->font.setBold(true);
-        bool numeric = false;
-        option->text.toDouble(&numeric);
-        option->displayAlignment = Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft);
+        const QVariant set = index.data(Qt::TextAlignmentRole);
+        if (set.isValid()) {
+            option->displayAlignment = set.value<Qt::Alignment>();
+        } else {
+            bool numeric = false;
+            option->text.toDouble(&numeric);
+            option->displayAlignment = Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft);
+        }
     }
 };
 
@@ -294,7 +299,10 @@ void FlexGrid::paintFixedCell(QPainter& painter, const QRect& rect, int row, int
         font.setBold(v.bold);
         painter.setFont(font);
         painter.setPen(v.foreColor >= 0 ? toColor(v.foreColor) : on->palette().color(QPalette::ButtonText));
-        painter.drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, v.text);
+        const Qt::Alignment align =
+            row >= fixedRows() ? m_model->colQtAlignment(col).value_or(Qt::AlignLeft | Qt::AlignVCenter)
+                               : Qt::AlignLeft | Qt::AlignVCenter;
+        painter.drawText(rect.adjusted(3, 0, -3, 0), align, v.text);
     }
     painter.restore();
 }

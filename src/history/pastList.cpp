@@ -1,0 +1,157 @@
+#include "history/pastList.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kCountColumnWidth = 1600;
+
+QString twoDigits(int n) {
+    return QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+PastList::PastList(const PastVotes& votes, int positions, int listPosition, bool direct) : m_votes(votes) {
+    const int k = m_votes.count();
+    m_min = INT_MAX;
+    m_max = INT_MIN;
+    for (int row = 1; row < k; ++row) {
+        const std::vector<int>& next = m_votes.draws[size_t(row)];
+        auto drawnAt = [&](int j) { return j >= 1 && j <= int(next.size()) ? next[size_t(j - 1)] : -1; };
+        const int own = drawnAt(listPosition);
+        std::vector<int> matching;
+        Row out;
+        if (direct) {
+            matching.push_back(own);
+            out.drawn = QString::number(own);
+        } else {
+            for (int j = listPosition; j <= positions; ++j) {
+                matching.push_back(drawnAt(j));
+                out.drawn += QString::number(drawnAt(j)) + QLatin1Char(' ');
+            }
+        }
+        const std::vector<RankPlace>& ranking = m_votes.ranks[size_t(row - 1)];
+        int groupSize = 0;
+        std::vector<int> sizes;
+        for (int r = 1; r <= std::min(int(ranking.size()), kPlaces); ++r) {
+            const RankPlace& p = ranking[size_t(r - 1)];
+            if (std::find(matching.begin(), matching.end(), p.num) != matching.end()) {
+                out.hits |= 1u << r;
+                out.places = direct ? QString::number(r) : out.places + QString::number(r) + QLatin1Char(' ');
+                out.count = p.count;
+                out.hasCount = true;
+            }
+            m_max = std::max(m_max, p.count);
+            m_min = std::min(m_min, p.count);
+            if (r > 1 && p.count == ranking[size_t(r - 2)].count) {
+                ++groupSize;
+            } else {
+                if (r > 1) sizes.push_back(groupSize);
+                groupSize = 1;
+                ++out.groups;
+            }
+            if (p.num == own) {
+                out.own |= 1u << r;
+                out.group = out.groups;
+            }
+        }
+        sizes.push_back(groupSize);
+        if (out.group > 0) out.groupSize = sizes[size_t(out.group - 1)];
+        m_rows.push_back(std::move(out));
+    }
+    if (m_min > m_max) {
+        m_min = 0;
+        m_max = -1;
+    }
+}
+
+int PastList::rows() const {
+    return std::max(m_votes.count(), 1);
+}
+
+int PastList::cols() const {
+    return kFirstCountColumn + (m_max >= m_min ? m_max - m_min + 1 : 0);
+}
+
+QString PastList::header(int col) const {
+    static const char* const fixed[] = {"期号", "开奖结果", "排位名次", "Err值", "总位次", "位次", "位码数"};
+    if (col < 7) return QString::fromUtf8(fixed[col]);
+    if (col < 7 + kPlaces) return QStringLiteral("排列%1").arg(col - 6);
+    if (col < kFirstCountColumn) return QStringLiteral("Err值%1").arg(col - 16);
+    return QStringLiteral("%1次").arg(m_min + col - kFirstCountColumn);
+}
+
+QString PastList::numbersWithCount(int k, int count) const {
+    QString text;
+    const std::vector<RankPlace>& ranking = m_votes.ranks[size_t(k - 1)];
+    for (int r = 0; r < std::min(int(ranking.size()), kPlaces); ++r)
+        if (ranking[size_t(r)].count == count) text += twoDigits(ranking[size_t(r)].num);
+    return text;
+}
+
+FlexGridModel::CellValue PastList::cell(int row, int col) const {
+    FlexGridModel::CellValue v;
+    if (row < 0 || col < 0 || row >= rows() || col >= cols()) return v;
+    if (row == 0) {
+        v.text = header(col);
+        return v;
+    }
+    const Row& data = m_rows[size_t(row - 1)];
+    const std::vector<RankPlace>& ranking = m_votes.ranks[size_t(row - 1)];
+    auto place = [&](int r) -> const RankPlace* {
+        return r <= int(ranking.size()) ? &ranking[size_t(r - 1)] : nullptr;
+    };
+    switch (col) {
+    case 0:
+        v.text = m_votes.issues[row];
+        break;
+    case 1:
+        v.text = data.drawn;
+        break;
+    case 2:
+        v.text = data.places;
+        break;
+    case 3:
+        v.text = data.hasCount ? QString::number(data.count) : QString();
+        break;
+    case 4:
+        v.text = QString::number(data.groups);
+        break;
+    case 5:
+        v.text = data.group > 0 ? QString::number(data.group) : QString();
+        break;
+    case 6:
+        v.text = data.group > 0 ? QString::number(data.groupSize) : QString();
+        break;
+    default:
+        if (col < 7 + kPlaces) {
+            const int r = col - 6;
+            if (const RankPlace* p = place(r)) v.text = QString::number(p->num);
+            if (data.hits & (1u << r)) v.backColor = kBlue;
+        } else if (col < kFirstCountColumn) {
+            const int r = col - 16;
+            if (const RankPlace* p = place(r)) v.text = QString::number(p->count);
+            if (data.own & (1u << r)) v.backColor = kBlue;
+        } else {
+            v.text = numbersWithCount(row, m_min + col - kFirstCountColumn);
+        }
+    }
+    return v;
+}
+
+void showPastList(FlexGridModel& grid, std::shared_ptr<const PastList> list) {
+    grid.setRedraw(false);
+    // Nothing stored may hide the list's cells.
+    grid.setRows(0);
+    grid.setCols(0);
+    grid.setRows(list->rows());
+    grid.setCols(list->cols());
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    for (int c = 0; c < list->cols(); ++c)
+        grid.setColWidthTwips(c, c >= PastList::kFirstCountColumn ? kCountColumnWidth : -1);
+    grid.setCellProvider([list](int row, int col) { return list->cell(row, col); });
+    grid.setRedraw(true);
+}

@@ -1,0 +1,80 @@
+#include "results/gridSort.h"
+
+#include <QHash>
+#include <algorithm>
+#include <climits>
+
+namespace gridsort {
+
+namespace {
+
+constexpr int kFirstStatistic = 5;
+constexpr int kLastStatistic = 9;
+
+double statistic(const FormulaStats& s, int column) {
+    switch (column) {
+    case 5:
+        return s.rate;
+    case 6:
+        return s.maxMissRun;
+    case 7:
+        return s.maxHitRun;
+    case 8:
+        return s.lastMissRun;
+    default:
+        return s.lastHitRun;
+    }
+}
+
+} // namespace
+
+bool sortsBy(int column) {
+    return column >= kFirstStatistic && column <= kLastStatistic;
+}
+
+std::vector<FormulaRecord> byStatistic(const std::vector<FormulaRecord>& set, const FormulaState& state,
+                                       const QString& table, bool kill, int column) {
+    if (!sortsBy(column)) return set;
+    struct Keyed {
+        bool has;
+        double value;
+        const FormulaRecord* formula;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(set.size());
+    for (const FormulaRecord& f : set) {
+        const FormulaStats* s = state.stats(table, kill, f.idx);
+        keyed.push_back({s != nullptr, s ? statistic(*s, column) : 0.0, &f});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.has != b.has) return !a.has;
+        if (a.value != b.value) return a.value < b.value;
+        return a.formula->idx < b.formula->idx;
+    });
+    std::vector<FormulaRecord> out;
+    out.reserve(set.size());
+    for (const Keyed& k : keyed)
+        out.push_back(*k.formula);
+    return out;
+}
+
+std::vector<FormulaRecord> inGridOrder(const std::vector<FormulaRecord>& set,
+                                       const std::vector<int>& rowIdx) {
+    QHash<int, int> rank;
+    for (size_t r = 0; r < rowIdx.size(); ++r)
+        rank.insert(rowIdx[r], int(r));
+    std::vector<FormulaRecord> out = set;
+    std::stable_sort(out.begin(), out.end(), [&rank](const FormulaRecord& a, const FormulaRecord& b) {
+        return rank.value(a.idx, INT_MAX) < rank.value(b.idx, INT_MAX);
+    });
+    return out;
+}
+
+std::vector<int> redraw(FlexGridModel& grid, const formulagrid::Context& context,
+                        const std::vector<FormulaRecord>& ordered, const FormulaState& state) {
+    std::vector<int> rowIdx = formulagrid::refillRows(grid, context, ordered, state);
+    formulagrid::writeHeldStatistics(grid, context, rowIdx, state);
+    return rowIdx;
+}
+
+} // namespace gridsort

@@ -1,0 +1,175 @@
+// The keep rule, as the list always counted it: on each draw the numbers
+// start unmarked. A chosen keep formula marks every number and counts one
+// against each; then, if it names a number that was still unmarked before
+// it, that number is unmarked again, loses the count and gains one more keep
+// vote. The marks build up in idx order, so 3, 3, 5 and 5, 3, 3 differ. The
+// marks of a draw only ever take three shapes (all unmarked, one unmarked,
+// none unmarked), which is what DrawTallies::unmarked holds.
+#include "results/pastVotes.h"
+
+#include "common/GameProfile.h"
+#include "evaluation/ChosenVoters.h"
+#include "evaluation/ColumnData.h"
+#include "evaluation/verify.h"
+#include "formulas/FormulaStore.h"
+#include "history/History.h"
+#include "platform/database.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kAllUnmarked = -1;
+constexpr int kNoneUnmarked = -2;
+
+// Per draw and number slot, what the chosen formulas gave.
+struct DrawTallies {
+    int numberCount = 0; // number slots 0..top
+    std::vector<int> votes;    // kill: votes; keep: change of ETrrcount beyond the base
+    std::vector<int> keepMore; // keep: change of Trrcount beyond the base
+    std::vector<int> base;     // keep: formulas that voted on the draw
+    std::vector<int> unmarked; // keep: kAllUnmarked, kNoneUnmarked or the one unmarked number
+
+    int& at(std::vector<int>& v, int draw, int number) {
+        return v[size_t(draw) * size_t(numberCount) + size_t(number)];
+    }
+};
+
+void tallyVoter(const ChosenVoters& voters, int i, const ColumnData& data, bool kill, DrawTallies& t) {
+    const int draws = data.drawCount();
+    for (int d = 0; d < draws; ++d) {
+        const auto r = voters.remainderAt(i, data, d);
+        const bool valid = r && *r >= 0 && *r < t.numberCount;
+        if (kill) {
+            if (valid) ++t.at(t.votes, d, *r);
+            continue;
+        }
+        ++t.base[size_t(d)];
+        int& unmarked = t.unmarked[size_t(d)];
+        if (valid && (unmarked == kAllUnmarked || unmarked == *r)) {
+            unmarked = *r;
+            --t.at(t.votes, d, *r);
+            ++t.at(t.keepMore, d, *r);
+        } else {
+            unmarked = kNoneUnmarked;
+        }
+    }
+}
+
+} // namespace
+
+PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, FormulaCache& cache,
+                            const std::vector<FormulaRecord>& set, const QString& table, bool kill,
+                            const FormulaState& state, const RankingList& errarrRows,
+                            const std::function<void(int done)>& progress) {
+    PastVoteRun run;
+    const int draws = history.count();
+    const ColumnData data = columnDataOf(history);
+    ChosenVoters voters(profile, cache, set, table, state);
+    voters.evaluateAll(data);
+
+    DrawTallies t;
+    t.numberCount = profile.maxNumber + 1;
+    t.votes.assign(size_t(draws) * size_t(t.numberCount), 0);
+    if (!kill) {
+        t.keepMore.assign(t.votes.size(), 0);
+        t.base.assign(size_t(draws), 0);
+        t.unmarked.assign(size_t(draws), kAllUnmarked);
+    }
+    for (int i = 0; i < voters.size(); ++i)
+        if (voters.compiles(i)) tallyVoter(voters, i, data, kill, t);
+
+    std::vector<int> positionColumns;
+    for (int j = 1; j <= profile.positions; ++j)
+        positionColumns.push_back(history.column(QStringLiteral("L%1A").arg(j)));
+
+    PastVotes& out = run.votes;
+    out.issues.reserve(draws);
+    out.draws.reserve(size_t(draws));
+    out.ranks.reserve(size_t(draws));
+    RankingList rows = errarrRows;
+    for (int d = 0; d < draws; ++d) {
+        if (progress) progress(d);
+        for (NumberTally& row : rows) {
+            if (row.num < 0 || row.num >= t.numberCount) continue;
+            const int votes = t.at(t.votes, d, row.num);
+            if (kill) {
+                row = {row.num, votes, votes, 0};
+            } else {
+                const int b = t.base[size_t(d)];
+                row = {row.num, b + votes, 0, b + t.at(t.keepMore, d, row.num)};
+            }
+        }
+        std::vector<RankPlace> places;
+        places.reserve(rows.size());
+        for (const NumberTally& row : rows)
+            places.push_back({row.num, row.eTrr});
+        std::stable_sort(places.begin(), places.end(), [](const RankPlace& a, const RankPlace& b) {
+            return a.count != b.count ? a.count < b.count : a.num < b.num;
+        });
+        std::vector<int> drawn;
+        drawn.reserve(positionColumns.size());
+        for (int c : positionColumns)
+            drawn.push_back(c < 0 ? 0 : history.values(c)[size_t(d)]);
+        out.issues << history.issues()[d];
+        out.draws.push_back(std::move(drawn));
+        out.ranks.push_back(std::move(places));
+    }
+    run.errarr = draws > 0 ? rows : errarrRows;
+    run.evaluations = voters.evaluations();
+    return run;
+}
+
+RankingList readErrarr(db::Database& database, QString* error) {
+    RankingList rows;
+    db::Statement q = database.prepare(
+        QStringLiteral("SELECT num, ETrrcount, Errcount, Trrcount FROM Errarr ORDER BY rowid"));
+    while (q.step())
+        rows.push_back({q.int32(0), q.int32(1), q.int32(2), q.int32(3)});
+    if (!q.ok()) {
+        if (error) *error = q.error();
+        return {};
+    }
+    return rows;
+}
+
+bool writeErrarr(db::Database& database, const RankingList& rows, QString* error) {
+    db::Transaction tx(database);
+    if (!tx.active()) {
+        if (error) *error = tx.error();
+        return false;
+    }
+    db::Statement update = database.prepare(
+        QStringLiteral("UPDATE Errarr SET ETrrcount = ?, Errcount = ?, Trrcount = ? WHERE num = ?"));
+    for (const NumberTally& row : rows) {
+        update.bind(1, row.eTrr);
+        update.bind(2, row.err);
+        update.bind(3, row.trr);
+        update.bind(4, row.num);
+        if (!update.exec()) {
+            if (error) *error = update.error();
+            return false;
+        }
+        update.reset();
+    }
+    if (!tx.commit()) {
+        if (error) *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
+bool runPastVotes(db::Database& database, const GameProfile& profile, const History& history,
+                  FormulaCache& cache, const QString& table, bool kill, const FormulaState& state,
+                  PastVoteRun& run, QString* error, const std::function<void(int done)>& progress) {
+    QString readError;
+    const std::vector<FormulaRecord> set =
+        FormulaStore(database, profile).modeFormulas(table, kill, &readError);
+    const RankingList rows = readErrarr(database, readError.isEmpty() ? &readError : nullptr);
+    run = replayPastVotes(profile, history, cache, set, table, kill, state, rows, progress);
+    if (!readError.isEmpty()) {
+        if (error) *error = readError;
+        return false;
+    }
+    return run.votes.count() == 0 || writeErrarr(database, run.errarr, error);
+}

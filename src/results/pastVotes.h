@@ -1,0 +1,82 @@
+// The per-issue vote list: the chosen formulas of one table and mode replayed
+// over the whole history. On every draw they vote as the calculate command
+// would on that draw, the numbers of the work table Errarr are ranked by
+// their counts (fewest votes first), and the draw's issue, drawn numbers and
+// ranking are kept. The past-results list sets each ranking against the
+// draw that followed it.
+//
+// Each chosen formula is evaluated once over the whole history; a draw only
+// reads the values. Formulas that are not chosen are not evaluated at all.
+#pragma once
+
+#include "results/ranking.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class FormulaCache;
+class FormulaState;
+class History;
+struct FormulaRecord;
+struct GameProfile;
+
+namespace db {
+class Database;
+}
+
+// One place of a ranking: the number standing there and its count.
+struct RankPlace {
+    int num = 0;
+    int count = 0; // ETrrcount
+
+    bool operator==(const RankPlace&) const = default;
+};
+
+// What a run records (PastIssueCount, PastIssue, PastDraw, PastRank), draws
+// numbered k = 1.. in issue order and stored at k - 1.
+struct PastVotes {
+    QStringList issues;                        // PastIssue(k): strQQH
+    std::vector<std::vector<int>> draws;       // PastDraw(k, j) at [k - 1][j - 1], positions 1..P
+    std::vector<std::vector<RankPlace>> ranks; // PastRank(k, r) at [k - 1][r - 1], ascending by count
+
+    int count() const { return int(issues.size()); } // PastIssueCount
+};
+
+// A replay's outcome.
+struct PastVoteRun {
+    PastVotes votes;
+    RankingList errarr;  // Errarr's rows after the run: the newest draw's counts
+    int evaluations = 0; // formula evaluations made, for the record
+};
+
+// The replay without the database. `set` is the table's formulas of the
+// mode in idx order; those chosen in `state` under `table` vote, in that
+// order. A kill formula counts one against the number its value names; a
+// keep formula counts one against every number but the one it names, or
+// against all of them when that number was already marked on the draw (see
+// the keep rule in the .cpp). A formula that does not compile casts nothing.
+// `errarrRows` are the rows of Errarr before the run, in table order; a row
+// whose number lies outside the game's tallies keeps its counts and is
+// ranked with them. Equal counts rank by number. `progress` is told the
+// draws done before each draw is recorded.
+PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, FormulaCache& cache,
+                            const std::vector<FormulaRecord>& set, const QString& table, bool kill,
+                            const FormulaState& state, const RankingList& errarrRows,
+                            const std::function<void(int done)>& progress = {});
+
+// The rows of the work table Errarr in table order; empty with *error set
+// when it cannot be read.
+RankingList readErrarr(db::Database& database, QString* error);
+// Writes the counts of `rows` into the existing Errarr rows of the same num,
+// in one transaction; no row is added or removed.
+bool writeErrarr(db::Database& database, const RankingList& rows, QString* error);
+
+// Command12's core: the formulas of (table, mode) and Errarr read, the
+// replay, and Errarr written once when a draw was replayed. False with
+// *error when the database could not be read or written; `run` then still
+// holds what could be computed.
+bool runPastVotes(db::Database& database, const GameProfile& profile, const History& history,
+                  FormulaCache& cache, const QString& table, bool kill, const FormulaState& state,
+                  PastVoteRun& run, QString* error, const std::function<void(int done)>& progress = {});

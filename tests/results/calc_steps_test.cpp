@@ -1,0 +1,109 @@
+// The calculation steps of one formula: the term expansion and the value
+// on each draw, the drawn numbers, and the grid it is shown in.
+#include "results/calcSteps.h"
+
+#include "evaluation/FormulaCache.h"
+#include "history/History.h"
+#include "history/derive.h"
+#include "platform/FlexGridModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One Tarvik draw per entry, the digits as given, the other columns derived.
+History history(const std::vector<std::vector<int>>& draws) {
+    History h(tarvikProfile());
+    std::vector<int> prev(7, 0);
+    int n = 0;
+    for (const std::vector<int>& digits : draws) {
+        const QString issue = QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0'));
+        h.append(issue, computeDrawColumns(tarvikProfile(), digits, prev, issue, {2016, 1, n}));
+    }
+    return h;
+}
+
+TEST(CalcSteps, ExpansionAndValue) {
+    struct Case {
+        const char* formula;
+        int draw; // 0: L1A = 5, L2A = 8, L3A = 7; 1: L1A = 5, L2A = 7
+        const char* expansion;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"L1A+L3A+3", 0, "5+7+3", "15"},
+        {"L1A+(L2A MOD 3)+3", 0, "5+2+3", "10"},
+        {"L1A+(L2A mod 3)+3", 0, "5+2+3", "10"},
+        {"L1A+4+L2A", 1, "5+4+L2A", "16"},
+        {"L1A+(L2A MOD 3)", 0, "5+(L2A MOD 3)", "7"},
+        {"L1A", 0, "L1A", "5"},
+        {"L3A-L1A+L2A/16", 0, "2+L2A/16", "2.5"},
+        {"L1A+(L2A+1)*2", 0, "5+(L2A+1)*2", "23"},
+        {"L1A/(L2A-8)+L3A", 0, "L1A/(L2A-8)+L3A", ""},
+        {"L1A+L3A+Nope", 0, "L1A+L3A+Nope", ""},
+    };
+    const History h = history({{5, 8, 7, 0, 0, 0, 0}, {5, 7, 0, 0, 0, 0, 0}});
+    FormulaCache cache(makeColumnIndex(tarvikProfile().historyColumns()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const std::vector<calcsteps::StepRow> rows = calcsteps::steps(tarvikProfile(), h, cache, c.formula);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[size_t(c.draw)].expansion, QString::fromLatin1(c.expansion));
+        EXPECT_EQ(rows[size_t(c.draw)].value, QString::fromLatin1(c.value));
+    }
+}
+
+TEST(CalcSteps, SplitsOnlyOutsideParentheses) {
+    EXPECT_EQ(calcsteps::splitTerms(QStringLiteral("A+(B+C)+D")), (QStringList{"A", "(B+C)", "D"}));
+    EXPECT_EQ(calcsteps::splitTerms(QStringLiteral("A")), QStringList{"A"});
+    EXPECT_EQ(calcsteps::splitTerms(QStringLiteral("A+")), (QStringList{"A", ""}));
+}
+
+TEST(CalcSteps, RowsPerDrawAndTheirGrid) {
+    const History h = history({{1, 2, 3, 4, 5, 6, 7}, {5, 1, 7, 0, 0, 0, 9}});
+    FormulaCache cache(makeColumnIndex(tarvikProfile().historyColumns()));
+    auto rows = std::make_shared<const std::vector<calcsteps::StepRow>>(
+        calcsteps::steps(tarvikProfile(), h, cache, QStringLiteral("L1A+L3A+3")));
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(rows->at(0), (calcsteps::StepRow{"2016001", "1234567", "1+3+3", "7"}));
+    EXPECT_EQ(rows->at(1), (calcsteps::StepRow{"2016002", "5170009", "5+7+3", "15"}));
+
+    FlexGridModel grid;
+    grid.setTextMatrix(1, 1, QStringLiteral("old"));
+    calcsteps::showSteps(grid, QStringLiteral("第一位+第三位+3"), rows);
+    ASSERT_EQ(grid.rows(), 3);
+    ASSERT_EQ(grid.cols(), 4);
+    EXPECT_EQ(grid.textMatrix(0, 2), QStringLiteral("第一位+第三位+3"));
+    EXPECT_EQ(grid.textMatrix(0, 3), QStringLiteral("计算值(算下期)"));
+    EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("1234567"));
+    EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("15"));
+    EXPECT_EQ(grid.colWidthTwips(2), 12000);
+    EXPECT_EQ(grid.colAlignment(0), 1);
+    EXPECT_EQ(grid.colAlignment(2), 6);
+    EXPECT_EQ(grid.data(grid.index(1, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignTop);
+    EXPECT_EQ(grid.data(grid.index(1, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignLeft | Qt::AlignVCenter);
+
+    const History empty(tarvikProfile());
+    calcsteps::showSteps(grid, QStringLiteral("L1A"),
+                         std::make_shared<const std::vector<calcsteps::StepRow>>(
+                             calcsteps::steps(tarvikProfile(), empty, cache, QStringLiteral("L1A"))));
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(grid.textMatrix(0, 0), QStringLiteral("期号"));
+}
+
+TEST(CalcSteps, DrawnDigitsPerGame) {
+    for (const GameProfile* p : {&brenokProfile(), &kosmarProfile()}) {
+        History h(*p);
+        std::vector<int> prev(size_t(p->positions), 0), digits;
+        for (int j = 1; j <= p->positions; ++j)
+            digits.push_back(j);
+        h.append(QStringLiteral("2016001"),
+                 computeDrawColumns(*p, digits, prev, QStringLiteral("2016001"), {}));
+        EXPECT_EQ(calcsteps::drawnText(*p, h, 0),
+                  p->positions == 5 ? QStringLiteral("12345") : QStringLiteral("123"));
+    }
+}
+
+} // namespace
