@@ -297,6 +297,14 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
         << formulas->textMatrix(1, 5).toStdString();
     // On the newest draw 0 5 5 the formula gives 0 + 5 - 1.
     EXPECT_EQ(formulas->textMatrix(1, 4), QStringLiteral("4"));
+
+    // The chosen formula's kill vote for the next draw, ranked by position.
+    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
+    click(button("Command23"));
+    const std::vector<int>& kills = w.voteTallies().at(1).err;
+    for (int n = 0; n <= 9; ++n)
+        EXPECT_EQ(kills.at(size_t(n)), n == 4 ? 1 : 0) << n;
+    EXPECT_EQ(dialogs().prompts().size(), 2u);
 }
 
 } // namespace
