@@ -4,13 +4,14 @@
 #include "evaluation/FormulaCache.h"
 #include "evaluation/VectorUnit.h"
 #include "evaluation/expression.h"
+#include "workload.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
 
 namespace {
 
-constexpr int kDraws = 3600;
+using bench::kDraws;
 constexpr int kFormulas = 2000;
 
 struct Workload {
@@ -34,24 +35,9 @@ const Workload& workload() {
                 v = value(rng);
             w.columns.push_back(std::move(column));
         }
-        std::uniform_int_distribution<int> pick(0, int(w.names.size()) - 1);
-        std::uniform_int_distribution<int> percent(0, 99);
-        for (int f = 0; f < kFormulas; ++f) {
-            QString text = w.names[pick(rng)];
-            for (int term = 1; term < 8; ++term) {
-                const int p = percent(rng);
-                const QString op = p < 70   ? QStringLiteral("+")
-                                   : p < 85 ? QStringLiteral("-")
-                                            : QStringLiteral("*");
-                if (percent(rng) < 15)
-                    text +=
-                        op + QStringLiteral("(%1 Mod %2)").arg(w.names[pick(rng)]).arg(2 + percent(rng) % 8);
-                else
-                    text += op + w.names[pick(rng)];
-            }
-            text += QStringLiteral("+%1").arg(percent(rng) % 10);
-            w.formulas << text;
-        }
+        bench::CandidateFormulas candidates(w.names, true);
+        for (int f = 0; f < kFormulas; ++f)
+            w.formulas << candidates.next(rng);
         return w;
     }();
     return w;

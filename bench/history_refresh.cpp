@@ -2,69 +2,30 @@
 // formula.mdb into the in-memory history plus the history grid's model laid
 // out for 2,000 formula columns, and one typed draw on that history (checks,
 // derivation, append, reload). Each should stay well under 50 ms.
-#include "common/FormulaDb.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "history/historyGrid.h"
 #include "platform/FlexGridModel.h"
 #include "platform/database.h"
+#include "workload.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 
 namespace {
 
-constexpr int kDraws = 3600;
+using bench::kDraws;
 constexpr int kFormulaColumns = 2000;
 
 // A program folder whose formula.mdb holds kDraws draws of ten years; fixed
 // seed, so every run measures the same work.
-class Program {
-public:
-    Program() {
-        const GameProfile& p = tarvikProfile();
-        QString message;
-        if (m_dir.isValid()) m_db = FormulaDb::open(m_dir.path(), p, &message);
-        if (!m_db) {
-            std::fprintf(stderr, "cannot open formula.mdb: %s\n", qPrintable(message));
-            std::exit(1);
-        }
+bench::ProgramFolder& program() {
+    static bench::ProgramFolder folder(tarvikProfile(), [] {
         std::mt19937 rng(20161018);
-        std::uniform_int_distribution<int> digit(0, 9);
-        std::vector<int> prev(size_t(p.positions), 0);
-        std::vector<StoredDraw> draws;
-        QDate date(2006, 1, 1);
-        for (int n = 0; n < kDraws; ++n) {
-            const QString issue =
-                QStringLiteral("%1%2").arg(2006 + n / 358).arg(n % 358 + 1, 3, 10, QLatin1Char('0'));
-            std::vector<int> digits(size_t(p.positions));
-            for (int& d : digits)
-                d = digit(rng);
-            draws.push_back(
-                {issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()})});
-            date = date.addDays(1);
-        }
-        QString error;
-        if (!appendDraws(m_db->db(), p, draws, &error)) {
-            std::fprintf(stderr, "cannot store the draws: %s\n", qPrintable(error));
-            std::exit(1);
-        }
-    }
-
-    db::Database& db() { return m_db->db(); }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<FormulaDb> m_db;
-};
-
-Program& program() {
-    static Program p;
-    return p;
+        return bench::randomDraws(tarvikProfile(), kDraws, rng);
+    }());
+    return folder;
 }
 
 // Reload plus the grid layout as AddHaoma does it with Check1 ticked.
@@ -83,14 +44,7 @@ void BM_LoadAndLayOut(benchmark::State& state) {
         model.setCols(layout.cols);
         for (int c = 0; c < layout.cols; ++c)
             model.setColWidthTwips(c, layout.widths[size_t(c)]);
-        model.setCellProvider([&p, &history, highlight](int row, int col) {
-            const HistoryGridCell cell = historyGridCell(p, history, highlight, row, col);
-            FlexGridModel::CellValue v;
-            v.text = cell.text;
-            v.foreColor = cell.foreColor;
-            v.bold = cell.bold;
-            return v;
-        });
+        model.setCellProvider(bench::historyCells(p, history, highlight));
         model.setRedraw(true);
         model.refresh();
         benchmark::DoNotOptimize(model.cell(history.count(), 7));

@@ -8,17 +8,16 @@
 #include "evaluation/FormulaState.h"
 #include "formulas/FormulaStore.h"
 #include "history/History.h"
-#include "history/derive.h"
 #include "results/pastVotes.h"
+#include "workload.h"
 
-#include <QDate>
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 namespace {
 
-constexpr int kDraws = 3600;
+using bench::kDraws;
 constexpr int kFormulas = 1000;
 const QString kTable = QStringLiteral("Gongshi1D");
 
@@ -31,35 +30,11 @@ struct Workload {
 const Workload& workload() {
     static const Workload w = [] {
         const GameProfile& p = tarvikProfile();
-        Workload w{History(p), {}, {}};
         std::mt19937 rng(20240611);
-        std::uniform_int_distribution<int> digit(0, 9);
-        std::vector<int> prev(size_t(p.positions), 0);
-        QDate date(2006, 1, 1);
-        for (int n = 0; n < kDraws; ++n) {
-            const QString issue =
-                QStringLiteral("%1%2").arg(2006 + n / 358).arg(n % 358 + 1, 3, 10, QLatin1Char('0'));
-            std::vector<int> digits(size_t(p.positions));
-            for (int& d : digits)
-                d = digit(rng);
-            w.history.append(
-                issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()}));
-            date = date.addDays(1);
-        }
-        QStringList codes;
-        for (int i = 1; i <= p.paramCount(); ++i)
-            if (!p.paramCode[i].isEmpty()) codes << p.paramCode[i];
-        std::uniform_int_distribution<int> pick(0, int(codes.size()) - 1);
-        std::uniform_int_distribution<int> percent(0, 99);
-        for (int f = 0; f < kFormulas; ++f) {
-            QString text = codes[pick(rng)];
-            for (int term = 1; term < 8; ++term) {
-                const int r = percent(rng);
-                text += r < 70 ? QStringLiteral("+") : r < 85 ? QStringLiteral("-") : QStringLiteral("*");
-                text += codes[pick(rng)];
-            }
-            w.texts << text + QStringLiteral("+%1").arg(percent(rng) % 10);
-        }
+        Workload w{bench::randomHistory(p, kDraws, rng), {}, {}};
+        bench::CandidateFormulas candidates(bench::searchTerms(p), false);
+        for (int f = 0; f < kFormulas; ++f)
+            w.texts << candidates.next(rng);
         for (int n = 0; n <= 9; ++n)
             w.errarr.push_back({n, 0, 0, 0});
         return w;

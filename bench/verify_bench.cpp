@@ -19,11 +19,10 @@
 #include "evaluation/verify.h"
 #include "formulas/FormulaStore.h"
 #include "history/History.h"
-#include "history/derive.h"
 #include "platform/database.h"
 #include "platform/vbmath.h"
+#include "workload.h"
 
-#include <QDate>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -32,67 +31,21 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <random>
 
 namespace {
 
-constexpr int kDraws = 3600;
+using bench::kDraws;
 constexpr int kFormulas = 2000;
 constexpr int kBaselineFormulas = 50;
 const QString kTable = QStringLiteral("Gongshi3G");
 constexpr bool kKill = true;
 constexpr VerifyOptions kOptions{0, true, true};
 
-struct Workload {
-    History history;
-    std::vector<FormulaRecord> formulas;
-};
+using Workload = bench::FormulaWorkload;
 
 // Fixed seed: every run measures the same work.
 const Workload& workload() {
-    static const Workload w = [] {
-        const GameProfile& p = tarvikProfile();
-        Workload w{History(p), {}};
-        std::mt19937 rng(20240607);
-        std::uniform_int_distribution<int> digit(0, 9);
-        std::vector<int> prev(size_t(p.positions), 0);
-        QDate date(2006, 1, 1);
-        for (int n = 0; n < kDraws; ++n) {
-            const QString issue =
-                QStringLiteral("%1%2").arg(2006 + n / 358).arg(n % 358 + 1, 3, 10, QLatin1Char('0'));
-            std::vector<int> digits(size_t(p.positions));
-            for (int& d : digits)
-                d = digit(rng);
-            w.history.append(
-                issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()}));
-            date = date.addDays(1);
-        }
-        QStringList codes;
-        for (int i = 1; i <= p.paramCount(); ++i)
-            if (!p.paramCode[i].isEmpty()) codes << p.paramCode[i];
-        std::uniform_int_distribution<int> pick(0, int(codes.size()) - 1);
-        std::uniform_int_distribution<int> percent(0, 99);
-        for (int f = 0; f < kFormulas; ++f) {
-            QString text = codes[pick(rng)];
-            for (int term = 1; term < 8; ++term) {
-                const int r = percent(rng);
-                text += r < 70 ? QStringLiteral("+") : r < 85 ? QStringLiteral("-") : QStringLiteral("*");
-                if (percent(rng) < 15)
-                    text += QStringLiteral("(%1 Mod %2)").arg(codes[pick(rng)]).arg(2 + percent(rng) % 8);
-                else
-                    text += codes[pick(rng)];
-            }
-            text += QStringLiteral("+%1").arg(percent(rng) % 10);
-            FormulaRecord record;
-            record.bolKill = kKill;
-            record.gongshi = text;
-            record.idx = f + 1;
-            w.formulas.push_back(std::move(record));
-        }
-        return w;
-    }();
+    static const Workload w = bench::formulaWorkload(20240607, kDraws, kFormulas, kKill);
     return w;
 }
 
@@ -197,10 +150,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void fail(const QString& why) {
-        std::fprintf(stderr, "baseline: %s\n", qPrintable(why));
-        std::exit(1);
-    }
+    [[noreturn]] static void fail(const QString& why) { bench::fail("baseline", why); }
 
     db::Statement prepare(const QString& sql) {
         db::Statement s = m_db->prepare(sql);
@@ -295,26 +245,6 @@ void BM_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps each benchmark's mean real time per iteration, in milliseconds.
-class TimeKeeper : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                m_ms[r.run_name.function_name] = r.GetAdjustedRealTime() *
-                                                 benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                                                 benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double ms(const std::string& name) const {
-        const auto it = m_ms.find(name);
-        return it == m_ms.end() ? -1.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
-
 // Both ways over the first `count` formulas; the first difference fails the run.
 bool agree(size_t count) {
     const Workload& w = workload();
@@ -362,7 +292,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!agree(checked)) return 1;
-    TimeKeeper keeper;
+    bench::TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
     const double oursMs = keeper.ms("BM_Ours");

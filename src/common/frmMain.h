@@ -27,6 +27,7 @@
 
 class FlexGrid;
 class frmGSGuolv;
+struct FormulaDeletion;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -224,7 +225,7 @@ private:
     void clearAllFormulaTables();                   // Command2
     void deleteClickedFormula(bool choiceMoves);    // mnuDelGS, mnuDelLst
     void deleteFormulasByChoice(bool chosen);       // mnuDelXzGS, mnuDelNXzGS
-    void compactAfterDeletion();
+    void showAfterDeletion(const FormulaDeletion& r, bool keepChoice);
     void showFormulaFilter();                       // Command7
 
     int m_clickedIdx = 0;

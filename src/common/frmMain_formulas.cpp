@@ -204,32 +204,38 @@ void frmMain::showFormulaFilter() {
 
 // ---------------------------------------------------------------- deletion
 
-void frmMain::compactAfterDeletion() {
+// The deletion's error, or the file compacted and both grids redrawn;
+// `keepChoice` refills the formula rows with the choice the deletion left,
+// otherwise AddGongshi chooses every formula again.
+void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
+    if (!r.ok) {
+        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("删除公式"));
+        return;
+    }
     QString message;
     if (!m_formulaDb->compact(&message))
         dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("删除公式"));
+    MSFlexGrid1->hide();
+    MSFlexGrid2->hide();
+    if (keepChoice) {
+        AddGongshiZhonglei();
+        AddGongshiCsZhonglei();
+    } else {
+        AddGongshi();
+    }
+    AddHaoma();
+    Yansuan();
+    MSFlexGrid1->show();
+    MSFlexGrid2->show();
 }
 
 void frmMain::deleteClickedFormula(bool choiceMoves) {
     if (m_clickedIdx == 0) return;
     const BusyPointer busy;
-    const FormulaDeletion r = deleteFormula(
-        m_formulaDb->db(), m_profile, m_formulaState, m_kind.table, m_clickedIdx,
-        choiceMoves ? ChoiceAfterDeletion::MoveWithFormulas : ChoiceAfterDeletion::StayAtNumbers);
-    if (!r.ok) {
-        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("删除公式"));
-        return;
-    }
-    compactAfterDeletion();
-    // The row refill keeps the choice that the deletion left.
-    MSFlexGrid1->hide();
-    MSFlexGrid2->hide();
-    AddGongshiZhonglei();
-    AddGongshiCsZhonglei();
-    AddHaoma();
-    Yansuan();
-    MSFlexGrid1->show();
-    MSFlexGrid2->show();
+    showAfterDeletion(deleteFormula(m_formulaDb->db(), m_profile, m_formulaState, m_kind.table, m_clickedIdx,
+                                    choiceMoves ? ChoiceAfterDeletion::MoveWithFormulas
+                                                : ChoiceAfterDeletion::StayAtNumbers),
+                      true);
 }
 
 void frmMain::deleteFormulasByChoice(bool chosen) {
@@ -239,20 +245,8 @@ void frmMain::deleteFormulasByChoice(bool chosen) {
         dlg::Answer::OK)
         return;
     const BusyPointer busy;
-    const FormulaDeletion r =
-        deleteByChoice(m_formulaDb->db(), m_profile, m_formulaState, m_kind.table, m_rowIdx, chosen);
-    if (!r.ok) {
-        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("删除公式"));
-        return;
-    }
-    compactAfterDeletion();
-    MSFlexGrid1->hide();
-    MSFlexGrid2->hide();
-    AddGongshi();
-    AddHaoma();
-    Yansuan();
-    MSFlexGrid1->show();
-    MSFlexGrid2->show();
+    showAfterDeletion(
+        deleteByChoice(m_formulaDb->db(), m_profile, m_formulaState, m_kind.table, m_rowIdx, chosen), false);
 }
 
 void frmMain::clearAllFormulaTables() {

@@ -55,11 +55,8 @@ TargetDraw pastIssueTarget(const History& history, const QString& typed) {
 
 VotePass chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
                     VoteTallies& tallies) {
-    VotePass pass;
-    pass.position = position;
-    pass.table = table;
     const std::vector<FormulaRecord> set = in.store.modeFormulas(table, in.kill);
-    pass.setSize = int(set.size());
+    VotePass pass{position, table, int(set.size()), {}, {}};
     for (const FormulaRecord& f : set)
         pass.walk.push_back(f.idx);
     const ChosenVoters voters(in.profile, in.cache, set, table, in.state);
@@ -118,11 +115,8 @@ int bestLimit(const GameProfile& profile, bool kill, int keepLimit) {
 
 VotePass bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
                   VoteTallies& tallies) {
-    VotePass pass;
-    pass.position = position;
-    pass.table = table;
     const std::vector<FormulaRecord> set = in.store.modeFormulas(table, in.kill);
-    pass.setSize = int(set.size());
+    VotePass pass{position, table, int(set.size()), {}, {}};
     const std::vector<FormulaRecord> order = bestOrder(set, in.state, table, in.kill, in.best);
     in.state.clearCalcValues(table, in.kill);
 
@@ -146,9 +140,8 @@ VotePass bestPass(const VoteInput& in, const QString& table, int position, int t
     return pass;
 }
 
-namespace {
-
-VoteRun runVotes(const VoteInput& in, VoteTallies& tallies, VoteProcedure procedure) {
+VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTallies& tallies) {
+    procedure = voteProcedureOf(int(procedure));
     VoteRun run;
     run.procedure = procedure;
     run.curTable = in.curTable;
@@ -181,38 +174,4 @@ VoteRun runVotes(const VoteInput& in, VoteTallies& tallies, VoteProcedure proced
     if (chosen && !run.passes.empty())
         run.counted = CountedFormulas{run.passes.back().table, in.kill, run.passes.back().counted};
     return run;
-}
-
-} // namespace
-
-VoteRun EvalBestNext(const VoteInput& in, VoteTallies& t) {
-    return runVotes(in, t, VoteProcedure::EvalBestNext);
-}
-VoteRun EvalBestNextByPos(const VoteInput& in, VoteTallies& t) {
-    return runVotes(in, t, VoteProcedure::EvalBestNextByPos);
-}
-VoteRun EvalChosenNext(const VoteInput& in, VoteTallies& t) {
-    return runVotes(in, t, VoteProcedure::EvalChosenNext);
-}
-VoteRun EvalChosenNextByPos(const VoteInput& in, VoteTallies& t) {
-    return runVotes(in, t, VoteProcedure::EvalChosenNextByPos);
-}
-VoteRun EvalBestCheck(const VoteInput& in, VoteTallies& t) {
-    return runVotes(in, t, VoteProcedure::EvalBestCheck);
-}
-VoteRun EvalBestCheckByPos(const VoteInput& in, VoteTallies& t) {
-    return runVotes(in, t, VoteProcedure::EvalBestCheckByPos);
-}
-VoteRun EvalChosenCheck(const VoteInput& in, VoteTallies& t) {
-    return runVotes(in, t, VoteProcedure::EvalChosenCheck);
-}
-VoteRun EvalChosenCheckByPos(const VoteInput& in, VoteTallies& t) {
-    return runVotes(in, t, VoteProcedure::EvalChosenCheckByPos);
-}
-
-VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTallies& tallies) {
-    using Fn = VoteRun (*)(const VoteInput&, VoteTallies&);
-    static const Fn procedures[] = {EvalBestNext,  EvalBestNextByPos,  EvalChosenNext,  EvalChosenNextByPos,
-                                    EvalBestCheck, EvalBestCheckByPos, EvalChosenCheck, EvalChosenCheckByPos};
-    return procedures[int(procedure) & 7](in, tallies);
 }

@@ -117,14 +117,5 @@ int bestLimit(const GameProfile& profile, bool kill, int keepLimit);
 VotePass bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
                   VoteTallies& tallies);
 
-VoteRun EvalBestNext(const VoteInput& in, VoteTallies& tallies);
-VoteRun EvalBestNextByPos(const VoteInput& in, VoteTallies& tallies);
-VoteRun EvalChosenNext(const VoteInput& in, VoteTallies& tallies);
-VoteRun EvalChosenNextByPos(const VoteInput& in, VoteTallies& tallies);
-VoteRun EvalBestCheck(const VoteInput& in, VoteTallies& tallies);
-VoteRun EvalBestCheckByPos(const VoteInput& in, VoteTallies& tallies);
-VoteRun EvalChosenCheck(const VoteInput& in, VoteTallies& tallies);
-VoteRun EvalChosenCheckByPos(const VoteInput& in, VoteTallies& tallies);
-
 // Runs `procedure` (the dispatch of Command23).
 VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTallies& tallies);

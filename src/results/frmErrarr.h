@@ -4,21 +4,11 @@
 // "ErrarrLei.xlsx", Command2 opens the detailed list of the formulas.
 #pragma once
 
-#include <QStringList>
-#include <QWidget>
-#include <functional>
-#include <vector>
+#include "results/frmErrarrWindow.h"
 
-class ErrarrPage;
-class FormulaDb;
-class QPushButton;
 class VoteTallies;
-struct GameProfile;
 
-// The rows of the detailed list at the moment it is asked for.
-using DetailSource = std::function<std::vector<QStringList>()>;
-
-class frmErrarr : public QWidget {
+class frmErrarr : public ErrarrWindow {
     Q_OBJECT
 public:
     // A top-level window owned by `owner`, loaded hooked for the wheel.
@@ -28,16 +18,10 @@ public:
     void FormActivate(const VoteTallies& tallies, bool kill);
 
     ErrarrPage* page() const { return m_page; }
-    QPushButton* detailButton() const { return Command2; }
+
+protected:
+    ErrarrPage* shownPage() const override { return m_page; }
 
 private:
-    void exportList();
-    void showDetail();
-
-    const GameProfile& m_profile;
-    FormulaDb& m_formulaDb;
-    DetailSource m_detail;
     ErrarrPage* m_page = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
 };

@@ -4,20 +4,15 @@
 // Command1 exports the tab shown, Command2 opens the detailed list.
 #pragma once
 
-#include "results/frmErrarr.h"
+#include "results/frmErrarrWindow.h"
 
-#include <QWidget>
 #include <vector>
 
-class ErrarrPage;
-class FormulaDb;
-class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class VoteTallies;
-struct GameProfile;
 
-class frmErrarrLei : public QWidget {
+class frmErrarrLei : public ErrarrWindow {
     Q_OBJECT
 public:
     // A top-level window owned by `owner` with a page for every position.
@@ -29,18 +24,13 @@ public:
 
     // Page of tab k (1..P).
     ErrarrPage* page(int k) const { return m_pages.at(size_t(k - 1)); }
-    QPushButton* detailButton() const { return Command2; }
+
+protected:
+    // The page of the tab shown.
+    ErrarrPage* shownPage() const override;
 
 private:
-    void exportList();
-    void showDetail();
-
-    const GameProfile& m_profile;
-    FormulaDb& m_formulaDb;
-    DetailSource m_detail;
     QTabBar* TabStrip1 = nullptr;
     QStackedWidget* m_stack = nullptr;
     std::vector<ErrarrPage*> m_pages; // Picture1(k) at k - 1
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
 };

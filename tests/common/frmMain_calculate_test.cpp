@@ -2,10 +2,11 @@
 // procedure, the ranking window of the run opens with or without its
 // detailed-list button, the best-formula settings are asked for modally, and
 // a past issue that is not stored changes nothing.
+#include "support/formulaRows.h"
 #include "support/ui_MainWindowFixture.h"
+#include "support/votesOf.h"
 
 #include "evaluation/frmGsCsArr.h"
-#include "formulas/FormulaStore.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/showWorkbook.h"
 #include "results/frmErrarr.h"
@@ -24,25 +25,12 @@
 
 namespace {
 
-std::map<int, int> votesOf(const std::vector<int>& tally) {
-    std::map<int, int> out;
-    for (size_t n = 0; n < tally.size(); ++n)
-        if (tally[n] != 0) out[int(n)] = tally[n];
-    return out;
-}
-
 class CalculateTest : public MainWindowFixture {
 protected:
     ~CalculateTest() override { m_modal.stop(); }
 
     void addFormula(const QString& table, const QString& gongshi, bool kill = true) {
-        FormulaRecord f;
-        f.bolKill = kill;
-        f.gongshi = gongshi;
-        f.gongshiCN = gongshi;
-        QString error;
-        ASSERT_GT(FormulaStore(window().formulaDb().db(), game()).append(table, f, &error), 0)
-            << error.toStdString();
+        appendFormula(window().formulaDb().db(), game(), table, kill, gongshi);
     }
     QRadioButton* radio(const QString& name) { return control<QRadioButton>(name); }
     // Chooses the options of one combination; position 2 allows both plays.

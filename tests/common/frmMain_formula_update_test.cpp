@@ -3,11 +3,11 @@
 // kept, the tables replaced while the kind and mode shown stay, and every
 // failed download leaving the formulas as they were, with a message.
 #include "support/LoopbackServer.h"
+#include "support/formulaRows.h"
 #include "support/ui_MainWindowFixture.h"
 
 #include "formulas/formulaUpdate.h"
 #include "platform/database.h"
-#include "platform/statement.h"
 #include "platform/widgets/FlexGrid.h"
 
 #include <QApplication>
@@ -17,23 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringEncoder>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// Code page 936 lines with CR LF, padded with blank lines to `size` bytes.
-QByteArray formulaFile(const QStringList& lines, qsizetype size = 1100) {
-    QStringEncoder encode("GB18030");
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += QByteArray(encode(line)) + "\r\n";
-    while (bytes.size() + 2 <= size)
-        bytes += "\r\n";
-    if (bytes.size() < size) bytes += ' ';
-    return bytes;
-}
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
@@ -60,20 +47,7 @@ protected:
         return QDir(window().formulaDb().folder()).filePath(formulaUpdateFileName(game()));
     }
     // Every row of every formula table, all columns.
-    QString dump() {
-        QString out;
-        for (const QString& t : game().formulaTables()) {
-            db::Statement q =
-                window().formulaDb().db().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t));
-            while (q.step()) {
-                out += t;
-                for (int c = 0; c < q.columnCount(); ++c)
-                    out += QLatin1Char('|') + (q.isNull(c) ? QStringLiteral("null") : q.text(c));
-                out += QLatin1Char('\n');
-            }
-        }
-        return out;
-    }
+    QString dump() { return dumpFormulaTables(window().formulaDb().db(), game()); }
 
     LoopbackServer server;
 };

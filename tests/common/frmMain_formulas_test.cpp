@@ -3,6 +3,7 @@
 // choice and deletion of formulas through the grid and its menu, and the
 // filter window.
 #include "support/ui_MainWindowFixture.h"
+#include "support/ui_mouse.h"
 
 #include "formulas/FormulaStore.h"
 #include "formulas/formulaExport.h"
@@ -88,23 +89,7 @@ protected:
     }
 
     void clickFormulaCell(int row, int col, Qt::MouseButton mouse) {
-        FlexGrid* g = grid();
-        ASSERT_NE(g, nullptr);
-        QPoint pos(2, 2);
-        if (row > 0) {
-            g->scrollTo(g->gridModel()->index(row, col));
-            pos = g->visualRect(g->gridModel()->index(row, col)).center();
-            ASSERT_TRUE(g->viewport()->rect().contains(pos))
-                << "cell " << row << "," << col << " not in view";
-        }
-        QWidget* target = g->viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, pos, target->mapToGlobal(pos), mouse, mouse,
-                          Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, pos, target->mapToGlobal(pos), mouse, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(target, &release);
-        QApplication::processEvents();
+        clickCell(grid(), row, col, mouse);
         if (auto* menu = window().findChild<QMenu*>(QStringLiteral("mnuMang")); menu && menu->isVisible())
             menu->close();
     }

@@ -6,6 +6,7 @@
 #include "support/LoopbackServer.h"
 #include "support/drawPage.h"
 #include "support/ui_MainWindowFixture.h"
+#include "support/ui_mouse.h"
 
 #include "formulas/FormulaStore.h"
 #include "history/onlineUpdate.h"
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -58,14 +58,7 @@ protected:
     }
     // Presses and releases the mouse over the action's item in `menu`.
     static void clickMenuItem(QMenu* menu, QAction* action) {
-        const QPoint pos = menu->actionGeometry(action).center();
-        QMouseEvent press(QEvent::MouseButtonPress, pos, menu->mapToGlobal(pos), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(menu, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, pos, menu->mapToGlobal(pos), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(menu, &release);
-        QApplication::processEvents();
+        clickAt(menu, menu->actionGeometry(action).center());
     }
 
     LoopbackServer server;
@@ -209,14 +202,7 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
         QApplication::sendEvent(box, &key);
         // Command9 pops the menu up; the game is chosen with the mouse.
         QPushButton* setupButton = button("Command9");
-        const QPoint centre = setupButton->rect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, setupButton->mapToGlobal(centre), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(setupButton, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, setupButton->mapToGlobal(centre),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(setupButton, &release);
-        QApplication::processEvents();
+        clickAt(setupButton, setupButton->rect().center());
         EXPECT_TRUE(setup->isVisible());
         games->popup(setup->mapToGlobal(setup->actionGeometry(games->menuAction()).topRight()));
         QApplication::processEvents();

@@ -13,6 +13,7 @@
 #include "platform/widgets/WheelHook.h"
 #include "platform/widgets/showWorkbook.h"
 #include "results/frmGsbz.h"
+#include "support/ui_mouse.h"
 #include "support/workbookCells.h"
 
 #include <QAction>
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -87,22 +87,7 @@ protected:
     }
 
     void mouse(FlexGrid* g, int row, int col, Qt::MouseButton button, bool twice) {
-        ASSERT_NE(g, nullptr);
-        g->scrollTo(g->gridModel()->index(row, col));
-        const QPoint pos = g->visualRect(g->gridModel()->index(row, col)).center();
-        QWidget* target = g->viewport();
-        ASSERT_TRUE(target->rect().contains(pos)) << "cell " << row << "," << col << " not in view";
-        auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-            QMouseEvent e(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(target, &e);
-        };
-        send(QEvent::MouseButtonPress, button);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-        if (twice) {
-            send(QEvent::MouseButtonDblClick, button);
-            send(QEvent::MouseButtonRelease, Qt::NoButton);
-        }
-        QApplication::processEvents();
+        clickCell(g, row, col, button, twice);
         if (auto* menu = window().findChild<QMenu*>(QStringLiteral("mnuMang")); menu && menu->isVisible())
             menu->close();
     }

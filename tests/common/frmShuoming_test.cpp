@@ -6,11 +6,12 @@
 #include "history/derive.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
+#include "support/ui_mouse.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMouseEvent>
 #include <QPointer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -44,21 +45,6 @@ void showActive(QWidget& window) {
     window.activateWindow();
     QApplication::setActiveWindow(&window);
     QApplication::processEvents();
-}
-
-// A left click on a cell, as the user makes it.
-void clickCell(FlexGrid& grid, int row, int col) {
-    const QModelIndex index = grid.gridModel()->index(row, col);
-    grid.scrollTo(index);
-    QWidget* target = grid.viewport();
-    const QPoint pos = grid.visualRect(index).center();
-    ASSERT_TRUE(target->rect().contains(pos)) << "cell " << row << "," << col << " is not in view";
-    QMouseEvent press(QEvent::MouseButtonPress, pos, target->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, target->mapToGlobal(pos), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
 }
 
 struct Cell {
@@ -172,11 +158,11 @@ TEST(param_window, ClickCopiesTheCell) {
     QClipboard* clipboard = QGuiApplication::clipboard();
 
     clipboard->setText(QStringLiteral("before"));
-    clickCell(*grid, 20, 8);
+    clickCell(grid, 20, 8);
     EXPECT_EQ(clipboard->text(), QStringLiteral("28"));
-    clickCell(*grid, 20, 1);
+    clickCell(grid, 20, 1);
     EXPECT_EQ(clipboard->text(), QString());
-    clickCell(*grid, 8, 3);
+    clickCell(grid, 8, 3);
     EXPECT_EQ(clipboard->text(), QStringLiteral("1"));
 }
 

@@ -9,6 +9,7 @@
 #include "history/History.h"
 #include "history/derive.h"
 #include "platform/FlexGridModel.h"
+#include "support/lastDigitHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,6 @@ const GameProfile& tarvik() {
 constexpr int kBlue = 0xFF0000;
 constexpr int kGreen = 0x00FF00;
 constexpr int kWhite = 0xFFFFFF;
-
-// A Tarvik history whose draws carry only a last digit (L7A).
-History lastDigitHistory(const std::vector<int>& lastDigits) {
-    const GameProfile& p = tarvik();
-    History h(p);
-    const int l7a = columnIndex(p, QStringLiteral("L7A"));
-    std::vector<int> values(size_t(p.historyColumns().size()), 0);
-    int n = 0;
-    for (int d : lastDigits) {
-        values[size_t(l7a)] = d;
-        h.append(QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0')), values);
-    }
-    return h;
-}
 
 FormulaCache newCache() {
     return FormulaCache(makeColumnIndex(tarvik().historyColumns()));

@@ -11,6 +11,7 @@
 #include "history/entry.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"
+#include "support/lastDigitHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,6 @@ namespace {
 
 const GameProfile& tarvik() {
     return tarvikProfile();
-}
-
-// A Tarvik history whose draws carry only a last digit (L7A); every other
-// column is 0, which the formulas below never read.
-History lastDigitHistory(const std::vector<int>& lastDigits) {
-    const GameProfile& p = tarvik();
-    History h(p);
-    const int l7a = columnIndex(p, QStringLiteral("L7A"));
-    std::vector<int> values(size_t(p.historyColumns().size()), 0);
-    int n = 0;
-    for (int d : lastDigits) {
-        values[size_t(l7a)] = d;
-        h.append(QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0')), values);
-    }
-    return h;
 }
 
 // `count` draws with last digits 0,0,1,1,2,2,...: the kill formula L7A then

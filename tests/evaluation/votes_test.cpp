@@ -11,6 +11,9 @@
 #include "history/derive.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"
+#include "support/formulaRows.h"
+#include "support/lastDigitHistory.h"
+#include "support/votesOf.h"
 
 #include <gtest/gtest.h>
 
@@ -20,39 +23,11 @@ const GameProfile& tarvik() {
     return tarvikProfile();
 }
 
-// Draws 2016001.. whose last digit L7A is given; the other columns are 0.
-History lastDigitHistory(const std::vector<int>& lastDigits) {
-    History h(tarvik());
-    const int l7a = columnIndex(tarvik(), QStringLiteral("L7A"));
-    std::vector<int> values(size_t(tarvik().historyColumns().size()), 0);
-    int n = 0;
-    for (int d : lastDigits) {
-        values[size_t(l7a)] = d;
-        h.append(QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0')), values);
-    }
-    return h;
-}
-
-// Counts of one tally vector as {number: votes} for the numbers with votes.
-std::map<int, int> votesOf(const std::vector<int>& tally) {
-    std::map<int, int> out;
-    for (size_t n = 0; n < tally.size(); ++n)
-        if (tally[n] != 0) out[int(n)] = tally[n];
-    return out;
-}
-
 class VotesTest : public ::testing::Test {
 protected:
     // Appends a formula and returns its idx.
     int add(const QString& table, const QString& gongshi, bool kill = true) {
-        FormulaRecord f;
-        f.bolKill = kill;
-        f.gongshi = gongshi;
-        f.gongshiCN = gongshi;
-        QString error;
-        const int idx = store.append(table, f, &error);
-        EXPECT_GT(idx, 0) << error.toStdString();
-        return idx;
+        return appendFormula(program.db(), tarvik(), table, kill, gongshi);
     }
     // Gives formula idx of (table, kill) statistics with this rate and runs.
     void rate(const QString& table, int idx, float r, int maxMiss = 0, bool kill = true) {

@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/textfile.h"
 #include "support/TempProgram.h"
+#include "support/formulaRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,24 +25,10 @@ QString fixture(const char* name) {
     return QStringLiteral(FIXTURES_DIR "/formulas/") + QString::fromLatin1(name);
 }
 
-struct Row {
-    bool kill;
-    QString gongshi;
-    QString cn;
-    int idx;
-    bool operator==(const Row&) const = default;
-};
-
-void PrintTo(const Row& r, std::ostream* os) {
-    *os << (r.kill ? "kill " : "keep ") << r.gongshi.toStdString() << " " << r.cn.toStdString() << " #"
-        << r.idx;
-}
+using Row = FormulaRow;
 
 std::vector<Row> rowsOf(db::Database& db, const QString& table) {
-    std::vector<Row> rows;
-    for (const FormulaRecord& f : FormulaStore(db, tarvik()).allFormulas(table))
-        rows.push_back({f.bolKill, f.gongshi, f.gongshiCN, f.idx});
-    return rows;
+    return formulaRows(db, tarvik(), table);
 }
 
 void store(db::Database& db, const QString& table, const std::vector<Row>& rows) {

@@ -6,13 +6,12 @@
 #include "formulas/FormulaStore.h"
 #include "formulas/formulaUpdate.h"
 #include "platform/database.h"
-#include "platform/statement.h"
 #include "support/TempProgram.h"
+#include "support/formulaRows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -20,22 +19,6 @@
 namespace {
 
 const QString kTarvikKill = QStringLiteral("第一位码+和数+3=下期杀第七位直选");
-
-QByteArray gbk(const QString& text) {
-    QStringEncoder encode("GB18030");
-    return encode(text);
-}
-
-// Code page 936 lines with CR LF, padded with blank lines to `size` bytes.
-QByteArray formulaFile(const QStringList& lines, qsizetype size = 1100) {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += gbk(line) + "\r\n";
-    while (bytes.size() + 2 <= size)
-        bytes += "\r\n";
-    if (bytes.size() < size) bytes += ' ';
-    return bytes;
-}
 
 web::FetchResult fetched(const QByteArray& bytes) {
     web::FetchResult f;
@@ -58,18 +41,16 @@ QByteArray bytesOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A stored formula with its table.
 struct Row {
     QString table;
-    bool kill;
-    QString gongshi;
-    QString cn;
-    int idx;
+    FormulaRow formula;
     bool operator==(const Row&) const = default;
 };
 
 void PrintTo(const Row& r, std::ostream* os) {
-    *os << r.table.toStdString() << (r.kill ? " kill " : " keep ") << r.gongshi.toStdString() << " "
-        << r.cn.toStdString() << " #" << r.idx;
+    *os << r.table.toStdString() << " ";
+    PrintTo(r.formula, os);
 }
 
 class FormulaUpdateTest : public ::testing::Test {
@@ -94,24 +75,12 @@ protected:
         ASSERT_GT(FormulaStore(program->db(), *profile).append(table, f, &error), 0) << error.toStdString();
     }
     // Every formula row of every table in stored order, all columns.
-    QString dump() {
-        QString out;
-        for (const QString& t : profile->formulaTables()) {
-            db::Statement q = program->db().prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t));
-            while (q.step()) {
-                out += t;
-                for (int c = 0; c < q.columnCount(); ++c)
-                    out += QLatin1Char('|') + (q.isNull(c) ? QStringLiteral("null") : q.text(c));
-                out += QLatin1Char('\n');
-            }
-        }
-        return out;
-    }
+    QString dump() { return dumpFormulaTables(program->db(), *profile); }
     std::vector<Row> rows() {
         std::vector<Row> out;
         for (const QString& t : profile->formulaTables())
-            for (const FormulaRecord& f : FormulaStore(program->db(), *profile).allFormulas(t))
-                out.push_back({t, f.bolKill, f.gongshi, f.gongshiCN, f.idx});
+            for (const FormulaRow& f : formulaRows(program->db(), *profile, t))
+                out.push_back({t, f});
         return out;
     }
 

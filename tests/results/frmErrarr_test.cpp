@@ -12,15 +12,14 @@
 #include "results/frmErrarrPage.h"
 #include "results/frmXxlb.h"
 #include "support/TempProgram.h"
+#include "support/ui_mouse.h"
+#include "support/workbookCells.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -28,59 +27,9 @@
 
 namespace {
 
-// The cell texts of the first worksheet by reference ("A1"), shared strings resolved.
-std::map<QString, QString> sheetCells(const QString& xlsx) {
-    auto member = [&](const QString& name) {
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
-        return unzip.waitForFinished(30000) && unzip.exitCode() == 0 ? unzip.readAllStandardOutput()
-                                                                     : QByteArray();
-    };
-    QStringList shared;
-    QXmlStreamReader ss(member(QStringLiteral("xl/sharedStrings.xml")));
-    while (!ss.atEnd()) {
-        ss.readNext();
-        if (ss.isStartElement() && ss.name() == QLatin1String("t")) shared << ss.readElementText();
-    }
-    std::map<QString, QString> cells;
-    QXmlStreamReader ws(member(QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref, type;
-    while (!ws.atEnd()) {
-        ws.readNext();
-        if (!ws.isStartElement()) continue;
-        if (ws.name() == QLatin1String("c")) {
-            ref = ws.attributes().value(QLatin1String("r")).toString();
-            type = ws.attributes().value(QLatin1String("t")).toString();
-        } else if (ws.name() == QLatin1String("v")) {
-            const QString v = ws.readElementText();
-            cells[ref] = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
-        } else if (ws.name() == QLatin1String("t")) {
-            cells[ref] = ws.readElementText();
-        }
-    }
-    return cells;
-}
-
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void doubleClickCell(FlexGrid* grid, int row, int col) {
-    ASSERT_NE(grid, nullptr);
-    grid->scrollTo(grid->gridModel()->index(row, col));
-    const QPoint pos = grid->visualRect(grid->gridModel()->index(row, col)).center();
-    QWidget* target = grid->viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, pos, target->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, target->mapToGlobal(pos), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dbl);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, target->mapToGlobal(pos), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-    QApplication::processEvents();
 }
 
 // Column `col` of rows 1.. of `grid`.
@@ -155,10 +104,10 @@ TEST_F(RankingWindowTest, DoubleClickResorts) {
         FlexGrid* numbers = grid(w, QStringLiteral("MSFlexGrid1"));
         const QStringList descending{"0", "4", "2", "1", "3", "5", "6", "7", "8", "9"};
         const QStringList ascending{"1", "3", "5", "6", "7", "8", "9", "2", "4", "0"};
-        doubleClickCell(numbers, 3, 2);
+        clickCell(numbers, 3, 2, Qt::LeftButton, true);
         EXPECT_EQ(column(numbers, 1), descending);
         EXPECT_EQ(numbers->textMatrix(0, 2), QStringLiteral("杀留Err值（公式错误值）"));
-        doubleClickCell(numbers, 3, 2);
+        clickCell(numbers, 3, 2, Qt::LeftButton, true);
         EXPECT_EQ(column(numbers, 1), kill ? ascending : descending);
         EXPECT_EQ(column(numbers, 0), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     }
@@ -173,7 +122,7 @@ TEST_F(RankingWindowTest, ExportWritesTheListByKillVotes) {
     w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     const QString file = path("ErrarrLei.xlsx");
     ASSERT_EQ(opened, QStringList{file});
-    const std::map<QString, QString> cells = sheetCells(file);
+    const std::map<QString, QString> cells = workbookCells(file);
     EXPECT_EQ(cells.at(QStringLiteral("A1")), QStringLiteral("排序序号"));
     EXPECT_EQ(cells.at(QStringLiteral("B1")), QStringLiteral("号码"));
     EXPECT_EQ(cells.at(QStringLiteral("C1")), QStringLiteral("杀留Err值（公式错误值）"));
@@ -185,7 +134,7 @@ TEST_F(RankingWindowTest, ExportWritesTheListByKillVotes) {
     EXPECT_TRUE(dialogs.prompts().empty());
 
     // A double click on column 5 now redraws the export's order.
-    doubleClickCell(grid(w, QStringLiteral("MSFlexGrid1")), 1, 5);
+    clickCell(grid(w, QStringLiteral("MSFlexGrid1")), 1, 5, Qt::LeftButton, true);
     EXPECT_EQ(column(grid(w, QStringLiteral("MSFlexGrid1")), 1),
               (QStringList{"1", "3", "5", "6", "7", "8", "9", "2", "4", "0"}));
 
@@ -222,7 +171,7 @@ TEST_F(RankingWindowTest, TabsByPosition) {
 
     // Tab 1's double click lists position 1, whatever the work table holds.
     FlexGrid* first = grid(w, QStringLiteral("MSFlexGrid1(1)"));
-    doubleClickCell(first, 1, 2);
+    clickCell(first, 1, 2, Qt::LeftButton, true);
     EXPECT_EQ(first->textMatrix(1, 1), QStringLiteral("1"));
     EXPECT_TRUE(w.page(1)->sortReversed());
     EXPECT_FALSE(w.page(2)->sortReversed());
@@ -231,7 +180,7 @@ TEST_F(RankingWindowTest, TabsByPosition) {
     tabs->setCurrentIndex(2);
     EXPECT_EQ(w.findChild<QStackedWidget*>()->currentWidget(), w.page(3));
     w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-    EXPECT_EQ(sheetCells(path("ErrarrLei.xlsx")).at(QStringLiteral("B11")), QStringLiteral("3"));
+    EXPECT_EQ(workbookCells(path("ErrarrLei.xlsx")).at(QStringLiteral("B11")), QStringLiteral("3"));
 
     // A run with fewer positions drops the extra tabs and shows tab 1.
     w.FormActivate(*tallies, true, 2);
@@ -273,7 +222,7 @@ TEST_F(RankingWindowTest, DetailedListAndItsExport) {
     w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     const QString file = path("gongshi.xlsx");
     ASSERT_EQ(opened, QStringList{file});
-    const std::map<QString, QString> cells = sheetCells(file);
+    const std::map<QString, QString> cells = workbookCells(file);
     EXPECT_EQ(cells.at(QStringLiteral("A1")), QStringLiteral("序号"));
     EXPECT_EQ(cells.at(QStringLiteral("F1")), QStringLiteral("号码"));
     EXPECT_EQ(cells.at(QStringLiteral("A2")), QStringLiteral("1"));

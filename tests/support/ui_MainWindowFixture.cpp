@@ -1,39 +1,26 @@
 #include "support/ui_MainWindowFixture.h"
 
 #include "common/SharedState.h"
-#include "formulas/FormulaStore.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "platform/database.h"
 #include "platform/settings.h"
 #include "platform/widgets/FlexGrid.h"
+#include "support/formulaRows.h"
+#include "support/ui_mouse.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QSettings>
-#include <QStandardPaths>
 
-// QSettings keeps the folder it found first for the whole process, so the
-// scratch folder is set with setPath() besides the environment variable.
 MainWindowFixture::MainWindowFixture() {
-    EXPECT_TRUE(m_config.isValid());
-    m_hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    m_oldXdg = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+    EXPECT_TRUE(m_settings.isValid());
 }
 
+// The window goes before the settings folder is given back.
 MainWindowFixture::~MainWindowFixture() {
     m_window.reset();
-    if (m_hadXdg)
-        qputenv("XDG_CONFIG_HOME", m_oldXdg);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 void MainWindowFixture::useGame(const GameProfile& profile) {
@@ -71,12 +58,7 @@ void MainWindowFixture::seedDraws(const QString& firstIssue, int count, const QD
 
 void MainWindowFixture::seedFormula(const QString& table, bool kill, const QString& expression) {
     ASSERT_TRUE(m_program && m_program->ok());
-    FormulaRecord record;
-    record.bolKill = kill;
-    record.gongshi = expression;
-    record.gongshiCN = expression;
-    QString error;
-    ASSERT_GT(FormulaStore(m_program->db(), game()).append(table, record, &error), 0) << error.toStdString();
+    appendFormula(m_program->db(), game(), table, kill, expression);
 }
 
 QString MainWindowFixture::formulaPath() const {
@@ -146,19 +128,7 @@ void MainWindowFixture::click(QAbstractButton* button) {
 }
 
 void MainWindowFixture::clickGridCell(int row, int col, Qt::MouseButton button) {
-    FlexGrid* grid = historyGrid();
-    ASSERT_NE(grid, nullptr);
-    grid->scrollTo(grid->gridModel()->index(row, col));
-    QWidget* target = grid->viewport();
-    const QPoint pos = grid->visualRect(grid->gridModel()->index(row, col)).center();
-    ASSERT_TRUE(target->rect().contains(pos)) << "cell " << row << "," << col << " is not in view";
-    QMouseEvent press(QEvent::MouseButtonPress, pos, target->mapToGlobal(pos), button, button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, pos, target->mapToGlobal(pos), button, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-    QApplication::processEvents();
+    clickCell(historyGrid(), row, col, button);
 }
 
 QStringList MainWindowFixture::storedIssues() {

@@ -6,11 +6,11 @@
 
 #include "common/frmMain.h"
 #include "support/TempProgram.h"
+#include "support/TempSettings.h"
 
 #include "platform/widgets/ScriptedDialogs.h"
 
 #include <QDate>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -78,9 +78,7 @@ protected:
     QString lishiState();
 
 private:
-    QTemporaryDir m_config;
-    bool m_hadXdg = false;
-    QByteArray m_oldXdg;
+    TempSettings m_settings; // first, so that it outlives the window
     ScriptedDialogs m_dialogs;
     const GameProfile* m_profile = nullptr;
     std::unique_ptr<TempProgram> m_program;

@@ -1,0 +1,180 @@
+// The workload the benchmarks share: a Tarvik-shaped history of 3,600 draws
+// derived from random digits, random formulas shaped like search candidates,
+// a temporary program folder holding the draws, the history grid's cells and
+// a reporter that keeps each benchmark's time. Every benchmark seeds its own
+// generator, so its figures stay comparable from run to run.
+#pragma once
+
+#include "common/FormulaDb.h"
+#include "common/GameProfile.h"
+#include "formulas/FormulaStore.h"
+#include "history/History.h"
+#include "history/derive.h"
+#include "history/entry.h"
+#include "history/historyGrid.h"
+#include "platform/FlexGridModel.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline constexpr int kDraws = 3600;
+
+// Ends the benchmark program with status 1; for a workload it cannot set up.
+[[noreturn]] inline void fail(const char* what, const QString& why) {
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(why));
+    std::exit(1);
+}
+
+// `count` draws of random digits from issue 2006001 on, 358 a year, one a day
+// from 2006-01-01, each draw's columns derived from the one before.
+inline std::vector<StoredDraw> randomDraws(const GameProfile& p, int count, std::mt19937& rng) {
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<int> prev(size_t(p.positions), 0);
+    std::vector<StoredDraw> draws;
+    QDate date(2006, 1, 1);
+    for (int n = 0; n < count; ++n) {
+        const QString issue =
+            QStringLiteral("%1%2").arg(2006 + n / 358).arg(n % 358 + 1, 3, 10, QLatin1Char('0'));
+        std::vector<int> digits(size_t(p.positions));
+        for (int& d : digits)
+            d = digit(rng);
+        draws.push_back(
+            {issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()})});
+        date = date.addDays(1);
+    }
+    return draws;
+}
+
+// The in-memory history of randomDraws().
+inline History randomHistory(const GameProfile& p, int count, std::mt19937& rng) {
+    History history(p);
+    for (const StoredDraw& d : randomDraws(p, count, rng))
+        history.append(d.issue, d.values);
+    return history;
+}
+
+// The catalogue codes a search combines: the game's non-empty parameter codes.
+inline QStringList searchTerms(const GameProfile& p) {
+    QStringList codes;
+    for (int i = 1; i <= p.paramCount(); ++i)
+        if (!p.paramCode[i].isEmpty()) codes << p.paramCode[i];
+    return codes;
+}
+
+// Random formulas shaped like search candidates: eight terms joined by +, -
+// and * (70, 15 and 15 in a hundred) and a constant 0..9. With `mods`, each
+// term after the first is "(term Mod k)", k 2..9, 15 times in a hundred.
+class CandidateFormulas {
+public:
+    CandidateFormulas(QStringList terms, bool mods)
+        : m_terms(std::move(terms)), m_mods(mods), m_pick(0, int(m_terms.size()) - 1), m_percent(0, 99) {}
+
+    QString next(std::mt19937& rng) {
+        QString text = m_terms[m_pick(rng)];
+        for (int term = 1; term < 8; ++term) {
+            const int r = m_percent(rng);
+            text += r < 70 ? QStringLiteral("+") : r < 85 ? QStringLiteral("-") : QStringLiteral("*");
+            if (m_mods && m_percent(rng) < 15)
+                text += QStringLiteral("(%1 Mod %2)").arg(m_terms[m_pick(rng)]).arg(2 + m_percent(rng) % 8);
+            else
+                text += m_terms[m_pick(rng)];
+        }
+        return text + QStringLiteral("+%1").arg(m_percent(rng) % 10);
+    }
+
+private:
+    QStringList m_terms;
+    bool m_mods;
+    std::uniform_int_distribution<int> m_pick;
+    std::uniform_int_distribution<int> m_percent;
+};
+
+// A history of `draws` draws and `count` candidate formulas with Mods, stored
+// as kill or keep formulas with idx 1..count, all from one seed.
+struct FormulaWorkload {
+    History history;
+    std::vector<FormulaRecord> formulas;
+};
+
+inline FormulaWorkload formulaWorkload(unsigned seed, int draws, int count, bool kill) {
+    const GameProfile& p = tarvikProfile();
+    std::mt19937 rng(seed);
+    FormulaWorkload w{randomHistory(p, draws, rng), {}};
+    CandidateFormulas candidates(searchTerms(p), true);
+    for (int f = 0; f < count; ++f) {
+        FormulaRecord record;
+        record.bolKill = kill;
+        record.gongshi = candidates.next(rng);
+        record.idx = f + 1;
+        w.formulas.push_back(std::move(record));
+    }
+    return w;
+}
+
+// A program folder in a temporary directory whose formula.mdb holds `draws`;
+// the program ends when it cannot be set up.
+class ProgramFolder {
+public:
+    ProgramFolder(const GameProfile& p, const std::vector<StoredDraw>& draws) {
+        QString error;
+        if (m_dir.isValid()) m_db = FormulaDb::open(m_dir.path(), p, &error);
+        if (!m_db) fail("cannot open formula.mdb", error);
+        if (!appendDraws(m_db->db(), p, draws, &error)) fail("cannot store the draws", error);
+    }
+
+    FormulaDb& formulaDb() { return *m_db; }
+    db::Database& db() { return m_db->db(); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FormulaDb> m_db;
+};
+
+// The history grid's cells as the main window's refresh serves them.
+inline FlexGridModel::CellProvider historyCells(const GameProfile& p, const History& history,
+                                                const ColumnRange& highlight) {
+    return [&p, &history, highlight](int row, int col) {
+        const HistoryGridCell cell = historyGridCell(p, history, highlight, row, col);
+        FlexGridModel::CellValue v;
+        v.text = cell.text;
+        v.foreColor = cell.foreColor;
+        v.bold = cell.bold;
+        return v;
+    };
+}
+
+// Keeps each benchmark's mean real time per iteration, in milliseconds.
+class TimeKeeper : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                m_ms[r.run_name.function_name] = r.GetAdjustedRealTime() *
+                                                 benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                                 benchmark::GetTimeUnitMultiplier(r.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // -1 for a benchmark that did not run.
+    double ms(const std::string& name) const {
+        const auto it = m_ms.find(name);
+        return it == m_ms.end() ? -1.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace bench

@@ -1,0 +1,46 @@
+#include "results/frmErrarrWindow.h"
+
+#include "common/FormulaDb.h"
+#include "platform/widgets/WheelHook.h"
+#include "platform/widgets/showWorkbook.h"
+#include "results/frmErrarrPage.h"
+#include "results/frmXxlb.h"
+#include "results/ranking.h"
+
+#include <QPushButton>
+
+ErrarrWindow::ErrarrWindow(const QString& name, int widthTwips, const GameProfile& profile,
+                           FormulaDb& formulaDb, DetailSource detail, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_profile(profile), m_formulaDb(formulaDb), m_detail(std::move(detail)) {
+    setObjectName(name);
+    setWindowTitle(QStringLiteral("杀留值排序(鼠标双击列表反向排序)"));
+    setFont(QFont(QStringLiteral("宋体"), 10));
+    HookWheel(this);
+    resize(widthTwips / 15, 9555 / 15);
+}
+
+void ErrarrWindow::addButtons(int topTwips, int exportLeftTwips, int detailLeftTwips) {
+    const QFont buttonFont(QStringLiteral("宋体"), 9);
+    Command1 = new QPushButton(QStringLiteral("导出列表(&E)"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFont(buttonFont);
+    Command1->setGeometry(exportLeftTwips / 15, topTwips / 15, 1695 / 15, 495 / 15);
+    Command2 = new QPushButton(QStringLiteral("详细结果列表(&D)"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setFont(buttonFont);
+    Command2->setGeometry(detailLeftTwips / 15, topTwips / 15, 1695 / 15, 495 / 15);
+    connect(Command1, &QPushButton::clicked, this, &ErrarrWindow::exportList);
+    connect(Command2, &QPushButton::clicked, this, &ErrarrWindow::showDetail);
+}
+
+void ErrarrWindow::exportList() {
+    ErrarrPage* page = shownPage();
+    if (!page) return;
+    sheet::exportAndShow(sheet::workbookPath(m_formulaDb.folder(), QStringLiteral("ErrarrLei")),
+                         rankingSheet(page->exportRows()));
+}
+
+void ErrarrWindow::showDetail() {
+    frmXxlb list(m_detail ? m_detail() : std::vector<QStringList>(), m_formulaDb.folder(), this);
+    list.exec();
+}

@@ -1,0 +1,48 @@
+// What the two ranking windows share: a top-level window titled
+// "杀留值排序(鼠标双击列表反向排序)" over a program folder, with Command1,
+// which exports the page shown to "ErrarrLei.xlsx", and Command2, which opens
+// the detailed list of the formulas.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class ErrarrPage;
+class FormulaDb;
+class QPushButton;
+struct GameProfile;
+
+// The rows of the detailed list at the moment it is asked for.
+using DetailSource = std::function<std::vector<QStringList>()>;
+
+class ErrarrWindow : public QWidget {
+    Q_OBJECT
+public:
+    QPushButton* detailButton() const { return Command2; }
+
+protected:
+    // A window named `name`, `widthTwips` wide, owned by `owner` and hooked
+    // for the wheel; the subclass lays out its pages, then addButtons().
+    ErrarrWindow(const QString& name, int widthTwips, const GameProfile& profile, FormulaDb& formulaDb,
+                 DetailSource detail, QWidget* owner);
+
+    // Command1 and Command2 along `topTwips`, each from its left edge.
+    void addButtons(int topTwips, int exportLeftTwips, int detailLeftTwips);
+    // The page Command1 exports; nullptr when none is shown.
+    virtual ErrarrPage* shownPage() const = 0;
+
+    const GameProfile& profile() const { return m_profile; }
+    FormulaDb& formulaDb() const { return m_formulaDb; }
+
+private:
+    void exportList();
+    void showDetail();
+
+    const GameProfile& m_profile;
+    FormulaDb& m_formulaDb;
+    DetailSource m_detail;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+};

@@ -1,0 +1,58 @@
+#include "support/formulaRows.h"
+
+#include "common/GameProfile.h"
+#include "formulas/FormulaStore.h"
+#include "platform/database.h"
+#include "platform/statement.h"
+
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+void PrintTo(const FormulaRow& r, std::ostream* os) {
+    *os << (r.kill ? "kill " : "keep ") << r.gongshi.toStdString() << " " << r.cn.toStdString() << " #"
+        << r.idx;
+}
+
+std::vector<FormulaRow> formulaRows(db::Database& db, const GameProfile& p, const QString& table) {
+    std::vector<FormulaRow> rows;
+    for (const FormulaRecord& f : FormulaStore(db, p).allFormulas(table))
+        rows.push_back({f.bolKill, f.gongshi, f.gongshiCN, f.idx});
+    return rows;
+}
+
+int appendFormula(db::Database& db, const GameProfile& p, const QString& table, bool kill,
+                  const QString& gongshi) {
+    FormulaRecord f;
+    f.bolKill = kill;
+    f.gongshi = gongshi;
+    f.gongshiCN = gongshi;
+    QString error;
+    const int idx = FormulaStore(db, p).append(table, f, &error);
+    EXPECT_GT(idx, 0) << error.toStdString();
+    return idx;
+}
+
+QString dumpFormulaTables(db::Database& db, const GameProfile& p) {
+    QString out;
+    for (const QString& t : p.formulaTables()) {
+        db::Statement q = db.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t));
+        while (q.step()) {
+            out += t;
+            for (int c = 0; c < q.columnCount(); ++c)
+                out += QLatin1Char('|') + (q.isNull(c) ? QStringLiteral("null") : q.text(c));
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+QByteArray formulaFile(const QStringList& lines, qsizetype size) {
+    QStringEncoder encode("GB18030");
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += QByteArray(encode(line)) + "\r\n";
+    while (bytes.size() + 2 <= size)
+        bytes += "\r\n";
+    if (bytes.size() < size) bytes += ' ';
+    return bytes;
+}

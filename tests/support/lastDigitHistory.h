@@ -1,0 +1,11 @@
+// In-memory Tarvik histories for the evaluation tests, where only the last
+// digit of each draw matters.
+#pragma once
+
+#include "history/History.h"
+
+#include <vector>
+
+// Draws 2016001, 2016002, ... whose last digit (L7A) is given; every other
+// column is 0.
+History lastDigitHistory(const std::vector<int>& lastDigits);
