@@ -367,8 +367,6 @@ void frmMain::AddGongshi() {
     FormulaStore store(m_formulaDb->db(), m_profile);
     const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
     m_formulaCount = int(formulas.size());
-    for (const FormulaRecord& f : formulas)
-        m_formulaState.setSelected(m_kind.table, f.idx, true);
     MSFlexGrid2->hide();
     m_rowIdx = formulagrid::fill(*MSFlexGrid2->gridModel(), m_profile, formulaGridContext(), formulas, m_formulaState);
     MSFlexGrid2->show();
@@ -426,10 +424,7 @@ void frmMain::ArrGs() {
     if (renumbered.isEmpty() || m_evalTable != m_kind.table)
         return;
     // The listed formulas follow their new numbers.
-    for (size_t r = 0; r < m_rowIdx.size(); ++r) {
-        m_rowIdx[r] = renumbered.value(m_rowIdx[r], m_rowIdx[r]);
-        MSFlexGrid2->setTextMatrix(int(r) + 1, 10, QString::number(m_rowIdx[r]));
-    }
+    formulagrid::renumberRows(*MSFlexGrid2->gridModel(), m_rowIdx, renumbered);
 }
 
 void frmMain::tabClicked() {

@@ -40,7 +40,9 @@ std::vector<int> writeRows(FlexGridModel& grid, const Context& context, const st
 } // namespace
 
 std::vector<int> fill(FlexGridModel& grid, const GameProfile& profile, const Context& context,
-                      const std::vector<FormulaRecord>& formulas, const FormulaState& state) {
+                      const std::vector<FormulaRecord>& formulas, FormulaState& state) {
+    for (const FormulaRecord& f : formulas)
+        state.setSelected(context.table, f.idx, true);
     grid.setRedraw(false);
     const std::vector<int> rowIdx = writeRows(grid, context, formulas, state, true);
     const QString headers[kCols] = {QStringLiteral("序号"),
@@ -69,6 +71,13 @@ std::vector<int> refillRows(FlexGridModel& grid, const Context& context, const s
     grid.setColWidthTwips(10, 0);
     grid.setRedraw(true);
     return rowIdx;
+}
+
+void renumberRows(FlexGridModel& grid, std::vector<int>& rowIdx, const QHash<int, int>& renumbered) {
+    for (size_t r = 0; r < rowIdx.size(); ++r) {
+        rowIdx[r] = renumbered.value(rowIdx[r], rowIdx[r]);
+        grid.setTextMatrix(int(r) + 1, 10, QString::number(rowIdx[r]));
+    }
 }
 
 void writeVerification(FlexGridModel& grid, int row, const FormulaVerification& result, qint64 totalWeight,

@@ -7,6 +7,7 @@
 #include "evaluation/FormulaState.h"
 #include "formulas/FormulaStore.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -28,10 +29,13 @@ struct Context {
     bool weighted = true; // header of column 5
 };
 
-// AddGongshi: header, widths and every row; `formulas` are the mode's
-// formulas in idx order. Returns RowIdx (index r - 1 for grid row r).
+// AddGongshi: chooses every listed formula, then writes header, widths and
+// every row; `formulas` are the mode's formulas in idx order. Returns RowIdx
+// (index r - 1 for grid row r).
 std::vector<int> fill(FlexGridModel& grid, const GameProfile& profile, const Context& context,
-                      const std::vector<FormulaRecord>& formulas, const FormulaState& state);
+                      const std::vector<FormulaRecord>& formulas, FormulaState& state);
+// After a renumbering (old idx -> new idx): RowIdx and the hidden idx column.
+void renumberRows(FlexGridModel& grid, std::vector<int>& rowIdx, const QHash<int, int>& renumbered);
 // AddGongshiZhonglei: the rows again, keeping header, widths and columns 4-9.
 std::vector<int> refillRows(FlexGridModel& grid, const Context& context, const std::vector<FormulaRecord>& formulas,
                             const FormulaState& state);
