@@ -21,6 +21,8 @@ public:
     static std::unique_ptr<FormulaDb> open(const QString& folder, const GameProfile& profile, QString* message);
 
     db::Database& db() { return *m_db; }
+    // False only when a compaction could not reopen the file.
+    bool isOpen() const { return m_db != nullptr; }
     QString folder() const { return m_folder; }
     QString path() const;
     // The scratch file the compaction writes and leaves beside the database.

@@ -127,6 +127,9 @@ private:
     void deleteDownToIssue();
     void deleteLastDraws();
     void afterDeletionByAmount();
+    // CompactDb: compacts the database file after a deletion. False when the
+    // connection could not be reopened; the program then ends.
+    bool CompactDb(const QString& title);
     struct VerifyOptions verifyOptions() const;
 
     const GameProfile& m_profile;

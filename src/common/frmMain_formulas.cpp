@@ -212,9 +212,8 @@ void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
         dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("删除公式"));
         return;
     }
-    QString message;
-    if (!m_formulaDb->compact(&message))
-        dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("删除公式"));
+    if (!CompactDb(QStringLiteral("删除公式")))
+        return;
     MSFlexGrid1->hide();
     MSFlexGrid2->hide();
     if (keepChoice) {

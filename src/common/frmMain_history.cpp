@@ -8,7 +8,9 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/dialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -66,10 +68,24 @@ void frmMain::deleteLastDraws() {
     MSFlexGrid1->show();
 }
 
-void frmMain::afterDeletionByAmount() {
+bool frmMain::CompactDb(const QString& title) {
     QString message;
-    if (!m_formulaDb->compact(&message))
-        dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, deletionTitle());
+    if (m_formulaDb->compact(&message))
+        return true;
+    if (m_formulaDb->isOpen()) {
+        dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, title);
+        return true;
+    }
+    // Without its database the program could only lose what the user does next.
+    dlg::MsgBox(message + QStringLiteral("\n数据库无法重新打开，程序将关闭。"), dlg::Buttons::OK, dlg::Icon::Critical,
+                title);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    return false;
+}
+
+void frmMain::afterDeletionByAmount() {
+    if (!CompactDb(deletionTitle()))
+        return;
     AddGongshi();
     AddHaoma();
     Yansuan();
