@@ -126,8 +126,9 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
     if (!newest.ok()) return fail(newest);
 
     if (!found || plan.purge) {
-        // A purged history is fetched as an empty one.
-        plan.startYear = currentYear - updateYears;
+        // A purged history is fetched as an empty one, from no page older
+        // than the game (the first missing page would end the update).
+        plan.startYear = currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
         if (found) plan.mustReachIssue = newest.text(0);
     } else {
         plan.newestIssue = newest.text(0);

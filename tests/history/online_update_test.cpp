@@ -11,6 +11,7 @@
 #include "support/TempProgram.h"
 #include "support/drawPage.h"
 
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -155,6 +156,20 @@ TEST_F(OnlineUpdateTest, EmptyHistoryFetchesTheKeptYearsInOrder) {
     EXPECT_TRUE(server->requests().front().endsWith(QStringLiteral("span=2016001_2016365")));
     EXPECT_EQ(text(addedOrder()), text(issues(2016, 1, 4) + issues(2017, 1, 3) + issues(2018, 1, 2)));
     expectDerivedFrom(std::vector<int>(7, 0));
+}
+
+// A kept span reaching back before the game's first draws starts at its
+// first year: the pages of earlier years do not exist, and the first page
+// that does not come would end the update before any draw is read.
+TEST_F(OnlineUpdateTest, EmptyHistoryStartsNoEarlierThanTheFirstYear) {
+    const OnlineSource& source = *onlineSource(game());
+    for (const int updateYears : {kYear - source.firstYear, kYear - source.firstYear + 1, 30, INT_MAX}) {
+        SCOPED_TRACE(updateYears);
+        QString error;
+        const std::optional<UpdatePlan> plan = planUpdate(program->db(), game(), source, updateYears, kYear, &error);
+        ASSERT_TRUE(plan) << error.toStdString();
+        EXPECT_EQ(plan->startYear, source.firstYear);
+    }
 }
 
 TEST_F(OnlineUpdateTest, FetchStartsAfterTheNewestStoredDraw) {
