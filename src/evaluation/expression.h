@@ -25,7 +25,8 @@
 
 // Compiles `text`; names are looked up in `columns` (lower-case keys), and
 // anything that is no number, operator, function or listed column makes the
-// result invalid with the first offending text.
+// result invalid with the first offending text, as does nesting deeper than
+// any formula needs (a thousand levels).
 CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns);
 
 // out[i] = the value on draw firstDraw + i, for draws firstDraw..lastDraw

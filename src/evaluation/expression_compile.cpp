@@ -7,6 +7,7 @@
 
 #include "platform/vbmath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -152,9 +153,29 @@ struct Node {
     int column = -1;
     int lhs = -1, rhs = -1; // Unary: lhs only
     bool whole = false;     // every value it can take is a whole number (or empty)
+    int depth = 1;          // levels of the tree below and including it
 };
 
+// The parser and the code generator recurse once per level of brackets,
+// signs and operators: a formula file with a line of a hundred thousand "("
+// would otherwise overflow the stack. No formula anyone writes or searches
+// comes near this.
+constexpr int kMaxDepth = 1000;
+
 class Parser {
+    // Counts one level of the parser's recursion for as long as it lives.
+    class Nesting {
+    public:
+        explicit Nesting(int& level) : m_level(level) { ++m_level; }
+        ~Nesting() { --m_level; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        bool tooDeep() const { return m_level > kMaxDepth; }
+
+    private:
+        int& m_level;
+    };
+
 public:
     explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {
         m_nodes.reserve(m_tokens.size());
@@ -207,6 +228,8 @@ private:
         n.kind = Node::Unary;
         n.code = code;
         n.lhs = child;
+        n.depth = c.depth + 1;
+        if (n.depth > kMaxDepth) return fail(m_tokens[m_pos - 1]);
         n.whole = code == Code::Sqr ? false : code == Code::Neg || code == Code::Abs ? c.whole : true;
         return add(n);
     }
@@ -222,6 +245,8 @@ private:
         n.code = code;
         n.lhs = lhs;
         n.rhs = rhs;
+        n.depth = std::max(l.depth, r.depth) + 1;
+        if (n.depth > kMaxDepth) return fail(m_tokens[m_pos - 1]);
         // Sums and products of whole doubles are whole (beyond 2^53 every double is).
         n.whole = code == Code::Mod || code == Code::IntDiv ||
                   ((code == Code::Add || code == Code::Sub || code == Code::Mul) && l.whole && r.whole);
@@ -268,6 +293,8 @@ private:
 
     // Unary minus binds looser than ^: -2^2 = -4.
     int parseNegation() {
+        const Nesting nesting(m_nesting);
+        if (nesting.tooDeep()) return fail(peek());
         if (atSymbol(u'-')) {
             ++m_pos;
             return unary(Code::Neg, parseNegation());
@@ -290,6 +317,8 @@ private:
 
     // The exponent may carry its own sign: 2^-1.
     int parseExponent() {
+        const Nesting nesting(m_nesting);
+        if (nesting.tooDeep()) return fail(peek());
         if (atSymbol(u'-')) {
             ++m_pos;
             return unary(Code::Neg, parseExponent());
@@ -303,6 +332,8 @@ private:
 
     int parseParenthesised() {
         const Token& open = m_tokens[m_pos++];
+        const Nesting nesting(m_nesting);
+        if (nesting.tooDeep()) return fail(open);
         const int inner = parseAdditive();
         if (inner < 0) return -1;
         if (!atSymbol(u')')) return peek().kind == Tok::End ? fail(open) : fail(peek());
@@ -341,6 +372,7 @@ private:
     std::size_t m_pos = 0;
     std::vector<Node> m_nodes;
     Token m_error;
+    int m_nesting = 0;
 };
 
 class Generator {

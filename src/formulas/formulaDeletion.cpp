@@ -6,6 +6,8 @@
 #include "platform/database.h"
 
 #include <QHash>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,7 +46,16 @@ FormulaDeletion deleteFormula(db::Database& database, const GameProfile& profile
                               const QString& table, int idx, ChoiceAfterDeletion choice) {
     QHash<int, int> oldToNew;
     FormulaDeletion r = deleteNumbers(database, profile, table, {idx}, &oldToNew);
-    if (r.ok && choice == ChoiceAfterDeletion::MoveWithFormulas) state.renumber(table, oldToNew);
+    if (!r.ok) return r;
+    // Statistics and computed values always follow their formulas; only the
+    // choice may stay at the numbers.
+    std::vector<std::pair<int, bool>> choices;
+    if (choice == ChoiceAfterDeletion::StayAtNumbers)
+        for (const int n : oldToNew)
+            choices.emplace_back(n, state.isSelected(table, n));
+    state.renumber(table, oldToNew);
+    for (const auto& [n, chosen] : choices)
+        state.setSelected(table, n, chosen);
     return r;
 }
 

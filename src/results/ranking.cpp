@@ -147,6 +147,10 @@ void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& r
 
 bool refillErrarrLei(db::Database& database, const RankingList& list, QString* error) {
     db::Transaction tx(database);
+    if (!tx.active()) {
+        if (error) *error = tx.error();
+        return false;
+    }
     if (!database.exec(QStringLiteral("DELETE FROM ErrarrLei"), error)) return false;
     db::Statement insert = database.prepare(
         QStringLiteral("INSERT INTO ErrarrLei (num, ETrrcount, Errcount, Trrcount) VALUES (?, ?, ?, ?)"));

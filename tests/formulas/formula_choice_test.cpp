@@ -87,6 +87,30 @@ TEST(formula_choice, SingleDeletionMovesOrKeepsTheChoice) {
     }
 }
 
+// Only the choice may stay at the numbers: statistics and computed values
+// belong to their formulas, or the next write-back stores the deleted
+// formula's figures on its successor.
+TEST(formula_choice, SingleDeletionMovesStatisticsWithTheirFormulas) {
+    for (const auto choice : {ChoiceAfterDeletion::MoveWithFormulas, ChoiceAfterDeletion::StayAtNumbers}) {
+        SCOPED_TRACE(choice == ChoiceAfterDeletion::MoveWithFormulas ? "moves" : "stays");
+        TempProgram program(tarvik());
+        storeNumbered(program.db(), "Gongshi1D", {{1, true}, {2, true}, {3, true}});
+        FormulaState state;
+        for (int idx = 1; idx <= 3; ++idx) {
+            state.setStats("Gongshi1D", true, idx, FormulaStats{float(idx), idx, idx, idx, idx, idx});
+            state.setCalcValue("Gongshi1D", true, idx, QString::number(idx));
+        }
+        ASSERT_TRUE(deleteFormula(program.db(), tarvik(), state, "Gongshi1D", 1, choice).ok);
+        for (int idx = 1; idx <= 2; ++idx) {
+            ASSERT_NE(state.stats("Gongshi1D", true, idx), nullptr) << idx;
+            EXPECT_EQ(state.stats("Gongshi1D", true, idx)->maxHitRun, idx + 1);
+            EXPECT_EQ(state.calcValue("Gongshi1D", true, idx), QString::number(idx + 1));
+        }
+        EXPECT_EQ(state.stats("Gongshi1D", true, 3), nullptr);
+        EXPECT_TRUE(state.calcValue("Gongshi1D", true, 3).isEmpty());
+    }
+}
+
 TEST(formula_choice, FailedDeletionAndClearAll) {
     TempProgram program(tarvik());
     storeNumbered(program.db(), "Gongshi1D", {{1, true}, {2, true}});

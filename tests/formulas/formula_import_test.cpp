@@ -135,6 +135,15 @@ TEST_F(formula_import, WhatIsStoredAndWhatIsListed) {
     }
 }
 
+// A line nested past any formula's depth is one more unusable line.
+TEST_F(formula_import, ADeeplyNestedLineIsListedNotFatal) {
+    const QString deep = QString(100000, u'(') + QStringLiteral("L1A") + QString(100000, u')');
+    const ImportResult r = import(gbk({QStringLiteral("[第七位直选杀]") + deep, "[第七位直选杀]第一位码+3"}));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(r.rejected, QStringList{deep});
+}
+
 TEST_F(formula_import, BracketLinesTakeTheModeOfTheLastNextDrawLine) {
     const ImportResult r =
         import(gbk({"[第七位直选杀]第一位码", "第二位码=下期生第七位直选", "[第七位直选杀]第三位码"}));

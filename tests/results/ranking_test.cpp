@@ -128,6 +128,21 @@ TEST(Ranking, WorkTableHoldsOneList) {
     EXPECT_EQ(rows[9], (std::vector<int>{9, 5, 5, 0}));
 }
 
+// A refill that cannot have its own transaction changes nothing: it must not
+// leave the work table emptied or half written behind a reported failure.
+TEST(Ranking, WorkTableRefillWithoutItsTransactionChangesNothing) {
+    TempProgram program(tarvikProfile());
+    ASSERT_TRUE(refillErrarrLei(program.db(), listOf({1, 0, 0, 0, 0, 0, 0, 0, 0, 5}, true), nullptr));
+    db::Transaction outer(program.db()); // BEGIN of the refill fails inside it
+    ASSERT_TRUE(outer.active());
+    QString error;
+    EXPECT_FALSE(refillErrarrLei(program.db(), RankingList{}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    db::Statement q = program.db().prepare(QStringLiteral("SELECT count(*) FROM ErrarrLei"));
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.int32(0), 10);
+}
+
 TEST(DetailedList, CountedFormulasInGridOrder) {
     const GameProfile& p = tarvikProfile();
     std::vector<FormulaRecord> formulas(10);
