@@ -1,4 +1,4 @@
-// The check tool bench_fverify run as a reviewer runs it: on a three-draw
+// The check tool fverify run as a reviewer runs it: on a three-draw
 // Tarvik folder made here and on the copy kept in tests/fixtures
 // (Gongshi1D: the kill formula L7A; last digits 3, 5, 5).
 #include "formulas/FormulaStore.h"
@@ -17,7 +17,7 @@ namespace {
 QString toolPath() {
     const QFileInfo self(QStringLiteral("/proc/self/exe"));
     return QDir::cleanPath(
-        QFileInfo(self.canonicalFilePath()).dir().filePath(QStringLiteral("../bench/bench_fverify")));
+        QFileInfo(self.canonicalFilePath()).dir().filePath(QStringLiteral("../bench/fverify")));
 }
 
 struct ToolRun {
