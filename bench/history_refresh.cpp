@@ -39,11 +39,7 @@ void BM_LoadAndLayOut(benchmark::State& state) {
         history = History::load(db, p);
         const HistoryGridLayout layout = historyGridLayout(p, history.count(), kFormulaColumns, true);
         model.setRedraw(false);
-        model.clearStyles();
-        model.setRows(layout.rows);
-        model.setCols(layout.cols);
-        for (int c = 0; c < layout.cols; ++c)
-            model.setColWidthTwips(c, layout.widths[size_t(c)]);
+        applyHistoryGridLayout(model, layout);
         model.setCellProvider(bench::historyCells(p, history, highlight));
         model.setRedraw(true);
         model.refresh();

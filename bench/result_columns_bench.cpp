@@ -89,10 +89,7 @@ struct Grids {
         const HistoryGridLayout layout =
             historyGridLayout(p, w.history.count(), cols - (p.positions + 1), true);
         history.setRedraw(false);
-        history.clearCompactColumns();
-        history.setCols(cols);
-        for (int c = layout.firstFormulaCol; c < cols; ++c)
-            history.setColWidthTwips(c, layout.widths[size_t(c)]);
+        applyPageLayout(history, layout);
         EvaluationRun run =
             verifyPage(p, w.history, cache, w.formulas, kTable, kKill, kOptions, first, kShown, state);
         writeFormulaRows(formulas, run, kTable, kKill, state);

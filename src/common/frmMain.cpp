@@ -450,15 +450,8 @@ void frmMain::AddHaoma() {
     const HistoryGridLayout layout =
         historyGridLayout(m_profile, m_history.count(), m_formulaCount, Check1->isChecked());
     MSFlexGrid1->setRedraw(false);
-    MSFlexGrid1->gridModel()->clearStyles();
-    MSFlexGrid1->gridModel()->clearCompactColumns();
     m_resultPage = 0;
-    MSFlexGrid1->setRows(layout.rows);
-    MSFlexGrid1->setCols(layout.cols);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
-    for (int c = 0; c < layout.cols; ++c)
-        MSFlexGrid1->setColWidth(c, layout.widths[size_t(c)]);
+    applyHistoryGridLayout(*MSFlexGrid1->gridModel(), layout);
     MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->gridModel()->refresh();
     if (MSFlexGrid1->rows() >= kScrollToEndRows)

@@ -38,11 +38,7 @@ void frmMain::HScroll1Change() {
         historyGridLayout(m_profile, m_history.count(), cols - (m_profile.positions + 1), true);
     // One repaint for the layout, the page's columns and their headers.
     MSFlexGrid1->setRedraw(false);
-    FlexGridModel& grid = *MSFlexGrid1->gridModel();
-    grid.clearCompactColumns();
-    grid.setCols(cols);
-    for (int c = layout.firstFormulaCol; c < cols; ++c)
-        grid.setColWidthTwips(c, layout.widths[size_t(c)]);
+    applyPageLayout(*MSFlexGrid1->gridModel(), layout);
     m_resultPage = first;
     runPage(first, formulas);
     MSFlexGrid1->setRedraw(true);

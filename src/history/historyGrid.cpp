@@ -2,6 +2,7 @@
 
 #include "common/GameProfile.h"
 #include "history/History.h"
+#include "platform/FlexGridModel.h"
 
 HistoryGridLayout historyGridLayout(const GameProfile& profile, int historyCount, int formulaCount,
                                     bool showFormulas) {
@@ -14,6 +15,24 @@ HistoryGridLayout historyGridLayout(const GameProfile& profile, int historyCount
     for (int c = 1; c <= profile.positions; ++c)
         l.widths[c] = profile.historyPositionWidth;
     return l;
+}
+
+void applyHistoryGridLayout(FlexGridModel& grid, const HistoryGridLayout& layout) {
+    grid.clearStyles();
+    grid.clearCompactColumns();
+    grid.setRows(layout.rows);
+    grid.setCols(layout.cols);
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    for (int c = 0; c < layout.cols; ++c)
+        grid.setColWidthTwips(c, layout.widths[size_t(c)]);
+}
+
+void applyPageLayout(FlexGridModel& grid, const HistoryGridLayout& layout) {
+    grid.clearCompactColumns();
+    grid.setCols(layout.cols);
+    for (int c = layout.firstFormulaCol; c < layout.cols; ++c)
+        grid.setColWidthTwips(c, layout.widths[size_t(c)]);
 }
 
 QString formulaColumnHeader(int n) {

@@ -18,6 +18,16 @@ struct HistoryGridLayout {
 HistoryGridLayout historyGridLayout(const GameProfile& profile, int historyCount, int formulaCount,
                                     bool showFormulas);
 
+class FlexGridModel;
+
+// Sizes the grid to `layout` (one fixed row and column), drops every style
+// and result column of the previous fill and gives each column its width;
+// the cells themselves stay with the grid's provider.
+void applyHistoryGridLayout(FlexGridModel& grid, const HistoryGridLayout& layout);
+// A new page of formula columns: the old page's result columns go, the
+// columns are counted and the formula columns get their widths.
+void applyPageLayout(FlexGridModel& grid, const HistoryGridLayout& layout);
+
 // Header of grid column `col` (issue, position name or formula number).
 QString historyGridHeader(const GameProfile& profile, int col);
 
