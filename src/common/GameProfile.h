@@ -22,10 +22,45 @@ struct DigitLetters {
     QChar neighbourDiff;         // M, Kosmar Q
 };
 
-// How a formula's value names a number of the game.
-enum class ValueMapping {
-    Mod10,      // value Mod 10 (digit games)
-    OneBasedMod // ((value - 1) Mod top) + 1 (ball games)
+// The numbers a position or ball of a draw can hold: digits 0..9, balls 1..N.
+struct NumberRange {
+    int low = 0;
+    int high = 9;
+
+    int count() const { return high - low + 1; }
+    bool contains(int n) const { return n >= low && n <= high; }
+    bool operator==(const NumberRange&) const = default;
+};
+
+// The number a formula's value names in `range`: the value rounded half to
+// even, then ((r - low) Mod count) + low with the dividend's sign, as Mod
+// does. For digits that is r Mod 10, for balls ((r - 1) Mod N) + 1. The
+// result may lie outside the range (a negative remainder, a ball 0): it then
+// names no number of the range. nullopt for an empty value (NaN) or one
+// beyond 32 bits.
+std::optional<int> mapValue(const NumberRange& range, double value);
+
+// A group of positions (or balls) of the next draw that a kind tests, with
+// the range their numbers lie in.
+struct TestedSet {
+    std::vector<int> positions; // 1-based: the history columns L{p}A
+    NumberRange range;
+};
+
+// One kind of formula: its table, how the main window chooses it, and what a
+// formula of it is tested against. A prediction hits a set when its mapped
+// number is drawn at one of the set's positions; a keep formula succeeds when
+// it hits any set, a kill formula when it has a prediction and hits none.
+struct KindSpec {
+    QString table;   // CurTable: "Gongshi7D", "Gongshi1", ...
+    QString caption; // CurKindCaption
+    int option = 1;  // index of the option optXing(option) that chooses it
+    int play = 0;    // index of the play option opTDG(play); 0 where the game has no plays
+    std::vector<TestedSet> tested;
+    NumberRange voteRange; // the numbers its votes, 计算值 and result columns name
+
+    // Every position the kind tests, ascending.
+    std::vector<int> positions() const;
 };
 
 struct GameProfile {
@@ -37,11 +72,13 @@ struct GameProfile {
     QStringList positionNames;  // position 1 first
     QStringList optionCaptions; // captions of optXing(1) .. optXing(P)
     QStringList playCaptions;   // captions of opTDG(0), opTDG(1)
-    bool kindCountsFromLast = true; // kind k tests position P + 1 - k (else k)
-    bool hasDirectPlay = true;
-    int minNumber = 0;
-    int maxNumber = 9;
-    ValueMapping mapping = ValueMapping::Mod10;
+    // Every kind, in the order of the formula tables.
+    std::vector<KindSpec> kinds;
+    // The formula tables in the order the export of all kinds writes them.
+    QStringList exportKindOrder;
+    // Whether a look-back window that reaches the oldest draw takes it in
+    // (as a miss: it has no prediction) rather than starting at the second.
+    bool windowTakesFirstDraw = false;
     QString settingsApp;  // per-user settings application name
     int yearDrawCount = 358; // serial of the last draw of a year
     int defaultUpdateYears = 3;  // "IniSerchDay" when absent at start-up
@@ -87,14 +124,20 @@ struct GameProfile {
     QStringList historyColumns() const;
     // Every formula table of the game, in kind order ("Gongshi1D", ...).
     QStringList formulaTables() const;
-    // Formula table of position option k with the play option (true: opTDG(0)).
+    // The kind whose formulas `table` holds; nullptr for no kind of the game.
+    const KindSpec* kindOfTable(const QString& table) const;
+    // The kind chosen by option k with the play option (true: opTDG(0));
+    // nullptr when the game has no such kind.
+    const KindSpec* kindOf(int k, bool direct) const;
+    // Formula table of option k with the play option; empty for none.
     QString kindTable(int k, bool direct) const;
-    // Position (1..P) tested by position option k.
+    // The position a direct kind of option k tests (1..P); 0 for none.
     int positionOfKind(int k) const;
-    // Number named by a formula value; nullopt when the value is not finite.
-    std::optional<int> numberOf(double value) const;
-    // Numbers a position can hold, lowest first.
-    std::vector<int> numbers() const;
+    // Options of the kind choice: the highest option of any kind.
+    int kindOptions() const;
+    // The lowest to the highest number any kind votes for: the rows of the
+    // work table Errarr and the slots of the vote tallies.
+    NumberRange tallyRange() const;
     // Main window caption.
     QString windowCaption() const;
 };

@@ -35,8 +35,11 @@ EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profil
 FormulaKind formulaKind(const GameProfile& profile, int k, bool direct) {
     FormulaKind kind;
     kind.position = k;
-    kind.direct = direct || k == 1;
-    kind.table = profile.kindTable(k, kind.direct);
-    kind.caption = profile.optionCaptions.value(k - 1) + profile.playCaptions.value(kind.direct ? 0 : 1);
+    // An option without a second play (the first position) takes the first.
+    kind.direct = direct || !profile.kindOf(k, false);
+    if (const KindSpec* spec = profile.kindOf(k, kind.direct)) {
+        kind.table = spec->table;
+        kind.caption = spec->caption;
+    }
     return kind;
 }

@@ -50,3 +50,31 @@ void buildDigitCatalogue(GameProfile& p) {
     for (int i = 0; i < 10; ++i)
         add(QString::fromLatin1(issueCodes[i]), QString::fromUtf8(issueNames[i]));
 }
+
+void buildDigitKinds(GameProfile& p) {
+    const NumberRange digits{0, 9};
+    auto add = [&](int k, bool direct) {
+        KindSpec kind;
+        kind.table = QStringLiteral("Gongshi%1%2").arg(k).arg(direct ? QLatin1Char('D') : QLatin1Char('G'));
+        kind.caption = p.optionCaptions.value(k - 1) + p.playCaptions.value(direct ? 0 : 1);
+        kind.option = k;
+        kind.play = direct ? 0 : 1;
+        const int pos = p.positions + 1 - k;
+        TestedSet set{{}, digits};
+        for (int q = pos; q <= (direct ? pos : p.positions); ++q)
+            set.positions.push_back(q);
+        kind.tested = {set};
+        kind.voteRange = digits;
+        p.kinds.push_back(kind);
+    };
+    p.kinds.clear();
+    for (int k = 1; k <= p.positions; ++k)
+        add(k, true);
+    for (int k = 2; k <= p.positions; ++k)
+        add(k, false);
+    p.exportKindOrder.clear();
+    for (int k = p.positions; k >= 1; --k)
+        p.exportKindOrder << p.kindTable(k, true);
+    for (int k = p.positions; k >= 2; --k)
+        p.exportKindOrder << p.kindTable(k, false);
+}

@@ -168,8 +168,8 @@ QWidget* frmMain::buildKindChoice() {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* positions = new QGroupBox(QStringLiteral("位数选择"), box);
     auto* pl = new QGridLayout(positions);
-    optXing.assign(size_t(m_profile.positions) + 1, nullptr);
-    for (int k = 1; k <= m_profile.positions; ++k) {
+    optXing.assign(size_t(m_profile.kindOptions()) + 1, nullptr);
+    for (int k = 1; k <= m_profile.kindOptions(); ++k) {
         auto* b = new QRadioButton(m_profile.optionCaptions.value(k - 1), positions);
         b->setObjectName(arrayName("optXing", k));
         pl->addWidget(b, (k - 1) / 4, (k - 1) % 4);
@@ -197,7 +197,7 @@ QWidget* frmMain::buildKindChoice() {
     const QSignalBlocker b2(opTDG[m_profile.startDirect ? 0 : 1]);
     optXing[size_t(m_profile.startPosition)]->setChecked(true);
     opTDG[m_profile.startDirect ? 0 : 1]->setChecked(true);
-    opTDG[1]->setEnabled(m_profile.startPosition != 1);
+    opTDG[1]->setEnabled(m_profile.kindOf(m_profile.startPosition, false) != nullptr);
     return box;
 }
 
@@ -318,21 +318,21 @@ void frmMain::startUp() {
 
 void frmMain::positionChosen(int k) {
     const BusyPointer busy;
-    if (k == 1 && !opTDG[0]->isChecked()) {
+    if (!m_profile.kindOf(k, false) && !opTDG[0]->isChecked()) {
         // The first position has no group table: switching the play runs its
         // own refresh with this position already chosen.
         opTDG[1]->setEnabled(false);
         opTDG[0]->setChecked(true);
         return;
     }
-    opTDG[1]->setEnabled(k != 1);
+    opTDG[1]->setEnabled(m_profile.kindOf(k, false) != nullptr);
     setKind(k, opTDG[0]->isChecked());
     refreshAll();
 }
 
 void frmMain::playChosen() {
     int k = 1;
-    for (int i = 1; i <= m_profile.positions; ++i)
+    for (int i = 1; i <= m_profile.kindOptions(); ++i)
         if (optXing[size_t(i)]->isChecked()) {
             k = i;
             break;
@@ -360,7 +360,8 @@ formulagrid::Context frmMain::formulaGridContext() const {
 }
 
 VerifyOptions frmMain::verifyOptions() const {
-    return {m_settings.lookbackPeriods, m_settings.excludeCurrent, m_settings.weightedAccuracy};
+    return {m_settings.lookbackPeriods, m_settings.excludeCurrent, m_settings.weightedAccuracy,
+            m_profile.windowTakesFirstDraw};
 }
 
 void frmMain::AddGongshi() {
@@ -627,11 +628,8 @@ void frmMain::addTypedFormula() {
 
 void frmMain::chooseKindOfTable(const QString& table) {
     // The options run their own handlers, each with its refresh.
-    for (int k = 1; k <= m_profile.positions; ++k)
-        for (bool direct : {true, false})
-            if (m_profile.kindTable(k, direct) == table) {
-                optXing[size_t(k)]->setChecked(true);
-                opTDG[direct ? 0 : 1]->setChecked(true);
-                return;
-            }
+    if (const KindSpec* kind = m_profile.kindOfTable(table)) {
+        optXing[size_t(kind->option)]->setChecked(true);
+        opTDG[kind->play]->setChecked(true);
+    }
 }

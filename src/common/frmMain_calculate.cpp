@@ -104,7 +104,8 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
             m_frmErrarr->setAttribute(Qt::WA_DeleteOnClose);
             placeOnOwner(m_frmErrarr, this);
         }
-        m_frmErrarr->FormActivate(m_tallies, m_killMode);
+        const KindSpec* kind = m_profile.kindOfTable(m_kind.table);
+        m_frmErrarr->FormActivate(m_tallies, m_killMode, kind ? kind->voteRange : m_profile.tallyRange());
         m_frmErrarr->detailButton()->setVisible(chosen);
         shown = m_frmErrarr;
     }

@@ -142,7 +142,7 @@ void frmMain::exportAllKinds() {
 void frmMain::exportGrid() {
     if (!m_showChinese) tabClicked();
     QString words;
-    for (int k = 1; k <= m_profile.positions; ++k)
+    for (int k = 1; k <= m_profile.kindOptions(); ++k)
         if (optXing[size_t(k)]->isChecked()) {
             words = optXing[size_t(k)]->text();
             break;

@@ -77,7 +77,8 @@ bool createMissingTables(db::Database& db, const GameProfile& profile, QString* 
         if (!run(tallyDdl(QStringLiteral("Errarr"))))
             return false;
         db::Statement ins = db.prepare(QStringLiteral("INSERT INTO Errarr (num) VALUES (?)"));
-        for (int n : profile.numbers()) {
+        const NumberRange numbers = profile.tallyRange();
+        for (int n = numbers.low; n <= numbers.high; ++n) {
             ins.bind(1, n);
             if (!ins.exec()) {
                 if (error)

@@ -9,22 +9,18 @@
 
 #include <cmath>
 
-std::optional<int> remainderOf(const GameProfile& profile, std::optional<double> value) {
-    if (!value) return std::nullopt;
-    const std::optional<qint64> whole = predictionOf(*value);
-    if (!whole) return std::nullopt;
-    if (profile.mapping == ValueMapping::Mod10) return int(*whole % 10);
-    return int((*whole - 1) % profile.maxNumber + 1);
+std::optional<int> remainderOf(const NumberRange& range, std::optional<double> value) {
+    return value ? mapValue(range, *value) : std::nullopt;
 }
 
-bool isVotedNumber(const GameProfile& profile, int remainder) {
-    return remainder >= profile.minNumber && remainder <= profile.maxNumber;
+bool isVotedNumber(const NumberRange& range, int remainder) {
+    return range.contains(remainder);
 }
 
 ChosenVoters::ChosenVoters(const GameProfile& profile, FormulaCache& cache,
                            const std::vector<FormulaRecord>& set, const QString& table,
-                           const FormulaState& state)
-    : m_profile(profile) {
+                           const FormulaState& state) {
+    if (const KindSpec* kind = profile.kindOfTable(table)) m_range = kind->voteRange;
     for (const FormulaRecord& f : set) {
         if (!state.isSelected(table, f.idx)) continue;
         m_idx.push_back(f.idx);
@@ -47,7 +43,7 @@ void ChosenVoters::evaluateAll(const ColumnData& data) {
         for (int d = 0; d < m_draws; ++d) {
             const double v = values[size_t(d)];
             if (const auto r =
-                    remainderOf(m_profile, std::isnan(v) ? std::nullopt : std::optional<double>(v)))
+                    remainderOf(m_range, std::isnan(v) ? std::nullopt : std::optional<double>(v)))
                 m_remainders[i * size_t(m_draws) + size_t(d)] = std::int16_t(*r);
         }
     }
@@ -60,11 +56,11 @@ std::optional<int> ChosenVoters::remainderAt(int i, const ColumnData& data, int 
         return r == kEmpty ? std::nullopt : std::optional<int>(r);
     }
     ++m_evaluations;
-    return remainderOf(m_profile, evaluateFormulaAt(*m_formulas[size_t(i)], data, draw));
+    return remainderOf(m_range, evaluateFormulaAt(*m_formulas[size_t(i)], data, draw));
 }
 
 void ChosenVoters::castVotes(const ColumnData& data, int draw, std::vector<int>& counts) const {
     for (int i = 0; i < size(); ++i)
-        if (const auto r = remainderAt(i, data, draw); r && isVotedNumber(m_profile, *r))
+        if (const auto r = remainderAt(i, data, draw); r && isVotedNumber(m_range, *r))
             ++counts[size_t(*r)];
 }

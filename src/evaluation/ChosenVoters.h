@@ -5,6 +5,8 @@
 // whole history first and then only reads.
 #pragma once
 
+#include "common/GameProfile.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -17,20 +19,23 @@ class FormulaState;
 struct FormulaRecord;
 struct GameProfile;
 
-// The remainder a value names (rounded half to even, then the game's mapping,
-// the sign kept: -3 gives -3); nullopt for an empty value or one beyond 32 bits.
-std::optional<int> remainderOf(const GameProfile& profile, std::optional<double> value);
-// True when `remainder` is a number of the game, so that it may be voted for.
-bool isVotedNumber(const GameProfile& profile, int remainder);
+// The number a value names in `range` (mapValue: outside the range too, -3
+// stays -3); nullopt for an empty value or one beyond 32 bits.
+std::optional<int> remainderOf(const NumberRange& range, std::optional<double> value);
+// True when `remainder` is a number of `range`, so that it may be voted for.
+bool isVotedNumber(const NumberRange& range, int remainder);
 
 class ChosenVoters {
 public:
-    // The formulas of `set` chosen in `table`, in set order. A formula that
-    // does not compile stays a voter that never votes.
+    // The formulas of `set` chosen in `table`, in set order, naming numbers
+    // of the vote range of the table's kind. A formula that does not compile
+    // stays a voter that never votes.
     ChosenVoters(const GameProfile& profile, FormulaCache& cache, const std::vector<FormulaRecord>& set,
                  const QString& table, const FormulaState& state);
 
     int size() const { return int(m_idx.size()); }
+    // The numbers the voters name.
+    const NumberRange& range() const { return m_range; }
     // idx of every voter, in set order.
     const std::vector<int>& idxs() const { return m_idx; }
     // False when voter i's formula does not compile: it never votes.
@@ -45,13 +50,13 @@ public:
     // The remainder voter i names on `draw`; nullopt where its value is empty.
     std::optional<int> remainderAt(int i, const ColumnData& data, int draw) const;
     // Adds one vote to counts[number] for each voter naming a number of the
-    // game on `draw`; counts must hold profile.maxNumber + 1 entries.
+    // vote range on `draw`; counts must hold range().high + 1 entries.
     void castVotes(const ColumnData& data, int draw, std::vector<int>& counts) const;
 
 private:
     static constexpr std::int16_t kEmpty = INT16_MIN;
 
-    const GameProfile& m_profile;
+    NumberRange m_range;
     std::vector<int> m_idx;
     std::vector<const CompiledFormula*> m_formulas; // owned by the cache
     // After evaluateAll(): remainder of voter i on draw d at i * m_draws + d.

@@ -7,9 +7,9 @@ PositionVotes positionVotesOf(const std::vector<int>& counts, bool kill) {
     return kill ? PositionVotes{counts, counts, none} : PositionVotes{counts, none, counts};
 }
 
-VoteTallies::VoteTallies(const GameProfile& profile) : m_slots(profile.maxNumber + 1) {
+VoteTallies::VoteTallies(const GameProfile& profile) : m_slots(profile.tallyRange().high + 1) {
     const std::vector<int> zero(size_t(m_slots), 0);
-    m_positions.assign(size_t(profile.positions) + 1, PositionVotes{zero, zero, zero});
+    m_positions.assign(size_t(profile.kindOptions()) + 1, PositionVotes{zero, zero, zero});
 }
 
 void VoteTallies::set(int position, PositionVotes votes) {

@@ -1,6 +1,6 @@
 // The vote tallies of the calculate command (ETrrTally, ErrTally, TrrTally):
-// per tally position (0 for the single-position runs, 1..P for the runs by
-// position) and per number, how many formulas voted for it. Every pass of a
+// per tally position (0 for the single-position runs, 1..the kind options for
+// the runs by position) and per number, how many formulas voted for it. Every pass of a
 // vote procedure replaces the three tallies of its own position; the other
 // positions keep what earlier runs left there.
 #pragma once
@@ -24,7 +24,8 @@ PositionVotes positionVotesOf(const std::vector<int>& counts, bool kill);
 
 class VoteTallies {
 public:
-    // Positions 0..profile.positions, numbers 0..profile.maxNumber, all 0.
+    // Positions 0..profile.kindOptions(), numbers 0..the highest any kind
+    // votes for, all 0.
     explicit VoteTallies(const GameProfile& profile);
 
     int positions() const { return int(m_positions.size()) - 1; }

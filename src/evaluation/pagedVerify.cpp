@@ -15,13 +15,12 @@
 
 namespace {
 
-// The value shown: rounded half to even, Mod 10 keeping the value's sign;
-// none where it is empty or beyond 32 bits, as the prediction.
-qint8 shownDigit(double value) {
-    const double r = std::rint(value);
-    if (!(r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max())))
-        return CompactCell::kNoNumber;
-    return qint8(qint32(r) % 10);
+// The number shown: the one the value names in `range`, outside the range
+// too (a negative remainder keeps its sign); none where the value is empty
+// or beyond 32 bits, as the prediction.
+qint8 shownNumber(const NumberRange& range, double value) {
+    const std::optional<int> n = mapValue(range, value);
+    return n ? qint8(*n) : CompactCell::kNoNumber;
 }
 
 quint8 outcome(char success) {
@@ -34,11 +33,15 @@ quint8 outcome(char success) {
 // success rule is the Verifier's; the tests hold the two to the same runs.
 class FinalRunWalk {
 public:
-    FinalRunWalk(const History& history, const std::vector<int>& tested, const VerifyOptions& options)
+    FinalRunWalk(const History& history, const TestedSets& tested, const VerifyOptions& options)
         : m_data(columnDataOf(history)), m_window(verifyWindow(history.count(), options)),
           m_newest(history.count() - 1) {
-        for (int c : tested)
-            if (c >= 0) m_digits.push_back(history.values(c).data());
+        for (const TestedColumns& set : tested) {
+            Set s{set.range, {}};
+            for (int c : set.columns)
+                if (c >= 0) s.columns.push_back(history.values(c).data());
+            if (!s.columns.empty()) m_sets.push_back(std::move(s));
+        }
     }
 
     // stats.lastHitRun, and newestValue when `withNewest`.
@@ -54,20 +57,26 @@ public:
 
 private:
     int finalRun(const CompiledFormula& formula, bool kill) {
-        if (m_digits.empty() || m_window.size() == 0) return 0;
+        if (m_sets.empty() || m_window.size() == 0) return 0;
         int run = 0;
         int block = 32;
-        // Draws hi down to lo are judged on the values of the draws before them.
-        for (int hi = m_window.last; hi >= m_window.first; block *= 2) {
-            const int lo = std::max(m_window.first, hi - block + 1);
+        // Draws hi down to lo are judged on the values of the draws before
+        // them; the oldest draw has none and ends the run.
+        const int first = std::max(m_window.first, 1);
+        for (int hi = m_window.last; hi >= first; block *= 2) {
+            const int lo = std::max(first, hi - block + 1);
             evaluateFormula(formula, m_data, lo - 1, hi - 1, m_values);
             for (int d = hi; d >= lo; --d) {
-                const auto pred = predictionOf(m_values[size_t(d - lo)]);
-                if (!pred) return run;
-                const qint64 number = *pred % 10; // a negative number names no digit
+                const double value = m_values[size_t(d - lo)];
+                if (!predictionOf(value)) return run;
                 bool seen = false;
-                for (const int* col : m_digits)
-                    seen = seen || col[d] == number;
+                for (const Set& set : m_sets) {
+                    const int number = *mapValue(set.range, value);
+                    // A number outside the range names nothing drawn.
+                    if (!set.range.contains(number)) continue;
+                    for (const int* col : set.columns)
+                        seen = seen || col[d] == number;
+                }
                 if (seen == kill) return run;
                 ++run;
             }
@@ -76,10 +85,14 @@ private:
         return run;
     }
 
+    struct Set {
+        NumberRange range;
+        std::vector<const int*> columns;
+    };
     const ColumnData m_data;
     const VerifyWindow m_window;
     const int m_newest;
-    std::vector<const int*> m_digits;
+    std::vector<Set> m_sets;
     std::vector<double> m_values;
 };
 
@@ -89,7 +102,7 @@ std::vector<int> resultPalette() {
     return {-1, 0xFF0000, 0x00FF00, 0xFFFFFF};
 }
 
-CompactColumn resultColumn(const Verifier& verifier, bool showInCurrent) {
+CompactColumn resultColumn(const Verifier& verifier, bool showInCurrent, const NumberRange& range) {
     const std::vector<char>& success = verifier.successes();
     const std::vector<double>& values = verifier.values();
     const std::size_t n = success.size();
@@ -98,12 +111,12 @@ CompactColumn resultColumn(const Verifier& verifier, bool showInCurrent) {
     CompactColumn cells(n);
     if (showInCurrent) {
         for (std::size_t d = 0; d + 1 < n; ++d)
-            cells[d] = {shownDigit(values[d]), outcome(success[d + 1])};
-        cells[n - 1] = {shownDigit(values[n - 1]), kBlankColour};
+            cells[d] = {shownNumber(range, values[d]), outcome(success[d + 1])};
+        cells[n - 1] = {shownNumber(range, values[n - 1]), kBlankColour};
     } else {
         cells[0] = {CompactCell::kNoNumber, kBlankColour};
         for (std::size_t d = 1; d < n; ++d)
-            cells[d] = {shownDigit(values[d - 1]), outcome(success[d])};
+            cells[d] = {shownNumber(range, values[d - 1]), outcome(success[d])};
     }
     return cells;
 }
@@ -125,7 +138,9 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     if (display) out.columns.reserve(std::size_t(last - first + 1));
 
     Verifier verifier(profile, history, cache);
-    const std::vector<int> tested = testedColumns(profile, history, table);
+    const TestedSets tested = testedColumns(profile, history, table);
+    const KindSpec* kind = profile.kindOfTable(table);
+    const NumberRange range = kind ? kind->voteRange : NumberRange{};
     const VerifyExtent extent = display ? VerifyExtent::AllDraws : VerifyExtent::Window;
     std::optional<FinalRunWalk> walk;
     if (run.finalRunOnly) walk.emplace(history, tested, options);
@@ -140,10 +155,10 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
         if (keepStatistics) state.setStats(table, kill, f.idx, e.result.stats);
         if (keepCalc)
             state.setCalcValue(table, kill, f.idx,
-                               chosen ? calcValueText(profile, e.result.newestValue) : QString());
+                               chosen ? calcValueText(range, e.result.newestValue) : QString());
         if (display && !history.isEmpty())
             out.columns.push_back(
-                {run.firstColumn + (n - run.firstFormula), resultColumn(verifier, run.showInCurrent)});
+                {run.firstColumn + (n - run.firstFormula), resultColumn(verifier, run.showInCurrent, range)});
         out.formulas.push_back(std::move(e));
     }
     return out;

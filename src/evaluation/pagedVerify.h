@@ -70,12 +70,12 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
 
 // The result column of the formula last verified by `verifier` with every
 // draw worked out: row r (index r - 1) of the history grid shows the value
-// of draw r ("Canshu") or the prediction for it ("PreCanshu"), rounded half
-// to even, Mod 10 with the value's sign, empty where there is none; blue or
+// of draw r ("Canshu") or the prediction for it ("PreCanshu"), as the number
+// it names in `range` (outside the range too), empty where there is none; blue or
 // green as the prediction for that draw (with "Canshu": for the next draw)
 // succeeded. With "PreCanshu" row 1 is blank and white, with "Canshu" the
 // newest row is white: neither has an outcome.
-CompactColumn resultColumn(const Verifier& verifier, bool showInCurrent);
+CompactColumn resultColumn(const Verifier& verifier, bool showInCurrent, const NumberRange& range);
 
 // Whether a run shows result columns, and which value.
 struct ResultDisplay {

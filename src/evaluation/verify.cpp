@@ -39,32 +39,30 @@ ColumnData columnDataOf(const History& history) {
 VerifyWindow verifyWindow(int drawCount, const VerifyOptions& options) {
     VerifyWindow w;
     w.last = drawCount - 1;
+    // The oldest draw has no prediction: it is scored (as a miss) only where
+    // the game's window takes it in.
+    const int oldest = options.firstDrawInWindow ? 0 : 1;
     if (options.lookbackPeriods <= 0)
-        w.first = 1;
+        w.first = oldest;
     else
         w.first = drawCount - options.lookbackPeriods - (options.excludeCurrent ? 0 : 1);
-    // The oldest draw has no prediction and is never scored.
-    if (w.first < 1)
-        w.first = 1;
+    if (w.first < oldest)
+        w.first = oldest;
     return w;
 }
 
-std::vector<int> testedColumns(const GameProfile& profile, const History& history, const QString& table) {
-    std::vector<int> cols;
-    for (int k = 1; k <= profile.positions; ++k) {
-        for (bool direct : {true, false}) {
-            if (!direct && k == 1)
-                continue;
-            if (profile.kindTable(k, direct) != table)
-                continue;
-            const int pos = profile.positionOfKind(k);
-            const int last = direct ? pos : profile.positions;
-            for (int p = pos; p <= last; ++p)
-                cols.push_back(history.column(QStringLiteral("L%1A").arg(p)));
-            return cols;
-        }
+TestedSets testedColumns(const GameProfile& profile, const History& history, const QString& table) {
+    TestedSets sets;
+    const KindSpec* kind = profile.kindOfTable(table);
+    if (!kind)
+        return sets;
+    for (const TestedSet& set : kind->tested) {
+        TestedColumns cols{{}, set.range};
+        for (int p : set.positions)
+            cols.columns.push_back(history.column(QStringLiteral("L%1A").arg(p)));
+        sets.push_back(std::move(cols));
     }
-    return cols;
+    return sets;
 }
 
 namespace {
@@ -74,66 +72,107 @@ namespace {
 double roundHalfEven(double value) { return std::rint(value); }
 
 // What a draw's value predicts for the next draw, as a bit number into a
-// digit mask: the remainder Mod 10 when it is a digit 0..9, kNoDigit for a
-// negative remainder (it keeps the prediction's sign and equals no digit;
-// -10 still names 0), kNoPrediction for none.
-constexpr int kNoDigit = 10;
-constexpr int kNoPrediction = 11;
-// Flips a digit mask into the kill rule's: a hit on every digit not drawn and
-// on a negative prediction, never without a prediction.
-constexpr std::uint16_t kKillFlip = 0x7FF;
+// drawn-number mask: n - low for a number n of the range, kNoNumber for a
+// mapped number outside it (a negative remainder; it equals no drawn
+// number), kNoPrediction for none.
+constexpr int kNoNumber = 62;
+constexpr int kNoPrediction = 63;
+// Flips a mask into the kill rule's: a hit on every number not drawn and on
+// a number outside the range, never without a prediction.
+constexpr std::uint64_t kKillFlip = ~(std::uint64_t(1) << kNoPrediction);
 
-int predictionBit(double value) {
+int predictionBit(double value, int low, int count) {
     const double r = roundHalfEven(value);
     // NaN fails both comparisons.
     const bool inRange =
         r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max());
-    const int remainder = int(inRange ? r : 0.0) % 10;
-    const int bit = remainder < 0 ? kNoDigit : remainder;
+    // ((r - low) Mod count) + low lies in the range exactly when the
+    // remainder, which keeps the dividend's sign, is not negative.
+    const int remainder = int((qint64(inRange ? r : 0.0) - low) % count);
+    const int bit = remainder < 0 ? kNoNumber : remainder;
     return inRange ? bit : kNoPrediction;
 }
 
+// How the flags of a further tested set join those already written: a keep
+// formula hits when any set hits, a kill formula succeeds only when it
+// succeeds against every set.
+enum class Join { Assign, Any, All };
+
+inline char joined(Join join, char old, char flag) {
+    switch (join) {
+    case Join::Any:
+        return char(old | flag);
+    case Join::All:
+        return char(old & flag);
+    default:
+        return flag;
+    }
+}
+
 // The success flag of draws first..last: bit predictionBit(value of the draw
-// before) of the draw's digit mask, flipped for kill formulas. `before[k]` is
-// the value on draw `from` + k.
-void scoreDraws(const double* before, int from, const std::uint16_t* masks, std::uint16_t flip, char* success,
-                int first, int last) {
-    for (int d = first; d <= last; ++d)
-        success[d] = char(((masks[d] ^ flip) >> predictionBit(before[d - 1 - from])) & 1);
+// before) of the draw's mask, flipped for kill formulas. `before[k]` is the
+// value on draw `from` + k.
+void scoreDraws(const double* before, int from, const std::uint64_t* masks, const NumberRange& range,
+                std::uint64_t flip, Join join, char* success, int first, int last) {
+    const int low = range.low;
+    const int count = range.count();
+    for (int d = first; d <= last; ++d) {
+        const char flag = char(((masks[d] ^ flip) >> predictionBit(before[d - 1 - from], low, count)) & 1);
+        success[d] = joined(join, success[d], flag);
+    }
 }
 
 #if VERIFY_HAVE_AVX2
+// Four flags (bit k: lane k) as four chars.
+constexpr std::array<std::uint32_t, 16> makeLaneBytes() {
+    std::array<std::uint32_t, 16> t{};
+    for (unsigned m = 0; m < 16; ++m)
+        for (unsigned k = 0; k < 4; ++k)
+            if (m >> k & 1)
+                t[m] |= 1u << (8 * k);
+    return t;
+}
+constexpr std::array<std::uint32_t, 16> kLaneBytes = makeLaneBytes();
+
 // scoreDraws four draws at a time. The remainder is taken in doubles, which
-// is exact: |r| < 2^31, so r / 10 cannot round across a whole number.
-__attribute__((target("avx2"))) void scoreDrawsAvx2(const double* before, int from, const std::uint16_t* masks,
-                                                    std::uint16_t flip, char* success, int first, int last) {
+// is exact: |r - low| < 2^32, so (r - low) / count cannot round across a
+// whole number.
+__attribute__((target("avx2"))) void scoreDrawsAvx2(const double* before, int from, const std::uint64_t* masks,
+                                                    const NumberRange& range, std::uint64_t flip, Join join,
+                                                    char* success, int first, int last) {
     const __m256d lo = _mm256_set1_pd(double(std::numeric_limits<qint32>::min()));
     const __m256d hi = _mm256_set1_pd(double(std::numeric_limits<qint32>::max()));
-    const __m256d ten = _mm256_set1_pd(10.0);
+    const __m256d low = _mm256_set1_pd(range.low);
+    const __m256d count = _mm256_set1_pd(range.count());
     const __m256d zero = _mm256_setzero_pd();
-    const __m256d noDigit = _mm256_set1_pd(kNoDigit);
+    const __m256d noNumber = _mm256_set1_pd(kNoNumber);
     const __m256d noPrediction = _mm256_set1_pd(kNoPrediction);
-    const __m128i flips = _mm_set1_epi32(flip);
-    const __m128i one = _mm_set1_epi32(1);
+    const __m256i flips = _mm256_set1_epi64x(std::int64_t(flip));
     int d = first;
     for (; d + 3 <= last; d += 4) {
         const __m256d r = _mm256_round_pd(_mm256_loadu_pd(before + (d - 1 - from)),
                                           _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(r, lo, _CMP_GE_OQ), _mm256_cmp_pd(r, hi, _CMP_LE_OQ));
+        const __m256d shifted = _mm256_sub_pd(r, low);
         const __m256d quotient =
-            _mm256_round_pd(_mm256_div_pd(r, ten), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-        const __m256d remainder = _mm256_sub_pd(r, _mm256_mul_pd(quotient, ten));
-        __m256d bit = _mm256_blendv_pd(remainder, noDigit, _mm256_cmp_pd(remainder, zero, _CMP_LT_OQ));
+            _mm256_round_pd(_mm256_div_pd(shifted, count), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d remainder = _mm256_sub_pd(shifted, _mm256_mul_pd(quotient, count));
+        __m256d bit = _mm256_blendv_pd(remainder, noNumber, _mm256_cmp_pd(remainder, zero, _CMP_LT_OQ));
         bit = _mm256_blendv_pd(noPrediction, bit, inRange);
-        const __m128i drawn =
-            _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(masks + d)));
-        const __m128i hit =
-            _mm_and_si128(_mm_srlv_epi32(_mm_xor_si128(drawn, flips), _mm256_cvttpd_epi32(bit)), one);
-        const __m128i words = _mm_packs_epi32(hit, hit);
-        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
-        std::memcpy(success + d, &bytes, 4);
+        const __m256i drawn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks + d));
+        const __m256i shifts = _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(bit));
+        // The flag to the sign bit of its lane, where movemask finds it.
+        const __m256i flags = _mm256_slli_epi64(_mm256_srlv_epi64(_mm256_xor_si256(drawn, flips), shifts), 63);
+        const std::uint32_t bytes = kLaneBytes[unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(flags)))];
+        std::uint32_t out = bytes;
+        if (join != Join::Assign) {
+            std::uint32_t old;
+            std::memcpy(&old, success + d, 4);
+            out = join == Join::Any ? (old | bytes) : (old & bytes);
+        }
+        std::memcpy(success + d, &out, 4);
     }
-    scoreDraws(before, from, masks, flip, success, d, last);
+    scoreDraws(before, from, masks, range, flip, join, success, d, last);
 }
 #endif
 
@@ -193,11 +232,37 @@ std::optional<qint64> predictionOf(double value) {
     return qint64(r);
 }
 
-Verifier::Verifier(const GameProfile& profile, const History& history, FormulaCache& cache)
-    : m_profile(profile), m_history(history), m_cache(cache) {}
+Verifier::Verifier(const GameProfile&, const History& history, FormulaCache& cache)
+    : m_history(history), m_cache(cache) {}
 
-FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const std::vector<int>& tested,
+FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const TestedSets& tested,
                                      const VerifyOptions& options, VerifyExtent extent) {
+    return verify(m_cache.get(gongshi), kill, tested, options, verifyWindow(m_history.count(), options), extent);
+}
+
+void Verifier::score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last) {
+    // The oldest draw has no draw before it: no prediction, a miss.
+    first = std::max(first, 1);
+    if (first > last)
+        return;
+    const std::uint64_t flip = kill ? kKillFlip : 0;
+    Join join = Join::Assign;
+    for (const SetMasks& set : sets) {
+#if VERIFY_HAVE_AVX2
+        if (isAvailable(VectorUnit::Avx2))
+            scoreDrawsAvx2(m_values.data(), from, set.masks.data(), set.range, flip, join, m_success.data(), first,
+                           last);
+        else
+#endif
+            scoreDraws(m_values.data(), from, set.masks.data(), set.range, flip, join, m_success.data(), first,
+                       last);
+        join = kill ? Join::All : Join::Any;
+    }
+}
+
+FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, const TestedSets& tested,
+                                     const VerifyOptions& options, const VerifyWindow& requested,
+                                     VerifyExtent extent) {
     FormulaVerification out;
     const int n = m_history.count();
     m_success.assign(size_t(n), 0);
@@ -205,21 +270,23 @@ FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const st
     m_valuesFrom = 0;
     if (n == 0)
         return out;
-    const VerifyWindow window = verifyWindow(n, options);
+    VerifyWindow window = requested;
+    window.first = std::max(window.first, 0);
+    window.last = std::min(window.last, n - 1);
     // The statistics need values from the draw before the window to the
     // newest draw.
     const int from = extent == VerifyExtent::AllDraws ? 0 : std::max(0, std::min(window.first, n - 1) - 1);
     const ColumnData data = columnDataOf(m_history);
-    const CompiledFormula& formula = m_cache.get(gongshi);
     evaluateFormula(formula, data, from, n - 1, m_values);
     m_valuesFrom = from;
     out.newestValue = predictionOf(m_values.back());
 
-    const std::vector<std::uint16_t>& drawn = digitMasks(tested);
+    const std::vector<SetMasks>& drawn = drawnMasks(tested);
     // The result columns show the success of every draw, not only the window's.
-    if (extent == VerifyExtent::AllDraws && !drawn.empty() && window.first > 1)
-        scoreDraws(m_values.data(), from, drawn.data(), kill ? kKillFlip : 0, m_success.data(), 1,
-                   std::min(window.first, n) - 1);
+    if (extent == VerifyExtent::AllDraws && !drawn.empty()) {
+        score(drawn, kill, from, 1, std::min(window.first, n) - 1);
+        score(drawn, kill, from, window.last + 1, n - 1);
+    }
 
     // Locals throughout: the char stores into m_success may alias anything
     // reached through a pointer or reference, which would reload it each draw.
@@ -233,16 +300,8 @@ FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const st
             total += weighted ? i * i : 1;
         maxMiss = curMiss = window.size();
     } else {
-        const std::uint16_t flip = kill ? kKillFlip : 0;
-        const std::uint16_t* masks = drawn.data();
-        const double* before = m_values.data(); // before[k]: the value on draw from + k
-        char* success = m_success.data();
-#if VERIFY_HAVE_AVX2
-        if (isAvailable(VectorUnit::Avx2))
-            scoreDrawsAvx2(before, from, masks, flip, success, window.first, window.last);
-        else
-#endif
-            scoreDraws(before, from, masks, flip, success, window.first, window.last);
+        score(drawn, kill, from, window.first, window.last);
+        const char* success = m_success.data();
         // Eight draws a step, through the summary of their flags; the
         // window's last draws one by one.
         int d = window.first;
@@ -279,32 +338,32 @@ FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const st
     return out;
 }
 
-const std::vector<std::uint16_t>& Verifier::digitMasks(const std::vector<int>& tested) {
-    if (tested == m_maskColumns && m_masks.size() == size_t(m_history.count()))
+const std::vector<Verifier::SetMasks>& Verifier::drawnMasks(const TestedSets& tested) {
+    if (tested == m_maskSets && !m_masks.empty() && m_masks.front().masks.size() == size_t(m_history.count()))
         return m_masks;
-    m_maskColumns = tested;
+    m_maskSets = tested;
     m_masks.clear();
-    std::vector<const int*> columns;
-    for (int c : tested)
-        if (c >= 0)
-            columns.push_back(m_history.values(c).data());
-    if (columns.empty())
-        return m_masks;
-    m_masks.assign(size_t(m_history.count()), 0);
-    for (size_t d = 0; d < m_masks.size(); ++d)
-        for (const int* column : columns)
-            // Drawn digits are 0..9; any other value equals no predicted digit.
-            if (column[d] >= 0 && column[d] <= 9)
-                m_masks[d] |= std::uint16_t(1u << column[d]);
+    for (const TestedColumns& set : tested) {
+        std::vector<const int*> columns;
+        for (int c : set.columns)
+            if (c >= 0)
+                columns.push_back(m_history.values(c).data());
+        if (columns.empty())
+            continue;
+        SetMasks masks{set.range, std::vector<std::uint64_t>(size_t(m_history.count()), 0)};
+        for (size_t d = 0; d < masks.masks.size(); ++d)
+            for (const int* column : columns)
+                // A value outside the range equals no predicted number.
+                if (set.range.contains(column[d]))
+                    masks.masks[d] |= std::uint64_t(1) << (column[d] - set.range.low);
+        m_masks.push_back(std::move(masks));
+    }
     return m_masks;
 }
 
-QString calcValueText(const GameProfile& profile, const std::optional<qint64>& newestValue) {
-    if (!newestValue)
-        return QString();
-    if (profile.mapping == ValueMapping::Mod10)
-        return QString::number(*newestValue % 10);
-    return QString::number((*newestValue - 1) % profile.maxNumber + 1);
+QString calcValueText(const NumberRange& range, const std::optional<qint64>& newestValue) {
+    const std::optional<int> number = newestValue ? mapValue(range, double(*newestValue)) : std::nullopt;
+    return number ? QString::number(*number) : QString();
 }
 
 QString rateText(const FormulaStats& stats, qint64 totalWeight) {
@@ -419,11 +478,13 @@ void computeCalcValues(const GameProfile& profile, const History& history, Formu
     state.clearCalcValues(table, kill);
     if (history.isEmpty())
         return;
+    const KindSpec* kind = profile.kindOfTable(table);
+    const NumberRange range = kind ? kind->voteRange : NumberRange{};
     const ColumnData data = columnDataOf(history);
     for (const FormulaRecord& f : formulas) {
         if (!state.isSelected(table, f.idx))
             continue;
         const auto value = evaluateFormulaAt(cache.get(f.gongshi), data, history.count() - 1);
-        state.setCalcValue(table, kill, f.idx, calcValueText(profile, value ? predictionOf(*value) : std::nullopt));
+        state.setCalcValue(table, kill, f.idx, calcValueText(range, value ? predictionOf(*value) : std::nullopt));
     }
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class CompiledFormula;
 class FormulaCache;
 class FormulaStore;
 class History;
@@ -21,10 +22,16 @@ namespace db {
 class Database;
 }
 
+struct VerifyWindow;
+
 struct VerifyOptions {
     int lookbackPeriods = 300; // 0: the whole history
     bool excludeCurrent = true;
     bool weighted = true;
+    // Whether a look-back that reaches the oldest draw takes it into the
+    // window (it has no prediction, so it counts as a miss); else the window
+    // starts at the second draw.
+    bool firstDrawInWindow = false;
 };
 
 class ColumnData;
@@ -36,13 +43,22 @@ struct VerifyWindow {
     int first = 1;
     int last = 0;
     int size() const { return last >= first ? last - first + 1 : 0; }
+    bool operator==(const VerifyWindow&) const = default;
 };
+// The look-back window of a history of `drawCount` draws.
 VerifyWindow verifyWindow(int drawCount, const VerifyOptions& options);
 
-// History columns of the positions a formula table tests (the kind's
-// position, or for a group kind the positions it covers); empty for a table
-// that is no kind of the game.
-std::vector<int> testedColumns(const GameProfile& profile, const History& history, const QString& table);
+// History columns of one tested set of a kind, with their range.
+struct TestedColumns {
+    std::vector<int> columns;
+    NumberRange range;
+    bool operator==(const TestedColumns&) const = default;
+};
+using TestedSets = std::vector<TestedColumns>;
+
+// The tested sets of the kind whose formulas `table` holds, as history
+// columns; empty for a table that is no kind of the game.
+TestedSets testedColumns(const GameProfile& profile, const History& history, const QString& table);
 
 // The prediction for the draw after one with `value`: the value rounded half
 // to even, or nothing when it is empty or beyond 32 bits.
@@ -61,13 +77,19 @@ struct FormulaVerification {
 enum class VerifyExtent { Window, AllDraws };
 
 // Verifies formulas of one table over one history, which must not change
-// while the verifier lives (it keeps per-draw masks of the tested digits).
+// while the verifier lives (it keeps per-draw masks of the tested numbers).
 class Verifier {
 public:
     Verifier(const GameProfile& profile, const History& history, FormulaCache& cache);
 
-    FormulaVerification verify(const QString& gongshi, bool kill, const std::vector<int>& tested,
+    // The formula of `gongshi`, compiled once through the cache.
+    FormulaVerification verify(const QString& gongshi, bool kill, const TestedSets& tested,
                                const VerifyOptions& options, VerifyExtent extent = VerifyExtent::Window);
+    // A formula compiled by the caller (the search's candidates, which must
+    // not fill the cache), over `window` rather than the look-back window.
+    FormulaVerification verify(const CompiledFormula& formula, bool kill, const TestedSets& tested,
+                               const VerifyOptions& options, const VerifyWindow& window,
+                               VerifyExtent extent = VerifyExtent::Window);
     // Success flag of every draw from the last verify(), index = draw: false
     // where there is no prediction, and outside the window unless every draw
     // was worked out.
@@ -78,22 +100,28 @@ public:
     int valuesFrom() const { return m_valuesFrom; }
 
 private:
-    // Per draw, bit k set when one of the `tested` columns holds digit k;
-    // empty when no column is tested. Kept for the next formula of the run.
-    const std::vector<std::uint16_t>& digitMasks(const std::vector<int>& tested);
+    // Per tested set and draw, bit n - low set when one of the set's columns
+    // holds number n of its range. Kept for the next formula of the run.
+    struct SetMasks {
+        NumberRange range;
+        std::vector<std::uint64_t> masks;
+    };
+    const std::vector<SetMasks>& drawnMasks(const TestedSets& tested);
+    // Success flags of draws first..last from the values in m_values.
+    void score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last);
 
-    const GameProfile& m_profile;
     const History& m_history;
     FormulaCache& m_cache;
     std::vector<double> m_values;
     int m_valuesFrom = 0;
     std::vector<char> m_success;
-    std::vector<int> m_maskColumns;
-    std::vector<std::uint16_t> m_masks;
+    TestedSets m_maskSets;
+    std::vector<SetMasks> m_masks;
 };
 
-// 计算值 text of a rounded newest value (the number it names), empty for none.
-QString calcValueText(const GameProfile& profile, const std::optional<qint64>& newestValue);
+// 计算值 text of a rounded newest value (the number it names in `range`),
+// empty for none.
+QString calcValueText(const NumberRange& range, const std::optional<qint64>& newestValue);
 
 // Column 5 of the formula grid after a verification: "00.0000% (h/t)".
 QString rateText(const FormulaStats& stats, qint64 totalWeight);

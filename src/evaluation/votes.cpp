@@ -72,7 +72,7 @@ VotePass chosenPass(const VoteInput& in, const QString& table, int position, int
                               atNewest ? QString::number(*atNewest) : QString());
         const std::optional<int> vote =
             targetDraw == newest ? atNewest : voters.remainderAt(i, data, targetDraw);
-        if (vote && isVotedNumber(in.profile, *vote)) ++counts[size_t(*vote)];
+        if (vote && isVotedNumber(voters.range(), *vote)) ++counts[size_t(*vote)];
     }
     tallies.set(position, positionVotesOf(counts, in.kill));
     return pass;
@@ -107,9 +107,8 @@ std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, cons
     return ordered;
 }
 
-int bestLimit(const GameProfile& profile, bool kill, int keepLimit) {
-    const int numbers = profile.maxNumber - profile.minNumber + 1;
-    const int limit = kill ? numbers - keepLimit : keepLimit;
+int bestLimit(const NumberRange& range, bool kill, int keepLimit) {
+    const int limit = kill ? range.count() - keepLimit : keepLimit;
     return limit >= -32768 && limit <= 32767 ? limit : 0;
 }
 
@@ -120,7 +119,9 @@ VotePass bestPass(const VoteInput& in, const QString& table, int position, int t
     const std::vector<FormulaRecord> order = bestOrder(set, in.state, table, in.kill, in.best);
     in.state.clearCalcValues(table, in.kill);
 
-    const int limit = bestLimit(in.profile, in.kill, in.best.keepLimit);
+    const KindSpec* kind = in.profile.kindOfTable(table);
+    const NumberRange range = kind ? kind->voteRange : NumberRange{};
+    const int limit = bestLimit(range, in.kill, in.best.keepLimit);
     const ColumnData data = columnDataOf(in.history);
     std::vector<int> counts(size_t(tallies.numberSlots()), 0);
     int distinct = 0;
@@ -130,10 +131,10 @@ VotePass bestPass(const VoteInput& in, const QString& table, int position, int t
         pass.walk.push_back(f.idx);
         if (!in.state.isSelected(table, f.idx) || targetDraw < 0) continue;
         const std::optional<int> r =
-            remainderOf(in.profile, evaluateFormulaAt(in.cache.get(f.gongshi), data, targetDraw));
+            remainderOf(range, evaluateFormulaAt(in.cache.get(f.gongshi), data, targetDraw));
         if (!r) continue;
         in.state.setCalcValue(table, in.kill, f.idx, QString::number(*r));
-        if (!isVotedNumber(in.profile, *r)) continue;
+        if (!isVotedNumber(range, *r)) continue;
         if (counts[size_t(*r)]++ == 0) ++distinct;
     }
     tallies.set(position, positionVotesOf(counts, in.kill));
@@ -163,7 +164,7 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
                       : bestPass(in, table, position, target.draw, tallies);
     };
     if (isByPosition(procedure)) {
-        const int last = std::min(in.curPosition, in.profile.positions);
+        const int last = std::min(in.curPosition, in.profile.kindOptions());
         for (int p = 1; p <= last; ++p) {
             run.curTable = in.profile.kindTable(p, true);
             run.passes.push_back(pass(run.curTable, p));

@@ -21,6 +21,7 @@ class FormulaStore;
 class History;
 struct FormulaRecord;
 struct GameProfile;
+struct NumberRange;
 
 // The procedures by their dispatch index: 1 for the first play (opTDG(0)),
 // + 2 for the chosen formulas (Option6(1)), + 4 for a past issue (Option5(1)).
@@ -108,9 +109,10 @@ VotePass chosenPass(const VoteInput& in, const QString& table, int position, int
 // without statistics comes last, ties by idx.
 std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, const FormulaState& state,
                                      const QString& table, bool kill, const BestSettings& best);
-// How many different numbers end a best walk: all but the keep limit in kill
-// mode, the keep limit in keep mode; 0 when that is beyond 16 bits.
-int bestLimit(const GameProfile& profile, bool kill, int keepLimit);
+// How many different numbers of `range` end a best walk: all but the keep
+// limit in kill mode, the keep limit in keep mode; 0 when that is beyond 16
+// bits.
+int bestLimit(const NumberRange& range, bool kill, int keepLimit);
 // One best-formula pass: the walk in bestOrder() until `bestLimit` different
 // numbers are voted; each chosen formula walked gets its remainder on the
 // target draw as its computed value, every other formula of the set none.

@@ -38,14 +38,7 @@ ExportResult writeExport(const GameProfile& profile, const QString& folder, cons
 
 } // namespace
 
-QStringList allKindsTables(const GameProfile& profile) {
-    QStringList tables;
-    for (int k = profile.positions; k >= 1; --k)
-        tables << profile.kindTable(k, true);
-    for (int k = profile.positions; k >= 2; --k)
-        tables << profile.kindTable(k, false);
-    return tables;
-}
+QStringList allKindsTables(const GameProfile& profile) { return profile.exportKindOrder; }
 
 QString header(const GameProfile& profile) {
     return QStringLiteral("本组公式由《%1Quantilo》软件搜索而来").arg(profile.textName);

@@ -114,15 +114,19 @@ const QString kNextDraw = QStringLiteral("下期");
 void nameKind(const GameProfile& profile, const QString& positionWord, const QString& playWord,
               ParsedFormula& f) {
     const int k = int(profile.optionCaptions.indexOf(positionWord)) + 1;
-    if (k < 1 || k > profile.positions || profile.playCaptions.size() < 2)
+    if (k < 1 || profile.playCaptions.size() < 2)
         return;
-    if (playWord == profile.playCaptions[0]) {
-        f.direct = true;
-    } else if (playWord == profile.playCaptions[1] && k >= 2) {
-        f.direct = false; // kind 1 has no second play
-    } else {
+    bool direct;
+    if (playWord == profile.playCaptions[0])
+        direct = true;
+    else if (playWord == profile.playCaptions[1])
+        direct = false;
+    else
         return;
-    }
+    // Only the kinds the game has: the first option has no second play.
+    if (!profile.kindOf(k, direct))
+        return;
+    f.direct = direct;
     f.kindKnown = true;
     f.position = k;
 }

@@ -80,8 +80,7 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
 frmLslb::~frmLslb() = default;
 
 void frmLslb::buildList() {
-    m_list =
-        std::make_shared<const PastList>(m_votes, m_profile.positions, m_listPosition, opTDG[0]->isChecked());
+    m_list = std::make_shared<const PastList>(m_votes, m_profile, m_listPosition, opTDG[0]->isChecked());
     showPastList(*MSFlexGrid1->gridModel(), m_list);
 }
 

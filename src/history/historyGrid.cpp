@@ -50,12 +50,11 @@ QString historyGridHeader(const GameProfile& profile, int col) {
 }
 
 ColumnRange highlightedColumns(const GameProfile& profile, int curPosition, bool direct) {
-    if (!profile.kindCountsFromLast) {
-        // Counting from the first position, the group covers those before it.
-        return direct ? ColumnRange{curPosition, curPosition} : ColumnRange{1, curPosition};
-    }
-    const int c = profile.positions + 1 - curPosition;
-    return direct ? ColumnRange{c, c} : ColumnRange{c, profile.positions};
+    const KindSpec* kind = profile.kindOf(curPosition, direct);
+    if (!kind) kind = profile.kindOf(curPosition, true);
+    if (!kind) return {};
+    const std::vector<int> positions = kind->positions();
+    return positions.empty() ? ColumnRange{} : ColumnRange{positions.front(), positions.back()};
 }
 
 HistoryGridCell historyGridCell(const GameProfile& profile, const History& history, const ColumnRange& highlight,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -13,7 +14,27 @@ QString twoDigits(int n) {
 
 } // namespace
 
-PastList::PastList(const PastVotes& votes, int positions, int listPosition, bool direct) : m_votes(votes) {
+namespace {
+
+// The kind of `profile` whose direct play tests `position` alone, with the
+// positions its group play tests (the position alone where it has none).
+std::pair<const KindSpec*, std::vector<int>> kindAtPosition(const GameProfile& profile, int position) {
+    for (int k = 1; k <= profile.kindOptions(); ++k) {
+        const KindSpec* kind = profile.kindOf(k, true);
+        if (!kind || kind->positions() != std::vector<int>{position}) continue;
+        const KindSpec* group = profile.kindOf(k, false);
+        return {kind, group ? group->positions() : std::vector<int>{position}};
+    }
+    return {nullptr, {position}};
+}
+
+} // namespace
+
+PastList::PastList(const PastVotes& votes, const GameProfile& profile, int listPosition, bool direct)
+    : m_votes(votes) {
+    const auto [kind, group] = kindAtPosition(profile, listPosition);
+    // One place per number, within the 64 bits of a row's masks.
+    m_places = std::min(kind ? kind->voteRange.count() : profile.tallyRange().count(), 63);
     const int k = m_votes.count();
     m_min = INT_MAX;
     m_max = INT_MIN;
@@ -27,7 +48,7 @@ PastList::PastList(const PastVotes& votes, int positions, int listPosition, bool
             matching.push_back(own);
             out.drawn = QString::number(own);
         } else {
-            for (int j = listPosition; j <= positions; ++j) {
+            for (int j : group) {
                 matching.push_back(drawnAt(j));
                 out.drawn += QString::number(drawnAt(j)) + QLatin1Char(' ');
             }
@@ -35,10 +56,10 @@ PastList::PastList(const PastVotes& votes, int positions, int listPosition, bool
         const std::vector<RankPlace>& ranking = m_votes.ranks[size_t(row - 1)];
         int groupSize = 0;
         std::vector<int> sizes;
-        for (int r = 1; r <= std::min(int(ranking.size()), kPlaces); ++r) {
+        for (int r = 1; r <= std::min(int(ranking.size()), m_places); ++r) {
             const RankPlace& p = ranking[size_t(r - 1)];
             if (std::find(matching.begin(), matching.end(), p.num) != matching.end()) {
-                out.hits |= 1u << r;
+                out.hits |= std::uint64_t(1) << r;
                 out.places = direct ? QString::number(r) : out.places + QString::number(r) + QLatin1Char(' ');
                 out.count = p.count;
                 out.hasCount = true;
@@ -53,7 +74,7 @@ PastList::PastList(const PastVotes& votes, int positions, int listPosition, bool
                 ++out.groups;
             }
             if (p.num == own) {
-                out.own |= 1u << r;
+                out.own |= std::uint64_t(1) << r;
                 out.group = out.groups;
             }
         }
@@ -72,21 +93,21 @@ int PastList::rows() const {
 }
 
 int PastList::cols() const {
-    return kFirstCountColumn + (m_max >= m_min ? m_max - m_min + 1 : 0);
+    return firstCountColumn() + (m_max >= m_min ? m_max - m_min + 1 : 0);
 }
 
 QString PastList::header(int col) const {
     static const char* const fixed[] = {"期号", "开奖结果", "排位名次", "Err值", "总位次", "位次", "位码数"};
     if (col < 7) return QString::fromUtf8(fixed[col]);
-    if (col < 7 + kPlaces) return QStringLiteral("排列%1").arg(col - 6);
-    if (col < kFirstCountColumn) return QStringLiteral("Err值%1").arg(col - 16);
-    return QStringLiteral("%1次").arg(m_min + col - kFirstCountColumn);
+    if (col < 7 + m_places) return QStringLiteral("排列%1").arg(col - 6);
+    if (col < firstCountColumn()) return QStringLiteral("Err值%1").arg(col - 6 - m_places);
+    return QStringLiteral("%1次").arg(m_min + col - firstCountColumn());
 }
 
 QString PastList::numbersWithCount(int k, int count) const {
     QString text;
     const std::vector<RankPlace>& ranking = m_votes.ranks[size_t(k - 1)];
-    for (int r = 0; r < std::min(int(ranking.size()), kPlaces); ++r)
+    for (int r = 0; r < std::min(int(ranking.size()), m_places); ++r)
         if (ranking[size_t(r)].count == count) text += twoDigits(ranking[size_t(r)].num);
     return text;
 }
@@ -126,16 +147,16 @@ FlexGridModel::CellValue PastList::cell(int row, int col) const {
         v.text = data.group > 0 ? QString::number(data.groupSize) : QString();
         break;
     default:
-        if (col < 7 + kPlaces) {
+        if (col < 7 + m_places) {
             const int r = col - 6;
             if (const RankPlace* p = place(r)) v.text = QString::number(p->num);
-            if (data.hits & (1u << r)) v.backColor = kBlue;
-        } else if (col < kFirstCountColumn) {
-            const int r = col - 16;
+            if (data.hits >> r & 1) v.backColor = kBlue;
+        } else if (col < firstCountColumn()) {
+            const int r = col - 6 - m_places;
             if (const RankPlace* p = place(r)) v.text = QString::number(p->count);
-            if (data.own & (1u << r)) v.backColor = kBlue;
+            if (data.own >> r & 1) v.backColor = kBlue;
         } else {
-            v.text = numbersWithCount(row, m_min + col - kFirstCountColumn);
+            v.text = numbersWithCount(row, m_min + col - firstCountColumn());
         }
     }
     return v;
@@ -151,7 +172,7 @@ void showPastList(FlexGridModel& grid, std::shared_ptr<const PastList> list) {
     grid.setFixedRows(1);
     grid.setFixedCols(1);
     for (int c = 0; c < list->cols(); ++c)
-        grid.setColWidthTwips(c, c >= PastList::kFirstCountColumn ? kCountColumnWidth : -1);
+        grid.setColWidthTwips(c, c >= list->firstCountColumn() ? kCountColumnWidth : -1);
     grid.setCellProvider([list](int row, int col) { return list->cell(row, col); });
     grid.setRedraw(true);
 }

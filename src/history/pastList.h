@@ -8,6 +8,7 @@
 // are served on demand, however many draws there are.
 #pragma once
 
+#include "common/GameProfile.h"
 #include "platform/FlexGridModel.h"
 #include "results/pastVotes.h"
 
@@ -18,19 +19,21 @@
 
 class PastList {
 public:
-    // Places per ranking that the list shows (排列1..10, Err值1..10).
-    static constexpr int kPlaces = 10;
-    // First column of the counts ("0次", ...).
-    static constexpr int kFirstCountColumn = 27;
     static constexpr int kBlue = 0xFF0000;
 
-    // The list of `votes` for position `listPosition` (1..positions). The
+    // The list of `votes` for position `listPosition` of `profile`. The
     // direct play matches the drawn number at that position only; the group
-    // play every number drawn from that position to the last.
-    PastList(const PastVotes& votes, int positions, int listPosition, bool direct);
+    // play every number drawn at a position that the group kind of that
+    // position tests. A ranking shows as many places (排列1.., Err值1..) as
+    // the kind has numbers.
+    PastList(const PastVotes& votes, const GameProfile& profile, int listPosition, bool direct);
 
     int rows() const;
     int cols() const;
+    // Places per ranking that the list shows.
+    int places() const { return m_places; }
+    // First column of the counts ("0次", ...).
+    int firstCountColumn() const { return 7 + 2 * m_places; }
     // MinErrVal and MaxErrVal: the smallest and largest count in the list;
     // minCount() > maxCount() when the list has no count.
     int minCount() const { return m_min; }
@@ -47,14 +50,15 @@ private:
         int groups = 0;         // 总位次
         int group = 0;          // 位次, 0 when the number is not ranked
         int groupSize = 0;      // 位码数
-        std::uint32_t hits = 0; // places whose number was drawn at a matching position
-        std::uint32_t own = 0;  // places whose number was drawn at the chosen position
+        std::uint64_t hits = 0; // bit r: place r's number was drawn at a matching position
+        std::uint64_t own = 0;  // bit r: place r's number was drawn at the chosen position
     };
 
     QString header(int col) const;
     QString numbersWithCount(int k, int count) const;
 
     PastVotes m_votes;
+    int m_places = 10;
     std::vector<Row> m_rows; // row k at k - 1
     int m_min = 0;
     int m_max = -1;

@@ -14,8 +14,8 @@ frmErrarr::frmErrarr(const GameProfile& profile, FormulaDb& formulaDb, DetailSou
     addButtons(8880, 3840, 7080);
 }
 
-void frmErrarr::FormActivate(const VoteTallies& tallies, bool kill) {
-    const RankingList list = rankingListOf(profile(), tallies, 0);
+void frmErrarr::FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range) {
+    const RankingList list = rankingListOf(range, tallies, 0);
     // The work table is kept for its readers; this window works on its own list.
     refillErrarrLei(formulaDb().db(), list, nullptr);
     m_page->fill(list, kill);

@@ -7,6 +7,7 @@
 #include "results/frmErrarrWindow.h"
 
 class VoteTallies;
+struct NumberRange;
 
 class frmErrarr : public ErrarrWindow {
     Q_OBJECT
@@ -15,7 +16,8 @@ public:
     frmErrarr(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail, QWidget* owner);
 
     // Refills the work table from tally position 0 and redraws both grids.
-    void FormActivate(const VoteTallies& tallies, bool kill);
+    // `range`: the numbers of the kind that voted.
+    void FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range);
 
     ErrarrPage* page() const { return m_page; }
 

@@ -20,7 +20,7 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
     m_stack->setGeometry(0, 360 / 15, 13815 / 15, 7935 / 15);
     const ErrarrPageLayout layout{QRect(0, 0, 6135, 7935), QRect(0, 240, 6015, 7575),
                                   QRect(6240, 0, 7575, 7935), QRect(0, 240, 7455, 7575)};
-    for (int k = 1; k <= profile.positions; ++k) {
+    for (int k = 1; k <= profile.kindOptions(); ++k) {
         auto* page =
             new ErrarrPage(layout, QStringLiteral("(%1)").arg(k), profile.rankingTabWidthCols, m_stack);
         page->setObjectName(QStringLiteral("Picture1(%1)").arg(k));
@@ -43,7 +43,8 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, int curPo
     RankingList list;
     for (int k = 1; k <= last; ++k) {
         TabStrip1->addTab(profile().rankingTabCaptions.value(k - 1));
-        list = rankingListOf(profile(), tallies, k);
+        const KindSpec* kind = profile().kindOf(k, true);
+        list = rankingListOf(kind ? kind->voteRange : profile().tallyRange(), tallies, k);
         page(k)->fill(list, kill);
     }
     // The work table ends holding the last tab's position, as after a refill per tab.

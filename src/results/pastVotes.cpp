@@ -39,7 +39,7 @@ void tallyVoter(const ChosenVoters& voters, int i, const ColumnData& data, bool 
     const int draws = data.drawCount();
     for (int d = 0; d < draws; ++d) {
         const auto r = voters.remainderAt(i, data, d);
-        const bool valid = r && *r >= 0 && *r < t.numberCount;
+        const bool valid = r && voters.range().contains(*r) && *r < t.numberCount;
         if (kill) {
             if (valid) ++t.at(t.votes, d, *r);
             continue;
@@ -69,7 +69,7 @@ PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, 
     voters.evaluateAll(data);
 
     DrawTallies t;
-    t.numberCount = profile.maxNumber + 1;
+    t.numberCount = voters.range().high + 1;
     t.votes.assign(size_t(draws) * size_t(t.numberCount), 0);
     if (!kill) {
         t.keepMore.assign(t.votes.size(), 0);

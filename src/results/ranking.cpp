@@ -27,9 +27,9 @@ template <typename Key> RankingList ordered(const RankingList& list, bool descen
 
 } // namespace
 
-RankingList rankingListOf(const GameProfile& profile, const VoteTallies& tallies, int position) {
+RankingList rankingListOf(const NumberRange& range, const VoteTallies& tallies, int position) {
     RankingList list;
-    for (int n : profile.numbers())
+    for (int n = range.low; n <= range.high; ++n)
         list.push_back({n, tallies.eTrr(position, n), tallies.err(position, n), tallies.trr(position, n)});
     return list;
 }

@@ -13,6 +13,7 @@
 class FlexGridModel;
 class VoteTallies;
 struct GameProfile;
+struct NumberRange;
 
 namespace db {
 class Database;
@@ -29,8 +30,8 @@ struct NumberTally {
 };
 using RankingList = std::vector<NumberTally>;
 
-// The list of tally position `position`, numbers ascending.
-RankingList rankingListOf(const GameProfile& profile, const VoteTallies& tallies, int position);
+// The list of tally position `position` over the numbers of `range`, ascending.
+RankingList rankingListOf(const NumberRange& range, const VoteTallies& tallies, int position);
 
 // Lists descend when the user reversed them or in keep mode; they ascend only
 // in kill mode unreversed.

@@ -1,6 +1,11 @@
 // The parameter catalogues of the digit games: their sizes, their blank
 // entries and spot checks across every family of entries.
 #include "common/GameProfile.h"
+#include "evaluation/verify.h"
+#include "history/History.h"
+#include "history/historyGrid.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -104,13 +109,85 @@ TEST(GameProfile, KindsTablesAndMapping) {
     EXPECT_EQ(t.positionOfKind(1), 7);
     EXPECT_EQ(kosmarProfile().positionOfKind(3), 1);
     EXPECT_EQ(kosmarProfile().formulaTables().size(), 5);
-    EXPECT_EQ(t.numberOf(127.0), 7);
-    EXPECT_EQ(t.numberOf(12.5), 2); // rounded half to even first
-    EXPECT_EQ(t.numberOf(-13.0), -3);
-    EXPECT_FALSE(t.numberOf(std::numeric_limits<double>::infinity()).has_value());
+    const NumberRange digits = t.kindOf(1, true)->voteRange;
+    EXPECT_EQ(mapValue(digits, 127.0), 7);
+    EXPECT_EQ(mapValue(digits, 12.5), 2); // rounded half to even first
+    EXPECT_EQ(mapValue(digits, -13.0), -3);
+    EXPECT_FALSE(mapValue(digits, std::numeric_limits<double>::infinity()).has_value());
     EXPECT_EQ(t.historyColumns().size(), 127); // the catalogue plus L6H and L7H
     EXPECT_EQ(t.windowCaption(), QStringLiteral("七星彩Quantilo"));
     EXPECT_EQ(kosmarProfile().playCaptions, QStringList({"单选", "通选"}));
+}
+
+// The one mapping from a formula's value to a number: the mapped number, and
+// whether it names a number of the range.
+TEST(NumberRange, OneMappingForDigitsAndBalls) {
+    const NumberRange digits{0, 9};
+    const NumberRange front{1, 35};
+    const NumberRange back{1, 12};
+    const double beyond32Bits = 2147483648.0;
+    const struct {
+        NumberRange range;
+        double value;
+        std::optional<int> mapped;
+        bool names;
+    } cases[] = {
+        {digits, 27, 7, true},       {digits, -13, -3, false}, {digits, 12.5, 2, true},
+        {digits, 13.5, 4, true},     {digits, -10, 0, true},   {front, 2.5, 2, true},
+        {front, 3.5, 4, true},       {front, 36, 1, true},     {front, 35, 35, true},
+        {front, 0, 0, false},        {front, -1, -1, false},   {front, -34, 1, true},
+        {back, 25, 1, true},         {back, 12, 12, true},     {digits, beyond32Bits, std::nullopt, false},
+        {front, -beyond32Bits - 1, std::nullopt, false},       {front, std::nan(""), std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.range.high) + " " + std::to_string(c.value));
+        const std::optional<int> mapped = mapValue(c.range, c.value);
+        EXPECT_EQ(mapped, c.mapped);
+        EXPECT_EQ(mapped && c.range.contains(*mapped), c.names);
+    }
+}
+
+// Which positions each kind of the digit programs tests has one answer, the
+// kind's own list: the verification tests those columns and the history grid
+// draws the same ones bold blue. Option k stands for position P + 1 - k; the
+// group play adds every later position.
+TEST(GameProfile, PositionsOfEveryDigitKindFromOneFunction) {
+    for (const GameProfile* p : {&tarvikProfile(), &brenokProfile(), &kosmarProfile()}) {
+        const int P = p->positions;
+        const History history(*p);
+        int kinds = 0;
+        for (int k = 1; k <= P; ++k) {
+            for (const bool direct : {true, false}) {
+                const KindSpec* kind = p->kindOf(k, direct);
+                SCOPED_TRACE(p->id.toStdString() + " option " + std::to_string(k) + (direct ? " direct" : " group"));
+                if (!direct && k == 1) {
+                    EXPECT_EQ(kind, nullptr);
+                    continue;
+                }
+                ASSERT_NE(kind, nullptr);
+                ++kinds;
+                std::vector<int> want;
+                for (int q = P + 1 - k; q <= (direct ? P + 1 - k : P); ++q)
+                    want.push_back(q);
+                EXPECT_EQ(kind->positions(), want);
+                EXPECT_EQ(kind->voteRange, (NumberRange{0, 9}));
+
+                QStringList tested;
+                for (const TestedColumns& set : testedColumns(*p, history, kind->table))
+                    for (int col : set.columns)
+                        tested << history.columnNames().at(col);
+                QStringList wantColumns;
+                for (int q : want)
+                    wantColumns << QStringLiteral("L%1A").arg(q);
+                EXPECT_EQ(tested, wantColumns);
+
+                const ColumnRange bold = highlightedColumns(*p, k, direct);
+                EXPECT_EQ(bold.first, want.front());
+                EXPECT_EQ(bold.last, want.back());
+            }
+        }
+        EXPECT_EQ(kinds, int(p->kinds.size()));
+    }
 }
 
 } // namespace

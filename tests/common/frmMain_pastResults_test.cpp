@@ -157,7 +157,7 @@ TEST_F(PastResultsTest, ConfirmationThenTheListWindow) {
     EXPECT_TRUE(child<QRadioButton>(list(), QStringLiteral("opTDG(0)"))->isChecked());
     EXPECT_EQ(child<QRadioButton>(list(), QStringLiteral("Option2(1)"))->text(), QStringLiteral("第一位"));
     FlexGrid* grid = gridOf(list());
-    const PastList expected(votes, 7, 7, true);
+    const PastList expected(votes, tarvikProfile(), 7, true);
     ASSERT_EQ(grid->rows(), 12);
     ASSERT_EQ(grid->cols(), expected.cols());
     for (int r = 0; r < grid->rows(); ++r)
@@ -177,7 +177,7 @@ TEST_F(PastResultsTest, ConfirmationThenTheListWindow) {
     EXPECT_EQ(gridTexts(grid), shown);
     click(child<QPushButton>(list(), QStringLiteral("Command2")));
     EXPECT_EQ(gridTexts(grid), [&] {
-        const PastList now(window().pastVotes(), 7, 7, true);
+        const PastList now(window().pastVotes(), tarvikProfile(), 7, true);
         QStringList texts;
         for (int r = 0; r < now.rows(); ++r)
             for (int c = 0; c < now.cols(); ++c)

@@ -122,7 +122,7 @@ TEST(Verify, SuccessesAndSevenDigitRate) {
     const History history = lastDigitHistory({1, 5, 7, 7});
     FormulaCache cache = newCache();
     Verifier verifier(tarvik(), history, cache);
-    const std::vector<int> tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
+    const TestedSets tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
     // Draws 2..4: predicted 1 (hit), 5 (hit), 7 (miss): weights 1 + 4 of 14.
     FormulaVerification r = verifier.verify(QStringLiteral("L7A"), true, tested, wholeWeighted);
     EXPECT_EQ(rateText(r.stats, r.totalWeight), QStringLiteral("35.7143% (5/14)"));
@@ -144,7 +144,7 @@ TEST(Verify, AgreesWithTheDrawByDrawRule) {
         d = digit(rng);
     const History history = lastDigitHistory(digits);
     const int l7a = history.column(QStringLiteral("L7A"));
-    const std::vector<int> tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
+    const TestedSets tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
     FormulaCache cache = newCache();
     const ColumnData data = columnDataOf(history);
     Verifier verifier(tarvik(), history, cache);
@@ -219,8 +219,9 @@ TEST(Verify, TestedColumnsPerGame) {
         SCOPED_TRACE(c.profile.id.toStdString() + " " + c.table);
         const History history(c.profile);
         QStringList names;
-        for (int col : testedColumns(c.profile, history, c.table))
-            names << history.columnNames().at(col);
+        for (const TestedColumns& set : testedColumns(c.profile, history, c.table))
+            for (int col : set.columns)
+                names << history.columnNames().at(col);
         EXPECT_EQ(names, c.columns);
     }
 }

@@ -37,7 +37,7 @@ std::vector<int> bluePlaces(const PastList& list, int firstColumn) {
 TEST(PastList, DirectPlayRow) {
     const PastVotes v = twoDraws(ranking({5, 2, 7, 0, 9, 1, 3, 8, 4, 6}, {0, 0, 1, 1, 1, 2, 3, 3, 5, 8}),
                                  {1, 1, 1, 1, 1, 1, 0});
-    const PastList list(v, 7, 7, true);
+    const PastList list(v, tarvikProfile(), 7, true);
     ASSERT_EQ(list.rows(), 2);
     ASSERT_EQ(list.cols(), 27 + 9);
     const QStringList row = [&] {
@@ -69,7 +69,7 @@ TEST(PastList, GroupPlayMatchesFromThePositionOn) {
     // Position 5 of draw k + 1 holds 4, positions 6 and 7 hold 4 and 9.
     const PastVotes v = twoDraws(ranking({1, 4, 2, 3, 5, 9, 6, 0, 7, 8}, {0, 1, 1, 2, 2, 2, 3, 3, 4, 600}),
                                  {9, 9, 9, 9, 4, 4, 9});
-    const PastList list(v, 7, 5, false);
+    const PastList list(v, tarvikProfile(), 5, false);
     EXPECT_EQ(list.cell(1, 1).text, QStringLiteral("4 4 9 "));
     EXPECT_EQ(list.cell(1, 2).text, QStringLiteral("2 6 "));
     EXPECT_EQ(list.cell(1, 3).text, QStringLiteral("2")) << "the count of the last place drawn";
@@ -91,7 +91,7 @@ TEST(PastList, TooFewDrawsGiveTheHeaderOnly) {
             v.draws.push_back(std::vector<int>(7, 3));
             v.ranks.push_back(ranking({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<int>(10, 2)));
         }
-        const PastList list(v, 7, 7, true);
+        const PastList list(v, tarvikProfile(), 7, true);
         EXPECT_EQ(list.rows(), 1);
         EXPECT_EQ(list.cols(), 27);
         EXPECT_EQ(list.cell(0, 0).text, QStringLiteral("期号"));
@@ -107,14 +107,14 @@ TEST(PastList, ABuildReplacesEverythingOfTheLastOne) {
     grid.setCols(40);
     grid.setTextMatrix(1, 2, QStringLiteral("stale"));
     grid.setCellBackColor(1, 10, kBlue);
-    showPastList(grid, std::make_shared<const PastList>(v, 7, 7, true));
+    showPastList(grid, std::make_shared<const PastList>(v, tarvikProfile(), 7, true));
     EXPECT_EQ(grid.cellBackColor(1, 10), kBlue);
     EXPECT_EQ(grid.textMatrix(1, 2), QStringLiteral("4"));
     EXPECT_EQ(grid.fixedRows(), 1);
     EXPECT_EQ(grid.fixedCols(), 1);
     EXPECT_EQ(grid.colWidthTwips(27), 1600);
 
-    showPastList(grid, std::make_shared<const PastList>(v, 7, 1, true));
+    showPastList(grid, std::make_shared<const PastList>(v, tarvikProfile(), 1, true));
     EXPECT_EQ(grid.textMatrix(1, 2), QStringLiteral("1"));
     EXPECT_EQ(grid.cellBackColor(1, 10), -1);
     EXPECT_EQ(grid.cellBackColor(1, 7), kBlue);

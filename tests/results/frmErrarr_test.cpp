@@ -74,7 +74,7 @@ protected:
 TEST_F(RankingWindowTest, FillShowsVerdictsAndSummary) {
     use(tarvikProfile());
     frmErrarr w(tarvikProfile(), program->formulaDb(), {}, nullptr);
-    w.FormActivate(*tallies, true);
+    w.FormActivate(*tallies, true, NumberRange{0, 9});
     FlexGrid* numbers = grid(w, QStringLiteral("MSFlexGrid1"));
     FlexGrid* summary = grid(w, QStringLiteral("MSFlexGrid3"));
     ASSERT_EQ(numbers->rows(), 11);
@@ -86,7 +86,7 @@ TEST_F(RankingWindowTest, FillShowsVerdictsAndSummary) {
     EXPECT_EQ(summary->textMatrix(1, 2), QStringLiteral("0 1 2 3 4 5 6 7 8 9 "));
 
     vote(0, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0}, true);
-    w.FormActivate(*tallies, true);
+    w.FormActivate(*tallies, true, NumberRange{0, 9});
     EXPECT_EQ(numbers->textMatrix(10, 1), QStringLiteral("4"));
     EXPECT_EQ(numbers->textMatrix(10, 5), QStringLiteral("滤杀"));
     EXPECT_EQ(numbers->cellForeColor(10, 2), 0x00FF00);
@@ -100,7 +100,7 @@ TEST_F(RankingWindowTest, DoubleClickResorts) {
         vote(0, {3, 0, 1, 0, 2, 0, 0, 0, 0, 0}, kill);
         frmErrarr w(tarvikProfile(), program->formulaDb(), {}, nullptr);
         w.show();
-        w.FormActivate(*tallies, kill);
+        w.FormActivate(*tallies, kill, NumberRange{0, 9});
         FlexGrid* numbers = grid(w, QStringLiteral("MSFlexGrid1"));
         const QStringList descending{"0", "4", "2", "1", "3", "5", "6", "7", "8", "9"};
         const QStringList ascending{"1", "3", "5", "6", "7", "8", "9", "2", "4", "0"};
@@ -118,7 +118,7 @@ TEST_F(RankingWindowTest, ExportWritesTheListByKillVotes) {
     vote(0, {3, 0, 1, 0, 2, 0, 0, 0, 0, 0}, true);
     frmErrarr w(tarvikProfile(), program->formulaDb(), {}, nullptr);
     w.show();
-    w.FormActivate(*tallies, true);
+    w.FormActivate(*tallies, true, NumberRange{0, 9});
     w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     const QString file = path("ErrarrLei.xlsx");
     ASSERT_EQ(opened, QStringList{file});
@@ -142,7 +142,7 @@ TEST_F(RankingWindowTest, ExportWritesTheListByKillVotes) {
     const QByteArray before = readAll(file);
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     vote(0, std::vector<int>(10, 1), true);
-    w.FormActivate(*tallies, true);
+    w.FormActivate(*tallies, true, NumberRange{0, 9});
     w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     ASSERT_EQ(dialogs.prompts().size(), 1u);
     EXPECT_TRUE(dialogs.prompts()[0].text.contains(QStringLiteral("ErrarrLei.xlsx")));

@@ -20,7 +20,7 @@ namespace {
 RankingList listOf(const std::vector<int>& votes, bool kill) {
     VoteTallies t(tarvikProfile());
     t.set(2, positionVotesOf(votes, kill));
-    return rankingListOf(tarvikProfile(), t, 2);
+    return rankingListOf(NumberRange{0, 9}, t, 2);
 }
 
 std::vector<int> numbersOf(const RankingList& list) {
