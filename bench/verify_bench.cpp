@@ -12,6 +12,10 @@
 // The fixed statements are prepared once. It is slow, so it is timed on its
 // first kBaselineFormulas formulas and scaled to all of them.
 //
+// Zone: the same formulas over a two-zone kind of 35 and 12 numbers (five
+// front balls 1..35 in L1A..L5A, two back balls 1..12 in L6A, L7A, both
+// zones tested), which takes the widest masks and two tested sets.
+//
 // Before timing, both ways verify every formula and must agree on HitWeight,
 // TotalWeight and the four runs; a difference ends the program with status 1.
 // The check takes a minute or two; --check_formulas=N shortens it.
@@ -31,6 +35,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -236,6 +241,54 @@ void BM_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond);
 
+// A Tarvik-shaped profile whose one kind tests both zones of a 35+12 draw,
+// and the workload's history with balls in place of the drawn digits.
+const GameProfile& zoneProfile() {
+    static const GameProfile p = [] {
+        GameProfile z = tarvikProfile();
+        KindSpec kind;
+        kind.table = QStringLiteral("Gongshi3");
+        kind.tested = {{{1, 2, 3, 4, 5}, {1, 35}}, {{6, 7}, {1, 12}}};
+        kind.voteRange = {1, 35};
+        z.kinds = {kind};
+        return z;
+    }();
+    return p;
+}
+
+const History& zoneHistory() {
+    static const History h = [] {
+        const History& digits = workload().history;
+        std::mt19937 rng(20240608);
+        std::uniform_int_distribution<int> front(1, 35), back(1, 12);
+        History zone(zoneProfile());
+        std::vector<int> values(size_t(digits.columnNames().size()));
+        for (int d = 0; d < digits.count(); ++d) {
+            for (int c = 0; c < int(values.size()); ++c)
+                values[size_t(c)] = digits.values(c)[size_t(d)];
+            for (int p = 1; p <= 7; ++p)
+                values[size_t(digits.column(QStringLiteral("L%1A").arg(p)))] = p <= 5 ? front(rng) : back(rng);
+            zone.append(digits.issues()[d], values);
+        }
+        return zone;
+    }();
+    return h;
+}
+
+void BM_OursZone(benchmark::State& state) {
+    const Workload& w = workload();
+    const History& history = zoneHistory();
+    const ColumnIndex columns = makeColumnIndex(history.columnNames());
+    for (auto _ : state) {
+        FormulaCache cache(columns);
+        FormulaState st;
+        benchmark::DoNotOptimize(
+            verifyTable(zoneProfile(), history, cache, w.formulas, QStringLiteral("Gongshi3"), kKill, kOptions, st));
+    }
+    state.SetLabel("2000 formulas, 35+12 zones, cold compile cache");
+}
+BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond);
+
 void BM_Baseline(benchmark::State& state) {
     const Workload& w = workload();
     Baseline& b = baseline();
@@ -304,5 +357,8 @@ int main(int argc, char** argv) {
     std::printf("baseline: %.0f ms for %d formulas (timed on %d, %.2f ms each, scaled)\n", baselineMs,
                 kFormulas, kBaselineFormulas, subsetMs / kBaselineFormulas);
     std::printf("ratio:    %.0f (target >= 100)\n", baselineMs / oursMs);
+    if (const double zoneMs = keeper.ms("BM_OursZone"); zoneMs > 0)
+        std::printf("zone:     %.2f ms for %d formulas over %d draws, 35+12 numbers (target < 50 ms)\n", zoneMs,
+                    kFormulas, kDraws);
     return 0;
 }

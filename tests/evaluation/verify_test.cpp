@@ -418,3 +418,38 @@ TEST_F(WriteBackTest, RefusesATableOfNoKind) {
 }
 
 } // namespace
+
+namespace {
+
+// A window given by the caller, and a look-back that takes in the oldest
+// draw: that draw has no prediction and counts as a miss in either mode.
+TEST(Verify, ExplicitWindowAndTheOldestDraw) {
+    const History history = lastDigitHistory({1, 5, 7, 7});
+    FormulaCache cache = newCache();
+    Verifier verifier(tarvik(), history, cache);
+    const TestedSets tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
+    const VerifyOptions unweighted{0, true, false};
+    const CompiledFormula& formula = cache.get(QStringLiteral("L7A"));
+    // Keep: draw 1 predicted 1 (drawn 5), draw 2 predicted 5 (drawn 7), draw 3 predicted 7 (drawn 7).
+    FormulaVerification r = verifier.verify(formula, false, tested, unweighted, VerifyWindow{0, 3});
+    EXPECT_EQ(r.stats.hitWeight, 1);
+    EXPECT_EQ(r.totalWeight, 4);
+    EXPECT_EQ(r.stats.maxMissRun, 3);
+    EXPECT_EQ(r.stats.lastHitRun, 1);
+    r = verifier.verify(formula, true, tested, unweighted, VerifyWindow{0, 2});
+    EXPECT_EQ(r.stats.hitWeight, 2) << "kill: the oldest draw misses, draws 1 and 2 hit";
+    EXPECT_EQ(r.totalWeight, 3);
+    EXPECT_EQ(r.stats.lastHitRun, 2);
+
+    VerifyOptions all = unweighted;
+    EXPECT_EQ(verifyWindow(4, all), (VerifyWindow{1, 3}));
+    all.firstDrawInWindow = true;
+    EXPECT_EQ(verifyWindow(4, all), (VerifyWindow{0, 3}));
+    all.lookbackPeriods = 2;
+    EXPECT_EQ(verifyWindow(4, all), (VerifyWindow{2, 3}));
+    all.lookbackPeriods = 3000;
+    EXPECT_EQ(verifyWindow(4, all), (VerifyWindow{0, 3}));
+    EXPECT_EQ(verifier.verify(QStringLiteral("L7A"), false, tested, all).totalWeight, 4);
+}
+
+} // namespace
