@@ -1,4 +1,4 @@
-#include "evaluation/expression_scalar.h"
+#include "evaluation/expressionScalar.h"
 
 #include "platform/vbmath.h"
 

@@ -3,14 +3,14 @@
 // paid per block, not per draw, and the scratch slots stay in the first-level
 // cache. The loops work on packs of four draws, through SSE2 or, where the
 // processor has it, AVX2; the compiler's own vectoriser gives up on the
-// selects that empty values need. The kernels (expression_kernels.inc) are
+// selects that empty values need. The kernels (expressionKernels.inc) are
 // written once for a pack and for one double alike, so the instruction sets
 // and the last draws of a block cannot disagree. The program's last
 // instruction also turns infinities into empty values and -0 into 0, which
 // saves a pass.
 #include "evaluation/VectorUnit.h"
 #include "evaluation/expression.h"
-#include "evaluation/expression_scalar.h"
+#include "evaluation/expressionScalar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,24 +54,24 @@ struct Block {
 
 namespace scalar {
 #define EXPR_PACKS 0
-#include "evaluation/expression_kernels.inc"
+#include "evaluation/expressionKernels.inc"
 #undef EXPR_PACKS
 } // namespace scalar
 
 #if EXPR_HAVE_X86
 namespace sse2 {
-#include "evaluation/expression_pack_sse2.inc"
+#include "evaluation/expressionPackSse2.inc"
 #define EXPR_PACKS 1
-#include "evaluation/expression_kernels.inc"
+#include "evaluation/expressionKernels.inc"
 #undef EXPR_PACKS
 } // namespace sse2
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
-#include "evaluation/expression_pack_avx2.inc"
+#include "evaluation/expressionPackAvx2.inc"
 #define EXPR_PACKS 1
-#include "evaluation/expression_kernels.inc"
+#include "evaluation/expressionKernels.inc"
 #undef EXPR_PACKS
 } // namespace avx2
 #pragma GCC pop_options

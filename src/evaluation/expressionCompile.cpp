@@ -3,7 +3,7 @@
 // use), and a code generator that lets a column or a constant be the operand
 // of an instruction in place, so "L1A+LH+3" costs three passes, not five.
 #include "evaluation/expression.h"
-#include "evaluation/expression_scalar.h"
+#include "evaluation/expressionScalar.h"
 
 #include "platform/vbmath.h"
 
