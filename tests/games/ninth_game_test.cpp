@@ -1,0 +1,227 @@
+// A game that exists only here: two zones (five balls of 35, two of 12),
+// the kinds front, back and both, and a derivation of its own. It proves that
+// a game is data plus its procedures: it is verified, voted and ranked
+// through the same core paths as the built-in games, with nothing of it
+// outside this file.
+#include "common/GameProfile.h"
+#include "evaluation/ColumnData.h"
+#include "evaluation/FormulaCache.h"
+#include "evaluation/FormulaState.h"
+#include "evaluation/expression.h"
+#include "evaluation/verify.h"
+#include "evaluation/votes.h"
+#include "formulas/FormulaStore.h"
+#include "history/History.h"
+#include "history/derive.h"
+#include "history/entry.h"
+#include "platform/database.h"
+#include "results/ranking.h"
+#include "support/TempProgram.h"
+#include "support/formulaRows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace {
+
+constexpr NumberRange kFront{1, 35};
+constexpr NumberRange kBack{1, 12};
+
+// The columns of a draw: its seven balls, the sum of each zone and the span
+// of the front zone.
+std::vector<int> deriveNinth(const GameProfile&, const std::vector<int>& balls, std::vector<int>& prevDraw,
+                             const QString&, const DrawDate&, std::optional<std::pair<int, int>>) {
+    std::vector<int> values(balls);
+    values.push_back(std::accumulate(balls.begin(), balls.begin() + 5, 0));
+    values.push_back(balls[5] + balls[6]);
+    const auto [lo, hi] = std::minmax_element(balls.begin(), balls.begin() + 5);
+    values.push_back(*hi - *lo);
+    prevDraw = balls;
+    return values;
+}
+
+const GameProfile& ninthProfile() {
+    static const GameProfile profile = [] {
+        GameProfile p;
+        p.id = QStringLiteral("ninth");
+        p.family = GameFamily::Zone;
+        p.captionName = p.textName = QStringLiteral("第九");
+        p.positions = 7;
+        p.positionNames = {"前一", "前二", "前三", "前四", "前五", "后一", "后二"};
+        p.optionCaptions = {"前区", "后区", "前后区"};
+        p.settingsApp = QStringLiteral("NINTH");
+        p.windowTakesFirstDraw = true;
+        p.paramCode = {QString(), "L1A", "L2A", "L3A", "L4A", "L5A", "L6A", "L7A", "QHZ", "HHZ", "QKD"};
+        p.paramName = {QString(), "前一", "前二", "前三", "前四", "前五", "后一", "后二", "前和", "后和", "前跨"};
+        const TestedSet front{{1, 2, 3, 4, 5}, kFront};
+        const TestedSet back{{6, 7}, kBack};
+        p.kinds = {{"Gongshi1", "前区", 1, 0, {front}, kFront},
+                   {"Gongshi2", "后区", 2, 0, {back}, kBack},
+                   {"Gongshi3", "前后区", 3, 0, {front, back}, kFront}};
+        p.exportKindOrder = {"Gongshi1", "Gongshi2", "Gongshi3"};
+
+        return p;
+    }();
+    return profile;
+}
+
+// `count` random draws: five distinct front balls and two distinct back balls.
+std::vector<std::vector<int>> randomDraws(int count) {
+    std::mt19937 rng(99);
+    std::vector<std::vector<int>> draws;
+    for (int n = 0; n < count; ++n) {
+        std::vector<int> front(35), back(12);
+        std::iota(front.begin(), front.end(), 1);
+        std::iota(back.begin(), back.end(), 1);
+        std::shuffle(front.begin(), front.end(), rng);
+        std::shuffle(back.begin(), back.end(), rng);
+        std::vector<int> draw(front.begin(), front.begin() + 5);
+        draw.insert(draw.end(), back.begin(), back.begin() + 2);
+        draws.push_back(draw);
+    }
+    return draws;
+}
+
+class ninth_game : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.ok());
+        std::vector<StoredDraw> stored;
+        std::vector<int> prev(7, 0);
+        int serial = 0;
+        for (const std::vector<int>& balls : draws) {
+            const QString issue = QStringLiteral("2020%1").arg(++serial, 3, 10, QLatin1Char('0'));
+            stored.push_back({issue, deriveNinth(game(), balls, prev, issue, DrawDate{}, std::nullopt)});
+        }
+        QString error;
+        ASSERT_TRUE(appendDraws(program.db(), game(), stored, &error)) << error.toStdString();
+        history = History::load(program.db(), game(), &error);
+        ASSERT_EQ(history.count(), int(draws.size())) << error.toStdString();
+    }
+
+    static const GameProfile& game() { return ninthProfile(); }
+
+    VoteRun vote(VoteProcedure procedure, const QString& table, int curPosition = 1) {
+        return runVoteProcedure(
+            procedure, VoteInput{game(), history, store, cache, state, true, curPosition, table, QString(), {}},
+            tallies);
+    }
+
+    std::vector<std::vector<int>> draws = randomDraws(240);
+    TempProgram program{ninthProfile()};
+    FormulaStore store{program.db(), ninthProfile()};
+    FormulaCache cache{makeColumnIndex(ninthProfile().historyColumns())};
+    FormulaState state;
+    History history;
+    VoteTallies tallies{ninthProfile()};
+};
+
+// Worked out draw by draw: each zone maps the value with its own range; a
+// keep formula hits when either zone holds its number, a kill formula
+// succeeds only when neither does; the oldest draw has no prediction.
+FormulaStats expectedStats(const std::vector<std::vector<int>>& draws, const History& history,
+                           const CompiledFormula& formula, const KindSpec& kind, bool kill) {
+    const ColumnData data = columnDataOf(history);
+    FormulaStats s;
+    int curHit = 0, curMiss = 0;
+    for (size_t d = 0; d < draws.size(); ++d) {
+        bool success = false;
+        const std::optional<double> value =
+            d == 0 ? std::nullopt : evaluateFormulaAt(formula, data, int(d) - 1);
+        if (value && predictionOf(*value)) {
+            bool hit = false;
+            for (const TestedSet& set : kind.tested) {
+                const int n = *mapValue(set.range, *value);
+                for (int p : set.positions)
+                    hit = hit || draws[d][size_t(p - 1)] == n;
+            }
+            success = hit != kill;
+        }
+        s.hitWeight += success;
+        curHit = success ? curHit + 1 : 0;
+        curMiss = success ? 0 : curMiss + 1;
+        s.maxHitRun = std::max(s.maxHitRun, curHit);
+        s.maxMissRun = std::max(s.maxMissRun, curMiss);
+    }
+    s.lastHitRun = curHit;
+    s.lastMissRun = curMiss;
+    return s;
+}
+
+TEST_F(ninth_game, VerifiesEachKindOverItsZones) {
+    const std::vector<QString> formulas = {"L1A", "L6A+L7A", "QHZ-3", "HHZ*2.5", "QKD+L7A", "0-L2A", "35", "12", "0"};
+    const VerifyOptions whole{0, true, false, game().windowTakesFirstDraw};
+    qint64 keepHits = 0;
+    for (const KindSpec& kind : game().kinds) {
+        for (const bool kill : {true, false}) {
+            std::vector<FormulaRecord> records;
+            for (const QString& f : formulas)
+                records.push_back({kill, f, f, int(records.size()) + 1});
+            const std::vector<VerifyRunRow> rows =
+                verifyTable(game(), history, cache, records, kind.table, kill, whole, state);
+            ASSERT_EQ(rows.size(), formulas.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                SCOPED_TRACE(kind.table.toStdString() + (kill ? " kill " : " keep ") + formulas[i].toStdString());
+                const FormulaStats want = expectedStats(draws, history, cache.get(formulas[i]), kind, kill);
+                const FormulaStats& got = rows[i].result.stats;
+                EXPECT_EQ(rows[i].result.totalWeight, int(draws.size())) << "the oldest draw is in the window";
+                EXPECT_EQ(got.hitWeight, want.hitWeight);
+                EXPECT_EQ(got.maxHitRun, want.maxHitRun);
+                EXPECT_EQ(got.maxMissRun, want.maxMissRun);
+                EXPECT_EQ(got.lastHitRun, want.lastHitRun);
+                EXPECT_EQ(got.lastMissRun, want.lastMissRun);
+                if (!kill) keepHits += got.hitWeight;
+            }
+        }
+    }
+    EXPECT_GT(keepHits, 0) << "the draws give the keep rule hits to count";
+    // The 计算值 names a number of the kind's own range.
+    state.setSelected(QStringLiteral("Gongshi2"), 8, true);
+    std::vector<FormulaRecord> back{{true, "12", "12", 8}};
+    computeCalcValues(game(), history, cache, back, QStringLiteral("Gongshi2"), true, state);
+    EXPECT_EQ(state.calcValue(QStringLiteral("Gongshi2"), true, 8), QStringLiteral("12"));
+    back[0].gongshi = QStringLiteral("25");
+    computeCalcValues(game(), history, cache, back, QStringLiteral("Gongshi2"), true, state);
+    EXPECT_EQ(state.calcValue(QStringLiteral("Gongshi2"), true, 8), QStringLiteral("1"));
+}
+
+TEST_F(ninth_game, VotesAndRanksInEachZonesRange) {
+    // Front: 35 names ball 35, 36 wraps to 1; back: 12 names 12, 25 names 1.
+    for (const char* f : {"35", "L1A*0+35", "36"})
+        appendFormula(program.db(), game(), QStringLiteral("Gongshi1"), true, QString::fromLatin1(f));
+    for (const char* f : {"12", "25"})
+        appendFormula(program.db(), game(), QStringLiteral("Gongshi2"), true, QString::fromLatin1(f));
+    for (const char* t : {"Gongshi1", "Gongshi2", "Gongshi3"})
+        for (const FormulaRecord& f : store.allFormulas(QString::fromLatin1(t)))
+            state.setSelected(QString::fromLatin1(t), f.idx, true);
+
+    vote(VoteProcedure::EvalChosenNext, QStringLiteral("Gongshi1"));
+    EXPECT_EQ(tallies.eTrr(0, 35), 2);
+    EXPECT_EQ(tallies.err(0, 35), 2);
+    EXPECT_EQ(tallies.eTrr(0, 1), 1);
+    RankingList front = fillOrder(rankingListOf(kFront, tallies, 0), true, false);
+    ASSERT_EQ(front.size(), 35u);
+    EXPECT_EQ(front.back().num, 35) << "kill mode: the most killed number last";
+
+    vote(VoteProcedure::EvalChosenNext, QStringLiteral("Gongshi2"));
+    EXPECT_EQ(tallies.eTrr(0, 12), 1);
+    EXPECT_EQ(tallies.eTrr(0, 1), 1);
+    EXPECT_EQ(tallies.eTrr(0, 35), 0) << "a pass replaces its position's tallies";
+    const RankingList back = rankingListOf(kBack, tallies, 0);
+    ASSERT_EQ(back.size(), 12u);
+    EXPECT_EQ(back.back(), (NumberTally{12, 1, 1, 0}));
+
+    // By zone: the options' first-play kinds into positions 1 to 3.
+    const VoteRun run = vote(VoteProcedure::EvalChosenNextByPos, QStringLiteral("Gongshi3"), 3);
+    ASSERT_EQ(run.passes.size(), 3u);
+    EXPECT_EQ(run.passes[1].table, QStringLiteral("Gongshi2"));
+    EXPECT_EQ(tallies.eTrr(1, 35), 2);
+    EXPECT_EQ(tallies.eTrr(2, 12), 1);
+    EXPECT_EQ(tallies.eTrr(3, 35), 0);
+    EXPECT_EQ(bestLimit(kFront, true, 3), 32);
+}
+
+} // namespace
