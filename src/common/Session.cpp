@@ -1,6 +1,8 @@
 #include "common/Session.h"
 
 #include "common/settingsMenu.h"
+#include "history/derive.h"
+#include "history/entry.h"
 #include "platform/settings.h"
 
 Session::Session(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaDb, QObject* parent)
@@ -41,6 +43,15 @@ void Session::setKind(int position, bool direct) {
 void Session::setLookback(int choice) {
     chooseLookback(*m_store, m_settings, choice);
     verify();
+}
+
+bool Session::appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits,
+                         QString* error) {
+    std::vector<int> prev = m_prevDraw;
+    const std::vector<int> values = computeDrawColumns(m_profile, digits, prev, issue, date);
+    if (!appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}, error)) return false;
+    m_prevDraw = std::move(prev);
+    return true;
 }
 
 void Session::listFormulas() {

@@ -28,6 +28,7 @@
 #include <vector>
 
 class SettingsStore;
+struct DrawDate;
 
 class Session : public QObject {
     Q_OBJECT
@@ -94,6 +95,12 @@ public:
     void setKind(int position, bool direct);
     // JSQS stored and its period taken, then the current kind verified again.
     void setLookback(int choice);
+
+    // Stores a typed draw after the newest one, its columns derived from
+    // PrevDraw; false with *error when it could not be stored. The caller
+    // runs refreshHistory().
+    bool appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits,
+                    QString* error);
 
     // The chains' steps.
     void listFormulas();

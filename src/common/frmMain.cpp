@@ -520,12 +520,8 @@ void frmMain::enterDraw() {
     std::vector<int> digits;
     for (const QString& b : boxes)
         digits.push_back(b.toInt());
-    // The reload that follows takes PrevDraw from the stored history.
-    std::vector<int> prev = m_session->prevDraw();
-    const std::vector<int> values =
-        computeDrawColumns(m_profile, digits, prev, issue, DrawDate{date.year(), date.month(), date.day()});
     QString error;
-    if (!appendDraws(m_session->formulaDb().db(), m_profile, {StoredDraw{issue, values}}, &error)) {
+    if (!m_session->appendDraw(issue, DrawDate{date.year(), date.month(), date.day()}, digits, &error)) {
         dlg::MsgBox(QStringLiteral("这一期没有保存：无法写入数据库。\n") + error, dlg::Buttons::OK,
                     dlg::Icon::Critical, QStringLiteral("保存失败"));
         return;
