@@ -41,13 +41,13 @@ QString arrayName(const char* name, int index) { return QStringLiteral("%1(%2)")
 } // namespace
 
 frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaDb, QWidget* parent)
-    : QMainWindow(parent), m_profile(profile), m_formulaDb(std::move(formulaDb)),
-      m_store(std::make_unique<SettingsStore>(profile.settingsApp)), m_history(profile),
-      m_prevDraw(size_t(profile.positions), 0), m_cache(makeColumnIndex(profile.historyColumns())) {
+    : QMainWindow(parent), m_profile(profile),
+      m_session(std::make_unique<Session>(profile, std::move(formulaDb))) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(profile.windowCaption());
     HookWheel(this);
     buildWindow();
+    followSession();
     startUp();
 }
 
@@ -81,6 +81,7 @@ void frmMain::buildWindow() {
     Check1 = new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), central);
     Check1->setObjectName(QStringLiteral("Check1"));
     left->addWidget(Check1);
+    connect(Check1, &QCheckBox::toggled, m_session.get(), &Session::setResultColumnsShown);
     connect(Check1, &QCheckBox::clicked, this, &frmMain::Check1Click);
     left->addWidget(buildHistoryExportRow());
     left->addWidget(buildCommandButtons());
@@ -96,7 +97,8 @@ void frmMain::buildWindow() {
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->gridModel()->setCompactPalette(resultPalette());
     MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) {
-        const HistoryGridCell c = historyGridCell(m_profile, m_history, m_highlight, row, col);
+        const HistoryGridCell c =
+            historyGridCell(m_profile, m_session->historyByIssue(), m_highlight, row, col);
         FlexGridModel::CellValue v;
         v.text = row == 0 && m_resultPage > 0 && col > m_profile.positions
                      ? pageColumnHeader(m_resultPage, col - m_profile.positions - 1)
@@ -230,9 +232,9 @@ QWidget* frmMain::buildOptions() {
     Text3->setFixedWidth(90);
     Text3->installEventFilter(this);
     target->addWidget(Text3);
-    connect(Option2[0], &QRadioButton::toggled, this, [this](bool on) { m_killMode = on; });
+    connect(Option2[0], &QRadioButton::toggled, this, [this](bool on) { m_session->setKillMode(on); });
     connect(Option6[1], &QRadioButton::toggled, this,
-            [this](bool on) { chooseSelectedMethod(*m_store, m_settings, on); });
+            [this](bool on) { chooseSelectedMethod(m_session->store(), m_session->settings(), on); });
     return box;
 }
 
@@ -295,22 +297,17 @@ void frmMain::buildHistoryMenu() {
 // ---------------------------------------------------------------- start-up
 
 void frmMain::startUp() {
-    m_settings = readStartupSettings(*m_store, m_profile);
     updateSetupChecks();
     {
         // Restoring the stored method is not a change of it.
         const QSignalBlocker block0(Option6[0]);
         const QSignalBlocker block1(Option6[1]);
-        Option6[m_settings.selectedMethod ? 1 : 0]->setChecked(true);
+        Option6[m_session->settings().selectedMethod ? 1 : 0]->setChecked(true);
     }
-    m_killMode = true;
-    m_kind = formulaKind(m_profile, m_profile.startPosition, m_profile.startDirect);
     Text4->setText(vb::formatDate(QDate::currentDate()));
     m_issueText = Text1->text();
     MSFlexGrid1->hide();
-    AddGongshi();
-    AddHaoma();
-    Yansuan();
+    m_session->refreshAll();
     MSFlexGrid1->show();
 }
 
@@ -326,8 +323,7 @@ void frmMain::positionChosen(int k) {
         return;
     }
     opTDG[1]->setEnabled(m_profile.kindOf(k, false) != nullptr);
-    setKind(k, opTDG[0]->isChecked());
-    refreshAll();
+    m_session->setKind(k, opTDG[0]->isChecked());
 }
 
 void frmMain::playChosen() {
@@ -337,93 +333,98 @@ void frmMain::playChosen() {
             k = i;
             break;
         }
-    {
-        const BusyPointer busy;
-        setKind(k, opTDG[0]->isChecked());
-    }
-    refreshAll();
-}
-
-void frmMain::setKind(int k, bool direct) { m_kind = formulaKind(m_profile, k, direct); }
-
-void frmMain::refreshAll() {
     const BusyPointer busy;
-    AddGongshi();
-    AddHaoma();
-    Yansuan();
+    m_session->setDirectPlay(opTDG[0]->isChecked());
+    m_session->setKind(k, opTDG[0]->isChecked());
 }
 
 // ---------------------------------------------------------------- refreshes
 
-formulagrid::Context frmMain::formulaGridContext() const {
-    return {m_kind.table, m_kind.caption, m_killMode, m_showChinese, m_settings.weightedAccuracy};
+void frmMain::followSession() {
+    connect(m_session.get(), &Session::kindChanged, this, &frmMain::showKind);
+    connect(m_session.get(), &Session::formulasListed, this, &frmMain::showFormulas);
+    connect(m_session.get(), &Session::historyReloaded, this, &frmMain::showHistory);
+    connect(m_session.get(), &Session::verified, this, &frmMain::showVerification);
+    connect(m_session.get(), &Session::formulasRenumbered, this, &frmMain::showRenumbering);
+    connect(m_session.get(), &Session::statisticsNotWritten, this, [](const QString& error) {
+        dlg::MsgBox(QStringLiteral("公式统计无法写入数据库：\n") + error, dlg::Buttons::OK,
+                    dlg::Icon::Critical, QStringLiteral("写入失败"));
+    });
 }
 
-VerifyOptions frmMain::verifyOptions() const {
-    return {m_settings.lookbackPeriods, m_settings.excludeCurrent, m_settings.weightedAccuracy,
-            m_profile.windowTakesFirstDraw};
+formulagrid::Context frmMain::formulaGridContext() const {
+    const FormulaKind& kind = m_session->kind();
+    return {kind.table, kind.caption, m_session->killMode(), m_showChinese,
+            m_session->settings().weightedAccuracy};
 }
 
 void frmMain::AddGongshi() {
-    FormulaStore store(m_formulaDb->db(), m_profile);
-    const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
+    m_session->listFormulas();
+}
+
+void frmMain::showKind() {
+    // A kind chosen here already shows; one chosen elsewhere is shown without
+    // running these options' own refreshes.
+    const FormulaKind& kind = m_session->kind();
+    QRadioButton* position = optXing[size_t(kind.position)];
+    QRadioButton* play = opTDG[kind.direct ? 0 : 1];
+    // The buttons these uncheck report only that, which no handler acts on.
+    const QSignalBlocker b1(position);
+    const QSignalBlocker b2(play);
+    position->setChecked(true);
+    play->setChecked(true);
+    opTDG[1]->setEnabled(m_profile.kindOf(kind.position, false) != nullptr);
+}
+
+void frmMain::showFormulas(const std::vector<FormulaRecord>& formulas) {
     m_formulaCount = int(formulas.size());
     MSFlexGrid2->hide();
-    m_rowIdx = formulagrid::fill(*MSFlexGrid2->gridModel(), m_profile, formulaGridContext(), formulas, m_formulaState);
+    m_rowIdx = formulagrid::fill(*MSFlexGrid2->gridModel(), m_profile, formulaGridContext(), formulas,
+                                 m_session->formulaState());
     MSFlexGrid2->show();
     if (MSFlexGrid2->rows() >= formulagrid::kScrollRows - 1)
         MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
 }
 
 void frmMain::AddGongshiZhonglei() {
-    FormulaStore store(m_formulaDb->db(), m_profile);
-    const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
+    const std::vector<FormulaRecord> formulas = m_session->currentFormulas();
     m_formulaCount = int(formulas.size());
     MSFlexGrid2->hide();
-    m_rowIdx = formulagrid::refillRows(*MSFlexGrid2->gridModel(), formulaGridContext(), formulas, m_formulaState);
+    m_rowIdx = formulagrid::refillRows(*MSFlexGrid2->gridModel(), formulaGridContext(), formulas,
+                                       m_session->formulaState());
     MSFlexGrid2->show();
     if (MSFlexGrid2->rows() >= formulagrid::kScrollRows - 1)
         MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
 }
 
 void frmMain::AddGongshiCsZhonglei() {
-    FormulaStore store(m_formulaDb->db(), m_profile);
-    const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
+    const std::vector<FormulaRecord> formulas = m_session->currentFormulas();
     m_formulaCount = int(formulas.size());
-    computeCalcValues(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode, m_formulaState);
-    formulagrid::writeHeldStatistics(*MSFlexGrid2->gridModel(), formulaGridContext(), m_rowIdx, m_formulaState);
+    m_session->computeCalcValues(formulas);
+    formulagrid::writeHeldStatistics(*MSFlexGrid2->gridModel(), formulaGridContext(), m_rowIdx,
+                                     m_session->formulaState());
     MSFlexGrid2->show();
     if (m_formulaCount >= formulagrid::kScrollRows)
         MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
 }
 
 void frmMain::Yansuan() {
-    if (!m_historyReadable)
-        return;
     const BusyPointer busy;
-    ++m_verificationCount;
-    FormulaStore store(m_formulaDb->db(), m_profile);
-    const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
-    EvaluationRun run = verifyAll(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode,
-                                  verifyOptions(), resultDisplay(), m_formulaState);
-    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_kind.table, m_killMode, m_formulaState);
+    m_session->verify();
+}
+
+void frmMain::showVerification(EvaluationRun& run) {
+    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_session->kind().table, m_session->killMode(),
+                     m_session->formulaState());
     showResultColumns(*MSFlexGrid1->gridModel(), run);
-    m_evalCount = int(formulas.size());
-    m_evalTable = m_kind.table;
-    ArrGs();
 }
 
 void frmMain::ArrGs() {
-    QString error;
-    QHash<int, int> renumbered;
-    if (!writeBackStatistics(m_formulaDb->db(), m_profile, m_evalTable, m_killMode, m_formulaState, &renumbered,
-                             &error)) {
-        dlg::MsgBox(QStringLiteral("公式统计无法写入数据库：\n") + error, dlg::Buttons::OK, dlg::Icon::Critical,
-                    QStringLiteral("写入失败"));
-        return;
-    }
-    if (renumbered.isEmpty() || m_evalTable != m_kind.table)
-        return;
+    m_session->writeBackStatistics();
+}
+
+void frmMain::showRenumbering(const QString& table, const QHash<int, int>& renumbered) {
+    if (table != m_session->kind().table) return;
     // The listed formulas follow their new numbers.
     formulagrid::renumberRows(*MSFlexGrid2->gridModel(), m_rowIdx, renumbered);
 }
@@ -435,21 +436,17 @@ void frmMain::tabClicked() {
 }
 
 void frmMain::AddHaoma() {
-    QString error;
-    History loaded = History::load(m_formulaDb->db(), m_profile, &error);
-    // A history that cannot be read is not an empty one: keep what is shown,
-    // and verify nothing until it can be read again.
-    m_historyReadable = error.isEmpty();
-    if (m_historyReadable)
-        m_history = std::move(loaded);
-    else
-        dlg::MsgBox(QStringLiteral("无法读取历史记录：\n") + error, dlg::Buttons::OK, dlg::Icon::Critical);
-    // An emptied history must not serve as the previous draw of the next one.
-    m_prevDraw = m_history.lastDraw();
-    m_highlight = highlightedColumns(m_profile, m_kind.position, opTDG[0]->isChecked());
+    m_session->reloadHistory();
+}
 
-    const HistoryGridLayout layout =
-        historyGridLayout(m_profile, m_history.count(), m_formulaCount, Check1->isChecked());
+void frmMain::showHistory(const QString& error) {
+    // Until the history can be read again, the one shown stays and nothing is verified.
+    if (!error.isEmpty())
+        dlg::MsgBox(QStringLiteral("无法读取历史记录：\n") + error, dlg::Buttons::OK, dlg::Icon::Critical);
+    m_highlight = highlightedColumns(m_profile, m_session->kind().position, m_session->directPlay());
+
+    const HistoryGridLayout layout = historyGridLayout(m_profile, m_session->historyByIssue().count(),
+                                                       m_formulaCount, Check1->isChecked());
     MSFlexGrid1->setRedraw(false);
     m_resultPage = 0;
     applyHistoryGridLayout(*MSFlexGrid1->gridModel(), layout);
@@ -461,10 +458,10 @@ void frmMain::AddHaoma() {
 }
 
 void frmMain::QihaoXianshi() {
-    if (m_history.isEmpty())
-        return;
-    Text3->setText(m_history.issues().last());
-    const QString next = nextIssue(m_history, m_profile);
+    const History& history = m_session->historyByIssue();
+    if (history.isEmpty()) return;
+    Text3->setText(history.issues().last());
+    const QString next = nextIssue(history, m_profile);
     if (!next.isEmpty())
         Text1->setText(next);
 }
@@ -510,7 +507,8 @@ void frmMain::enterDraw() {
     for (int i = 1; i <= m_profile.positions; ++i)
         boxes << txtIpt[size_t(i)]->text();
     const QString issue = Text1->text().trimmed();
-    if (const auto problem = checkTypedDraw(m_profile, issue, Text4->text(), boxes, m_history)) {
+    if (const auto problem =
+            checkTypedDraw(m_profile, issue, Text4->text(), boxes, m_session->historyByIssue())) {
         dlg::MsgBox(problem->message, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("输入有误"));
         QWidget* target = problem->box == 0    ? static_cast<QWidget*>(Text1)
                           : problem->box == -1 ? static_cast<QWidget*>(Text4)
@@ -522,21 +520,16 @@ void frmMain::enterDraw() {
     std::vector<int> digits;
     for (const QString& b : boxes)
         digits.push_back(b.toInt());
-    std::vector<int> prev = m_prevDraw;
-    const std::vector<int> values =
-        computeDrawColumns(m_profile, digits, prev, issue, DrawDate{date.year(), date.month(), date.day()});
     QString error;
-    if (!appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}, &error)) {
+    if (!m_session->appendDraw(issue, DrawDate{date.year(), date.month(), date.day()}, digits, &error)) {
         dlg::MsgBox(QStringLiteral("这一期没有保存：无法写入数据库。\n") + error, dlg::Buttons::OK,
                     dlg::Icon::Critical, QStringLiteral("保存失败"));
         return;
     }
-    m_prevDraw = prev;
     {
         const BusyPointer busy;
         MSFlexGrid1->hide();
-        AddHaoma();
-        Yansuan();
+        m_session->refreshHistory();
     }
     Text4->setText(vb::formatDate(stepDrawDate(date, m_profile)));
     txtIpt[1]->setFocus(Qt::OtherFocusReason);
@@ -586,43 +579,41 @@ void frmMain::addTypedFormula() {
         return;
     }
     // A formula is stored only when it can be computed.
-    const CompiledFormula& compiled = m_cache.get(parsed.expression);
+    const CompiledFormula& compiled = m_session->cache().get(parsed.expression);
     if (!compiled.isValid()) {
         dlg::MsgBox(QStringLiteral("公式中含有无法识别的内容：") + compiled.errorText(), dlg::Buttons::OK,
                     dlg::Icon::None, QStringLiteral("无法识别公式"));
         return;
     }
-    const QString table = parsed.kindKnown ? parsed.table(m_profile) : m_kind.table;
-    const bool kill = parsed.kill.value_or(m_killMode);
+    const QString table = parsed.kindKnown ? parsed.table(m_profile) : m_session->kind().table;
+    const bool kill = parsed.kill.value_or(m_session->killMode());
     FormulaRecord record;
     record.bolKill = kill;
     record.gongshi = parsed.expression;
     record.gongshiCN = parsed.displayText;
     QString error;
-    FormulaStore store(m_formulaDb->db(), m_profile);
+    FormulaStore store(m_session->formulaDb().db(), m_profile);
     const int idx = store.append(table, record, &error);
     if (idx == 0) {
         dlg::MsgBox(QStringLiteral("公式没有添加：") + error, dlg::Buttons::OK, dlg::Icon::Exclamation,
                     QStringLiteral("添加公式失败"));
         return;
     }
-    m_formulaState.setSelected(table, idx, true);
+    m_session->formulaState().setSelected(table, idx, true);
     Text2->clear();
-    if (m_killMode != kill) {
-        m_killMode = kill;
+    if (m_session->killMode() != kill) {
+        m_session->setKillMode(kill);
         const QSignalBlocker b0(Option2[0]);
         const QSignalBlocker b1(Option2[1]);
         Option2[kill ? 0 : 1]->setChecked(true);
     }
-    if (table != m_kind.table) {
+    if (table != m_session->kind().table) {
         chooseKindOfTable(table);
         return;
     }
     const BusyPointer busy;
     MSFlexGrid1->hide();
-    AddGongshi();
-    AddHaoma();
-    Yansuan();
+    m_session->refreshAll();
     MSFlexGrid1->show();
 }
 

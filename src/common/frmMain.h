@@ -1,19 +1,13 @@
 // The main window of every program and its only entry point: the entry row
 // for a new draw, the choice of formula kind, the evaluation options, the
-// history grid and the formula grid. Handlers read their controls, call the
-// core and show what it returns.
+// history grid and the formula grid. It owns the program's Session; its
+// handlers read their controls and call the session or the core, and its
+// grids follow the session's signals.
 #pragma once
 
-#include "common/FormulaDb.h"
-#include "common/GameProfile.h"
-#include "common/SharedState.h"
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
-#include "evaluation/votes.h"
+#include "common/Session.h"
 #include "formulas/formulaGrid.h"
-#include "history/History.h"
 #include "history/historyGrid.h"
-#include "results/pastVotes.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -38,7 +32,6 @@ class QPushButton;
 class QScrollBar;
 class QTabBar;
 class QRadioButton;
-class SettingsStore;
 class frmErrarr;
 class frmErrarrLei;
 class frmGsCsArr;
@@ -57,24 +50,17 @@ public:
     static int run(const GameProfile& profile, int argc, char** argv);
 
     const GameProfile& profile() const { return m_profile; }
-    FormulaDb& formulaDb() { return *m_formulaDb; }
-    const EvalSettings& settings() const { return m_settings; }
-    const FormulaKind& kind() const { return m_kind; }
-    bool killMode() const { return m_killMode; }
-    const History& historyByIssue() const { return m_history; }
-    const std::vector<int>& prevDraw() const { return m_prevDraw; }
+    Session& session() { return *m_session; }
     qint32 selectedIssue() const { return m_selectedIssue; }
     const QString& issueText() const { return m_issueText; }
+    // FormulaCount: formulas of the current kind when the formula grid was last listed.
     int formulaCount() const { return m_formulaCount; }
-    const FormulaState& formulaState() const { return m_formulaState; }
     const std::vector<int>& rowIdx() const { return m_rowIdx; }
-    const QString& evalTable() const { return m_evalTable; }
     bool showChinese() const { return m_showChinese; }
-    // Runs of Yansuan since the window was built (tests).
-    int verificationCount() const { return m_verificationCount; }
 
-    // The refresh chain: formula grid, history grid with the next issue,
-    // evaluation of the current kind.
+    // The refresh chain's steps, each a session call whose signal the grids
+    // follow: formula grid, history grid with the next issue, evaluation of
+    // the current kind.
     void AddGongshi();
     void AddHaoma();
     void QihaoXianshi();
@@ -99,8 +85,14 @@ private:
 
     void positionChosen(int k);
     void playChosen();
-    void setKind(int k, bool direct);
-    void refreshAll();
+
+    // What the window shows of the session's signals.
+    void followSession();
+    void showKind();
+    void showFormulas(const std::vector<FormulaRecord>& formulas);
+    void showHistory(const QString& error);
+    void showVerification(EvaluationRun& run);
+    void showRenumbering(const QString& table, const QHash<int, int>& renumbered);
 
     bool numberBoxKey(int box, QKeyEvent* key);
     void enterDraw();
@@ -130,29 +122,16 @@ private:
     // CompactDb: compacts the database file after a deletion. False when the
     // connection could not be reopened; the program then ends.
     bool CompactDb(const QString& title);
-    struct VerifyOptions verifyOptions() const;
 
     const GameProfile& m_profile;
-    std::unique_ptr<FormulaDb> m_formulaDb;
-    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<Session> m_session;
 
-    EvalSettings m_settings;
-    FormulaKind m_kind;
-    bool m_killMode = true;
-    History m_history;               // HistoryByIssue
-    std::vector<int> m_prevDraw;     // PrevDraw, position 1 first
     ColumnRange m_highlight;         // positions drawn bold blue at the last refresh
     qint32 m_selectedIssue = 0;      // SelectedIssue
     QString m_issueText;             // IssueText
     int m_formulaCount = 0;          // FormulaCount
     bool m_showChinese = true;       // ShowChinese
-    FormulaState m_formulaState;     // FormulaSelected, statistics, CalcValue
-    FormulaCache m_cache;            // compiled formulas by text
     std::vector<int> m_rowIdx;       // RowIdx: idx of formula grid row r at r - 1
-    QString m_evalTable;             // EvalTable
-    int m_evalCount = 0;             // EvalCount
-    int m_verificationCount = 0;
-    bool m_historyReadable = true;   // the last history refresh could read Lishi
 
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text3 = nullptr;
@@ -250,14 +229,6 @@ private:
     QAction* mnuDelNXzGS = nullptr;
 
     // ---- Calculate: votes and ranking windows
-public:
-    const VoteTallies& voteTallies() const { return m_tallies; }
-    // CountedFormulas with the table and mode they were counted in.
-    const CountedFormulas& countedFormulas() const { return m_counted; }
-    // What the last calculation that reached its ranking window did.
-    const VoteRun& lastVoteRun() const { return m_lastVoteRun; }
-    const BestSettings& bestSettings() const { return m_bestSettings; }
-
 private:
     QWidget* buildCalculateButtons();
     // Command23's Click: the dispatch to the eight vote procedures.
@@ -268,10 +239,6 @@ private:
     void handOverVotes(bool byPosition, bool chosen);
     std::vector<QStringList> detailedListRows() const;
 
-    VoteTallies m_tallies{m_profile};  // ETrrTally, ErrTally, TrrTally
-    CountedFormulas m_counted;         // CountedFormulas
-    BestSettings m_bestSettings;       // SortKey, SortDesc, KeepLimit
-    VoteRun m_lastVoteRun;
     QPointer<frmGsCsArr> m_frmGsCsArr;
     QPointer<frmErrarr> m_frmErrarr;
     QPointer<frmErrarrLei> m_frmErrarrLei;
@@ -285,7 +252,6 @@ public:
 
 private:
     QWidget* buildHistoryExportRow();
-    struct ResultDisplay resultDisplay() const;
     void Check1Click();
     void HScroll1Change();
     void runPage(int first, const std::vector<FormulaRecord>& formulas);
@@ -301,8 +267,6 @@ private:
 
     // Per-issue vote list, formula grid sorting and calculation steps
 public:
-    // PastIssueCount, PastIssue, PastDraw, PastRank of the last per-issue vote list.
-    const PastVotes& pastVotes() const { return m_pastVotes; }
     // StepFormula and StepFormulaCN: the formula the calculation steps show.
     const QString& stepFormula() const { return m_stepFormula; }
     const QString& stepFormulaCN() const { return m_stepFormulaCN; }
@@ -313,7 +277,6 @@ private:
     void formulaGridDblClick();     // MSFlexGrid2's DblClick: the sort
     void mnuCulateClick();          // the calculation steps of ClickedIdx
 
-    PastVotes m_pastVotes;
     QString m_stepFormula;
     QString m_stepFormulaCN;
     QPointer<frmLslb> m_frmLslb;

@@ -5,7 +5,6 @@
 #include "common/frmMain.h"
 
 #include "evaluation/frmGsCsArr.h"
-#include "formulas/FormulaStore.h"
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/dialogs.h"
@@ -40,10 +39,10 @@ QWidget* frmMain::buildCalculateButtons() {
 
 void frmMain::Command23Click() {
     const VoteProcedure procedure = voteProcedureOf(
-        calculateIndex(opTDG[0]->isChecked(), Option6[1]->isChecked(), Option5[1]->isChecked()));
+        calculateIndex(m_session->directPlay(), Option6[1]->isChecked(), Option5[1]->isChecked()));
     if (isPastIssue(procedure)) {
         // A refused issue changes nothing, not even the grid.
-        const TargetDraw target = pastIssueTarget(m_history, Text3->text());
+        const TargetDraw target = pastIssueTarget(m_session->historyByIssue(), Text3->text());
         if (!target.ok) {
             dlg::MsgBox(target.message, dlg::Buttons::OK, dlg::Icon::Exclamation,
                         QStringLiteral("验证历史结果"));
@@ -59,31 +58,27 @@ void frmMain::Command23Click() {
     }
     if (!chosen) showBestSettings();
 
-    FormulaStore store(m_formulaDb->db(), m_profile);
-    const VoteInput in{m_profile,  m_history,       store,        m_cache,       m_formulaState,
-                       m_killMode, m_kind.position, m_kind.table, Text3->text(), m_bestSettings};
-    VoteRun run;
+    bool handOver = false;
     {
         const BusyPointer busy;
-        run = runVoteProcedure(procedure, in, m_tallies);
+        handOver = m_session->vote(procedure, Text3->text());
     }
-    if (!run.handOver) return;
-    if (chosen)
-        m_counted = run.counted;
-    else if (!run.passes.empty() && run.passes.back().walk.size() >= size_t(formulagrid::kScrollRows))
+    if (!handOver) return;
+    const VoteRun& run = m_session->lastVoteRun();
+    if (!chosen && !run.passes.empty() && run.passes.back().walk.size() >= size_t(formulagrid::kScrollRows))
         MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
-    m_lastVoteRun = std::move(run);
     handOverVotes(isByPosition(procedure), chosen);
 }
 
 void frmMain::showBestSettings() {
-    if (!m_frmGsCsArr) m_frmGsCsArr = new frmGsCsArr(m_profile, m_bestSettings, this);
+    if (!m_frmGsCsArr) m_frmGsCsArr = new frmGsCsArr(m_profile, m_session->bestSettings(), this);
     // OK hides the window and keeps it loaded; anything else unloads it.
     if (m_frmGsCsArr->exec() != QDialog::Accepted) delete m_frmGsCsArr.data();
 }
 
 std::vector<QStringList> frmMain::detailedListRows() const {
-    return detailedRows(*MSFlexGrid2->gridModel(), m_kind.table, m_killMode, m_counted);
+    return detailedRows(*MSFlexGrid2->gridModel(), m_session->kind().table, m_session->killMode(),
+                        m_session->countedFormulas());
 }
 
 void frmMain::handOverVotes(bool byPosition, bool chosen) {
@@ -91,21 +86,23 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
     QWidget* shown = nullptr;
     if (byPosition) {
         if (!m_frmErrarrLei) {
-            m_frmErrarrLei = new frmErrarrLei(m_profile, *m_formulaDb, detail, this);
+            m_frmErrarrLei = new frmErrarrLei(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarrLei->setAttribute(Qt::WA_DeleteOnClose);
             placeOnOwner(m_frmErrarrLei, this);
         }
-        m_frmErrarrLei->FormActivate(m_tallies, m_killMode, m_kind.position);
+        m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(),
+                                     m_session->kind().position);
         m_frmErrarrLei->detailButton()->setVisible(chosen);
         shown = m_frmErrarrLei;
     } else {
         if (!m_frmErrarr) {
-            m_frmErrarr = new frmErrarr(m_profile, *m_formulaDb, detail, this);
+            m_frmErrarr = new frmErrarr(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarr->setAttribute(Qt::WA_DeleteOnClose);
             placeOnOwner(m_frmErrarr, this);
         }
-        const KindSpec* kind = m_profile.kindOfTable(m_kind.table);
-        m_frmErrarr->FormActivate(m_tallies, m_killMode, kind ? kind->voteRange : m_profile.tallyRange());
+        const KindSpec* kind = m_profile.kindOfTable(m_session->kind().table);
+        m_frmErrarr->FormActivate(m_session->voteTallies(), m_session->killMode(),
+                                  kind ? kind->voteRange : m_profile.tallyRange());
         m_frmErrarr->detailButton()->setVisible(chosen);
         shown = m_frmErrarr;
     }

@@ -5,7 +5,6 @@
 
 #include "platform/widgets/BusyPointer.h"
 
-#include "evaluation/verify.h"
 #include "formulas/formulaChoice.h"
 #include "formulas/formulaDeletion.h"
 #include "formulas/formulaExport.h"
@@ -88,7 +87,7 @@ QWidget* frmMain::buildFormulaCommands(QWidget* parent) {
 // ---------------------------------------------------------------- import
 
 void frmMain::importFormulaFile() {
-    const QString folder = m_formulaDb->folder();
+    const QString folder = m_session->formulaDb().folder();
     const auto chosen =
         dlg::OpenFileName(QStringLiteral("读取公式文本"), QDir(folder).filePath(QStringLiteral("公式文本")),
                           QStringLiteral("Text (*.txt)"));
@@ -96,16 +95,15 @@ void frmMain::importFormulaFile() {
     ImportResult r;
     {
         const BusyPointer busy;
-        r = importFormulaText(m_formulaDb->db(), m_profile, m_cache, m_formulaState, *chosen, folder,
-                              {m_kind.table, m_evalTable, m_killMode});
+        Session& s = *m_session;
+        r = importFormulaText(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), *chosen, folder,
+                              {s.kind().table, s.evalTable(), s.killMode()});
         if (r.ok) {
             if (r.stored > 0) Text2->clear();
             // The kind and mode shown never changed: the refresh lists them
             // again, every formula chosen.
             MSFlexGrid1->hide();
-            AddGongshi();
-            AddHaoma();
-            Yansuan();
+            s.refreshAll();
             MSFlexGrid1->show();
         }
     }
@@ -132,9 +130,10 @@ void frmMain::exportAllKinds() {
     formulaexport::ExportResult r;
     {
         const BusyPointer busy;
-        r = formulaexport::exportAllKinds(m_formulaDb->db(), m_profile, m_history, m_cache,
-                                          m_formulaState, m_formulaDb->folder(), m_issueText, m_killMode,
-                                          verifyOptions());
+        Session& s = *m_session;
+        r = formulaexport::exportAllKinds(s.formulaDb().db(), m_profile, s.historyByIssue(), s.cache(),
+                                          s.formulaState(), s.formulaDb().folder(), m_issueText, s.killMode(),
+                                          s.verifyOptions());
     }
     finishExport(r.ok ? r.path : QString(), r.error);
 }
@@ -150,7 +149,7 @@ void frmMain::exportGrid() {
     words += (opTDG[0]->isChecked() ? opTDG[0] : opTDG[1])->text();
     words += (Option2[0]->isChecked() ? Option2[0] : Option2[1])->text();
     const formulaexport::ExportResult r = formulaexport::exportGrid(
-        m_profile, *MSFlexGrid2->gridModel(), m_formulaDb->folder(), m_issueText, words);
+        m_profile, *MSFlexGrid2->gridModel(), m_session->formulaDb().folder(), m_issueText, words);
     finishExport(r.ok ? r.path : QString(), r.error);
 }
 
@@ -169,7 +168,7 @@ void frmMain::openExported(const QString& path) {
 }
 
 void frmMain::exportGridWorkbook() {
-    sheet::exportAndShow(sheet::workbookPath(m_formulaDb->folder(), QStringLiteral("gongshi")),
+    sheet::exportAndShow(sheet::workbookPath(m_session->formulaDb().folder(), QStringLiteral("gongshi")),
                          formulaexport::formulaGridSheet(*MSFlexGrid2->gridModel()));
 }
 
@@ -181,25 +180,26 @@ void frmMain::formulaGridMouseUp(Qt::MouseButton button, int row, int col) {
         m_clickedIdx = formulachoice::idxOfRow(grid, row);
         mnuMang->popup(QCursor::pos());
     } else if (col == 1) {
-        formulachoice::toggle(grid, m_formulaState, m_kind.table, row);
+        formulachoice::toggle(grid, m_session->formulaState(), m_session->kind().table, row);
     } else if (col == 4) {
         formulachoice::markEqualValues(grid, row);
     }
 }
 
 void frmMain::invertChoice() {
-    formulachoice::invert(*MSFlexGrid2->gridModel(), m_formulaState, m_kind.table);
+    formulachoice::invert(*MSFlexGrid2->gridModel(), m_session->formulaState(), m_session->kind().table);
 }
 
 void frmMain::chooseAllFormulas() {
     MSFlexGrid2->hide();
-    formulachoice::chooseAll(*MSFlexGrid2->gridModel(), m_formulaState, m_kind.table);
+    formulachoice::chooseAll(*MSFlexGrid2->gridModel(), m_session->formulaState(), m_session->kind().table);
     MSFlexGrid2->show();
 }
 
 void frmMain::showFormulaFilter() {
     if (!m_filterWindow) m_filterWindow = new frmGSGuolv(this);
-    m_filterWindow->showFor({MSFlexGrid2->gridModel(), &m_rowIdx, &m_formulaState, m_kind.table, m_killMode});
+    m_filterWindow->showFor({MSFlexGrid2->gridModel(), &m_rowIdx, &m_session->formulaState(),
+                             m_session->kind().table, m_session->killMode()});
 }
 
 // ---------------------------------------------------------------- deletion
@@ -222,8 +222,7 @@ void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
     } else {
         AddGongshi();
     }
-    AddHaoma();
-    Yansuan();
+    m_session->refreshHistory();
     MSFlexGrid1->show();
     MSFlexGrid2->show();
 }
@@ -231,7 +230,9 @@ void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
 void frmMain::deleteClickedFormula(bool choiceMoves) {
     if (m_clickedIdx == 0) return;
     const BusyPointer busy;
-    showAfterDeletion(deleteFormula(m_formulaDb->db(), m_profile, m_formulaState, m_kind.table, m_clickedIdx,
+    Session& s = *m_session;
+    showAfterDeletion(deleteFormula(s.formulaDb().db(), m_profile, s.formulaState(), s.kind().table,
+                                    m_clickedIdx,
                                     choiceMoves ? ChoiceAfterDeletion::MoveWithFormulas
                                                 : ChoiceAfterDeletion::StayAtNumbers),
                       true);
@@ -244,8 +245,10 @@ void frmMain::deleteFormulasByChoice(bool chosen) {
         dlg::Answer::OK)
         return;
     const BusyPointer busy;
+    Session& s = *m_session;
     showAfterDeletion(
-        deleteByChoice(m_formulaDb->db(), m_profile, m_formulaState, m_kind.table, m_rowIdx, chosen), false);
+        deleteByChoice(s.formulaDb().db(), m_profile, s.formulaState(), s.kind().table, m_rowIdx, chosen),
+        false);
 }
 
 void frmMain::clearAllFormulaTables() {
@@ -254,12 +257,11 @@ void frmMain::clearAllFormulaTables() {
                     QStringLiteral("清空所有公式")) != dlg::Answer::OK)
         return;
     const BusyPointer busy;
-    const FormulaDeletion r = clearAllFormulas(m_formulaDb->db(), m_profile, m_formulaState);
+    const FormulaDeletion r =
+        clearAllFormulas(m_session->formulaDb().db(), m_profile, m_session->formulaState());
     if (!r.ok) {
         dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("清空所有公式"));
         return;
     }
-    AddGongshi();
-    AddHaoma();
-    Yansuan();
+    m_session->refreshAll();
 }

@@ -22,13 +22,12 @@ void reportFailure(const DeletionResult& r) {
 } // namespace
 
 void frmMain::deleteNewestDraw() {
-    const DeletionResult r = ::deleteNewest(m_formulaDb->db());
+    const DeletionResult r = ::deleteNewest(m_session->formulaDb().db());
     reportFailure(r);
     {
         const BusyPointer busy;
         MSFlexGrid1->hide();
-        AddHaoma();
-        Yansuan();
+        m_session->refreshHistory();
         MSFlexGrid1->show();
     }
     txtIpt[1]->setFocus(Qt::OtherFocusReason);
@@ -36,7 +35,7 @@ void frmMain::deleteNewestDraw() {
 
 void frmMain::deleteAllDraws() {
     const BusyPointer busy;
-    const DeletionResult r = ::deleteAll(m_formulaDb->db());
+    const DeletionResult r = ::deleteAll(m_session->formulaDb().db());
     reportFailure(r);
     // Nothing is left to verify: the grids only.
     AddGongshi();
@@ -49,7 +48,7 @@ void frmMain::deleteDownToIssue() {
     if (!answer || answer->isEmpty())
         return;
     const BusyPointer busy;
-    const DeletionResult r = ::deleteAfter(m_formulaDb->db(), *answer);
+    const DeletionResult r = ::deleteAfter(m_session->formulaDb().db(), *answer);
     reportFailure(r);
     if (r.ok)
         afterDeletionByAmount();
@@ -61,7 +60,7 @@ void frmMain::deleteLastDraws() {
         return;
     const BusyPointer busy;
     MSFlexGrid1->hide();
-    const DeletionResult r = ::deleteLast(m_formulaDb->db(), *answer);
+    const DeletionResult r = ::deleteLast(m_session->formulaDb().db(), *answer);
     reportFailure(r);
     if (r.ok)
         afterDeletionByAmount();
@@ -70,9 +69,9 @@ void frmMain::deleteLastDraws() {
 
 bool frmMain::CompactDb(const QString& title) {
     QString message;
-    if (m_formulaDb->compact(&message))
-        return true;
-    if (m_formulaDb->isOpen()) {
+    FormulaDb& formulaDb = m_session->formulaDb();
+    if (formulaDb.compact(&message)) return true;
+    if (formulaDb.isOpen()) {
         dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, title);
         return true;
     }
@@ -86,7 +85,5 @@ bool frmMain::CompactDb(const QString& title) {
 void frmMain::afterDeletionByAmount() {
     if (!CompactDb(deletionTitle()))
         return;
-    AddGongshi();
-    AddHaoma();
-    Yansuan();
+    m_session->refreshAll();
 }

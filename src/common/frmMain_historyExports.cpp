@@ -3,7 +3,6 @@
 // it stands; the lines and cells come from history/historyExport.
 #include "common/frmMain.h"
 
-#include "formulas/FormulaStore.h"
 #include "history/historyExport.h"
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
@@ -45,8 +44,8 @@ QWidget* frmMain::buildHistoryExportRow() {
 }
 
 void frmMain::cmdLsdcTxtClick() {
-    const historyexport::ExportResult r =
-        historyexport::exportText(m_profile, *MSFlexGrid1->gridModel(), m_formulaDb->folder(), Text3->text());
+    const historyexport::ExportResult r = historyexport::exportText(
+        m_profile, *MSFlexGrid1->gridModel(), m_session->formulaDb().folder(), Text3->text());
     if (!r.ok) {
         dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, kExportTitle);
         return;
@@ -68,10 +67,8 @@ void frmMain::cmdDcexlClick() {
     const FlexGridModel& grid = *MSFlexGrid1->gridModel();
     QStringList texts;
     if (Check1->isChecked()) {
-        FormulaStore store(m_formulaDb->db(), m_profile);
-        texts =
-            historyexport::resultColumnTexts(m_profile, grid, store.modeFormulas(m_kind.table, m_killMode),
-                                             m_resultPage > 0 ? m_resultPage : 1);
+        texts = historyexport::resultColumnTexts(m_profile, grid, m_session->currentFormulas(),
+                                                 m_resultPage > 0 ? m_resultPage : 1);
     }
     sheet::SheetSource src = historyexport::historySheet(m_profile, grid, texts);
 
@@ -93,7 +90,8 @@ void frmMain::cmdDcexlClick() {
         }
         return cell(r, c);
     };
-    sheet::exportAndShow(sheet::workbookPath(m_formulaDb->folder(), historyexport::kWorkbookName), src);
+    sheet::exportAndShow(sheet::workbookPath(m_session->formulaDb().folder(), historyexport::kWorkbookName),
+                         src);
     m_exportProgress->hide();
     cmdLsdcTxt->setEnabled(true);
     cmdDcexl->setEnabled(true);

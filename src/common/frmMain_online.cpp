@@ -119,7 +119,7 @@ void frmMain::runBusy(const std::function<void()>& job,
 }
 
 std::optional<QString> frmMain::webAddress(const QString& key, const QString& prompt) {
-    QString address = m_store->text(kIniSetting, key, QString()).trimmed();
+    QString address = m_session->store().text(kIniSetting, key, QString()).trimmed();
     const bool asked = address.isEmpty();
     if (asked) {
         const std::optional<QString> typed = dlg::InputBox(prompt, onlineUpdateTitle());
@@ -131,7 +131,7 @@ std::optional<QString> frmMain::webAddress(const QString& key, const QString& pr
                     dlg::Icon::Exclamation, onlineUpdateTitle());
         return std::nullopt;
     }
-    if (asked) m_store->setText(kIniSetting, key, address);
+    if (asked) m_session->store().setText(kIniSetting, key, address);
     return address;
 }
 
@@ -151,8 +151,8 @@ void frmMain::onlineHistoryUpdate() {
         // The official game is read here, once: a choice made while pages load
         // serves the next update.
         const std::optional<UpdatePlan> plan =
-            planUpdate(m_formulaDb->db(), m_profile, *source, m_settings.updateYears, year, &error,
-                       m_settings.lotteryKind);
+            planUpdate(m_session->formulaDb().db(), m_profile, *source, m_session->settings().updateYears,
+                       year, &error, m_session->settings().lotteryKind);
         if (plan) {
             FetchedHistory fetched;
             const GameProfile& profile = m_profile;
@@ -174,13 +174,12 @@ void frmMain::onlineHistoryUpdate() {
             } else {
                 runBusy(fetch);
             }
-            message = storeNewDraws(m_formulaDb->db(), m_profile, *plan, fetched).message;
+            message = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched).message;
         } else {
             message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(error);
         }
         MSFlexGrid1->hide();
-        AddHaoma();
-        Yansuan();
+        m_session->refreshHistory();
         MSFlexGrid1->show();
     }
     if (!message.isEmpty())
@@ -211,14 +210,13 @@ void frmMain::onlineFormulaUpdate() {
         runBusy([&] { fetched = web::fetch(url, limit); });
         // The kind and mode shown stay; the refresh lists them again with
         // every formula chosen and evaluates the kind.
-        r = updateFormulas(m_formulaDb->db(), m_profile, m_cache, m_formulaState, fetched,
-                           m_formulaDb->folder(), m_kind.table, m_killMode);
+        Session& s = *m_session;
+        r = updateFormulas(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), fetched,
+                           s.formulaDb().folder(), s.kind().table, s.killMode());
         if (r.replaced) {
             Text2->clear();
             MSFlexGrid1->hide();
-            AddGongshi();
-            AddHaoma();
-            Yansuan();
+            s.refreshAll();
             MSFlexGrid1->show();
         }
     }

@@ -4,7 +4,6 @@
 // and the steps are the core's; these handlers only ask, call and show.
 #include "common/frmMain.h"
 
-#include "formulas/FormulaStore.h"
 #include "history/frmLslb.h"
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
@@ -56,13 +55,10 @@ void frmMain::Command12Click() {
         if (dlg::MsgBox(kConfirmText, dlg::Buttons::OKCancel, dlg::Icon::Question,
                         QStringLiteral("查询等待确认")) != dlg::Answer::OK)
             return;
-        ProgressBar1->setRange(0, m_history.count());
+        ProgressBar1->setRange(0, m_session->historyByIssue().count());
         ProgressBar1->setValue(0);
         ProgressBar1->show();
-        PastVoteRun run;
-        ok = runPastVotes(m_formulaDb->db(), m_profile, m_history, m_cache, m_kind.table, m_killMode,
-                          m_formulaState, run, &error, [this](int done) { ProgressBar1->setValue(done); });
-        m_pastVotes = std::move(run.votes);
+        ok = m_session->runPastVotes(&error, [this](int done) { ProgressBar1->setValue(done); });
         ProgressBar1->hide();
     }
     if (!ok)
@@ -70,8 +66,8 @@ void frmMain::Command12Click() {
                     dlg::Icon::Critical, QStringLiteral("写入失败"));
     // An open list keeps its rows until its own rebuild.
     if (!m_frmLslb) {
-        m_frmLslb =
-            new frmLslb(m_profile, m_pastVotes, m_formulaDb->folder(), m_kind.position, m_kind.direct, this);
+        m_frmLslb = new frmLslb(m_profile, m_session->pastVotes(), m_session->formulaDb().folder(),
+                                m_session->kind().position, m_session->directPlay(), this);
         m_frmLslb->setAttribute(Qt::WA_DeleteOnClose);
     }
     bringForward(m_frmLslb);
@@ -79,34 +75,33 @@ void frmMain::Command12Click() {
 
 void frmMain::formulaGridDblClick() {
     const int column = MSFlexGrid2->col();
-    const std::vector<FormulaRecord> set =
-        FormulaStore(m_formulaDb->db(), m_profile).modeFormulas(m_kind.table, m_killMode);
+    const Session& s = *m_session;
+    const std::vector<FormulaRecord> set = s.currentFormulas();
     const std::vector<FormulaRecord> ordered =
         gridsort::sortsBy(column)
-            ? gridsort::byStatistic(set, m_formulaState, m_kind.table, m_killMode, column)
+            ? gridsort::byStatistic(set, s.formulaState(), s.kind().table, s.killMode(), column)
             : gridsort::inGridOrder(set, m_rowIdx);
     MSFlexGrid2->hide();
-    m_rowIdx = gridsort::redraw(*MSFlexGrid2->gridModel(), formulaGridContext(), ordered, m_formulaState);
+    m_rowIdx = gridsort::redraw(*MSFlexGrid2->gridModel(), formulaGridContext(), ordered, s.formulaState());
     MSFlexGrid2->show();
     if (MSFlexGrid2->rows() >= formulagrid::kScrollRows) MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
 }
 
 void frmMain::mnuCulateClick() {
     if (m_clickedIdx == 0) return;
-    const std::vector<FormulaRecord> set =
-        FormulaStore(m_formulaDb->db(), m_profile).modeFormulas(m_kind.table, m_killMode);
+    const std::vector<FormulaRecord> set = m_session->currentFormulas();
     const auto found = std::find_if(set.begin(), set.end(),
                                     [this](const FormulaRecord& f) { return f.idx == m_clickedIdx; });
     if (found == set.end()) return;
     m_stepFormula = found->gongshi;
     m_stepFormulaCN = found->gongshiCN;
     if (!m_frmGsbz) {
-        m_frmGsbz = new frmGsbz(m_profile, m_formulaDb->folder(), this);
+        m_frmGsbz = new frmGsbz(m_profile, m_session->formulaDb().folder(), this);
         m_frmGsbz->setAttribute(Qt::WA_DeleteOnClose);
     }
     {
         const BusyPointer busy;
-        m_frmGsbz->fill(m_stepFormula, m_stepFormulaCN, m_history, m_cache);
+        m_frmGsbz->fill(m_stepFormula, m_stepFormulaCN, m_session->historyByIssue(), m_session->cache());
     }
     bringForward(m_frmGsbz);
 }

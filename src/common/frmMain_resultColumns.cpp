@@ -5,37 +5,29 @@
 
 #include "evaluation/pagedVerify.h"
 #include "evaluation/runDisplay.h"
-#include "formulas/FormulaStore.h"
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
 
 #include <QCheckBox>
 #include <QScrollBar>
 
-ResultDisplay frmMain::resultDisplay() const {
-    return {Check1->isChecked(), m_settings.showInCurrent};
-}
-
 void frmMain::Check1Click() {
     const BusyPointer busy;
-    FormulaStore store(m_formulaDb->db(), m_profile);
-    const int n = int(store.modeFormulas(m_kind.table, m_killMode).size());
+    const int n = int(m_session->currentFormulas().size());
     // Lowering the maximum below the value runs that page first.
     HScroll1->setMaximum(pageScrollMaximum(n));
     MSFlexGrid1->hide();
-    AddHaoma();
-    Yansuan();
+    m_session->refreshHistory();
     MSFlexGrid1->show();
 }
 
 void frmMain::HScroll1Change() {
     const BusyPointer busy;
-    FormulaStore store(m_formulaDb->db(), m_profile);
-    const std::vector<FormulaRecord> formulas = store.modeFormulas(m_kind.table, m_killMode);
+    const std::vector<FormulaRecord> formulas = m_session->currentFormulas();
     const int first = HScroll1->value();
     const int cols = pageColumnCount(m_profile, int(formulas.size()), first);
-    const HistoryGridLayout layout =
-        historyGridLayout(m_profile, m_history.count(), cols - (m_profile.positions + 1), true);
+    const HistoryGridLayout layout = historyGridLayout(m_profile, m_session->historyByIssue().count(),
+                                                       cols - (m_profile.positions + 1), true);
     // One repaint for the layout, the page's columns and their headers.
     MSFlexGrid1->setRedraw(false);
     applyPageLayout(*MSFlexGrid1->gridModel(), layout);
@@ -45,14 +37,13 @@ void frmMain::HScroll1Change() {
 }
 
 void frmMain::YansuanA(int first) {
-    FormulaStore store(m_formulaDb->db(), m_profile);
-    runPage(first, store.modeFormulas(m_kind.table, m_killMode));
+    runPage(first, m_session->currentFormulas());
 }
 
 void frmMain::runPage(int first, const std::vector<FormulaRecord>& formulas) {
     m_pageRuns.push_back(first);
-    EvaluationRun run = verifyPage(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode,
-                                   verifyOptions(), first, resultDisplay(), m_formulaState);
-    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_kind.table, m_killMode, m_formulaState);
+    EvaluationRun run = m_session->verifyPage(first, formulas);
+    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_session->kind().table, m_session->killMode(),
+                     m_session->formulaState());
     showResultColumns(*MSFlexGrid1->gridModel(), run);
 }

@@ -5,6 +5,7 @@
 #include "common/frmShuoming.h"
 #include "common/settingsMenu.h"
 #include "platform/settings.h"
+#include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/showWorkbook.h"
 
@@ -46,7 +47,8 @@ QWidget* frmMain::buildCommandButtons() {
         ++column;
     }
     QPushButton* paramCard = addButton(box, QStringLiteral("Command4"), QStringLiteral("公式参数对照说明(&I)"));
-    connect(paramCard, &QPushButton::clicked, this, [this] { frmShuoming::showFor(m_profile, m_history, this); });
+    connect(paramCard, &QPushButton::clicked, this,
+            [this] { frmShuoming::showFor(m_profile, m_session->historyByIssue(), this); });
     grid->addWidget(paramCard, 0, 2);
     return box;
 }
@@ -83,27 +85,27 @@ void frmMain::buildSetupMenu() {
 }
 
 void frmMain::updateSetupChecks() {
-    const QHash<QString, bool> checks = setupMenuChecks(m_settings);
+    const QHash<QString, bool> checks = setupMenuChecks(m_session->settings());
     for (auto it = checks.cbegin(); it != checks.cend(); ++it)
         if (QAction* a = m_setupActions.value(it.key()))
             a->setChecked(it.value());
 }
 
 void frmMain::setupItemTriggered(const QString& name) {
+    SettingsStore& store = m_session->store();
+    EvalSettings& settings = m_session->settings();
     if (name == QLatin1String("mnuYsXs(0)") || name == QLatin1String("mnuYsXs(1)")) {
-        chooseResultRow(*m_store, m_settings, name.endsWith(QLatin1String("(1)")));
+        chooseResultRow(store, settings, name.endsWith(QLatin1String("(1)")));
     } else if (name == QLatin1String("mnuBuhan")) {
-        toggleExcludeCurrent(*m_store, m_settings);
+        toggleExcludeCurrent(store, settings);
     } else if (name == QLatin1String("mnuZqlJq")) {
-        toggleWeightedAccuracy(*m_store, m_settings);
+        toggleWeightedAccuracy(store, settings);
     } else if (name.startsWith(QLatin1String("mnuQs("))) {
-        chooseLookback(*m_store, m_settings, name.mid(6, name.size() - 7).toInt());
-        updateSetupChecks();
-        Yansuan();
-        return;
+        const BusyPointer busy;
+        m_session->setLookback(name.mid(6, name.size() - 7).toInt());
     } else if (name == QLatin1String("mnuSetDay")) {
         runYearsDialog(
-            *m_store, m_settings, m_profile,
+            store, settings, m_profile,
             [](const QString& prompt, const QString& title, const QString& proposal) {
                 return dlg::InputBox(prompt, title, proposal);
             },
@@ -111,16 +113,16 @@ void frmMain::setupItemTriggered(const QString& name) {
                 dlg::MsgBox(text, dlg::Buttons::OK, dlg::Icon::Exclamation, title);
             });
     } else if (name == QLatin1String("meuHfmr")) {
-        restoreDefaults(*m_store, m_settings, m_profile);
+        restoreDefaults(store, settings, m_profile);
     } else if (name == lotteryKindItem(0) || name == lotteryKindItem(1)) {
         // Refreshes nothing: the issue box keeps its proposal until the next refresh.
-        chooseLotteryKind(*m_store, m_settings, name == lotteryKindItem(0) ? 0 : 1);
+        chooseLotteryKind(store, settings, name == lotteryKindItem(0) ? 0 : 1);
     }
     updateSetupChecks();
 }
 
 void frmMain::openDocumentation(const QString& key, const QString& what) {
-    QString address = m_store->text(kIniSetting, key, QString()).trimmed();
+    QString address = m_session->store().text(kIniSetting, key, QString()).trimmed();
     if (address.isEmpty()) {
         const auto answer = dlg::InputBox(QStringLiteral("请输入%1的下载地址（http:// 或 https:// 开头）：").arg(what),
                                           what);
@@ -133,7 +135,7 @@ void frmMain::openDocumentation(const QString& key, const QString& what) {
                         dlg::Icon::Exclamation, QStringLiteral("输入有误"));
             return;
         }
-        m_store->setText(kIniSetting, key, address);
+        m_session->store().setText(kIniSetting, key, address);
     }
     if (!sheet::openDocument(QUrl(address)))
         dlg::MsgBox(QStringLiteral("无法打开浏览器，请手工打开以下地址：\n") + address, dlg::Buttons::OK,

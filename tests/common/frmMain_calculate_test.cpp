@@ -30,7 +30,7 @@ protected:
     ~CalculateTest() override { m_modal.stop(); }
 
     void addFormula(const QString& table, const QString& gongshi, bool kill = true) {
-        appendFormula(window().formulaDb().db(), game(), table, kill, gongshi);
+        appendFormula(window().session().formulaDb().db(), game(), table, kill, gongshi);
     }
     QRadioButton* radio(const QString& name) { return control<QRadioButton>(name); }
     // Chooses the options of one combination; position 2 allows both plays.
@@ -90,20 +90,20 @@ TEST_F(CalculateTest, OptionsDispatchToTheEightProcedures) {
         choose(c.firstPlay, c.chosen, c.past);
         if (!c.chosen) confirmSettings();
         calculate();
-        EXPECT_EQ(voteProcedureName(w.lastVoteRun().procedure), QString::fromLatin1(c.procedure));
+        EXPECT_EQ(voteProcedureName(w.session().lastVoteRun().procedure), QString::fromLatin1(c.procedure));
         if (c.firstPlay) {
             ASSERT_NE(rankingByPosition(), nullptr);
             EXPECT_TRUE(rankingByPosition()->isVisible());
             EXPECT_EQ(rankingByPosition()->findChild<QTabBar*>()->count(), 2);
             EXPECT_EQ(rankingByPosition()->detailButton()->isVisible(), c.chosen);
-            EXPECT_EQ(votesOf(w.voteTallies().at(1).err), (std::map<int, int>{{1, 1}}));
-            EXPECT_EQ(votesOf(w.voteTallies().at(2).err), (std::map<int, int>{{2, 1}}));
-            EXPECT_EQ(w.kind().table, QStringLiteral("Gongshi2D"));
+            EXPECT_EQ(votesOf(w.session().voteTallies().at(1).err), (std::map<int, int>{{1, 1}}));
+            EXPECT_EQ(votesOf(w.session().voteTallies().at(2).err), (std::map<int, int>{{2, 1}}));
+            EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi2D"));
         } else {
             ASSERT_NE(ranking(), nullptr);
             EXPECT_TRUE(ranking()->isVisible());
             EXPECT_EQ(ranking()->detailButton()->isVisible(), c.chosen);
-            EXPECT_EQ(votesOf(w.voteTallies().at(0).err), (std::map<int, int>{{7, 1}}));
+            EXPECT_EQ(votesOf(w.session().voteTallies().at(0).err), (std::map<int, int>{{7, 1}}));
         }
     }
     EXPECT_TRUE(dialogs().prompts().empty());
@@ -119,8 +119,9 @@ TEST_F(CalculateTest, ChosenRunListsItsFormulas) {
     click(radio(QStringLiteral("Option6(1)")));
     for (int press = 1; press <= 2; ++press) {
         calculate();
-        EXPECT_EQ(votesOf(w.voteTallies().at(1).eTrr), (std::map<int, int>{{2, 1}, {4, 1}, {7, 1}}));
-        EXPECT_EQ(w.countedFormulas().count(), 5);
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(1).eTrr),
+                  (std::map<int, int>{{2, 1}, {4, 1}, {7, 1}}));
+        EXPECT_EQ(w.session().countedFormulas().count(), 5);
     }
     frmErrarrLei* r = rankingByPosition();
     ASSERT_NE(r, nullptr);
@@ -148,7 +149,7 @@ TEST_F(CalculateTest, UnstoredPastIssueChangesNothing) {
     addFormula(QStringLiteral("Gongshi1D"), QStringLiteral("5"));
     click(radio(QStringLiteral("Option6(1)")));
     calculate();
-    ASSERT_EQ(votesOf(w.voteTallies().at(1).eTrr), (std::map<int, int>{{5, 1}}));
+    ASSERT_EQ(votesOf(w.session().voteTallies().at(1).eTrr), (std::map<int, int>{{5, 1}}));
     rankingByPosition()->close();
     QApplication::processEvents();
 
@@ -160,14 +161,14 @@ TEST_F(CalculateTest, UnstoredPastIssueChangesNothing) {
         calculate();
         ASSERT_FALSE(dialogs().prompts().empty());
         EXPECT_TRUE(dialogs().prompts().back().text.contains(QString::fromLatin1(typed)));
-        EXPECT_EQ(votesOf(w.voteTallies().at(1).eTrr), (std::map<int, int>{{5, 1}}));
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(1).eTrr), (std::map<int, int>{{5, 1}}));
         EXPECT_EQ(rankingByPosition(), nullptr) << "no ranking window opens";
     }
     EXPECT_EQ(dialogs().prompts().size(), 2u);
 
     text3->setText(QStringLiteral("2016003"));
     calculate();
-    EXPECT_EQ(votesOf(w.voteTallies().at(1).eTrr), (std::map<int, int>{{5, 1}, {6, 1}}));
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(1).eTrr), (std::map<int, int>{{5, 1}, {6, 1}}));
 }
 
 TEST_F(CalculateTest, SettingsWindowClosedOrConfirmed) {
@@ -180,16 +181,16 @@ TEST_F(CalculateTest, SettingsWindowClosedOrConfirmed) {
     // The close box before any OK: nothing voted, no ranking window.
     onNextModal([](QWidget* m) { m->close(); });
     calculate();
-    EXPECT_FALSE(w.bestSettings().confirmed());
+    EXPECT_FALSE(w.session().bestSettings().confirmed());
     EXPECT_EQ(ranking(), nullptr);
-    EXPECT_EQ(votesOf(w.voteTallies().at(0).eTrr), (std::map<int, int>{}));
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(0).eTrr), (std::map<int, int>{}));
 
     confirmSettings(QStringLiteral("9"));
     calculate();
-    EXPECT_EQ(w.bestSettings().keepLimit, 9);
+    EXPECT_EQ(w.session().bestSettings().keepLimit, 9);
     ASSERT_NE(ranking(), nullptr);
     EXPECT_FALSE(ranking()->detailButton()->isVisible());
-    EXPECT_EQ(votesOf(w.voteTallies().at(0).eTrr), (std::map<int, int>{{4, 1}}));
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(0).eTrr), (std::map<int, int>{{4, 1}}));
     ASSERT_NE(window().findChild<frmGsCsArr*>(), nullptr) << "OK keeps the window loaded";
     EXPECT_FALSE(window().findChild<frmGsCsArr*>()->isVisible());
 
@@ -200,7 +201,7 @@ TEST_F(CalculateTest, SettingsWindowClosedOrConfirmed) {
     calculate();
     EXPECT_EQ(window().findChild<frmGsCsArr*>(), nullptr) << "the close box unloads it";
     ASSERT_NE(ranking(), nullptr);
-    EXPECT_EQ(votesOf(w.voteTallies().at(0).eTrr), (std::map<int, int>{{4, 1}}));
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(0).eTrr), (std::map<int, int>{{4, 1}}));
 }
 
 TEST_F(CalculateTest, ByPositionUpToTheChosenPosition) {
@@ -219,11 +220,11 @@ TEST_F(CalculateTest, ByPositionUpToTheChosenPosition) {
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("第7位"));
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("第5位"));
     for (int k = 1; k <= 3; ++k)
-        EXPECT_EQ(votesOf(w.voteTallies().at(k).eTrr), (std::map<int, int>{{k, 1}}));
-    EXPECT_EQ(votesOf(w.voteTallies().at(4).eTrr), (std::map<int, int>{}));
-    EXPECT_EQ(votesOf(w.voteTallies().at(0).eTrr), (std::map<int, int>{}));
-    EXPECT_EQ(w.kind().table, QStringLiteral("Gongshi3D"));
-    EXPECT_EQ(w.countedFormulas().table, QStringLiteral("Gongshi3D"));
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(k).eTrr), (std::map<int, int>{{k, 1}}));
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(4).eTrr), (std::map<int, int>{}));
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(0).eTrr), (std::map<int, int>{}));
+    EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi3D"));
+    EXPECT_EQ(w.session().countedFormulas().table, QStringLiteral("Gongshi3D"));
 }
 
 } // namespace

@@ -42,7 +42,8 @@ protected:
     }
 
     qint64 freePages() {
-        db::Statement s = window().formulaDb().db().prepare(QStringLiteral("PRAGMA freelist_count"));
+        db::Statement s =
+            window().session().formulaDb().db().prepare(QStringLiteral("PRAGMA freelist_count"));
         EXPECT_TRUE(s.step()) << s.error().toStdString();
         return s.int64(0);
     }
@@ -95,8 +96,8 @@ TEST_F(frmMain_history_delete, EachDeletionLeavesItsHistory) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.answer.value_or("<none>"));
         frmMain& w = openForty();
-        const int verifications = w.verificationCount();
-        const int compactions = w.formulaDb().compactionCount();
+        const int verifications = w.session().verificationCount();
+        const int compactions = w.session().formulaDb().compactionCount();
         if (c.asks) {
             const std::optional<QString> typed =
                 c.answer ? std::optional<QString>(QString::fromUtf8(*c.answer)) : std::nullopt;
@@ -123,17 +124,17 @@ TEST_F(frmMain_history_delete, EachDeletionLeavesItsHistory) {
         const QString left = QString::fromLatin1(c.left);
         EXPECT_EQ(lishiState(), left);
         const int count = left.section(u' ', 0, 0).toInt();
-        EXPECT_EQ(w.historyByIssue().count(), count);
+        EXPECT_EQ(w.session().historyByIssue().count(), count);
         FlexGrid* grid = historyGrid();
         ASSERT_EQ(grid->rows(), count + 1);
         if (count > 0) {
             EXPECT_EQ(grid->textMatrix(count, 0), left.section(u' ', 1));
         }
-        EXPECT_EQ(w.formulaDb().compactionCount(), compactions + (c.compacts ? 1 : 0));
+        EXPECT_EQ(w.session().formulaDb().compactionCount(), compactions + (c.compacts ? 1 : 0));
         if (c.compacts) {
             EXPECT_EQ(freePages(), 0);
         }
-        EXPECT_EQ(w.verificationCount(), verifications + (c.verifies ? 1 : 0));
+        EXPECT_EQ(w.session().verificationCount(), verifications + (c.verifies ? 1 : 0));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer is gone";
     }
 }
@@ -146,7 +147,7 @@ TEST_F(frmMain_history_delete, GridsFollowAndTheNextDrawIsStored) {
     dialogs().type(QStringLiteral("3"));
     run("mnuEszhzd");
     ASSERT_EQ(lishiState(), QStringLiteral("37 2016137"));
-    EXPECT_EQ(w.formulaDb().compactionCount(), 1);
+    EXPECT_EQ(w.session().formulaDb().compactionCount(), 1);
     const QStringList formulasAfter = gridText(control<FlexGrid>(QStringLiteral("MSFlexGrid2")));
     const QStringList historyAfter = gridText(historyGrid());
     EXPECT_NE(formulasAfter, formulasBefore) << "the statistics follow the shorter history";
@@ -167,7 +168,7 @@ TEST_F(frmMain_history_delete, GridsFollowAndTheNextDrawIsStored) {
     typeText(QStringLiteral("1234567"));
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(lishiState(), QStringLiteral("38 2016138"));
-    EXPECT_EQ(again.historyByIssue().count(), 38);
+    EXPECT_EQ(again.session().historyByIssue().count(), 38);
     EXPECT_EQ(historyGrid()->textMatrix(38, 0), QStringLiteral("2016138"));
 }
 
@@ -193,7 +194,7 @@ TEST_F(frmMain_history_delete, DownToProposesTheIssueBeforeTheClickedRow) {
 TEST_F(frmMain_history_delete, FailingWriteLeavesTheFile) {
     frmMain& w = openForty();
     const QByteArray before = fileBytes();
-    const int compactions = w.formulaDb().compactionCount();
+    const int compactions = w.session().formulaDb().compactionCount();
     {
         QString error;
         const auto locker = db::Database::open(formulaPath(), db::OpenMode::ReadWrite, &error);
@@ -215,7 +216,7 @@ TEST_F(frmMain_history_delete, FailingWriteLeavesTheFile) {
         }
         ASSERT_TRUE(locker->exec(QStringLiteral("ROLLBACK"), &error)) << error.toStdString();
     }
-    EXPECT_EQ(w.formulaDb().compactionCount(), compactions);
+    EXPECT_EQ(w.session().formulaDb().compactionCount(), compactions);
     EXPECT_EQ(lishiState(), QStringLiteral("40 2016140"));
     EXPECT_EQ(fileBytes(), before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -44,10 +44,10 @@ protected:
     }
     QPushButton* cmdGsgx() { return control<QPushButton>(QStringLiteral("cmdGsgx")); }
     QString localFile() {
-        return QDir(window().formulaDb().folder()).filePath(formulaUpdateFileName(game()));
+        return QDir(window().session().formulaDb().folder()).filePath(formulaUpdateFileName(game()));
     }
     // Every row of every formula table, all columns.
-    QString dump() { return dumpFormulaTables(window().formulaDb().db(), game()); }
+    QString dump() { return dumpFormulaTables(window().session().formulaDb().db(), game()); }
 
     LoopbackServer server;
 };
@@ -59,8 +59,8 @@ TEST_F(formula_update_window, AsksOnceThenReplacesEveryTableKeepingKindAndMode) 
     frmMain& w = open(tarvikProfile());
     click(control<QRadioButton>(QStringLiteral("optXing(2)")));
     click(control<QRadioButton>(QStringLiteral("Option2(1)")));
-    ASSERT_EQ(w.kind().table, QStringLiteral("Gongshi2D"));
-    ASSERT_FALSE(w.killMode());
+    ASSERT_EQ(w.session().kind().table, QStringLiteral("Gongshi2D"));
+    ASSERT_FALSE(w.session().killMode());
     control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("L1A"));
     // The last 下期-form line is a kill formula of another kind.
     server.serve(QStringLiteral("/f/rozev.txt"),
@@ -70,7 +70,7 @@ TEST_F(formula_update_window, AsksOnceThenReplacesEveryTableKeepingKindAndMode) 
                                   QStringLiteral("第一位码+和数+3=下期杀第七位直选") +
                                       QString(4, QChar(0x3000)) + QStringLiteral("连准：5期")}),
                      "text/plain"));
-    const int runs = w.verificationCount();
+    const int runs = w.session().verificationCount();
 
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(server.url(QStringLiteral("/f/rozev.txt")));
@@ -88,17 +88,17 @@ TEST_F(formula_update_window, AsksOnceThenReplacesEveryTableKeepingKindAndMode) 
     EXPECT_EQ(readSetting(kFormulaAddressKey), server.url(QStringLiteral("/f/rozev.txt")));
     EXPECT_EQ(server.requests(), QStringList{QStringLiteral("/f/rozev.txt")});
 
-    EXPECT_EQ(w.kind().table, QStringLiteral("Gongshi2D"));
-    EXPECT_FALSE(w.killMode());
+    EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi2D"));
+    EXPECT_FALSE(w.session().killMode());
     EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option2(1)"))->isChecked());
-    EXPECT_EQ(w.evalTable(), QStringLiteral("Gongshi2D"));
-    EXPECT_GT(w.verificationCount(), runs) << "the kind shown is evaluated";
+    EXPECT_EQ(w.session().evalTable(), QStringLiteral("Gongshi2D"));
+    EXPECT_GT(w.session().verificationCount(), runs) << "the kind shown is evaluated";
     FlexGrid* list = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
     // The bracket-form line took the mode shown when the reading began.
     ASSERT_EQ(list->rows(), 3) << "the kind's keep formulas, old ones gone";
     EXPECT_EQ(list->textMatrix(1, 1), QStringLiteral("[第六位直选杀]第四位码"));
     EXPECT_EQ(list->textMatrix(2, 1), QStringLiteral("第三位码=下期生第六位直选"));
-    EXPECT_TRUE(w.formulaState().isSelected(QStringLiteral("Gongshi2D"), 2));
+    EXPECT_TRUE(w.session().formulaState().isSelected(QStringLiteral("Gongshi2D"), 2));
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text2"))->text(), QString());
     EXPECT_TRUE(dump().startsWith(QStringLiteral("Gongshi1D|1|L1A+LH+3|")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

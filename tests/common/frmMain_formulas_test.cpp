@@ -49,9 +49,9 @@ protected:
     }
     ~FormulaWindowTest() override { sheet::setDocumentOpener({}); }
 
-    QString folder() { return window().formulaDb().folder(); }
+    QString folder() { return window().session().formulaDb().folder(); }
     QString inFolder(const QString& name) { return QDir(folder()).filePath(name); }
-    db::Database& db() { return window().formulaDb().db(); }
+    db::Database& db() { return window().session().formulaDb().db(); }
     FlexGrid* grid() { return control<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
     QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
     void trigger(const char* name) {
@@ -99,7 +99,8 @@ protected:
         std::vector<int> out;
         for (int r = 1; r < grid()->rows(); ++r) {
             const int idx = grid()->textMatrix(r, 10).toInt();
-            const bool chosen = window().formulaState().isSelected(window().kind().table, idx);
+            const bool chosen =
+                window().session().formulaState().isSelected(window().session().kind().table, idx);
             EXPECT_EQ(grid()->cellBackColor(r, 0), chosen ? kBlue : -1) << "row " << r;
             if (!chosen) out.push_back(idx);
         }
@@ -142,8 +143,8 @@ TEST_F(formula_import_window, FixtureFileAndTheWindowComesBack) {
     EXPECT_EQ(count("Gongshi1D"), 1);
     EXPECT_EQ(count("Gongshi7D"), 1);
     EXPECT_EQ(count("Gongshi3G"), 1);
-    EXPECT_EQ(window().kind().table, QStringLiteral("Gongshi1D"));
-    EXPECT_TRUE(window().killMode());
+    EXPECT_EQ(window().session().kind().table, QStringLiteral("Gongshi1D"));
+    EXPECT_TRUE(window().session().killMode());
     EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option2(0)"))->isChecked());
     ASSERT_EQ(grid()->rows(), 2);
     EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("[第七位直选杀]第一位码+和数+3"));
@@ -235,8 +236,8 @@ TEST_F(export_verify_window, AllKindsLinesLeaveTheKindShownAsItWas) {
             after << grid()->textMatrix(r, c);
     EXPECT_EQ(after, before);
     EXPECT_EQ(stored(), storedBefore);
-    EXPECT_EQ(window().kind().table, QStringLiteral("Gongshi1D"));
-    EXPECT_EQ(window().evalTable(), QStringLiteral("Gongshi1D"));
+    EXPECT_EQ(window().session().kind().table, QStringLiteral("Gongshi1D"));
+    EXPECT_EQ(window().session().evalTable(), QStringLiteral("Gongshi1D"));
 }
 
 using formula_export_window = ExportWindowTest;
@@ -331,13 +332,13 @@ TEST_F(formula_choice_window, SingleDeletionsMoveOrKeepTheChoice) {
         addTen();
         clickFormulaCell(7, 1, Qt::LeftButton);
         ASSERT_EQ(unchosen(), std::vector<int>{7});
-        const int compactions = window().formulaDb().compactionCount();
+        const int compactions = window().session().formulaDb().compactionCount();
 
         clickFormulaCell(5, 1, Qt::RightButton);
         ASSERT_EQ(window().clickedIdx(), 5);
         trigger(c.action);
 
-        EXPECT_EQ(window().formulaDb().compactionCount(), compactions + 1);
+        EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions + 1);
         ASSERT_EQ(grid()->rows(), 10);
         for (int r = 1; r <= 9; ++r) {
             EXPECT_EQ(grid()->textMatrix(r, 10), QString::number(r));
@@ -353,7 +354,7 @@ TEST_F(formula_choice_window, DeletionsByChoiceAskFirst) {
     seedDraws(QStringLiteral("2016001"), 5);
     openWindow();
     addTen();
-    const int compactions = window().formulaDb().compactionCount();
+    const int compactions = window().session().formulaDb().compactionCount();
 
     // Nothing unchosen: nothing deleted, still compacted.
     dialogs().answer(dlg::Answer::OK);
@@ -362,14 +363,14 @@ TEST_F(formula_choice_window, DeletionsByChoiceAskFirst) {
     EXPECT_EQ(messages()[0].text, QStringLiteral("确实要删除选未中的所有公式(公式列表序号灰色表示)吗?"));
     EXPECT_EQ(messages()[0].title, QStringLiteral("删除公式"));
     EXPECT_EQ(count("Gongshi1D"), 10);
-    EXPECT_EQ(window().formulaDb().compactionCount(), compactions + 1);
+    EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions + 1);
 
     clickFormulaCell(2, 1, Qt::LeftButton);
     clickFormulaCell(4, 1, Qt::LeftButton);
     dialogs().answer(dlg::Answer::Cancel);
     trigger("mnuDelXzGS");
     EXPECT_EQ(count("Gongshi1D"), 10);
-    EXPECT_EQ(window().formulaDb().compactionCount(), compactions + 1);
+    EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions + 1);
 
     dialogs().answer(dlg::Answer::OK);
     trigger("mnuDelXzGS");
@@ -402,16 +403,16 @@ TEST_F(formula_choice_window, ClearAllEmptiesEveryTableAndKeepsTheKind) {
     EXPECT_EQ(messages().back().title, QStringLiteral("清空所有公式"));
     for (const QString& t : game().formulaTables())
         EXPECT_EQ(FormulaStore(db(), game()).count(t), 0) << t.toStdString();
-    EXPECT_EQ(window().kind().table, QStringLiteral("Gongshi2D"));
+    EXPECT_EQ(window().session().kind().table, QStringLiteral("Gongshi2D"));
     EXPECT_EQ(grid()->rows(), 1);
 
     // A right click on the empty list: the delete items do nothing.
     clickFormulaCell(0, 1, Qt::RightButton);
     EXPECT_EQ(window().clickedIdx(), 0);
-    const int compactions = window().formulaDb().compactionCount();
+    const int compactions = window().session().formulaDb().compactionCount();
     trigger("mnuDelGS");
     trigger("mnuDelLst");
-    EXPECT_EQ(window().formulaDb().compactionCount(), compactions);
+    EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions);
 }
 
 TEST_F(formula_choice_window, ManagementMenuItems) {

@@ -114,7 +114,7 @@ TEST_F(KosmarWindowTest, ClickTicksTheClickedItemOnlyAndStoresIt) {
         gameItem(i)->trigger();
         EXPECT_EQ(ticks(), i == 0 ? "10" : "01");
         EXPECT_EQ(readSetting(QStringLiteral("GsZl")), i == 0 ? QStringLiteral("53") : QStringLiteral("3"));
-        EXPECT_EQ(w.settings().lotteryKind, i == 0 ? 53 : 3);
+        EXPECT_EQ(w.session().settings().lotteryKind, i == 0 ? 53 : 3);
     }
 }
 
@@ -124,20 +124,20 @@ TEST_F(KosmarWindowTest, ChoiceRefreshesNothing) {
     ASSERT_EQ(edit("Text1")->text(), QStringLiteral("2016001"));
     ASSERT_EQ(edit("Text3")->text(), QStringLiteral("2015358"));
     const QString lishi = lishiState();
-    const int verifications = w.verificationCount();
+    const int verifications = w.session().verificationCount();
     edit("Text1")->setText(QStringLiteral("2016123"));
 
     gameItem(1)->trigger();
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016123"));
     EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2015358"));
     EXPECT_EQ(lishiState(), lishi);
-    EXPECT_EQ(w.verificationCount(), verifications);
+    EXPECT_EQ(w.session().verificationCount(), verifications);
     EXPECT_TRUE(dialogs().prompts().empty());
 
     // The next refresh proposes the one issue form whatever the game.
     control<QRadioButton>(QStringLiteral("optXing(2)"))->click();
     QApplication::processEvents();
-    EXPECT_GT(w.verificationCount(), verifications);
+    EXPECT_GT(w.session().verificationCount(), verifications);
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016001"));
     EXPECT_EQ(lishiState(), lishi);
 }
@@ -228,7 +228,7 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
     const std::vector<int> newest = digitsOf(QStringLiteral("2018003"), 3);
     for (int c = 1; c <= 3; ++c)
         EXPECT_EQ(grid->textMatrix(12, c), QString::number(newest[size_t(c - 1)]));
-    EXPECT_EQ(w.prevDraw(), newest);
+    EXPECT_EQ(w.session().prevDraw(), newest);
     EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2018003"));
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018004"));
     EXPECT_EQ(dialogs().prompts().size(), 1u) << "the question only";
@@ -265,7 +265,9 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     typeText(QStringLiteral("055"));
     EXPECT_EQ(dialogs().prompts().size(), 2u) << "the question and the address only";
     EXPECT_EQ(storedIssues().last(), QStringLiteral("2018041"));
-    EXPECT_EQ(w.historyByIssue().value(w.historyByIssue().count() - 1, QStringLiteral("L2P")), 5);
+    EXPECT_EQ(
+        w.session().historyByIssue().value(w.session().historyByIssue().count() - 1, QStringLiteral("L2P")),
+        5);
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018042"));
 
     control<QLineEdit>(QStringLiteral("Text2"))
@@ -273,7 +275,7 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     click(button("Command1"));
     EXPECT_EQ(dialogs().prompts().size(), 2u);
     const std::vector<FormulaRecord> stored =
-        FormulaStore(w.formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1D"), true);
+        FormulaStore(w.session().formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1D"), true);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].gongshi, QStringLiteral("L1A+L2P-1"));
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
@@ -287,7 +289,7 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     // The chosen formula's kill vote for the next draw, ranked by position.
     click(control<QRadioButton>(QStringLiteral("Option6(1)")));
     click(button("Command23"));
-    const std::vector<int>& kills = w.voteTallies().at(1).err;
+    const std::vector<int>& kills = w.session().voteTallies().at(1).err;
     for (int n = 0; n <= 9; ++n)
         EXPECT_EQ(kills.at(size_t(n)), n == 4 ? 1 : 0) << n;
     EXPECT_EQ(dialogs().prompts().size(), 2u);

@@ -72,7 +72,7 @@ TEST_F(frmMainOnlineTest, AsksForTheAddressOnceThenUpdatesAndRefreshes) {
     EXPECT_EQ(readSetting(kResultsAddressKey), server.address() + QLatin1Char('/'));
     EXPECT_EQ(server.requests(), QStringList{target(2018)});
     EXPECT_EQ(lastIssue(), "2018050");
-    EXPECT_EQ(w.historyByIssue().count(), 50);
+    EXPECT_EQ(w.session().historyByIssue().count(), 50);
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("2018050"));
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("2018051"));
 

@@ -54,7 +54,9 @@ protected:
     }
     ~PastResultsTest() override { sheet::setDocumentOpener({}); }
 
-    QString inFolder(const QString& name) { return QDir(window().formulaDb().folder()).filePath(name); }
+    QString inFolder(const QString& name) {
+        return QDir(window().session().formulaDb().folder()).filePath(name);
+    }
     FlexGrid* formulaGrid() { return control<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
     frmLslb* list() { return window().findChild<frmLslb*>(); }
     frmGsbz* steps() { return window().findChild<frmGsbz*>(); }
@@ -78,7 +80,7 @@ protected:
         r.gongshi = gongshi;
         r.gongshiCN = cn;
         QString error;
-        ASSERT_GT(FormulaStore(window().formulaDb().db(), game()).append(table, r, &error), 0);
+        ASSERT_GT(FormulaStore(window().session().formulaDb().db(), game()).append(table, r, &error), 0);
     }
     void refresh() {
         window().AddGongshi();
@@ -111,7 +113,7 @@ TEST_F(PastResultsTest, ConfirmationThenTheListWindow) {
     openWindow();
     const auto errarr = [this] {
         QStringList rows;
-        db::Statement q = window().formulaDb().db().prepare(
+        db::Statement q = window().session().formulaDb().db().prepare(
             QStringLiteral("SELECT num, ETrrcount, Errcount, Trrcount FROM Errarr ORDER BY rowid"));
         while (q.step())
             rows << QStringLiteral("%1:%2/%3/%4")
@@ -131,7 +133,7 @@ TEST_F(PastResultsTest, ConfirmationThenTheListWindow) {
     EXPECT_EQ(asked.buttons, dlg::Buttons::OKCancel);
     EXPECT_EQ(asked.icon, dlg::Icon::Question);
     EXPECT_EQ(list(), nullptr);
-    EXPECT_EQ(window().pastVotes().count(), 0);
+    EXPECT_EQ(window().session().pastVotes().count(), 0);
     EXPECT_EQ(errarr(), before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -141,7 +143,7 @@ TEST_F(PastResultsTest, ConfirmationThenTheListWindow) {
     EXPECT_EQ(list()->windowTitle(), QStringLiteral("历史开奖列表"));
     EXPECT_FALSE(control<QProgressBar>(QStringLiteral("ProgressBar1"))->isVisible());
     EXPECT_EQ(control<QProgressBar>(QStringLiteral("ProgressBar1"))->maximum(), 12);
-    const PastVotes& votes = window().pastVotes();
+    const PastVotes& votes = window().session().pastVotes();
     ASSERT_EQ(votes.count(), 12);
     QStringList newest;
     for (int n = 0; n <= 9; ++n) {
@@ -177,7 +179,7 @@ TEST_F(PastResultsTest, ConfirmationThenTheListWindow) {
     EXPECT_EQ(gridTexts(grid), shown);
     click(child<QPushButton>(list(), QStringLiteral("Command2")));
     EXPECT_EQ(gridTexts(grid), [&] {
-        const PastList now(window().pastVotes(), tarvikProfile(), 7, true);
+        const PastList now(window().session().pastVotes(), tarvikProfile(), 7, true);
         QStringList texts;
         for (int r = 0; r < now.rows(); ++r)
             for (int c = 0; c < now.cols(); ++c)
@@ -201,7 +203,7 @@ TEST_F(PastResultsTest, RebuildForAnotherPositionAndPlay) {
     click(child<QPushButton>(list(), QStringLiteral("Command2")));
 
     FlexGrid* grid = gridOf(list());
-    const PastVotes& votes = window().pastVotes();
+    const PastVotes& votes = window().session().pastVotes();
     ASSERT_EQ(grid->rows(), 30);
     for (int k = 1; k < 30; ++k) {
         const std::vector<int>& next = votes.draws[size_t(k)];
@@ -294,7 +296,7 @@ TEST_F(PastResultsTest, DoubleClickSortsByTheColumnsStatistic) {
     ASSERT_EQ(g->rows(), 29);
     mouse(g, 3, 1, Qt::LeftButton, false); // row 3's formula no longer chosen
     const int unchosen = g->textMatrix(3, 10).toInt();
-    ASSERT_FALSE(window().formulaState().isSelected(QStringLiteral("Gongshi1D"), unchosen));
+    ASSERT_FALSE(window().session().formulaState().isSelected(QStringLiteral("Gongshi1D"), unchosen));
 
     const auto order = [g] {
         std::vector<int> idx;
@@ -339,7 +341,7 @@ TEST_F(PastResultsTest, DoubleClickSortsByTheColumnsStatistic) {
     ascending(6);
     mouse(g, top, 9, Qt::LeftButton, true);
     ascending(9);
-    EXPECT_FALSE(window().formulaState().isSelected(QStringLiteral("Gongshi1D"), unchosen));
+    EXPECT_FALSE(window().session().formulaState().isSelected(QStringLiteral("Gongshi1D"), unchosen));
 
     // 30 rows: the sort scrolls to the end.
     addFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L2A+5"), QStringLiteral("L2A+5"));
@@ -427,7 +429,7 @@ TEST_F(PastResultsTest, EveryDigitGame) {
                   nullptr);
         EXPECT_EQ(child<QRadioButton>(list(), QStringLiteral("opTDG(1)"))->text(), p->playCaptions[1]);
         EXPECT_EQ(gridOf(list())->rows(), 5);
-        ASSERT_EQ(window().pastVotes().draws.front().size(), size_t(p->positions));
+        ASSERT_EQ(window().session().pastVotes().draws.front().size(), size_t(p->positions));
 
         stepsOfRow(1);
         ASSERT_NE(steps(), nullptr);

@@ -44,8 +44,8 @@ protected:
             w.AddGongshi();
             return;
         }
-        FormulaStore store(w.formulaDb().db(), game());
-        db::Transaction tx(w.formulaDb().db());
+        FormulaStore store(w.session().formulaDb().db(), game());
+        db::Transaction tx(w.session().formulaDb().db());
         const int first = store.maxIdx(QStringLiteral("Gongshi1D")) + 1;
         for (int k = first; k < first + count; ++k) {
             FormulaRecord f;
@@ -61,7 +61,7 @@ protected:
     // The statistic columns of every stored formula, in row order.
     QStringList storedStatistics() {
         QStringList rows;
-        db::Statement q = window().formulaDb().db().prepare(
+        db::Statement q = window().session().formulaDb().db().prepare(
             QStringLiteral("SELECT idx, sglGsRate, intGsErrCon, intGsTrueCon, intGsErrLst, intGsTrueLst FROM "
                            "Gongshi1D ORDER BY rowid"));
         while (q.step())
@@ -78,7 +78,9 @@ protected:
     QCheckBox* check1() { return control<QCheckBox>(QStringLiteral("Check1")); }
     QScrollBar* hscroll() { return control<QScrollBar>(QStringLiteral("HScroll1")); }
     FlexGrid* formulaGrid() { return control<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
-    QString programFile(const QString& name) { return QDir(window().formulaDb().folder()).filePath(name); }
+    QString programFile(const QString& name) {
+        return QDir(window().session().formulaDb().folder()).filePath(name);
+    }
 
     // Draws with last digits 3, 5, 5.
     void seedThreeDraws() {
@@ -114,11 +116,11 @@ TEST_F(ResultColumnsWindow, TickingShowsEachFormulasResultsAndUntickingRemovesTh
     seedThreeDraws();
     frmMain& w = openWindow();
     addFormulas(1);
-    const int runs = w.verificationCount();
+    const int runs = w.session().verificationCount();
     FlexGrid* grid = historyGrid();
 
     click(check1());
-    EXPECT_EQ(w.verificationCount(), runs + 1);
+    EXPECT_EQ(w.session().verificationCount(), runs + 1);
     ASSERT_EQ(grid->cols(), 9);
     EXPECT_EQ(grid->textMatrix(0, 8), QStringLiteral("公式1"));
     // L7A+1 as a kill formula: 4 against 5 succeeds, 6 against 5 too.
@@ -127,7 +129,7 @@ TEST_F(ResultColumnsWindow, TickingShowsEachFormulasResultsAndUntickingRemovesTh
     EXPECT_EQ(cellAt(grid, 3, 8), Cell("6", kBlue));
 
     click(check1());
-    EXPECT_EQ(w.verificationCount(), runs + 2);
+    EXPECT_EQ(w.session().verificationCount(), runs + 2);
     EXPECT_EQ(grid->cols(), 8);
     EXPECT_EQ(grid->gridModel()->compactColumnCount(), 0);
 }
@@ -178,8 +180,8 @@ TEST_F(ResultColumnsWindow, PagesOfTwelveHundredFormulas) {
     click(check1());
     ASSERT_EQ(hscroll()->maximum(), 1001);
     // Nothing a page does reaches the formula table.
-    ASSERT_TRUE(
-        w.formulaDb().db().exec(QStringLiteral("UPDATE Gongshi1D SET sglGsRate = -1, intGsErrCon = -1")));
+    ASSERT_TRUE(w.session().formulaDb().db().exec(
+        QStringLiteral("UPDATE Gongshi1D SET sglGsRate = -1, intGsErrCon = -1")));
     const QStringList stored = storedStatistics();
     FlexGrid* grid = historyGrid();
     FlexGrid* formulas = formulaGrid();
@@ -241,15 +243,15 @@ TEST_F(ResultColumnsWindow, TextExportWritesTheDrawsAndOpensTheFile) {
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(path)});
     EXPECT_TRUE(dialogs().prompts().empty());
 
-    const QStringList before = QDir(window().formulaDb().folder()).entryList(QDir::Files);
+    const QStringList before = QDir(window().session().formulaDb().folder()).entryList(QDir::Files);
     text3->setText(QStringLiteral("../x"));
     click(control<QPushButton>(QStringLiteral("cmdLsdcTxt")));
     ASSERT_EQ(dialogs().prompts().size(), 1u);
     EXPECT_TRUE(dialogs().prompts()[0].text.contains(QStringLiteral("../x")));
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(QDir(window().formulaDb().folder()).entryList(QDir::Files), before);
-    EXPECT_FALSE(
-        QFile::exists(QDir(window().formulaDb().folder()).filePath(QStringLiteral("../x期历史号码.txt"))));
+    EXPECT_EQ(QDir(window().session().formulaDb().folder()).entryList(QDir::Files), before);
+    EXPECT_FALSE(QFile::exists(
+        QDir(window().session().formulaDb().folder()).filePath(QStringLiteral("../x期历史号码.txt"))));
 }
 
 QByteArray sheetXml(const QString& xlsx) {

@@ -54,18 +54,18 @@ TEST_F(frmMain_settings, LookbackChoiceStoresAndVerifiesAgain) {
     seedDraws(QStringLiteral("2016001"), 5);
     frmMain& w = openWindow();
     ASSERT_TRUE(item("mnuQs(3)")->isChecked());
-    const int before = w.verificationCount();
+    const int before = w.session().verificationCount();
 
     choose("mnuQs(4)");
     EXPECT_EQ(readSetting(QStringLiteral("JSQS")), QStringLiteral("4"));
-    EXPECT_EQ(w.settings().lookbackPeriods, 500);
-    EXPECT_EQ(w.verificationCount(), before + 1);
+    EXPECT_EQ(w.session().settings().lookbackPeriods, 500);
+    EXPECT_EQ(w.session().verificationCount(), before + 1);
     EXPECT_TRUE(item("mnuQs(4)")->isChecked());
     EXPECT_FALSE(item("mnuQs(3)")->isChecked());
 
     // The item already ticked verifies again and stays ticked.
     choose("mnuQs(4)");
-    EXPECT_EQ(w.verificationCount(), before + 2);
+    EXPECT_EQ(w.session().verificationCount(), before + 2);
     EXPECT_TRUE(item("mnuQs(4)")->isChecked());
     EXPECT_TRUE(dialogs().prompts().empty());
 }
@@ -73,7 +73,7 @@ TEST_F(frmMain_settings, LookbackChoiceStoresAndVerifiesAgain) {
 TEST_F(frmMain_settings, TogglesStoreAndNeverVerify) {
     useGame(tarvikProfile());
     frmMain& w = openWindow();
-    const int before = w.verificationCount();
+    const int before = w.session().verificationCount();
     const struct {
         const char* item;
         const char* key;
@@ -88,8 +88,8 @@ TEST_F(frmMain_settings, TogglesStoreAndNeverVerify) {
         EXPECT_EQ(readSetting(QString::fromLatin1(t.key)), QStringLiteral("True"));
         EXPECT_TRUE(item(t.item)->isChecked());
     }
-    EXPECT_TRUE(w.settings().excludeCurrent);
-    EXPECT_TRUE(w.settings().weightedAccuracy);
+    EXPECT_TRUE(w.session().settings().excludeCurrent);
+    EXPECT_TRUE(w.session().settings().weightedAccuracy);
 
     // The result row: the two items tick each other off, also when chosen again.
     for (const char* name : {"mnuYsXs(1)", "mnuYsXs(1)", "mnuYsXs(0)"}) {
@@ -100,13 +100,13 @@ TEST_F(frmMain_settings, TogglesStoreAndNeverVerify) {
         EXPECT_EQ(item("mnuYsXs(1)")->isChecked(), current);
         EXPECT_EQ(item("mnuYsXs(0)")->isChecked(), !current);
     }
-    EXPECT_EQ(w.verificationCount(), before);
+    EXPECT_EQ(w.session().verificationCount(), before);
 }
 
 TEST_F(frmMain_settings, YearsDialogAsksAgainUntilInRange) {
     useGame(tarvikProfile());
     frmMain& w = openWindow();
-    const int before = w.verificationCount();
+    const int before = w.session().verificationCount();
     dialogs().type(QStringLiteral("1"));
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(QStringLiteral("11"));
@@ -128,8 +128,8 @@ TEST_F(frmMain_settings, YearsDialogAsksAgainUntilInRange) {
         EXPECT_EQ(p[i].title, QStringLiteral("输入有误")) << i;
     }
     EXPECT_EQ(readSetting(QStringLiteral("IniSerchDay")), QStringLiteral("2"));
-    EXPECT_EQ(w.settings().updateYears, 2);
-    EXPECT_EQ(w.verificationCount(), before);
+    EXPECT_EQ(w.session().settings().updateYears, 2);
+    EXPECT_EQ(w.session().verificationCount(), before);
 
     // Cancel stores nothing.
     choose("mnuSetDay");
@@ -159,9 +159,9 @@ TEST_F(frmMain_settings, RestoreWritesTheDefaultsAndARestartTicksTheSame) {
 
         openWindow();
         EXPECT_EQ(ticks(), changed) << "a restart ticks what was chosen";
-        EXPECT_EQ(window().settings().updateYears, 5);
+        EXPECT_EQ(window().session().settings().updateYears, 5);
 
-        const int verifications = window().verificationCount();
+        const int verifications = window().session().verificationCount();
         choose("meuHfmr");
         const QStringList lines = iniLines();
         for (const QString& line : {QStringLiteral("JSQS=3"), QStringLiteral("LsXs=False"), QStringLiteral("SyBq=True"),
@@ -176,15 +176,15 @@ TEST_F(frmMain_settings, RestoreWritesTheDefaultsAndARestartTicksTheSame) {
         EXPECT_FALSE(item("mnuYsXs(1)")->isChecked());
         EXPECT_TRUE(item("mnuBuhan")->isChecked());
         EXPECT_TRUE(item("mnuZqlJq")->isChecked());
-        EXPECT_EQ(window().settings().lookbackPeriods, 300);
+        EXPECT_EQ(window().session().settings().lookbackPeriods, 300);
         // The running update keeps its years until the next start.
-        EXPECT_EQ(window().settings().updateYears, 5);
-        EXPECT_EQ(window().verificationCount(), verifications);
+        EXPECT_EQ(window().session().settings().updateYears, 5);
+        EXPECT_EQ(window().session().verificationCount(), verifications);
         const std::map<std::string, bool> restored = ticks();
 
         openWindow();
         EXPECT_EQ(ticks(), restored);
-        EXPECT_EQ(window().settings().updateYears, QString::fromLatin1(c.years).toInt());
+        EXPECT_EQ(window().session().settings().updateYears, QString::fromLatin1(c.years).toInt());
         EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option6(1)"))->isChecked());
         clearSettings();
     }
@@ -194,21 +194,21 @@ TEST_F(frmMain_settings, EvaluationOptions) {
     useGame(tarvikProfile());
     seedDraws(QStringLiteral("2016001"), 5);
     frmMain& w = openWindow();
-    const int before = w.verificationCount();
+    const int before = w.session().verificationCount();
 
     click(control<QRadioButton>(QStringLiteral("Option2(1)")));
-    EXPECT_FALSE(w.killMode());
-    EXPECT_EQ(w.verificationCount(), before);
+    EXPECT_FALSE(w.session().killMode());
+    EXPECT_EQ(w.session().verificationCount(), before);
     EXPECT_EQ(readSetting(QStringLiteral("KillMode")), QString()) << "the mode is not stored";
     click(control<QRadioButton>(QStringLiteral("Option2(0)")));
-    EXPECT_TRUE(w.killMode());
+    EXPECT_TRUE(w.session().killMode());
 
     click(control<QRadioButton>(QStringLiteral("Option6(1)")));
     EXPECT_EQ(readSetting(QStringLiteral("JSFF")), QStringLiteral("True"));
-    EXPECT_TRUE(w.settings().selectedMethod);
+    EXPECT_TRUE(w.session().settings().selectedMethod);
     click(control<QRadioButton>(QStringLiteral("Option6(0)")));
     EXPECT_EQ(readSetting(QStringLiteral("JSFF")), QStringLiteral("False"));
-    EXPECT_EQ(w.verificationCount(), before);
+    EXPECT_EQ(w.session().verificationCount(), before);
 
     auto* verify = control<QRadioButton>(QStringLiteral("Option5(1)"));
     ASSERT_FALSE(verify->isChecked());

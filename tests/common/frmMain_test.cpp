@@ -51,7 +51,7 @@ TEST_F(frmMainTest, StartsWithoutSettingsOnTheDefaults) {
         SCOPED_TRACE(c.game->id.toStdString());
         useGame(*c.game);
         frmMain& w = openWindow();
-        const EvalSettings& s = w.settings();
+        const EvalSettings& s = w.session().settings();
         EXPECT_EQ(s.lookbackPeriods, 300);
         EXPECT_TRUE(s.weightedAccuracy);
         EXPECT_TRUE(s.excludeCurrent);
@@ -59,10 +59,10 @@ TEST_F(frmMainTest, StartsWithoutSettingsOnTheDefaults) {
         EXPECT_EQ(s.updateYears, c.updateYears);
         EXPECT_TRUE(radio(QStringLiteral("Option6(0)"))->isChecked());
         EXPECT_FALSE(radio(QStringLiteral("Option6(1)"))->isChecked());
-        EXPECT_EQ(w.kind().table, QStringLiteral("Gongshi1D"));
-        EXPECT_EQ(w.kind().caption, QString::fromUtf8(c.caption));
-        EXPECT_TRUE(w.kind().direct);
-        EXPECT_TRUE(w.killMode());
+        EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi1D"));
+        EXPECT_EQ(w.session().kind().caption, QString::fromUtf8(c.caption));
+        EXPECT_TRUE(w.session().kind().direct);
+        EXPECT_TRUE(w.session().killMode());
         EXPECT_EQ(edit("Text4")->text(), vb::formatDate(QDate::currentDate()));
         EXPECT_EQ(readSetting(QStringLiteral("GsZl")),
                   c.game->hasLotteryKind ? QStringLiteral("53") : QString());
@@ -88,7 +88,7 @@ TEST_F(frmMainTest, StoredSettingsReachTheWindow) {
         useGame(tarvikProfile());
         writeSetting(QString::fromLatin1(c.key), QString::fromLatin1(c.value));
         frmMain& w = openWindow();
-        EXPECT_EQ(w.settings().lookbackPeriods, c.lookback);
+        EXPECT_EQ(w.session().settings().lookbackPeriods, c.lookback);
         EXPECT_EQ(radio(QStringLiteral("Option6(1)"))->isChecked(), c.selectedMethod);
         EXPECT_EQ(radio(QStringLiteral("Option6(0)"))->isChecked(), !c.selectedMethod);
         clearSettings();
@@ -108,10 +108,10 @@ TEST_F(frmMainTest, StartShowsTheHistoryAndProposesTheNextIssue) {
     EXPECT_EQ(grid->textMatrix(3, 0), QStringLiteral("2016153"));
     EXPECT_EQ(grid->colWidth(0), 800);
     EXPECT_EQ(grid->colWidth(7), 700);
-    const std::vector<int> newest = w.historyByIssue().lastDraw();
+    const std::vector<int> newest = w.session().historyByIssue().lastDraw();
     for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(grid->textMatrix(3, c), QString::number(newest[size_t(c - 1)]));
-    EXPECT_EQ(w.prevDraw(), newest);
+    EXPECT_EQ(w.session().prevDraw(), newest);
     EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2016153"));
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016154"));
     EXPECT_EQ(w.issueText(), QStringLiteral("2016154"));
@@ -127,7 +127,7 @@ TEST_F(frmMainTest, KosmarOpensTheNextYearWithEitherLotteryKind) {
         seedDraw(QStringLiteral("2016357"), {5, 0, 9}, QDate(2016, 12, 30));
         seedDraw(QStringLiteral("2016358"), {0, 5, 5}, QDate(2016, 12, 31));
         frmMain& w = openWindow();
-        EXPECT_EQ(w.settings().lotteryKind, QString::fromLatin1(kind).toInt());
+        EXPECT_EQ(w.session().settings().lotteryKind, QString::fromLatin1(kind).toInt());
         EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QString::fromLatin1(kind));
         EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2016358"));
         EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2017001"));
@@ -160,14 +160,14 @@ TEST_F(frmMainTest, TypedDrawIsStoredAndTheRowMovesOn) {
 
     EXPECT_TRUE(dialogs().prompts().empty());
     EXPECT_EQ(storedIssues(), (QStringList{"2016120", "2016121", "2016122", "2016123"}));
-    EXPECT_EQ(w.historyByIssue().count(), 4);
+    EXPECT_EQ(w.session().historyByIssue().count(), 4);
     FlexGrid* grid = historyGrid();
     ASSERT_EQ(grid->rows(), 5);
     EXPECT_EQ(grid->textMatrix(4, 0), QStringLiteral("2016123"));
     for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(grid->textMatrix(4, c), QString::number(c));
-    EXPECT_EQ(w.prevDraw(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(w.historyByIssue().value(3, QStringLiteral("SQH")), 123);
+    EXPECT_EQ(w.session().prevDraw(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(w.session().historyByIssue().value(3, QStringLiteral("SQH")), 123);
     EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2016123"));
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016124"));
     EXPECT_EQ(w.issueText(), QStringLiteral("2016124"));
@@ -228,7 +228,7 @@ TEST_F(frmMainTest, RefusedEntriesStoreNothing) {
         EXPECT_EQ(dialogs().prompts().back().title, QStringLiteral("输入有误"));
         EXPECT_EQ(dialogs().prompts().back().buttons, dlg::Buttons::OK);
         EXPECT_EQ(storedIssues(), before);
-        EXPECT_EQ(window().historyByIssue().count(), 3);
+        EXPECT_EQ(window().session().historyByIssue().count(), 3);
         EXPECT_EQ(historyGrid()->rows(), 4);
         ASSERT_NE(focused(), nullptr);
         EXPECT_EQ(focused()->objectName(), QString::fromLatin1(c.focusTo));
@@ -254,9 +254,9 @@ protected:
         for (const KindStep& s : steps) {
             SCOPED_TRACE(s.click ? s.click : "start");
             if (s.click) click(radio(QString::fromLatin1(s.click)));
-            EXPECT_EQ(w.kind().table, QString::fromLatin1(s.table));
-            EXPECT_EQ(w.kind().caption, QString::fromUtf8(s.caption));
-            EXPECT_EQ(w.kind().direct, s.direct);
+            EXPECT_EQ(w.session().kind().table, QString::fromLatin1(s.table));
+            EXPECT_EQ(w.session().kind().caption, QString::fromUtf8(s.caption));
+            EXPECT_EQ(w.session().kind().direct, s.direct);
             EXPECT_EQ(radio(QStringLiteral("opTDG(0)"))->isChecked(), s.direct);
             EXPECT_EQ(radio(QStringLiteral("opTDG(1)"))->isChecked(), !s.direct);
             EXPECT_EQ(radio(QStringLiteral("opTDG(1)"))->isEnabled(), s.groupEnabled);
@@ -298,6 +298,28 @@ TEST_F(KindChoiceTest, Kosmar) {
                              {"optXing(2)", "Gongshi2G", "十位通选", false, true, 2, 3},
                              {"optXing(1)", "Gongshi1D", "个位单选", true, false, 3, 3},
                          });
+}
+
+// A kind chosen through the session, as another window would, shows in the
+// options and grids after one refresh, not the options' own ones besides.
+TEST_F(frmMainTest, FollowsAKindChosenThroughTheSession) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 3);
+    seedFormula(QStringLiteral("Gongshi3G"), true, QStringLiteral("L5A"));
+    seedFormula(QStringLiteral("Gongshi3G"), true, QStringLiteral("L5A+1"));
+    frmMain& w = openWindow();
+    const int runs = w.session().verificationCount();
+
+    w.session().setDirectPlay(false);
+    w.session().setKind(3, false);
+
+    EXPECT_EQ(w.session().verificationCount(), runs + 1);
+    EXPECT_TRUE(radio(QStringLiteral("optXing(3)"))->isChecked());
+    EXPECT_TRUE(radio(QStringLiteral("opTDG(1)"))->isChecked());
+    EXPECT_TRUE(radio(QStringLiteral("opTDG(1)"))->isEnabled());
+    EXPECT_EQ(w.formulaCount(), 2);
+    EXPECT_EQ(w.rowIdx(), (std::vector<int>{1, 2}));
+    expectHighlight(5, 7);
 }
 
 // 30 rows bring the newest draw into view; 29 leave the grid at its top.

@@ -133,7 +133,7 @@ void MainWindowFixture::clickGridCell(int row, int col, Qt::MouseButton button) 
 
 QStringList MainWindowFixture::storedIssues() {
     QString error;
-    db::Database& database = m_window ? m_window->formulaDb().db() : m_program->db();
+    db::Database& database = m_window ? m_window->session().formulaDb().db() : m_program->db();
     const History history = History::load(database, game(), &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return history.issues();
@@ -144,7 +144,8 @@ QString MainWindowFixture::lishiState() {
         ADD_FAILURE() << "no window";
         return QString();
     }
-    db::Statement s = m_window->formulaDb().db().prepare(QStringLiteral("select count(*), max(strQQH) from Lishi"));
+    db::Statement s = m_window->session().formulaDb().db().prepare(
+        QStringLiteral("select count(*), max(strQQH) from Lishi"));
     EXPECT_TRUE(s.step()) << s.error().toStdString();
     return QStringLiteral("%1 %2").arg(s.int32(0)).arg(s.text(1));
 }
