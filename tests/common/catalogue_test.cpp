@@ -1,6 +1,7 @@
 // The parameter catalogues of the digit games: their sizes, their blank
 // entries and spot checks across every family of entries.
 #include "common/GameProfile.h"
+#include "games/registry.h"
 
 #include <gtest/gtest.h>
 
