@@ -6,6 +6,7 @@
 #include "evaluation/verify.h"
 #include "formulas/FormulaStore.h"
 #include "formulas/formulaExport.h"
+#include "games/registry.h"
 #include "platform/database.h"
 #include "workload.h"
 

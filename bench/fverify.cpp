@@ -11,6 +11,7 @@
 #include "evaluation/FormulaCache.h"
 #include "evaluation/verify.h"
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "platform/database.h"
 

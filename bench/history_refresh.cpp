@@ -2,6 +2,7 @@
 // formula.mdb into the in-memory history plus the history grid's model laid
 // out for 2,000 formula columns, and one typed draw on that history (checks,
 // derivation, append, reload). Each should stay well under 50 ms.
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/entry.h"

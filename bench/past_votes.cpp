@@ -7,6 +7,7 @@
 #include "evaluation/FormulaCache.h"
 #include "evaluation/FormulaState.h"
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "results/pastVotes.h"
 #include "workload.h"

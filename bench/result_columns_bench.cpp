@@ -20,6 +20,7 @@
 #include "evaluation/runDisplay.h"
 #include "formulas/FormulaStore.h"
 #include "formulas/formulaGrid.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/historyExport.h"
 #include "history/historyGrid.h"

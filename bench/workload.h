@@ -8,6 +8,7 @@
 #include "common/FormulaDb.h"
 #include "common/GameProfile.h"
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/entry.h"

@@ -92,12 +92,3 @@ NumberRange GameProfile::tallyRange() const {
 }
 
 QString GameProfile::windowCaption() const { return captionName + QStringLiteral("Quantilo"); }
-
-const GameProfile* profileByName(const QString& id) {
-    for (const GameProfile* p : {&tarvikProfile(), &brenokProfile(), &kosmarProfile()})
-        if (p->id == id)
-            return p;
-    return nullptr;
-}
-
-QStringList profileNames() { return {QStringLiteral("tarvik"), QStringLiteral("brenok"), QStringLiteral("kosmar")}; }

@@ -5,6 +5,8 @@
 // serves every game; a game is this data plus the few procedures it names.
 #pragma once
 
+#include "common/GameProcedures.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -64,7 +66,7 @@ struct KindSpec {
 };
 
 struct GameProfile {
-    QString id;           // program name: "tarvik", "brenok", "kosmar", ...
+    QString id;           // program name, as the registry lists it
     GameFamily family = GameFamily::Position;
     QString captionName;  // game word that begins the main window caption
     QString textName;     // game word in export texts and messages
@@ -140,13 +142,7 @@ struct GameProfile {
     NumberRange tallyRange() const;
     // Main window caption.
     QString windowCaption() const;
+
+    // What the game does in a way of its own, set by its folder.
+    GameProcedures procedures;
 };
-
-// The profile of a program by its name; nullptr for an unknown name.
-const GameProfile* profileByName(const QString& id);
-// Names of every program whose profile is built in.
-QStringList profileNames();
-
-const GameProfile& tarvikProfile();
-const GameProfile& brenokProfile();
-const GameProfile& kosmarProfile();

@@ -49,7 +49,7 @@ void Session::setLookback(int choice) {
 bool Session::appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits,
                          QString* error) {
     std::vector<int> prev = m_prevDraw;
-    const std::vector<int> values = computeDrawColumns(m_profile, digits, prev, issue, date);
+    const std::vector<int> values = m_profile.procedures.deriveDraw(m_profile, digits, prev, issue, date, std::nullopt);
     if (!appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}, error)) return false;
     m_prevDraw = std::move(prev);
     return true;

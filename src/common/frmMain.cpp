@@ -143,7 +143,8 @@ QWidget* frmMain::buildEntryRow() {
         return edit;
     };
     Text1 = addEdit(QStringLiteral("期号："), QStringLiteral("Text1"), 80);
-    Text4 = addEdit(QStringLiteral("日期："), QStringLiteral("Text4"), 90);
+    if (m_profile.procedures.entry.hasDateBox)
+        Text4 = addEdit(QStringLiteral("日期："), QStringLiteral("Text4"), 90);
     row->addWidget(new QLabel(QStringLiteral("开奖号："), box));
     txtIpt.assign(size_t(m_profile.positions) + 1, nullptr);
     for (int i = 1; i <= m_profile.positions; ++i) {
@@ -159,7 +160,7 @@ QWidget* frmMain::buildEntryRow() {
     row->addWidget(buildOnlineButton(box));
     row->addWidget(buildFormulaUpdateButton(box));
     layout->addLayout(row);
-    Text4->installEventFilter(this);
+    if (Text4) Text4->installEventFilter(this);
     connect(Text1, &QLineEdit::textChanged, this, [this](const QString& text) { m_issueText = text; });
     return box;
 }
@@ -304,7 +305,7 @@ void frmMain::startUp() {
         const QSignalBlocker block1(Option6[1]);
         Option6[m_session->settings().selectedMethod ? 1 : 0]->setChecked(true);
     }
-    Text4->setText(vb::formatDate(QDate::currentDate()));
+    if (Text4) Text4->setText(vb::formatDate(QDate::currentDate()));
     m_issueText = Text1->text();
     MSFlexGrid1->hide();
     m_session->refreshAll();
@@ -484,19 +485,26 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// A box takes the entry form's characters, then the focus moves on; the
+// last box, once full, stores the draw. A full last box starts afresh.
 bool frmMain::numberBoxKey(int box, QKeyEvent* key) {
     const QString typed = key->text();
     const bool digit = typed.size() == 1 && typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9');
+    const int boxChars = m_profile.procedures.entry.boxChars;
+    QLineEdit* edit = txtIpt[size_t(box)];
     if (box < m_profile.positions) {
         if (!digit)
             return false;
-        txtIpt[size_t(box)]->insert(typed);
-        txtIpt[size_t(box) + 1]->setFocus(Qt::OtherFocusReason);
+        edit->insert(typed);
+        if (edit->text().size() >= boxChars) txtIpt[size_t(box) + 1]->setFocus(Qt::OtherFocusReason);
         return true;
     }
     if (digit) {
-        txtIpt[size_t(box)]->setText(typed);
-        enterDraw();
+        if (edit->text().size() >= boxChars)
+            edit->setText(typed);
+        else
+            edit->insert(typed);
+        if (edit->text().size() >= boxChars) enterDraw();
     }
     scrollHistoryToEnd();
     return digit;
@@ -507,8 +515,8 @@ void frmMain::enterDraw() {
     for (int i = 1; i <= m_profile.positions; ++i)
         boxes << txtIpt[size_t(i)]->text();
     const QString issue = Text1->text().trimmed();
-    if (const auto problem =
-            checkTypedDraw(m_profile, issue, Text4->text(), boxes, m_session->historyByIssue())) {
+    const QString dateText = Text4 ? Text4->text() : QString();
+    if (const auto problem = checkTypedDraw(m_profile, issue, dateText, boxes, m_session->historyByIssue())) {
         dlg::MsgBox(problem->message, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("输入有误"));
         QWidget* target = problem->box == 0    ? static_cast<QWidget*>(Text1)
                           : problem->box == -1 ? static_cast<QWidget*>(Text4)
@@ -516,12 +524,13 @@ void frmMain::enterDraw() {
         target->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const QDate date = *vb::parseDate(Text4->text());
+    const std::optional<QDate> date = Text4 ? vb::parseDate(dateText) : std::nullopt;
     std::vector<int> digits;
     for (const QString& b : boxes)
         digits.push_back(b.toInt());
     QString error;
-    if (!m_session->appendDraw(issue, DrawDate{date.year(), date.month(), date.day()}, digits, &error)) {
+    const DrawDate drawDate = date ? DrawDate{date->year(), date->month(), date->day()} : DrawDate{};
+    if (!m_session->appendDraw(issue, drawDate, digits, &error)) {
         dlg::MsgBox(QStringLiteral("这一期没有保存：无法写入数据库。\n") + error, dlg::Buttons::OK,
                     dlg::Icon::Critical, QStringLiteral("保存失败"));
         return;
@@ -531,7 +540,7 @@ void frmMain::enterDraw() {
         MSFlexGrid1->hide();
         m_session->refreshHistory();
     }
-    Text4->setText(vb::formatDate(stepDrawDate(date, m_profile)));
+    if (date) Text4->setText(vb::formatDate(stepDrawDate(*date, m_profile)));
     txtIpt[1]->setFocus(Qt::OtherFocusReason);
     // The focus rule empties the boxes; do it here too when the window is not active.
     for (int i = 1; i <= m_profile.positions; ++i)

@@ -135,7 +135,7 @@ private:
 
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text3 = nullptr;
-    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text4 = nullptr;          // none when the entry has no date box
     std::vector<QLineEdit*> txtIpt;      // 1..P, [0] unused
     std::vector<QRadioButton*> optXing;  // 1..P, [0] unused
     QRadioButton* opTDG[2] = {};

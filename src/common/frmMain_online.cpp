@@ -95,11 +95,10 @@ private:
 } // namespace
 
 QPushButton* frmMain::buildOnlineButton(QWidget* parent) {
-    Command21 = new QPushButton(QStringLiteral("开奖历史在线更新(&O)"), parent);
+    Command21 = new QPushButton(m_profile.procedures.texts.onlineButtonCaption, parent);
     Command21->setObjectName(QStringLiteral("Command21"));
     Command21->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
-    const OnlineSource* source = onlineSource(m_profile);
-    Command21->setEnabled(source && source->scan);
+    Command21->setEnabled(m_profile.procedures.online.has_value());
     connect(Command21, &QPushButton::clicked, this, &frmMain::onlineHistoryUpdate);
     return Command21;
 }
@@ -136,8 +135,8 @@ std::optional<QString> frmMain::webAddress(const QString& key, const QString& pr
 }
 
 void frmMain::onlineHistoryUpdate() {
-    const OnlineSource* source = onlineSource(m_profile);
-    if (m_busyOffThread || !source || !source->scan) return;
+    const std::optional<OnlineSource>& source = m_profile.procedures.online;
+    if (m_busyOffThread || !source) return;
     if (dlg::MsgBox(onlineUpdateQuestion(), dlg::Buttons::OKCancel, dlg::Icon::Question,
                     onlineUpdateTitle()) != dlg::Answer::OK)
         return;
@@ -189,13 +188,13 @@ void frmMain::onlineHistoryUpdate() {
 QPushButton* frmMain::buildFormulaUpdateButton(QWidget* parent) {
     cmdGsgx = new QPushButton(QStringLiteral("公式在线更新（&W)"), parent);
     cmdGsgx->setObjectName(QStringLiteral("cmdGsgx"));
-    cmdGsgx->setEnabled(!formulaUpdateFileName(m_profile).isEmpty());
+    cmdGsgx->setEnabled(!m_profile.procedures.formulaUpdateFile.isEmpty());
     connect(cmdGsgx, &QPushButton::clicked, this, &frmMain::onlineFormulaUpdate);
     return cmdGsgx;
 }
 
 void frmMain::onlineFormulaUpdate() {
-    if (m_busyOffThread || formulaUpdateFileName(m_profile).isEmpty()) return;
+    if (m_busyOffThread || m_profile.procedures.formulaUpdateFile.isEmpty()) return;
     if (dlg::MsgBox(formulaUpdateQuestion(m_profile), dlg::Buttons::OKCancel, dlg::Icon::Question,
                     formulaUpdateTitle()) != dlg::Answer::OK)
         return;

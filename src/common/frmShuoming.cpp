@@ -29,7 +29,7 @@ frmShuoming::frmShuoming(const GameProfile& profile, const History& history, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MSFlexGrid1);
     // A game without a table of its own shows an empty grid.
-    if (const ParamTable* table = paramTableOf(profile))
+    if (const std::optional<ParamTable>& table = profile.procedures.paramTable)
         fillParamGrid(*MSFlexGrid1->gridModel(), *table, history);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { copyCurrentCell(); });
     resize(kWidthPx, kHeightPx);

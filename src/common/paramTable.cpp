@@ -1,26 +1,13 @@
 // The row tables are written out rather than taken from the catalogue: the
 // window's labels are its own (row 16 reads "质数个" where the catalogue
-// names the column otherwise), and Kosmar's columns fall in other groups.
+// names the column otherwise), and the three-position game's columns fall in
+// other groups.
 #include "common/paramTable.h"
 
 #include "history/History.h"
 #include "platform/FlexGridModel.h"
 
 namespace {
-
-// The column `L{i}{letter}` for positions 1 to `count`.
-QStringList perPosition(QChar letter, int count) {
-    QStringList codes;
-    for (int i = 1; i <= count; ++i)
-        codes << QStringLiteral("L%1%2").arg(i).arg(letter);
-    return codes;
-}
-
-// Rows shown under "总位" only, one label per column.
-void addTotals(std::vector<ParamRow>& rows, const QStringList& labels, const QStringList& codes) {
-    for (qsizetype k = 0; k < labels.size(); ++k)
-        rows.push_back({labels[k], {}, codes[k]});
-}
 
 // Labels of the whole-draw rows from the sum (LH) to the date parts.
 const QStringList& drawLabels() {
@@ -40,58 +27,46 @@ QStringList drawCodes() {
     return codes;
 }
 
-const QString kTwoPower = QStringLiteral("2指数方(2作底值作指数）");
+} // namespace
 
-// Tarvik and Brenok: the same 47 rows over 7 or 5 positions.
-ParamTable sevenOrFive(const QStringList& positionNames, std::vector<int> widths) {
+QStringList perPositionCodes(QChar letter, int count) {
+    QStringList codes;
+    for (int i = 1; i <= count; ++i)
+        codes << QStringLiteral("L%1%2").arg(i).arg(letter);
+    return codes;
+}
+
+void addTotalRows(std::vector<ParamRow>& rows, const QStringList& labels, const QStringList& codes) {
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        rows.push_back({labels[k], {}, codes[k]});
+}
+
+void addDrawRows(std::vector<ParamRow>& rows) {
+    addTotalRows(rows, drawLabels(), drawCodes());
+}
+
+QString twoPowerLabel() {
+    return QStringLiteral("2指数方(2作底值作指数）");
+}
+
+ParamTable digitParamTable(const QStringList& positionNames, std::vector<int> colWidths) {
     const int p = int(positionNames.size());
     ParamTable t;
     t.positionNames = positionNames;
-    t.colWidths = std::move(widths);
+    t.colWidths = std::move(colWidths);
     const QStringList labels = {"号码",    "大小",
                                 "单双",    "除5余数",
                                 "除3余数", "五段段数(对应12345段)",
                                 "平方",    "除5余N(对应12340)个数",
-                                "互补数",  kTwoPower,
+                                "互补数",  twoPowerLabel(),
                                 "立方",    "邻号和",
                                 "邻号差"};
     for (qsizetype k = 0; k < labels.size(); ++k)
-        t.rows.push_back({labels[k], perPosition(QChar(char16_t(u'A' + k)), p), {}});
-    t.rows.push_back({"除3余N(对应120)个数", perPosition(u'P', 3), {}});
-    addTotals(t.rows, {"最大振幅", "质数个", "质数和", "合数个", "合数和"}, perPosition(u'Q', 5));
-    addTotals(t.rows, drawLabels(), drawCodes());
+        t.rows.push_back({labels[k], perPositionCodes(QChar(char16_t(u'A' + k)), p), {}});
+    t.rows.push_back({"除3余N(对应120)个数", perPositionCodes(u'P', 3), {}});
+    addTotalRows(t.rows, {"最大振幅", "质数个", "质数和", "合数个", "合数和"}, perPositionCodes(u'Q', 5));
+    addDrawRows(t.rows);
     return t;
-}
-
-ParamTable threePositions() {
-    ParamTable t;
-    t.positionNames = {"百位", "十位", "个位"};
-    t.colWidths = {2000};
-    const QStringList labels = {"号码", "大小", "单双", "除5余数", "除3余数", "五段段数(对应12345段)",
-                                "平方"};
-    for (qsizetype k = 0; k < labels.size(); ++k)
-        t.rows.push_back({labels[k], perPosition(QChar(char16_t(u'A' + k)), 3), {}});
-    const QStringList lateLabels = {"互补数", kTwoPower, "立方", "除3余N(对应120)个数", "邻号和", "邻号差"};
-    const QString lateLetters = QStringLiteral("IJKLPQ");
-    for (qsizetype k = 0; k < lateLabels.size(); ++k)
-        t.rows.push_back({lateLabels[k], perPosition(lateLetters[k], 3), {}});
-    addTotals(t.rows, {"除5余1", "除5余2", "除5余3", "除5余4", "除5余0"}, perPosition(u'H', 5));
-    addTotals(t.rows, {"最大振幅", "质数个", "质数和", "合数个", "合数和"}, perPosition(u'M', 5));
-    addTotals(t.rows, drawLabels(), drawCodes());
-    return t;
-}
-
-} // namespace
-
-const ParamTable* paramTableOf(const GameProfile& profile) {
-    static const ParamTable tarvik =
-        sevenOrFive(tarvikProfile().positionNames, {2000, 800, 800, 800, 800, 800, 800, 800});
-    static const ParamTable brenok = sevenOrFive(brenokProfile().positionNames, {2000});
-    static const ParamTable kosmar = threePositions();
-    if (profile.id == tarvikProfile().id) return &tarvik;
-    if (profile.id == brenokProfile().id) return &brenok;
-    if (profile.id == kosmarProfile().id) return &kosmar;
-    return nullptr;
 }
 
 void fillParamGrid(FlexGridModel& grid, const ParamTable& table, const History& history) {

@@ -1,10 +1,8 @@
-// The reference card of the parameter window: for each game, which history
+// The reference card of the parameter window: for a game, which history
 // column each cell shows, by parameter group (rows) and position (columns,
 // with "总位" last for the values of the whole draw), and how the grid is
 // filled from the newest draw.
 #pragma once
-
-#include "common/GameProfile.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,8 +31,19 @@ struct ParamTable {
     int gridCols() const { return positions() + 2; }
 };
 
-// The table of the game; nullptr for a game whose window has another layout.
-const ParamTable* paramTableOf(const GameProfile& profile);
+// Building blocks of the digit games' tables, which their folders assemble.
+// Columns L{i}{letter} of positions 1 to `count`.
+QStringList perPositionCodes(QChar letter, int count);
+// Appends rows shown under "总位" only, one per label with the code at its index.
+void addTotalRows(std::vector<ParamRow>& rows, const QStringList& labels, const QStringList& codes);
+// Appends the whole-draw rows, from the sum (LH) to the date parts.
+void addDrawRows(std::vector<ParamRow>& rows);
+// Label of the rows of the J columns.
+QString twoPowerLabel();
+
+// The 47 rows of the seven- and five-position digit games over their
+// positions, with the widths of the grid's first columns.
+ParamTable digitParamTable(const QStringList& positionNames, std::vector<int> colWidths);
 
 // Sizes `grid` to `table` and fills its headers, labels, widths and the
 // values of the newest draw of `history`; an empty history or a column the

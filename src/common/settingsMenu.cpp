@@ -92,9 +92,9 @@ YearsSetting yearsSettingOf(const GameProfile& profile) {
             profile.restoreUpdateYears,
             2,
             profile.maxUpdateYears,
-            QStringLiteral("请输入需要统计的历史号码的年数（2~%1中的任意自然数）").arg(max),
+            profile.procedures.texts.yearsPrompt.arg(max),
             QStringLiteral("设置年数"),
-            QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10天以内的数据，请输入2到%1中的自然数。").arg(max),
+            profile.procedures.texts.yearsRangeMessage.arg(max),
             QStringLiteral("输入有误")};
 }
 

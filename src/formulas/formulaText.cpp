@@ -6,15 +6,9 @@
 #include "evaluation/asReplace.h"
 #include "platform/textfile.h"
 
-#include <map>
-
-namespace {
-
-using WordTable = std::vector<std::pair<QString, QString>>;
-
-// Tarvik's table; the other digit games differ in the codes of the five
-// whole-draw statistics and the mod-3 counts, in the position words and in
-// the codes of the neighbour sum and difference.
+// The digit games' tables differ in the codes of the five whole-draw
+// statistics and the mod-3 counts, in the position words and in the codes of
+// the neighbour sum and difference.
 WordTable digitWordTable(QChar stats, const WordTable& positionSteps, QChar mod3Counts,
                          const QString& neighbourSum, const QString& neighbourDiff) {
     WordTable t;
@@ -83,30 +77,7 @@ WordTable digitWordTable(QChar stats, const WordTable& positionSteps, QChar mod3
     return t;
 }
 
-WordTable positionSteps(std::initializer_list<std::pair<const char*, const char*>> steps) {
-    WordTable t;
-    for (const auto& [word, code] : steps)
-        t.emplace_back(QString::fromUtf8(word), QString::fromLatin1(code));
-    return t;
-}
-
-const std::map<QString, WordTable>& wordTables() {
-    static const std::map<QString, WordTable> tables = {
-        {QStringLiteral("tarvik"),
-         digitWordTable('Q',
-                        positionSteps({{"第一位", "L1"}, {"第二位", "L2"}, {"第三位", "L3"}, {"第四位", "L4"},
-                                       {"第五位", "L5"}, {"第六位", "L6"}, {"第七位", "L7"}}),
-                        'P', QStringLiteral("L"), QStringLiteral("M"))},
-        {QStringLiteral("brenok"),
-         digitWordTable('Q',
-                        positionSteps({{"个位", "L5"}, {"十位", "L4"}, {"百位", "L3"}, {"千位", "L2"}, {"万位", "L1"}}),
-                        'P', QStringLiteral("L"), QStringLiteral("M"))},
-        {QStringLiteral("kosmar"),
-         digitWordTable('M', positionSteps({{"个位", "L3"}, {"十位", "L2"}, {"百位", "L1"}}), 'L',
-                        QStringLiteral("P"), QStringLiteral("Q"))},
-    };
-    return tables;
-}
+namespace {
 
 const QString kNextDraw = QStringLiteral("下期");
 
@@ -137,16 +108,9 @@ QString ParsedFormula::table(const GameProfile& profile) const {
     return kindKnown ? profile.kindTable(position, direct) : QString();
 }
 
-const std::vector<std::pair<QString, QString>>& formulaWordTable(const GameProfile& profile) {
-    static const WordTable none;
-    const auto& tables = wordTables();
-    const auto it = tables.find(profile.id);
-    return it == tables.end() ? none : it->second;
-}
-
 QString translateFormulaWords(const GameProfile& profile, const QString& words) {
     QString s = words;
-    for (const auto& [word, code] : formulaWordTable(profile))
+    for (const auto& [word, code] : profile.procedures.wordTable)
         s = AsReplace(s, word, code);
     return textfile::trimFormulaText(s);
 }

@@ -7,7 +7,7 @@
 //   第一位码+和数+3=下期杀第七位直选    下期 form
 //
 // The Chinese expression becomes a column expression through the game's
-// word table, one replacement step after another.
+// word table (the profile's), one replacement step after another.
 #pragma once
 
 #include "common/GameProfile.h"
@@ -37,10 +37,15 @@ struct ParsedFormula {
     QString table(const GameProfile& profile) const;
 };
 
-// The ordered (word, column code) replacement steps of a game: Tarvik 61,
-// Brenok 59, Kosmar 57. Longer words come before the words they contain and
-// position words before attribute words. Empty for a game without one.
-const std::vector<std::pair<QString, QString>>& formulaWordTable(const GameProfile& profile);
+// The word table of a digit game: the whole-draw words, then the steps of
+// `positionSteps` (each position word with its column prefix "L1" ...), then
+// the per-position attribute words. Longer words come before the words they
+// contain and position words before attribute words. `stats` and
+// `mod3Counts` are the letters of the five whole-draw statistics and of the
+// mod-3 counts, the neighbour codes the attribute letters of the neighbour
+// sum and difference.
+WordTable digitWordTable(QChar stats, const WordTable& positionSteps, QChar mod3Counts,
+                         const QString& neighbourSum, const QString& neighbourDiff);
 
 // Translates a Chinese expression by applying every step of the game's word
 // table in order, then trims it. Words the table lacks stay as they are.

@@ -109,13 +109,6 @@ bool replaceTables(db::Database& database, const GameProfile& profile, const Col
 
 } // namespace
 
-QString formulaUpdateFileName(const GameProfile& profile) {
-    if (profile.id == QLatin1String("tarvik") || profile.id == QLatin1String("brenok"))
-        return QStringLiteral("rozev.txt");
-    if (profile.id == QLatin1String("kosmar")) return QStringLiteral("3REV.txt");
-    return QString();
-}
-
 QString formulaUpdateQuestion(const GameProfile& profile) {
     return QStringLiteral(
                "确实要在线更新公式吗？因为%1开奖频繁，该公式可能并不是当前最新的，因此自己搜索会更有"
@@ -136,7 +129,7 @@ QString formulaAddressPrompt() {
 FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& profile, FormulaCache& cache,
                                    FormulaState& state, const web::FetchResult& fetched,
                                    const QString& folder, const QString& table, bool killMode) {
-    const QString name = formulaUpdateFileName(profile);
+    const QString name = profile.procedures.formulaUpdateFile;
     if (name.isEmpty()) return failed(QStringLiteral("本软件没有公式在线更新。"));
     if (!fetched.ok)
         return failed(QStringLiteral("无法下载公式文件（%1），").arg(fetched.error) + kUnchanged);

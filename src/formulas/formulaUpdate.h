@@ -23,10 +23,6 @@ inline const QString kFormulaAddressKey = QStringLiteral("GsUrl");
 // A local file smaller than this is no formula file and is not read.
 inline constexpr qint64 kMinFormulaFileBytes = 1025;
 
-// Name of the local file in the program folder: "rozev.txt", Kosmar
-// "3REV.txt"; empty for a game without the update.
-QString formulaUpdateFileName(const GameProfile& profile);
-
 // The confirmation asked before an update, with the game's word, its title,
 // and the prompt of the input box asking for the download address.
 QString formulaUpdateQuestion(const GameProfile& profile);

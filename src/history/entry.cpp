@@ -7,8 +7,14 @@
 
 namespace {
 
-bool isOneDigit(const QString& text) {
-    return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+// A number as the entry's form takes it: up to its box's characters, all
+// ASCII digits, within its range.
+bool isEntryNumber(const EntryForm& form, const QString& text) {
+    if (text.isEmpty() || text.size() > form.boxChars) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    const int value = text.toInt();
+    return value >= form.minNumber && value <= form.maxNumber;
 }
 
 QString duplicateMessage(const QString& issue) {
@@ -24,16 +30,20 @@ bool fail(QString* error, const QString& message) {
 
 std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
                                            const QStringList& boxes, const History& history) {
+    const EntryForm& form = p.procedures.entry;
     for (int i = 1; i <= p.positions; ++i) {
-        if (!isOneDigit(boxes.value(i - 1)))
-            return EntryProblem{i, QStringLiteral("开奖号的第%1个号码框（%2）必须填入一个0到9的数字。")
+        if (!isEntryNumber(form, boxes.value(i - 1)))
+            return EntryProblem{i, QStringLiteral("开奖号的第%1个号码框（%2）必须填入一个%3到%4的数字。")
                                        .arg(i)
-                                       .arg(p.positionNames.value(i - 1))};
+                                       .arg(p.positionNames.value(i - 1))
+                                       .arg(form.minNumber)
+                                       .arg(form.maxNumber)};
     }
     if (!isValidIssue(issue))
         return EntryProblem{0, QStringLiteral("期号必须是七位数字：四位年份加三位期数（从001开始），例如 2016001。")};
     if (history.issues().contains(issue)) return EntryProblem{0, duplicateMessage(issue)};
-    if (!vb::parseDate(date)) return EntryProblem{-1, QStringLiteral("日期无效，请按 YYYY-MM-DD 格式输入。")};
+    if (form.hasDateBox && !vb::parseDate(date))
+        return EntryProblem{-1, QStringLiteral("日期无效，请按 YYYY-MM-DD 格式输入。")};
     return std::nullopt;
 }
 

@@ -29,7 +29,8 @@ struct StoredDraw {
 };
 
 // The first problem of a typed draw (number boxes from the left, then the
-// issue, then the date); nullopt when it may be stored.
+// issue, then the date when the entry has a date box); nullopt when it may be
+// stored. A number must fit its box and lie in the range of the entry's form.
 std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
                                            const QStringList& boxes, const History& history);
 

@@ -3,9 +3,13 @@
 // keeps what came before it. A due purge is planned as an empty history and
 // runs in the same transaction as the append, only once the fetched draws
 // reach the newest stored issue, so a failed fetch never costs a stored draw.
+//
+// The issue stored is formed from the year and serial scanned, never copied
+// from the page: some pages write their issues with a two-digit year. A
+// serial is read only at its own marker, so a marker that does not read can
+// never borrow the numbers or the date of another draw.
 #include "history/onlineUpdate.h"
 
-#include "games/kosmar/kosmar_online.h"
 #include "history/deletions.h"
 #include "platform/database.h"
 
@@ -31,8 +35,12 @@ std::optional<int> numberAt(const QString& text, qsizetype from, qsizetype lengt
     return value;
 }
 
-QString issueOf(int year, int serial) {
-    return QStringLiteral("%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(serial, 3, 10, QLatin1Char('0'));
+QString yearText(int year) {
+    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+}
+
+QString serialText(int serial) {
+    return QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0'));
 }
 
 // Reading a column that may hold NULL or text: nullopt for anything but a
@@ -45,43 +53,30 @@ std::optional<int> yearValue(db::Statement& row, int column) {
 
 } // namespace
 
-const OnlineSource* onlineSource(const GameProfile& p) {
-    static const OnlineSource tarvik{
-        2004, QStringLiteral("NF"),
-        QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span="), nullptr, scanChartYear};
-    static const OnlineSource brenok{
-        2004, QStringLiteral("NF"),
-        QStringLiteral("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span="), nullptr, scanChartYear};
-    static const OnlineSource kosmar{2003, QStringLiteral("NF"), QString(), threeDigitYearPath,
-                                     scanThreeDigitYear};
-    if (p.id == QLatin1String("tarvik")) return &tarvik;
-    if (p.id == QLatin1String("brenok")) return &brenok;
-    if (p.id == QLatin1String("kosmar")) return &kosmar;
-    return nullptr;
-}
-
-YearScan scanChartYear(const GameProfile& p, const QString& pageText, int year, int firstSerial,
-                       const QString& newestIssue) {
+YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
+                  const QString& newestIssue) {
     YearScan scan;
+    const QString y = yearText(year);
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
-        const QString issue = issueOf(year, n);
-        const qsizetype at = pageText.indexOf(issue);
+        const qsizetype at = pageText.indexOf(y + layout.serialSeparator + serialText(n));
         if (at < 0) break;
+        const QString issue = y + serialText(n);
         if (!newestIssue.isEmpty() && issue <= newestIssue) break;
         FetchedDraw draw{issue, n, {}, {}};
-        for (int i = 1; i <= p.positions; ++i) {
-            const std::optional<int> digit = numberAt(pageText, at + 18 + 2 * i, 1);
-            if (!digit) break;
-            draw.digits.push_back(*digit);
+        for (int i = 0; i < positions; ++i) {
+            const std::optional<int> number =
+                numberAt(pageText, at + layout.firstNumberAt + i * layout.numberStep, layout.numberChars);
+            if (!number) break;
+            draw.digits.push_back(*number);
         }
-        const auto y = numberAt(pageText, at + 7, 4);
-        const auto m = numberAt(pageText, at + 12, 2);
-        const auto d = numberAt(pageText, at + 15, 2);
-        if (int(draw.digits.size()) != p.positions || !y || !m || !d || !QDate(*y, *m, *d).isValid()) {
+        const auto dy = numberAt(pageText, at + layout.yearAt, 4);
+        const auto dm = numberAt(pageText, at + layout.monthAt, 2);
+        const auto dd = numberAt(pageText, at + layout.dayAt, 2);
+        if (int(draw.digits.size()) != positions || !dy || !dm || !dd || !QDate(*dy, *dm, *dd).isValid()) {
             scan.unreadableIssue = issue;
             break;
         }
-        draw.date = DrawDate{*y, *m, *d};
+        draw.date = DrawDate{*dy, *dm, *dd};
         scan.draws.push_back(std::move(draw));
     }
     return scan;
@@ -162,12 +157,13 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
                                     ? newest.right(3).toInt() + 1
                                     : plan.startSerial;
         const YearScan scan =
-            source.scan(p, web::bodyText(page.bytes, page.contentType), year, firstSerial, newest);
+            scanYear(source.layout, p.positions, web::bodyText(page.bytes, page.contentType), year,
+                     firstSerial, newest);
         for (const FetchedDraw& d : scan.draws) {
             // The serial columns restart after the year's last regular draw.
             const std::pair<int, int> qhSqh{d.serial % drawsPerYear + 1, (d.serial - 1) % drawsPerYear + 1};
             fetched.draws.push_back(
-                {d.issue, computeDrawColumns(p, d.digits, prevDraw, d.issue, d.date, qhSqh)});
+                {d.issue, p.procedures.deriveDraw(p, d.digits, prevDraw, d.issue, d.date, qhSqh)});
             newest = d.issue;
         }
         if (!scan.unreadableIssue.isEmpty()) {

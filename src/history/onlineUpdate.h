@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/GameProfile.h"
+#include "common/OnlineSource.h"
 #include "common/SharedState.h"
 #include "history/derive.h"
 #include "history/entry.h"
@@ -40,32 +41,14 @@ struct YearScan {
     QString unreadableIssue;
 };
 
-// Reads one year's draws out of the text of its page, from `firstSerial` on,
-// stopping at an issue not after `newestIssue` (empty: none stored).
-using YearScanner = YearScan (*)(const GameProfile& p, const QString& pageText, int year, int firstSerial,
-                                 const QString& newestIssue);
-
-// The whole path and query of one year's page, for the official game that
-// `lotteryKind` selects (Kosmar).
-using YearPath = QString (*)(int lotteryKind, int year);
-
-// Where a game's draws are published and how its pages read.
-struct OnlineSource {
-    int firstYear = 0;           // no draw before this year is fetched
-    QString yearColumn;          // history column holding a draw's year
-    QString pathAndQuery;        // after the site's address, before the year span
-    YearPath yearPath = nullptr; // when set, replaces pathAndQuery and the span
-    YearScanner scan = nullptr;  // nullptr: the game's loader is not there yet
-};
-
-// The source of `p`; nullptr for a game without an online update.
-const OnlineSource* onlineSource(const GameProfile& p);
-
-// The scan of the digit games' chart pages: at the first occurrence p of an
-// issue, the date's year at p + 7, month at p + 12, day at p + 15, and digit
-// i at p + 18 + 2i. An issue counts only when every digit and the date read.
-YearScan scanChartYear(const GameProfile& p, const QString& pageText, int year, int firstSerial,
-                       const QString& newestIssue);
+// Reads one year's draws out of the text of its page as `layout` lists them,
+// `positions` numbers each, from `firstSerial` on. At the first occurrence
+// of each serial's marker, an issue counts only when every number and the
+// date read; the first that does not is reported and ends the scan. Stops
+// before the first serial whose marker is missing or whose issue is not
+// after `newestIssue` (empty: none stored).
+YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
+                  const QString& newestIssue);
 
 // The page of `year`: the site's address, the path and query, the year span.
 QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year,

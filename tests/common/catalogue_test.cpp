@@ -2,6 +2,7 @@
 // entries and spot checks across every family of entries.
 #include "common/GameProfile.h"
 #include "evaluation/verify.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/historyGrid.h"
 

@@ -3,6 +3,7 @@
 // every row and the connection usable.
 #include "common/FormulaDb.h"
 #include "common/schema.h"
+#include "games/registry.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "platform/database.h"

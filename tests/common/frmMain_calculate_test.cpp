@@ -7,6 +7,7 @@
 #include "support/votesOf.h"
 
 #include "evaluation/frmGsCsArr.h"
+#include "games/registry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/showWorkbook.h"
 #include "results/frmErrarr.h"

@@ -3,6 +3,7 @@
 // compact the file, and a failing write that leaves the file as it was.
 #include "support/ui_MainWindowFixture.h"
 
+#include "games/registry.h"
 #include "history/deletions.h"
 #include "platform/database.h"
 #include "platform/widgets/FlexGrid.h"

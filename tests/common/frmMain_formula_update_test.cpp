@@ -7,6 +7,7 @@
 #include "support/ui_MainWindowFixture.h"
 
 #include "formulas/formulaUpdate.h"
+#include "games/registry.h"
 #include "platform/database.h"
 #include "platform/widgets/FlexGrid.h"
 
@@ -44,7 +45,7 @@ protected:
     }
     QPushButton* cmdGsgx() { return control<QPushButton>(QStringLiteral("cmdGsgx")); }
     QString localFile() {
-        return QDir(window().session().formulaDb().folder()).filePath(formulaUpdateFileName(game()));
+        return QDir(window().session().formulaDb().folder()).filePath(game().procedures.formulaUpdateFile);
     }
     // Every row of every formula table, all columns.
     QString dump() { return dumpFormulaTables(window().session().formulaDb().db(), game()); }

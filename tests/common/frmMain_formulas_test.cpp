@@ -9,6 +9,7 @@
 #include "formulas/formulaExport.h"
 #include "formulas/formulaFilter.h"
 #include "formulas/frmGSGuolv.h"
+#include "games/registry.h"
 #include "platform/database.h"
 #include "platform/textfile.h"
 #include "platform/widgets/FlexGrid.h"

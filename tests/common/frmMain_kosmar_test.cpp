@@ -9,6 +9,7 @@
 #include "support/ui_mouse.h"
 
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/onlineUpdate.h"
 #include "platform/widgets/FlexGrid.h"
 

@@ -6,6 +6,7 @@
 #include "support/drawPage.h"
 #include "support/ui_MainWindowFixture.h"
 
+#include "games/registry.h"
 #include "history/onlineUpdate.h"
 
 #include <QApplication>

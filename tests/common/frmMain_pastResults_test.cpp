@@ -6,6 +6,7 @@
 #include "support/ui_MainWindowFixture.h"
 
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/frmLslb.h"
 #include "history/pastList.h"
 #include "platform/database.h"

@@ -4,6 +4,7 @@
 #include "support/ui_MainWindowFixture.h"
 
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "platform/database.h"
 #include "platform/transaction.h"
 #include "platform/widgets/FlexGrid.h"

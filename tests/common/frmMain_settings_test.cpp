@@ -3,6 +3,7 @@
 // ticks after a restore and after a restart.
 #include "support/ui_MainWindowFixture.h"
 
+#include "games/registry.h"
 #include "platform/settings.h"
 #include "platform/widgets/showWorkbook.h"
 

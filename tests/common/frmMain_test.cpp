@@ -3,6 +3,7 @@
 // with its bold blue columns, and the history grid's scrolling and clicks.
 #include "support/ui_MainWindowFixture.h"
 
+#include "games/registry.h"
 #include "platform/vbmath.h"
 #include "platform/widgets/FlexGrid.h"
 
@@ -175,6 +176,34 @@ TEST_F(frmMainTest, TypedDrawIsStoredAndTheRowMovesOn) {
     EXPECT_EQ(focused(), box(1));
     for (int i = 1; i <= 7; ++i)
         EXPECT_EQ(box(i)->text(), QString()) << "box " << i;
+}
+
+// A form of two characters a box and no date box: the focus moves on after
+// a box's second digit, and the last box's second digit stores the draw.
+TEST_F(frmMainTest, TwoCharacterBoxesWithoutDateBox) {
+    static const GameProfile twoChars = [] {
+        GameProfile p = kosmarProfile();
+        p.procedures.entry = {2, false, 0, 9};
+        return p;
+    }();
+    useGame(twoChars);
+    seedDraws(QStringLiteral("2016120"), 3);
+    frmMain& w = openWindow();
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("Text4")), nullptr);
+    ASSERT_EQ(edit("Text1")->text(), QStringLiteral("2016123"));
+
+    focus(box(1));
+    typeText(QStringLiteral("0"));
+    EXPECT_EQ(focused(), box(1));
+    typeText(QStringLiteral("1020"));
+    EXPECT_EQ(focused(), box(3));
+    EXPECT_EQ(box(2)->text(), QStringLiteral("02"));
+    EXPECT_EQ(storedIssues().size(), 3) << "nothing is stored before the last box is full";
+    typeText(QStringLiteral("3"));
+
+    EXPECT_TRUE(dialogs().prompts().empty());
+    EXPECT_EQ(storedIssues().last(), QStringLiteral("2016123"));
+    EXPECT_EQ(w.session().prevDraw(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(frmMainTest, DateBoxIsRewrittenOnLeaving) {

@@ -2,6 +2,7 @@
 // event wherever the pointer is; with the focus elsewhere no grid moves.
 #include "support/ui_MainWindowFixture.h"
 
+#include "games/registry.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
 

@@ -2,6 +2,7 @@
 // values of the newest draw, the copy on click and the window's lifetime.
 #include "common/frmShuoming.h"
 
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "platform/widgets/FlexGrid.h"

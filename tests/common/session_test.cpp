@@ -4,6 +4,7 @@
 #include "common/Session.h"
 
 #include "evaluation/verify.h"
+#include "games/registry.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "platform/database.h"

@@ -3,6 +3,7 @@
 #include "common/GameProfile.h"
 #include "common/SharedState.h"
 #include "common/settingsMenu.h"
+#include "games/registry.h"
 #include "platform/settings.h"
 
 #include <QFile>

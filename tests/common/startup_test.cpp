@@ -2,6 +2,7 @@
 // computed without a window.
 #include "common/GameProfile.h"
 #include "common/SharedState.h"
+#include "games/registry.h"
 #include "history/historyGrid.h"
 #include "platform/settings.h"
 

@@ -4,6 +4,7 @@
 #include "evaluation/frmGsCsArr.h"
 
 #include "common/GameProfile.h"
+#include "games/registry.h"
 #include "platform/widgets/ScriptedDialogs.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 // Tarvik folder made here and on the copy kept in tests/fixtures
 // (Gongshi1D: the kill formula L7A; last digits 3, 5, 5).
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "support/TempProgram.h"

@@ -6,6 +6,7 @@
 #include "evaluation/pagedVerify.h"
 #include "evaluation/runDisplay.h"
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "platform/FlexGridModel.h"

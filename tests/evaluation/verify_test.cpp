@@ -6,6 +6,7 @@
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/entry.h"

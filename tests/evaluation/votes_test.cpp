@@ -7,6 +7,7 @@
 #include "evaluation/verify.h"
 #include "evaluation/votes.h"
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "platform/database.h"

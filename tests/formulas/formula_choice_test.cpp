@@ -6,6 +6,7 @@
 #include "formulas/formulaDeletion.h"
 #include "formulas/formulaFilter.h"
 #include "formulas/formulaGrid.h"
+#include "games/registry.h"
 #include "platform/FlexGridModel.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"

@@ -8,6 +8,7 @@
 #include "formulas/formulaExport.h"
 #include "formulas/formulaImport.h"
 #include "formulas/formulaText.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "platform/FlexGridModel.h"

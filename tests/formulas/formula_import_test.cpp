@@ -6,6 +6,7 @@
 #include "formulas/FormulaStore.h"
 #include "formulas/formulaImport.h"
 #include "formulas/formulaRebuild.h"
+#include "games/registry.h"
 #include "platform/database.h"
 #include "platform/textfile.h"
 #include "support/TempProgram.h"

@@ -5,6 +5,7 @@
 #include "evaluation/FormulaState.h"
 #include "formulas/FormulaStore.h"
 #include "formulas/formulaUpdate.h"
+#include "games/registry.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"
 #include "support/formulaRows.h"
@@ -64,7 +65,9 @@ protected:
                                bool kill = true) {
         return updateFormulas(program->db(), *profile, cache, state, f, program->folder(), table, kill);
     }
-    QString localFile() const { return QDir(program->folder()).filePath(formulaUpdateFileName(*profile)); }
+    QString localFile() const {
+        return QDir(program->folder()).filePath(profile->procedures.formulaUpdateFile);
+    }
     void seed(const QString& table, bool kill, const QString& gongshi) {
         FormulaRecord f;
         f.bolKill = kill;
@@ -153,7 +156,7 @@ TEST_F(formula_update, GameWordsAndFileNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(formulaUpdateFileName(*c.game), QString::fromUtf8(c.file));
+        EXPECT_EQ(c.game->procedures.formulaUpdateFile, QString::fromUtf8(c.file));
         EXPECT_TRUE(formulaUpdateQuestion(*c.game).contains(QString::fromUtf8(c.word)));
     }
     EXPECT_EQ(formulaUpdateTitle(), QStringLiteral("读入历史"));

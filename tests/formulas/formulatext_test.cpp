@@ -1,6 +1,7 @@
 // Formula texts of the digit games: both forms, the kinds they name, the
 // texts that cannot be read, and the word tables against the catalogues.
 #include "formulas/formulaText.h"
+#include "games/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -84,12 +85,12 @@ TEST(FormulaText, BlanksAroundTheTextAreTrimmedAndTheWholeTextKept) {
 }
 
 TEST(FormulaText, WordTableSizesPerGame) {
-    EXPECT_EQ(formulaWordTable(tarvikProfile()).size(), 61u);
-    EXPECT_EQ(formulaWordTable(brenokProfile()).size(), 59u);
-    EXPECT_EQ(formulaWordTable(kosmarProfile()).size(), 57u);
+    EXPECT_EQ(tarvikProfile().procedures.wordTable.size(), 61u);
+    EXPECT_EQ(brenokProfile().procedures.wordTable.size(), 59u);
+    EXPECT_EQ(kosmarProfile().procedures.wordTable.size(), 57u);
     GameProfile other;
     other.id = QStringLiteral("glimon");
-    EXPECT_TRUE(formulaWordTable(other).empty());
+    EXPECT_TRUE(other.procedures.wordTable.empty());
 }
 
 TEST(FormulaText, TranslationLeavesUnknownWordsAndNestedWordsGoFirst) {

@@ -62,7 +62,7 @@ const GameProfile& ninthProfile() {
                    {"Gongshi2", "后区", 2, 0, {back}, kBack},
                    {"Gongshi3", "前后区", 3, 0, {front, back}, kFront}};
         p.exportKindOrder = {"Gongshi1", "Gongshi2", "Gongshi3"};
-
+        p.procedures.deriveDraw = deriveNinth;
         return p;
     }();
     return profile;
@@ -94,7 +94,7 @@ protected:
         int serial = 0;
         for (const std::vector<int>& balls : draws) {
             const QString issue = QStringLiteral("2020%1").arg(++serial, 3, 10, QLatin1Char('0'));
-            stored.push_back({issue, deriveNinth(game(), balls, prev, issue, DrawDate{}, std::nullopt)});
+            stored.push_back({issue, game().procedures.deriveDraw(game(), balls, prev, issue, DrawDate{}, std::nullopt)});
         }
         QString error;
         ASSERT_TRUE(appendDraws(program.db(), game(), stored, &error)) << error.toStdString();

@@ -1,6 +1,7 @@
 // The derived columns of a draw: the two worked draws column by column, the
 // serial rule at and beyond the year's last draw, and the chaining through
 // the previous draw.
+#include "games/registry.h"
 #include "history/derive.h"
 
 #include <gtest/gtest.h>

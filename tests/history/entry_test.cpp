@@ -1,5 +1,6 @@
 // The checks of a typed draw and the all-or-nothing append to the history
 // table, read back through the in-memory history.
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/entry.h"
@@ -86,6 +87,27 @@ TEST(EntryCheck, KosmarBoxIsNamedByItsPosition) {
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->box, 2);
     EXPECT_TRUE(problem->message.contains(QStringLiteral("十位"))) << problem->message.toStdString();
+}
+
+// The entry's form decides what a box may hold and whether a date is asked
+// for: here two characters a box, numbers 1 to 35 and no date box.
+TEST(EntryCheck, FormGivesTheBoxWidthTheRangeAndTheDateBox) {
+    GameProfile k = kosmarProfile();
+    k.procedures.entry = {2, false, 1, 35};
+    const History history(k);
+    EXPECT_FALSE(checkTypedDraw(k, QStringLiteral("2016001"), QString(), {"01", "35", "7"}, history));
+    const struct {
+        QStringList boxes;
+        int box;
+    } refused[] = {
+        {{"00", "02", "03"}, 1}, {{"01", "36", "03"}, 2}, {{"01", "02", "003"}, 3}, {{"01", "2x", "03"}, 2}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.boxes.join(',').toStdString());
+        const auto problem = checkTypedDraw(k, QStringLiteral("2016001"), QString(), c.boxes, history);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->box, c.box);
+        EXPECT_TRUE(problem->message.contains(QStringLiteral("1到35"))) << problem->message.toStdString();
+    }
 }
 
 TEST_F(EntryTest, AppendedDrawsLoadInIssueOrder) {

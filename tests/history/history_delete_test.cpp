@@ -1,5 +1,6 @@
 // The four deletions on a 40-draw history 2016101 to 2016140, read back with
 // the count and the newest issue left in `Lishi`.
+#include "games/registry.h"
 #include "history/deletions.h"
 #include "history/derive.h"
 #include "history/entry.h"

@@ -1,5 +1,6 @@
 // The next issue proposed after the newest stored draw, the issue form, and
 // the date step after an entry.
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/issue.h"

@@ -2,6 +2,7 @@
 // interface: which years are requested and from which serial, what is stored
 // with which columns, where a failure stops it, and the purge of an old
 // history, which never costs a draw when the fetch falls short.
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/entry.h"
@@ -76,7 +77,7 @@ protected:
     }
 
     UpdateOutcome update(int updateYears, int currentYear = kYear) {
-        const OnlineSource& source = *onlineSource(game());
+        const OnlineSource& source = *game().procedures.online;
         QString error;
         const std::optional<UpdatePlan> plan =
             planUpdate(program->db(), game(), source, updateYears, currentYear, &error);
@@ -162,7 +163,7 @@ TEST_F(OnlineUpdateTest, EmptyHistoryFetchesTheKeptYearsInOrder) {
 // first year: the pages of earlier years do not exist, and the first page
 // that does not come would end the update before any draw is read.
 TEST_F(OnlineUpdateTest, EmptyHistoryStartsNoEarlierThanTheFirstYear) {
-    const OnlineSource& source = *onlineSource(game());
+    const OnlineSource& source = *game().procedures.online;
     for (const int updateYears : {kYear - source.firstYear, kYear - source.firstYear + 1, 30, INT_MAX}) {
         SCOPED_TRACE(updateYears);
         QString error;
@@ -370,6 +371,24 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
             << outcome.message.toStdString();
         EXPECT_EQ(text(dump()), text(before));
     }
+}
+
+// A layout of two characters a number, three apart, with the date after the
+// marker: what the ball games' pages will need of the one scan.
+TEST(YearScan, ReadsNumbersOfTheirLayoutsWidth) {
+    PageLayout layout;
+    layout.yearAt = 8;
+    layout.monthAt = 13;
+    layout.dayAt = 16;
+    layout.firstNumberAt = 19;
+    layout.numberStep = 3;
+    layout.numberChars = 2;
+    const QString page = QStringLiteral("2016001 2016-01-03 05 12 33|2016002 2016-01-05 07 1x 30|");
+    const YearScan scan = scanYear(layout, 3, page, 2016, 1, QString());
+    ASSERT_EQ(scan.draws.size(), 1u);
+    EXPECT_EQ(scan.draws[0].digits, (std::vector<int>{5, 12, 33}));
+    EXPECT_EQ(scan.draws[0].date.day, 3);
+    EXPECT_EQ(scan.unreadableIssue, QStringLiteral("2016002"));
 }
 
 TEST_F(OnlineUpdatePurgeTest, HistoryWithinTheKeptYearsStays) {

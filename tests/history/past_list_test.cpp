@@ -1,6 +1,7 @@
 // The past-results list built from hand-made vote lists: the direct and the
 // group play, the groups of equal counts, the count columns, a list too
 // short for a row, and a second build over the same grid.
+#include "games/registry.h"
 #include "history/pastList.h"
 
 #include <gtest/gtest.h>

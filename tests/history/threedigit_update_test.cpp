@@ -4,6 +4,7 @@
 // typed entry's in every column. Pages come from the page builder, served on
 // the loopback interface; the current year is the test's.
 #include "games/kosmar/kosmar_online.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/entry.h"
@@ -33,6 +34,10 @@ QStringList issues(int year, int first, int last) {
 
 const GameProfile& kosmar() {
     return kosmarProfile();
+}
+
+YearScan scanKosmarYear(const QString& page, int year, int firstSerial, const QString& newestIssue) {
+    return scanYear(kosmar().procedures.online->layout, 3, page, year, firstSerial, newestIssue);
 }
 
 class threedigit_update : public ::testing::Test {
@@ -66,7 +71,7 @@ protected:
     }
 
     UpdateOutcome update(int updateYears, int currentYear, int lotteryKind = kLotteryKindFucai3D) {
-        const OnlineSource& source = *onlineSource(kosmar());
+        const OnlineSource& source = *kosmar().procedures.online;
         QString error;
         const std::optional<UpdatePlan> plan =
             planUpdate(program->db(), kosmar(), source, updateYears, currentYear, &error, lotteryKind);
@@ -222,7 +227,7 @@ TEST_F(threedigit_update, PageWithoutReadableMarkersStoresNothingAndDeletesNothi
 
 TEST(threedigit_scan, ReadsEachSerialAtItsOwnMarker) {
     const QString page = QStringLiteral("头 2016-01-012016-001559|2016-01-022016-002123|");
-    const YearScan scan = scanThreeDigitYear(kosmar(), page, 2016, 1, QString());
+    const YearScan scan = scanKosmarYear(page, 2016, 1, QString());
     ASSERT_EQ(scan.draws.size(), 2u);
     EXPECT_TRUE(scan.unreadableIssue.isEmpty());
     EXPECT_EQ(scan.draws[1].issue, QStringLiteral("2016002"));
@@ -231,13 +236,12 @@ TEST(threedigit_scan, ReadsEachSerialAtItsOwnMarker) {
     EXPECT_EQ(scan.draws[1].date.day, 2);
 
     // A marker equal to the newest stored issue ends the year at once.
-    EXPECT_TRUE(scanThreeDigitYear(kosmar(), page, 2016, 1, QStringLiteral("2016001")).draws.empty());
+    EXPECT_TRUE(scanKosmarYear(page, 2016, 1, QStringLiteral("2016001")).draws.empty());
     // A page numbering the draws with a two-digit year lists no marker.
-    EXPECT_TRUE(
-        scanThreeDigitYear(kosmar(), QStringLiteral("2016-01-0116001559"), 2016, 1, {}).draws.empty());
+    EXPECT_TRUE(scanKosmarYear(QStringLiteral("2016-01-0116001559"), 2016, 1, {}).draws.empty());
     // The first occurrence counts, wherever the text is long.
     const QString far = QString(40000, QLatin1Char(' ')) + QStringLiteral("2016-03-042016-001907");
-    const YearScan farScan = scanThreeDigitYear(kosmar(), far, 2016, 1, QString());
+    const YearScan farScan = scanKosmarYear(far, 2016, 1, QString());
     ASSERT_EQ(farScan.draws.size(), 1u);
     EXPECT_EQ(farScan.draws[0].digits, (std::vector<int>{9, 0, 7}));
     EXPECT_EQ(farScan.draws[0].date.month, 3);

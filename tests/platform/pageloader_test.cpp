@@ -1,5 +1,6 @@
 // The page loader against a server on the loopback interface: what a fetch
 // brings and when it fails, and the body text the scans count positions in.
+#include "games/registry.h"
 #include "history/onlineUpdate.h"
 #include "platform/PageLoader.h"
 #include "support/LoopbackServer.h"
@@ -35,7 +36,7 @@ TEST_F(PageLoaderTest, GbkPageYieldsItsDraws) {
     EXPECT_EQ(text.mid(p + 17, 3), QStringLiteral("星期四"));
     EXPECT_TRUE(text.contains(QStringLiteral("七星彩\u00A0综合分布")));
 
-    const YearScan scan = scanChartYear(tarvikProfile(), text, 2016, 1, QString());
+    const YearScan scan = scanYear(tarvikProfile().procedures.online->layout, 7, text, 2016, 1, QString());
     ASSERT_EQ(scan.draws.size(), 3u);
     EXPECT_TRUE(scan.unreadableIssue.isEmpty());
     EXPECT_EQ(scan.draws[1].issue, QStringLiteral("2016002"));

@@ -3,6 +3,7 @@
 #include "results/calcSteps.h"
 
 #include "evaluation/FormulaCache.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "platform/FlexGridModel.h"

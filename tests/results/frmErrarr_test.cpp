@@ -4,6 +4,7 @@
 #include "results/frmErrarr.h"
 
 #include "evaluation/VoteTallies.h"
+#include "games/registry.h"
 #include "platform/database.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ScriptedDialogs.h"

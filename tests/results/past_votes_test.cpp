@@ -8,6 +8,7 @@
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
 #include "formulas/FormulaStore.h"
+#include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
 #include "platform/database.h"

@@ -7,6 +7,7 @@
 #include "evaluation/VoteTallies.h"
 #include "evaluation/votes.h"
 #include "formulas/formulaGrid.h"
+#include "games/registry.h"
 #include "platform/FlexGridModel.h"
 #include "platform/database.h"
 #include "results/detailedList.h"

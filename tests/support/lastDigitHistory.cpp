@@ -1,6 +1,7 @@
 #include "support/lastDigitHistory.h"
 
 #include "common/GameProfile.h"
+#include "games/registry.h"
 #include "history/derive.h"
 
 History lastDigitHistory(const std::vector<int>& lastDigits) {

@@ -1,5 +1,9 @@
 // Brenok: the five-position digit game.
 #include "common/catalogue.h"
+#include "formulas/formulaText.h"
+#include "games/registry.h"
+#include "games/tarvik/tarvik_online.h"
+#include "history/derive.h"
 
 const GameProfile& brenokProfile() {
     static const GameProfile profile = [] {
@@ -19,6 +23,18 @@ const GameProfile& brenokProfile() {
         p.letters = {{"I", "J", "K", "L", "M"}, QLatin1Char('P'), {}, QLatin1Char('Q'), QLatin1Char('L'), QLatin1Char('M')};
         p.repeatBase = 5;
         buildDigitCatalogue(p);
+
+        GameProcedures& g = p.procedures;
+        g.deriveDraw = computeDrawColumns;
+        g.entry = {1, true, 0, 9};
+        g.online = OnlineSource{2004, QStringLiteral("NF"),
+                                QStringLiteral("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span="),
+                                nullptr, chartPageLayout()};
+        g.paramTable = digitParamTable(p.positionNames, {2000});
+        g.wordTable = digitWordTable(
+            'Q', {{"个位", "L5"}, {"十位", "L4"}, {"百位", "L3"}, {"千位", "L2"}, {"万位", "L1"}}, 'P',
+            QStringLiteral("L"), QStringLiteral("M"));
+        g.formulaUpdateFile = QStringLiteral("rozev.txt");
         return p;
     }();
     return profile;

@@ -1,36 +1,8 @@
-// The issue stored is formed from the year and serial scanned, never copied
-// from the page: the 排列3 game writes its issues with a two-digit year, and
-// both games store the seven-character issue. A serial is read only at its
-// own marker, so a marker that does not read can never borrow the digits or
-// the date of another draw.
+// The 排列3 game writes its issues with a two-digit year, and both games
+// store the seven-character issue, which the scan forms from the year.
 #include "games/kosmar/kosmar_online.h"
 
-#include <QDate>
-
-#include <optional>
-
-namespace {
-
-constexpr int kLastSerial = 365;
-
-// The number in `length` ASCII digits at `from`; nullopt when any is not a
-// digit or lies outside the text.
-std::optional<int> digitsAt(const QString& text, qsizetype from, qsizetype length) {
-    if (from < 0 || from + length > text.size()) return std::nullopt;
-    int value = 0;
-    for (qsizetype i = from; i < from + length; ++i) {
-        const QChar c = text[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value;
-}
-
-QString serialText(int serial) {
-    return QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0'));
-}
-
-} // namespace
+#include "common/SharedState.h"
 
 QString threeDigitYearPath(int lotteryKind, int year) {
     const QString y = QString::number(year);
@@ -42,30 +14,14 @@ QString threeDigitYearPath(int lotteryKind, int year) {
            QStringLiteral("&r=0.7355243056081235#roll_132");
 }
 
-YearScan scanThreeDigitYear(const GameProfile& p, const QString& pageText, int year, int firstSerial,
-                            const QString& newestIssue) {
-    YearScan scan;
-    const QString y = QString::number(year);
-    for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
-        const qsizetype at = pageText.indexOf(y + QLatin1Char('-') + serialText(n));
-        if (at < 0) break;
-        const QString issue = y + serialText(n);
-        if (!newestIssue.isEmpty() && issue <= newestIssue) break;
-        FetchedDraw draw{issue, n, {}, {}};
-        for (int i = 0; i < p.positions; ++i) {
-            const std::optional<int> digit = digitsAt(pageText, at + 8 + i, 1);
-            if (!digit) break;
-            draw.digits.push_back(*digit);
-        }
-        const auto dy = digitsAt(pageText, at - 10, 4);
-        const auto dm = digitsAt(pageText, at - 5, 2);
-        const auto dd = digitsAt(pageText, at - 2, 2);
-        if (int(draw.digits.size()) != p.positions || !dy || !dm || !dd || !QDate(*dy, *dm, *dd).isValid()) {
-            scan.unreadableIssue = issue;
-            break;
-        }
-        draw.date = DrawDate{*dy, *dm, *dd};
-        scan.draws.push_back(std::move(draw));
-    }
-    return scan;
+OnlineSource threeDigitSource() {
+    PageLayout layout;
+    layout.serialSeparator = QStringLiteral("-");
+    layout.yearAt = -10;
+    layout.monthAt = -5;
+    layout.dayAt = -2;
+    layout.firstNumberAt = 8;
+    layout.numberStep = 1;
+    layout.numberChars = 1;
+    return {2003, QStringLiteral("NF"), QString(), threeDigitYearPath, layout};
 }

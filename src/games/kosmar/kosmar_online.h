@@ -4,8 +4,7 @@
 // three digits, one character each, with nothing between them.
 #pragma once
 
-#include "common/SharedState.h"
-#include "history/onlineUpdate.h"
+#include "common/OnlineSource.h"
 
 #include <QString>
 
@@ -13,10 +12,8 @@
 // selects; the fragment at its end never reaches the server.
 QString threeDigitYearPath(int lotteryKind, int year);
 
-// Reads one year's draws: at the first occurrence p of the marker of serial
-// n, the digits at p + 8, p + 9, p + 10 and the date "yyyy-mm-dd" in the ten
-// characters before p (its separators not read). Stops before the first
-// serial whose marker is missing or whose issue is not after `newestIssue`;
-// a marker whose digits or date do not read is reported and ends the scan.
-YearScan scanThreeDigitYear(const GameProfile& p, const QString& pageText, int year, int firstSerial,
-                            const QString& newestIssue);
+// Where both games publish: the path by LotteryKind, and the layout that
+// reads, at the marker p of a serial, the digits at p + 8, p + 9, p + 10 and
+// the date "yyyy-mm-dd" in the ten characters before p (its separators not
+// read).
+OnlineSource threeDigitSource();

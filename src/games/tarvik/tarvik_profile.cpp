@@ -1,5 +1,9 @@
 // Tarvik: the seven-position digit game.
 #include "common/catalogue.h"
+#include "formulas/formulaText.h"
+#include "games/registry.h"
+#include "games/tarvik/tarvik_online.h"
+#include "history/derive.h"
 
 const GameProfile& tarvikProfile() {
     static const GameProfile profile = [] {
@@ -24,6 +28,24 @@ const GameProfile& tarvikProfile() {
         p.letters = {{"I", "J", "K", "L", "M"}, QLatin1Char('P'), {}, QLatin1Char('Q'), QLatin1Char('L'), QLatin1Char('M')};
         p.repeatBase = 5;
         buildDigitCatalogue(p);
+
+        GameProcedures& g = p.procedures;
+        g.deriveDraw = computeDrawColumns;
+        g.entry = {1, true, 0, 9};
+        g.online = OnlineSource{2004, QStringLiteral("NF"),
+                                QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span="),
+                                nullptr, chartPageLayout()};
+        g.paramTable = digitParamTable(p.positionNames, {2000, 800, 800, 800, 800, 800, 800, 800});
+        g.wordTable = digitWordTable('Q',
+                                     {{"第一位", "L1"},
+                                      {"第二位", "L2"},
+                                      {"第三位", "L3"},
+                                      {"第四位", "L4"},
+                                      {"第五位", "L5"},
+                                      {"第六位", "L6"},
+                                      {"第七位", "L7"}},
+                                     'P', QStringLiteral("L"), QStringLiteral("M"));
+        g.formulaUpdateFile = QStringLiteral("rozev.txt");
         return p;
     }();
     return profile;

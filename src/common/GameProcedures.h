@@ -1,0 +1,55 @@
+// What a game does in a way of its own, set by the game's folder
+// (src/games/<game>/): how a draw's columns are derived, how a draw is typed,
+// where its draws are published, the parameter window's table, the words of
+// its formula texts, its file names and the texts that differ between games.
+// Code outside the game's folder reads these and never asks which game it is.
+#pragma once
+
+#include "common/OnlineSource.h"
+#include "common/paramTable.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct DrawDate;
+struct GameProfile;
+
+// Values of every history column of `p` (aligned with p.historyColumns()) for
+// the draw `numbers` (position 1 first). `prevDraw` holds the previous draw on
+// entry and this draw on return. `qhSqh` (QH, SQH), when given, replaces the
+// serial columns taken from the issue.
+using DrawDerivation = std::vector<int> (*)(const GameProfile& p, const std::vector<int>& numbers,
+                                            std::vector<int>& prevDraw, const QString& issue,
+                                            const DrawDate& date, std::optional<std::pair<int, int>> qhSqh);
+
+// The ordered (word, column code) replacement steps that turn the Chinese
+// words of a formula text into column names.
+using WordTable = std::vector<std::pair<QString, QString>>;
+
+// The entry row's form.
+struct EntryForm {
+    int boxChars = 1;       // characters a number box takes before the focus moves on
+    bool hasDateBox = true; // Text4
+    int minNumber = 0;      // range a typed number must lie in
+    int maxNumber = 9;
+};
+
+// Texts that differ between games. The years texts take the most years as %1.
+struct GameTexts {
+    QString onlineButtonCaption = QStringLiteral("开奖历史在线更新(&O)");
+    QString yearsPrompt = QStringLiteral("请输入需要统计的历史号码的年数（2~%1中的任意自然数）");
+    QString yearsRangeMessage =
+        QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10天以内的数据，请输入2到%1中的自然数。");
+};
+
+struct GameProcedures {
+    DrawDerivation deriveDraw = nullptr;
+    EntryForm entry;
+    std::optional<OnlineSource> online;   // none: no online history update
+    std::optional<ParamTable> paramTable; // none: the parameter window shows an empty grid
+    WordTable wordTable;                  // empty: no formula word is translated
+    QString formulaUpdateFile;            // kept in the program folder; empty: no online formula update
+    GameTexts texts;
+};
