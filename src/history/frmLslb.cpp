@@ -1,7 +1,7 @@
 #include "history/frmLslb.h"
 
 #include "common/GameProfile.h"
-#include "history/pastList.h"
+#include "results/pastList.h"
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"

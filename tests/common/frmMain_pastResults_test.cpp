@@ -8,7 +8,7 @@
 #include "formulas/FormulaStore.h"
 #include "games/registry.h"
 #include "history/frmLslb.h"
-#include "history/pastList.h"
+#include "results/pastList.h"
 #include "platform/database.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"

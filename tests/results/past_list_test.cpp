@@ -2,7 +2,7 @@
 // group play, the groups of equal counts, the count columns, a list too
 // short for a row, and a second build over the same grid.
 #include "games/registry.h"
-#include "history/pastList.h"
+#include "results/pastList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "history/pastList.h"
+#include "results/pastList.h"
 
 #include <algorithm>
 #include <climits>
