@@ -29,7 +29,7 @@ protected:
     void useGame(const GameProfile& profile);
     const GameProfile& game() const { return *m_profile; }
 
-    // Stores one draw, derived after the draws seeded before it.
+    // Stores one draw, derived after the newest draw stored.
     void seedDraw(const QString& issue, const std::vector<int>& digits, const QDate& date);
     // Stores `count` draws with issues counting up from `firstIssue`, one day
     // apart from `firstDate`; the digits follow from the issue.
@@ -82,6 +82,5 @@ private:
     ScriptedDialogs m_dialogs;
     const GameProfile* m_profile = nullptr;
     std::unique_ptr<TempProgram> m_program;
-    std::vector<int> m_prevDraw;
     std::unique_ptr<frmMain> m_window;
 };
