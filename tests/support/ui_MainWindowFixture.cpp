@@ -28,6 +28,12 @@ void MainWindowFixture::useGame(const GameProfile& profile) {
     m_program = std::make_unique<TempProgram>(profile);
 }
 
+void MainWindowFixture::useProgram(const std::string& name) {
+    const GameProfile* profile = profileByName(QString::fromStdString(name));
+    ASSERT_NE(profile, nullptr) << "no program " << name;
+    useGame(*profile);
+}
+
 void MainWindowFixture::seedDraw(const QString& issue, const std::vector<int>& digits, const QDate& date) {
     ASSERT_TRUE(m_program && m_program->ok());
     ASSERT_TRUE(appendTestDraws(m_program->db(), game(), {{digits, issue, date}}));

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class FlexGrid;
@@ -27,6 +28,8 @@ protected:
 
     // Chooses the game and gives it a fresh program folder; call first.
     void useGame(const GameProfile& profile);
+    // useGame() with the program's profile, found by its name.
+    void useProgram(const std::string& name);
     const GameProfile& game() const { return *m_profile; }
 
     // Stores one draw, derived after the newest draw stored.
@@ -83,4 +86,15 @@ private:
     const GameProfile* m_profile = nullptr;
     std::unique_ptr<TempProgram> m_program;
     std::unique_ptr<frmMain> m_window;
+};
+
+// A window test run once for each program name its instantiation lists (see
+// programFeatures.h): the program's game is chosen before the test's body.
+template <class Fixture>
+class PerProgram : public Fixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        this->useProgram(GetParam());
+    }
 };
