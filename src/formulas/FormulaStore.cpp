@@ -2,6 +2,36 @@
 
 #include "platform/database.h"
 
+#include <optional>
+
+namespace {
+
+// A batch inside a caller's transaction runs under a savepoint, so that a
+// refused batch takes back its own rows and leaves the caller's.
+class Savepoint {
+public:
+    explicit Savepoint(db::Database& database) : m_db(database) {
+        m_active = m_db.exec(QStringLiteral("SAVEPOINT formulaBatch"));
+    }
+    ~Savepoint() {
+        if (m_active) m_db.exec(QStringLiteral("ROLLBACK TO formulaBatch; RELEASE formulaBatch"));
+    }
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+
+    bool active() const { return m_active; }
+    bool release() {
+        m_active = !m_db.exec(QStringLiteral("RELEASE formulaBatch"));
+        return !m_active;
+    }
+
+private:
+    db::Database& m_db;
+    bool m_active = false;
+};
+
+} // namespace
+
 FormulaStore::FormulaStore(db::Database& database, const GameProfile& profile)
     : m_db(database), m_profile(profile) {}
 
@@ -62,34 +92,62 @@ int FormulaStore::maxIdx(const QString& table) const {
 }
 
 int FormulaStore::append(const QString& table, FormulaRecord formula, QString* error) {
-    if (!isTable(table)) {
-        if (error)
-            *error = QStringLiteral("没有公式表 %1").arg(table);
+    return insert(table, {std::move(formula)}, error);
+}
+
+bool FormulaStore::appendAll(const QString& table, const std::vector<FormulaRecord>& formulas,
+                             QString* error) {
+    return insert(table, formulas, error) != 0;
+}
+
+int FormulaStore::insert(const QString& table, const std::vector<FormulaRecord>& formulas, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
         return 0;
+    };
+    if (!isTable(table)) return fail(QStringLiteral("没有公式表 %1").arg(table));
+    std::optional<db::Transaction> tx;
+    std::optional<Savepoint> savepoint;
+    if (m_db.inTransaction()) {
+        savepoint.emplace(m_db);
+        if (!savepoint->active()) return fail(m_db.lastError());
+    } else {
+        tx.emplace(m_db);
+        if (!tx->active()) return fail(tx->error());
     }
-    const int next = maxIdx(table) + 1;
-    if (count(table) >= kMaxFormulas || next > kMaxFormulas) {
-        if (error)
-            *error = QStringLiteral("公式表 %1 已满（最多 %2 条公式）。").arg(table).arg(kMaxFormulas);
-        return 0;
+
+    qint64 count = 0, largest = 0;
+    {
+        db::Statement size =
+            m_db.prepare(QStringLiteral("SELECT count(*), coalesce(max(idx), 0) FROM %1").arg(table));
+        if (!size.step()) return fail(size.error());
+        count = size.int64(0);
+        largest = size.int64(1);
     }
+    const auto batch = qint64(formulas.size());
+    if (count + batch > kMaxFormulas || largest + batch > kMaxFormulas)
+        return fail(QStringLiteral("公式表 %1 已满（最多 %2 条公式）。").arg(table).arg(kMaxFormulas));
+
     db::Statement q = m_db.prepare(
-        QStringLiteral("INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
-                       "intGsErrLst, intGsTrueLst) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        QStringLiteral(
+            "INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
+            "intGsErrLst, intGsTrueLst) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(table));
-    q.bind(1, formula.bolKill);
-    q.bind(2, formula.gongshi);
-    q.bind(3, formula.gongshiCN);
-    q.bind(4, next);
-    q.bind(5, double(formula.sglGsRate));
-    q.bind(6, formula.intGsErrCon);
-    q.bind(7, formula.intGsTrueCon);
-    q.bind(8, formula.intGsErrLst);
-    q.bind(9, formula.intGsTrueLst);
-    if (!q.exec()) {
-        if (error)
-            *error = q.error();
-        return 0;
+    const int first = int(largest) + 1;
+    int next = first;
+    for (const FormulaRecord& formula : formulas) {
+        q.bind(1, formula.bolKill);
+        q.bind(2, formula.gongshi);
+        q.bind(3, formula.gongshiCN);
+        q.bind(4, next++);
+        q.bind(5, double(formula.sglGsRate));
+        q.bind(6, formula.intGsErrCon);
+        q.bind(7, formula.intGsTrueCon);
+        q.bind(8, formula.intGsErrLst);
+        q.bind(9, formula.intGsTrueLst);
+        if (!q.exec()) return fail(q.error());
     }
-    return next;
+    if (savepoint && !savepoint->release()) return fail(m_db.lastError());
+    if (tx && !tx->commit()) return fail(tx->error());
+    return first;
 }

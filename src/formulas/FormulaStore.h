@@ -45,9 +45,17 @@ public:
     // Appends `formula` with idx = largest + 1; returns the idx, or 0 with an
     // error when the table is full or cannot be written.
     int append(const QString& table, FormulaRecord formula, QString* error);
+    // Appends `formulas` in order with idx largest + 1, largest + 2, ..., the
+    // table counted once, in one transaction or inside the caller's open one.
+    // All or none: false with an error, and no row written, when the batch
+    // would take the table past kMaxFormulas or a row cannot be written.
+    bool appendAll(const QString& table, const std::vector<FormulaRecord>& formulas, QString* error);
 
 private:
-    std::vector<FormulaRecord> select(const QString& table, const QString& where, bool kill, QString* error) const;
+    // appendAll() giving the idx of the first formula; 0 when refused.
+    int insert(const QString& table, const std::vector<FormulaRecord>& formulas, QString* error);
+    std::vector<FormulaRecord> select(const QString& table, const QString& where, bool kill,
+                                      QString* error) const;
 
     db::Database& m_db;
     const GameProfile& m_profile;

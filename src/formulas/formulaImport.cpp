@@ -60,11 +60,20 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
     ImportResult r;
     FormulaLineReader reader(profile, cache, start.table, start.evalTable, start.killMode);
     QString storedTable; // the table the last formula went to
+    std::vector<FormulaRecord> pending; // formulas of storedTable not yet written
     QString error;
 
+    // A run of formulas of one table is stored in one go, before anything
+    // else touches the table.
+    auto flush = [&] {
+        const bool ok = pending.empty() || store.appendAll(storedTable, pending, &error);
+        pending.clear();
+        return ok;
+    };
     // The table left behind: numbered 1..n, its rows just appended last.
     auto leave = [&](const QString& table) {
-        return writeBackStatistics(database, profile, table, reader.killMode(), held, nullptr, &error);
+        return flush() &&
+               writeBackStatistics(database, profile, table, reader.killMode(), held, nullptr, &error);
     };
 
     for (const QString& line : file.lines) {
@@ -77,10 +86,11 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
         if (!storedTable.isEmpty() && storedTable != read.table && !leave(storedTable))
             return dbFailure(error);
         if (read.entersTable) {
-            if (!DedupeFormulaTable(database, profile, read.table, &error)) return dbFailure(error);
+            if (!flush() || !DedupeFormulaTable(database, profile, read.table, &error))
+                return dbFailure(error);
             held.resetTable(read.table);
         }
-        if (store.append(read.table, read.formula, &error) == 0) return dbFailure(error);
+        pending.push_back(read.formula);
         storedTable = read.table;
         ++r.stored;
     }

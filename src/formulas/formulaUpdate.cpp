@@ -11,12 +11,10 @@
 #include "formulas/FormulaLineReader.h"
 #include "formulas/FormulaStore.h"
 #include "platform/database.h"
-#include "platform/statement.h"
 #include "platform/textfile.h"
 #include "platform/transaction.h"
 
 #include <QDir>
-#include <QHash>
 #include <QSaveFile>
 
 #include <map>
@@ -45,61 +43,46 @@ bool writeLocalFile(const QString& path, const QByteArray& bytes, QString* error
 }
 
 struct Collection {
-    std::vector<std::pair<QString, FormulaRecord>> formulas; // table, formula; file order
+    std::map<QString, std::vector<FormulaRecord>> tables; // file order within each table
+    int stored = 0;
     int skipped = 0;
 };
 
 Collection readCollection(const GameProfile& profile, FormulaCache& cache, const QStringList& lines,
                           const QString& table, bool killMode) {
     Collection c;
-    QHash<QString, int> perTable;
     FormulaLineReader reader(profile, cache, table, table, killMode);
     for (const QString& line : lines) {
         FormulaLineReader::Line read = reader.read(line);
         if (read.outcome == FormulaLineReader::Outcome::Blank) continue;
-        if (read.outcome != FormulaLineReader::Outcome::Formula ||
-            perTable.value(read.table) >= kMaxFormulas) {
+        if (read.outcome != FormulaLineReader::Outcome::Formula) {
             ++c.skipped;
             continue;
         }
-        read.formula.idx = ++perTable[read.table];
-        c.formulas.emplace_back(std::move(read.table), std::move(read.formula));
+        std::vector<FormulaRecord>& list = c.tables[read.table];
+        if (list.size() >= size_t(kMaxFormulas)) {
+            ++c.skipped;
+            continue;
+        }
+        list.push_back(std::move(read.formula));
+        ++c.stored;
     }
     return c;
 }
 
-// Empties every formula table and stores the collection; the statistics
-// take the columns' defaults, as a newly added formula's do.
+// Empties every formula table and stores the collection, each table numbered
+// from 1; the statistics start at zero, as a newly added formula's do.
 bool replaceTables(db::Database& database, const GameProfile& profile, const Collection& c, QString* error) {
     db::Transaction tx(database);
     if (!tx.active()) {
         *error = tx.error();
         return false;
     }
-    std::map<QString, db::Statement> inserts;
-    for (const QString& table : profile.formulaTables()) {
+    for (const QString& table : profile.formulaTables())
         if (!database.exec(QStringLiteral("DELETE FROM %1").arg(table), error)) return false;
-        inserts.emplace(table,
-                        database.prepare(QStringLiteral("INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx) "
-                                                        "VALUES (?, ?, ?, ?)")
-                                             .arg(table)));
-    }
-    for (const auto& [table, f] : c.formulas) {
-        const auto found = inserts.find(table);
-        if (found == inserts.end()) {
-            *error = QStringLiteral("没有公式表 %1").arg(table);
-            return false;
-        }
-        db::Statement& q = found->second;
-        q.bind(1, f.bolKill);
-        q.bind(2, f.gongshi);
-        q.bind(3, f.gongshiCN);
-        q.bind(4, f.idx);
-        if (!q.exec()) {
-            *error = q.error();
-            return false;
-        }
-    }
+    FormulaStore store(database, profile);
+    for (const auto& [table, formulas] : c.tables)
+        if (!store.appendAll(table, formulas, error)) return false;
     if (!tx.commit()) {
         *error = tx.error();
         return false;
@@ -147,7 +130,7 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
         return failed(QStringLiteral("下载的文件不是公式文本（%1），").arg(file.error) + kUnchanged);
 
     const Collection c = readCollection(profile, cache, file.lines, table, killMode);
-    if (c.formulas.empty()) return failed(QStringLiteral("下载的文件中没有可以使用的公式，") + kUnchanged);
+    if (c.stored == 0) return failed(QStringLiteral("下载的文件中没有可以使用的公式，") + kUnchanged);
     if (!replaceTables(database, profile, c, &error))
         return failed(QStringLiteral("无法写入公式（%1），").arg(error) + kUnchanged);
     for (const QString& t : profile.formulaTables())
@@ -155,7 +138,7 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
 
     FormulaUpdateResult r;
     r.replaced = true;
-    r.stored = int(c.formulas.size());
+    r.stored = c.stored;
     r.skipped = c.skipped;
     if (r.skipped > 0)
         r.message =

@@ -4,9 +4,8 @@
 #include "common/FormulaDb.h"
 #include "common/schema.h"
 #include "games/registry.h"
-#include "history/derive.h"
-#include "history/entry.h"
 #include "platform/database.h"
+#include "support/testHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,14 +107,12 @@ TEST(FormulaDb, CompactionKeepsEveryRowAndTheScratchFile) {
     QString message;
     auto fdb = FormulaDb::open(dir.path(), brenokProfile(), &message);
     ASSERT_TRUE(fdb);
-    std::vector<StoredDraw> draws;
-    std::vector<int> prev(5, 0);
-    for (int s = 1; s <= 300; ++s) {
-        const QString issue = QStringLiteral("2016%1").arg(s, 3, 10, QLatin1Char('0'));
-        draws.push_back({issue, computeDrawColumns(brenokProfile(), {s % 10, 1, 2, 3, 4}, prev, issue,
-                                                   DrawDate{2016, 1, 1})});
-    }
-    ASSERT_TRUE(appendDraws(fdb->db(), brenokProfile(), draws, &message)) << message.toStdString();
+    std::vector<TestDraw> draws;
+    for (int s = 1; s <= 300; ++s)
+        draws.push_back({{s % 10, 1, 2, 3, 4},
+                         QStringLiteral("2016%1").arg(s, 3, 10, QLatin1Char('0')),
+                         QDate(2016, 1, 1)});
+    ASSERT_TRUE(appendTestDraws(fdb->db(), brenokProfile(), draws));
     ASSERT_TRUE(fdb->db().exec("DELETE FROM Lishi WHERE strQQH > '2016150'"));
     const qint64 sizeBefore = QFileInfo(fdb->path()).size();
     ASSERT_TRUE(fdb->compact(&message)) << message.toStdString();

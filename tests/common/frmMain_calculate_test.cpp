@@ -3,6 +3,7 @@
 // detailed-list button, the best-formula settings are asked for modally, and
 // a past issue that is not stored changes nothing.
 #include "support/formulaRows.h"
+#include "support/programFeatures.h"
 #include "support/ui_MainWindowFixture.h"
 #include "support/votesOf.h"
 
@@ -68,6 +69,43 @@ protected:
 private:
     QTimer m_modal;
 };
+
+// ---------------------------------------------------------------- every program
+
+using CalculateWindow = PerProgram<CalculateTest>;
+
+// The constant kill formula 3 of the kind shown, chosen, votes against the
+// number 3 in the ranking window of that kind.
+TEST_P(CalculateWindow, RankingShowsTheChosenFormulasVote) {
+    seedDraws(QStringLiteral("2016001"), 3);
+    frmMain& w = openWindow();
+    addFormula(w.session().kind().table, QStringLiteral("3"));
+    click(radio(QStringLiteral("Option6(1)")));
+    calculate();
+
+    EXPECT_TRUE(dialogs().prompts().empty());
+    EXPECT_EQ(w.session().countedFormulas().count(), 1);
+    const std::optional<int> killed = mapValue(game().kindOfTable(w.session().kind().table)->voteRange, 3);
+    ASSERT_TRUE(killed);
+    if (w.session().kind().direct) {
+        // By position, one tab for each position up to the kind's.
+        frmErrarrLei* r = rankingByPosition();
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->isVisible());
+        auto* tabs = r->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        ASSERT_EQ(tabs->count(), w.session().kind().position);
+        EXPECT_EQ(tabs->tabText(0), game().rankingTabCaptions.value(0));
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(w.session().kind().position).err), (std::map<int, int>{{*killed, 1}}));
+    } else {
+        ASSERT_NE(ranking(), nullptr);
+        EXPECT_TRUE(ranking()->isVisible());
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(0).err), (std::map<int, int>{{*killed, 1}}));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Programs, CalculateWindow,
+                         ::testing::ValuesIn(programsWith(WindowFeature::Calculate)), programTestName);
+
+// ---------------------------------------------------------------- one program
 
 TEST_F(CalculateTest, OptionsDispatchToTheEightProcedures) {
     useGame(tarvikProfile());

@@ -2,6 +2,7 @@
 // text import with its question, the exports and the files they open, the
 // choice and deletion of formulas through the grid and its menu, and the
 // filter window.
+#include "support/programFeatures.h"
 #include "support/ui_MainWindowFixture.h"
 #include "support/ui_mouse.h"
 
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTimer>
 #include <functional>
@@ -117,6 +119,41 @@ protected:
 
     QStringList opened;
 };
+
+// ---------------------------------------------------------------- typed formula, every program
+
+using TypedFormulaWindow = PerProgram<FormulaWindowTest>;
+
+// The game's first parameter, typed as a kill formula of the kind shown.
+TEST_P(TypedFormulaWindow, IsStoredAndVerifiedWithItsRate) {
+    seedDraws(QStringLiteral("2016001"), 5);
+    frmMain& w = openWindow();
+    const QString code = game().paramCode.value(1);
+    const QString text = QStringLiteral("[%1杀]%2").arg(w.session().kind().caption, game().paramName.value(1));
+    control<QLineEdit>(QStringLiteral("Text2"))->setText(text);
+    click(button("Command1"));
+
+    EXPECT_TRUE(dialogs().prompts().empty());
+    const std::vector<FormulaRecord> stored = FormulaStore(db(), game()).modeFormulas(w.session().kind().table, true);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].gongshi, code);
+    EXPECT_EQ(stored[0].gongshiCN, text);
+    EXPECT_TRUE(w.session().formulaState().isSelected(w.session().kind().table, stored[0].idx));
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text2"))->text(), QString());
+    ASSERT_EQ(grid()->rows(), 2);
+    EXPECT_EQ(grid()->textMatrix(1, 1), text);
+    EXPECT_TRUE(
+        grid()->textMatrix(1, 5).contains(QRegularExpression(QStringLiteral("^[0-9.]+% \\(\\d+/\\d+\\)$"))))
+        << grid()->textMatrix(1, 5).toStdString();
+    // Its value on the newest draw names the number it kills next.
+    const History& h = w.session().historyByIssue();
+    const std::optional<int> next =
+        mapValue(game().kindOfTable(w.session().kind().table)->voteRange, h.value(h.count() - 1, code));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(grid()->textMatrix(1, 4), QString::number(*next));
+}
+INSTANTIATE_TEST_SUITE_P(Programs, TypedFormulaWindow,
+                         ::testing::ValuesIn(programsWith(WindowFeature::TypedFormula)), programTestName);
 
 // ---------------------------------------------------------------- import
 

@@ -1,9 +1,11 @@
 // The main window driven by its controls: start-up from the settings, a draw
 // typed digit by digit, the refused entries, the choice of position and play
 // with its bold blue columns, and the history grid's scrolling and clicks.
+#include "support/programFeatures.h"
 #include "support/ui_MainWindowFixture.h"
 
 #include "games/registry.h"
+#include "history/issue.h"
 #include "platform/vbmath.h"
 #include "platform/widgets/FlexGrid.h"
 
@@ -38,41 +40,85 @@ protected:
     }
 };
 
-TEST_F(frmMainTest, StartsWithoutSettingsOnTheDefaults) {
-    const struct {
-        const GameProfile* game;
-        int updateYears;
-        const char* caption;
-    } cases[] = {
-        {&tarvikProfile(), 6, "第七位直选"},
-        {&brenokProfile(), 3, "个位直选"},
-        {&kosmarProfile(), 3, "个位单选"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.game->id.toStdString());
-        useGame(*c.game);
-        frmMain& w = openWindow();
-        const EvalSettings& s = w.session().settings();
-        EXPECT_EQ(s.lookbackPeriods, 300);
-        EXPECT_TRUE(s.weightedAccuracy);
-        EXPECT_TRUE(s.excludeCurrent);
-        EXPECT_EQ(s.resultColumn(), QStringLiteral("PreCanshu"));
-        EXPECT_EQ(s.updateYears, c.updateYears);
-        EXPECT_TRUE(radio(QStringLiteral("Option6(0)"))->isChecked());
-        EXPECT_FALSE(radio(QStringLiteral("Option6(1)"))->isChecked());
-        EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi1D"));
-        EXPECT_EQ(w.session().kind().caption, QString::fromUtf8(c.caption));
-        EXPECT_TRUE(w.session().kind().direct);
-        EXPECT_TRUE(w.session().killMode());
-        EXPECT_EQ(edit("Text4")->text(), vb::formatDate(QDate::currentDate()));
-        EXPECT_EQ(readSetting(QStringLiteral("GsZl")),
-                  c.game->hasLotteryKind ? QStringLiteral("53") : QString());
-        // An empty history: the header row only, no issue proposed.
-        EXPECT_EQ(historyGrid()->rows(), 1);
-        EXPECT_EQ(edit("Text1")->text(), QString());
-        EXPECT_TRUE(dialogs().prompts().empty());
-    }
+// ---------------------------------------------------------------- every program
+
+using StartupWindow = PerProgram<frmMainTest>;
+
+TEST_P(StartupWindow, StartsWithoutSettingsOnTheDefaults) {
+    frmMain& w = openWindow();
+    EXPECT_EQ(w.windowTitle(), game().windowCaption());
+    const EvalSettings& s = w.session().settings();
+    EXPECT_EQ(s.lookbackPeriods, 300);
+    EXPECT_TRUE(s.weightedAccuracy);
+    EXPECT_TRUE(s.excludeCurrent);
+    EXPECT_EQ(s.resultColumn(), QStringLiteral("PreCanshu"));
+    EXPECT_EQ(s.updateYears, game().defaultUpdateYears);
+    EXPECT_TRUE(radio(QStringLiteral("Option6(0)"))->isChecked());
+    EXPECT_FALSE(radio(QStringLiteral("Option6(1)"))->isChecked());
+    // The start kind, captioned as its two option buttons read.
+    QRadioButton* position = radio(QStringLiteral("optXing(%1)").arg(game().startPosition));
+    QRadioButton* play = radio(QStringLiteral("opTDG(%1)").arg(game().startDirect ? 0 : 1));
+    EXPECT_TRUE(position->isChecked());
+    EXPECT_TRUE(play->isChecked());
+    EXPECT_EQ(w.session().kind().table, game().kindTable(game().startPosition, game().startDirect));
+    EXPECT_EQ(w.session().kind().caption, position->text() + play->text());
+    EXPECT_EQ(w.session().kind().direct, game().startDirect);
+    EXPECT_TRUE(w.session().killMode());
+    EXPECT_EQ(edit("Text4")->text(), vb::formatDate(QDate::currentDate()));
+    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), game().hasLotteryKind ? QStringLiteral("53") : QString());
+    // Empty grids: the header rows only, no issue proposed.
+    EXPECT_EQ(historyGrid()->rows(), 1);
+    EXPECT_EQ(historyGrid()->cols(), game().positions + 1);
+    EXPECT_EQ(control<FlexGrid>(QStringLiteral("MSFlexGrid2"))->rows(), 1);
+    EXPECT_EQ(edit("Text1")->text(), QString());
+    EXPECT_TRUE(dialogs().prompts().empty());
 }
+INSTANTIATE_TEST_SUITE_P(Programs, StartupWindow, ::testing::ValuesIn(programsWith(WindowFeature::Startup)),
+                         programTestName);
+
+using TypedDrawWindow = PerProgram<frmMainTest>;
+
+// Digits 1, 2, 3, ... typed into the boxes after three stored draws.
+TEST_P(TypedDrawWindow, IsStoredAndTheRowMovesOn) {
+    const int positions = game().positions;
+    seedDraws(QStringLiteral("2016120"), 3);
+    frmMain& w = openWindow();
+    ASSERT_EQ(edit("Text1")->text(), QStringLiteral("2016123"));
+    edit("Text4")->setText(QStringLiteral("2016-10-18"));
+    std::vector<int> digits;
+    QString typed;
+    for (int i = 1; i <= positions; ++i) {
+        digits.push_back(i % 10);
+        typed += QString::number(i % 10);
+    }
+
+    focus(box(1));
+    typeText(typed.chopped(1));
+    EXPECT_EQ(focused(), box(positions));
+    EXPECT_EQ(storedIssues().size(), 3) << "nothing is stored before the last digit";
+    typeText(typed.right(1));
+
+    EXPECT_TRUE(dialogs().prompts().empty());
+    EXPECT_EQ(storedIssues(), (QStringList{"2016120", "2016121", "2016122", "2016123"}));
+    EXPECT_EQ(w.session().historyByIssue().lastDraw(), digits);
+    EXPECT_EQ(w.session().prevDraw(), digits);
+    FlexGrid* grid = historyGrid();
+    ASSERT_EQ(grid->rows(), 5);
+    EXPECT_EQ(grid->textMatrix(4, 0), QStringLiteral("2016123"));
+    for (int c = 1; c <= positions; ++c)
+        EXPECT_EQ(grid->textMatrix(4, c), QString::number(digits[size_t(c - 1)]));
+    EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2016123"));
+    EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016124"));
+    EXPECT_EQ(w.issueText(), QStringLiteral("2016124"));
+    EXPECT_EQ(edit("Text4")->text(), vb::formatDate(stepDrawDate(QDate(2016, 10, 18), game())));
+    EXPECT_EQ(focused(), box(1));
+    for (int i = 1; i <= positions; ++i)
+        EXPECT_EQ(box(i)->text(), QString()) << "box " << i;
+}
+INSTANTIATE_TEST_SUITE_P(Programs, TypedDrawWindow,
+                         ::testing::ValuesIn(programsWith(WindowFeature::TypedDraw)), programTestName);
+
+// ---------------------------------------------------------------- one program
 
 TEST_F(frmMainTest, StoredSettingsReachTheWindow) {
     const struct {

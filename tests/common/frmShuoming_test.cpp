@@ -4,9 +4,9 @@
 
 #include "games/registry.h"
 #include "history/History.h"
-#include "history/derive.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
+#include "support/testHistory.h"
 #include "support/ui_mouse.h"
 
 #include <QApplication>
@@ -20,22 +20,8 @@
 
 namespace {
 
-struct Draw {
-    QString issue;
-    std::vector<int> digits;
-    DrawDate date;
-};
-
-History historyOf(const GameProfile& p, const std::vector<Draw>& draws) {
-    History h(p);
-    std::vector<int> prev(size_t(p.positions), 0);
-    for (const Draw& d : draws)
-        h.append(d.issue, computeDrawColumns(p, d.digits, prev, d.issue, d.date));
-    return h;
-}
-
-const std::vector<Draw> kTarvikDraws = {{"2016122", {7, 6, 5, 4, 3, 2, 1}, {2016, 10, 16}},
-                                        {"2016123", {1, 2, 3, 4, 5, 6, 7}, {2016, 10, 18}}};
+const std::vector<TestDraw> kTarvikDraws = {{{7, 6, 5, 4, 3, 2, 1}, "2016122", QDate(2016, 10, 16)},
+                                            {{1, 2, 3, 4, 5, 6, 7}, "2016123", QDate(2016, 10, 18)}};
 
 FlexGrid* gridOf(QWidget& window) {
     return window.findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
@@ -60,7 +46,7 @@ void expectCells(const FlexGrid& grid, const std::vector<Cell>& cells) {
 }
 
 TEST(param_window, TarvikShowsTheNewestDraw) {
-    const History history = historyOf(tarvikProfile(), kTarvikDraws);
+    const History history = testHistory(tarvikProfile(), kTarvikDraws);
     frmShuoming window(tarvikProfile(), history);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("参数对照"));
     FlexGrid* grid = gridOf(window);
@@ -93,7 +79,7 @@ TEST(param_window, TarvikShowsTheNewestDraw) {
 }
 
 TEST(param_window, OtherGamesByLabel) {
-    const History brenok = historyOf(brenokProfile(), {{"2016123", {1, 2, 3, 4, 5}, {2016, 10, 18}}});
+    const History brenok = testHistory(brenokProfile(), {{{1, 2, 3, 4, 5}, "2016123", QDate(2016, 10, 18)}});
     frmShuoming five(brenokProfile(), brenok);
     FlexGrid* grid = gridOf(five);
     ASSERT_NE(grid, nullptr);
@@ -115,7 +101,7 @@ TEST(param_window, OtherGamesByLabel) {
     EXPECT_EQ(grid->colWidth(0), 2000);
     EXPECT_EQ(grid->colWidth(1), FlexGridModel::DefaultColWidthTwips);
 
-    const History kosmar = historyOf(kosmarProfile(), {{"2016123", {1, 2, 3}, {2016, 10, 18}}});
+    const History kosmar = testHistory(kosmarProfile(), {{{1, 2, 3}, "2016123", QDate(2016, 10, 18)}});
     frmShuoming three(kosmarProfile(), kosmar);
     grid = gridOf(three);
     ASSERT_NE(grid, nullptr);
@@ -151,7 +137,7 @@ TEST(param_window, EmptyHistoryShowsTheCardOnly) {
 }
 
 TEST(param_window, ClickCopiesTheCell) {
-    const History history = historyOf(tarvikProfile(), kTarvikDraws);
+    const History history = testHistory(tarvikProfile(), kTarvikDraws);
     frmShuoming window(tarvikProfile(), history);
     showActive(window);
     FlexGrid* grid = gridOf(window);
@@ -168,7 +154,7 @@ TEST(param_window, ClickCopiesTheCell) {
 }
 
 TEST(param_window, GridIsTheWheelTarget) {
-    const History history = historyOf(tarvikProfile(), kTarvikDraws);
+    const History history = testHistory(tarvikProfile(), kTarvikDraws);
     frmShuoming window(tarvikProfile(), history);
     showActive(window);
     FlexGrid* grid = gridOf(window);
@@ -189,15 +175,15 @@ TEST(param_window, GridIsTheWheelTarget) {
 // and opened again: the newest draw now.
 TEST(param_window, KeepsItsDrawWhileOpen) {
     QWidget owner;
-    History history = historyOf(tarvikProfile(), kTarvikDraws);
+    History history = testHistory(tarvikProfile(), kTarvikDraws);
     QPointer<frmShuoming> first = frmShuoming::showFor(tarvikProfile(), history, &owner);
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->isModal());
 
-    std::vector<int> prev = {1, 2, 3, 4, 5, 6, 7};
-    history.append("2016124", computeDrawColumns(tarvikProfile(), {9, 9, 9, 9, 9, 9, 9}, prev, "2016124",
-                                                 {2016, 10, 20}));
+    std::vector<TestDraw> three = kTarvikDraws;
+    three.push_back({{9, 9, 9, 9, 9, 9, 9}, "2016124", QDate(2016, 10, 20)});
+    history = testHistory(tarvikProfile(), three);
     EXPECT_EQ(frmShuoming::showFor(tarvikProfile(), history, &owner), first.data());
     EXPECT_EQ(gridOf(*first)->textMatrix(20, 8), QStringLiteral("28"));
 

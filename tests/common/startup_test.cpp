@@ -110,6 +110,7 @@ TEST(FormulaKind, TableAndCaptionOfEveryChoice) {
         {&tarvikProfile(), 1, false, "Gongshi1D", "第七位直选", true}, // position 1 has no group table
         {&tarvikProfile(), 2, false, "Gongshi2G", "第六位组选", false},
         {&tarvikProfile(), 7, true, "Gongshi7D", "第一位直选", true},
+        {&brenokProfile(), 1, true, "Gongshi1D", "个位直选", true},
         {&brenokProfile(), 5, false, "Gongshi5G", "万位组选", false},
         {&kosmarProfile(), 1, true, "Gongshi1D", "个位单选", true},
         {&kosmarProfile(), 3, false, "Gongshi3G", "百位通选", false},

@@ -3,9 +3,8 @@
 // (Gongshi1D: the kill formula L7A; last digits 3, 5, 5).
 #include "formulas/FormulaStore.h"
 #include "games/registry.h"
-#include "history/derive.h"
-#include "history/entry.h"
 #include "support/TempProgram.h"
+#include "support/testHistory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,15 +40,11 @@ ToolRun runTool(const QStringList& args) {
 // Fills a fresh program folder with the three draws and the one formula.
 void makeThreeDrawProgram(TempProgram& program) {
     const GameProfile& p = tarvikProfile();
-    std::vector<int> prev(7, 0);
-    std::vector<StoredDraw> draws;
-    int n = 0;
-    for (int last : {3, 5, 5}) {
-        const QString issue = QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0'));
-        draws.push_back({issue, computeDrawColumns(p, {1, 2, 3, 4, 5, 6, last}, prev, issue, {2016, 10, n})});
-    }
+    ASSERT_TRUE(appendTestDraws(program.db(), p,
+                                {{{1, 2, 3, 4, 5, 6, 3}, "2016001", QDate(2016, 10, 1)},
+                                 {1, 2, 3, 4, 5, 6, 5},
+                                 {1, 2, 3, 4, 5, 6, 5}}));
     QString error;
-    ASSERT_TRUE(appendDraws(program.db(), p, draws, &error)) << error.toStdString();
     FormulaRecord formula;
     formula.bolKill = true;
     formula.gongshi = formula.gongshiCN = QStringLiteral("L7A");

@@ -8,11 +8,10 @@
 #include "formulas/FormulaStore.h"
 #include "games/registry.h"
 #include "history/History.h"
-#include "history/derive.h"
-#include "history/entry.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"
 #include "support/lastDigitHistory.h"
+#include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -263,16 +262,8 @@ protected:
     const QString table = QStringLiteral("Gongshi1D");
 
     void SetUp() override {
-        std::vector<int> prev(7, 0);
-        std::vector<StoredDraw> draws;
-        int n = 0;
-        for (int last : {3, 5, 5}) {
-            const QString issue = QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0'));
-            draws.push_back(
-                {issue, computeDrawColumns(p, {1, 2, 3, 4, 5, 6, last}, prev, issue, {2016, 1, n})});
-        }
-        QString error;
-        ASSERT_TRUE(appendDraws(program.db(), p, draws, &error)) << error.toStdString();
+        ASSERT_TRUE(appendTestDraws(program.db(), p,
+                                    {{1, 2, 3, 4, 5, 6, 3}, {1, 2, 3, 4, 5, 6, 5}, {1, 2, 3, 4, 5, 6, 5}}));
     }
 
     // Rows with explicit numbers; statistics 50, 9, 8, 7, 6 mark "never written".

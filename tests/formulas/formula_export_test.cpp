@@ -10,11 +10,12 @@
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "history/History.h"
-#include "history/derive.h"
 #include "platform/FlexGridModel.h"
 #include "platform/database.h"
 #include "platform/textfile.h"
 #include "support/TempProgram.h"
+#include "support/lastDigitHistory.h"
+#include "support/testHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,19 +275,6 @@ TEST(formula_export, ReadsBackThroughTheImport) {
     }
 }
 
-// A Tarvik history whose draws carry only a last digit.
-History lastDigits(const std::vector<int>& digits) {
-    History h(tarvik());
-    std::vector<int> values(size_t(tarvik().historyColumns().size()), 0);
-    const int l7a = h.column(QStringLiteral("L7A"));
-    int n = 0;
-    for (int d : digits) {
-        values[size_t(l7a)] = d;
-        h.append(QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0')), values);
-    }
-    return h;
-}
-
 TEST(export_verify, RunOfSuccessesAtTheEndOfTheWindow) {
     const struct {
         std::vector<int> digits;
@@ -313,8 +301,8 @@ TEST(export_verify, RunOfSuccessesAtTheEndOfTheWindow) {
         FormulaCache cache = newCache();
         FormulaState held;
         const std::vector<FormulaRecord> formulas{{c.kill, QString::fromUtf8(c.gongshi), "cn", 1}};
-        const std::vector<CalcuRow> rows =
-            YansuanCalcu(tarvik(), lastDigits(c.digits), cache, formulas, c.table, c.kill, c.options, held);
+        const std::vector<CalcuRow> rows = YansuanCalcu(tarvik(), lastDigitHistory(c.digits), cache, formulas,
+                                                        c.table, c.kill, c.options, held);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].lastHitRun, c.run);
         EXPECT_EQ(rows[0].gongshiCN, QStringLiteral("cn"));
@@ -325,18 +313,18 @@ TEST(export_verify, RunOfSuccessesAtTheEndOfTheWindow) {
 // run, for every table, mode and window, also on runs longer than a block.
 TEST(export_verify, FinalRunIsTheVerificationsLastHitRun) {
     const GameProfile& p = tarvik();
-    History history(p);
-    std::vector<int> prev(size_t(p.positions), 0);
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<TestDraw> draws;
     for (int n = 0; n < 700; ++n) {
         std::vector<int> digits(size_t(p.positions));
         for (int& d : digits)
             d = digit(rng);
-        const QString issue =
-            QStringLiteral("%1%2").arg(2010 + n / 300).arg(n % 300 + 1, 3, 10, QLatin1Char('0'));
-        history.append(issue, computeDrawColumns(p, digits, prev, issue, {2010, 1, 1}));
+        draws.push_back({digits,
+                         QStringLiteral("%1%2").arg(2010 + n / 300).arg(n % 300 + 1, 3, 10, QLatin1Char('0')),
+                         QDate(2010, 1, 1)});
     }
+    const History history = testHistory(p, draws);
     const QStringList texts{"L7A", "L1A+L2A*3", "Abs(L3A-5)+LH", "L7A/0", "-1", "11", "L7A Mod 3", "L1A+甲"};
     std::vector<FormulaRecord> formulas;
     for (const QString& t : texts)
@@ -371,7 +359,7 @@ TEST(export_verify, OneRowPerFormulaOfTheModeInIdxOrder) {
     FormulaState held;
     const auto formulas = FormulaStore(program.db(), tarvik()).modeFormulas("Gongshi1D", true);
     const std::vector<CalcuRow> rows =
-        YansuanCalcu(tarvik(), lastDigits({3, 5, 5}), cache, formulas, "Gongshi1D", true, kWhole, held);
+        YansuanCalcu(tarvik(), lastDigitHistory({3, 5, 5}), cache, formulas, "Gongshi1D", true, kWhole, held);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ((std::vector<int>{rows[0].idx, rows[1].idx, rows[2].idx}), (std::vector<int>{1, 2, 4}));
     EXPECT_EQ((QStringList{rows[0].gongshiCN, rows[1].gongshiCN, rows[2].gongshiCN}),
@@ -396,7 +384,7 @@ TEST(export_verify, CalcValuesOfChosenFormulasOnlyUnderTheirOwnTable) {
     held.setCalcValue("Gongshi1D", true, 4, "y");
     held.setCalcValue("Gongshi1D", false, 1, "k");
     held.setCalcValue("Gongshi2D", true, 1, "z");
-    const History history = lastDigits({3, 5, 5});
+    const History history = lastDigitHistory({3, 5, 5});
 
     const std::vector<FormulaRecord> own{
         {true, "L7A", "a", 1}, {true, "L7A+1", "b", 2}, {true, "L7A+甲", "d", 4}};

@@ -2,20 +2,15 @@
 // table, read back through the in-memory history.
 #include "games/registry.h"
 #include "history/History.h"
-#include "history/derive.h"
 #include "history/entry.h"
 #include "support/TempProgram.h"
+#include "support/testHistory.h"
 
 #include "platform/database.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-StoredDraw drawOf(const GameProfile& p, const QString& issue, std::vector<int> digits,
-                  std::vector<int>& prev) {
-    return {issue, computeDrawColumns(p, digits, prev, issue, {2016, 10, 18})};
-}
 
 class EntryTest : public ::testing::Test {
 protected:
@@ -31,9 +26,7 @@ protected:
 };
 
 TEST_F(EntryTest, RefusedDrawsNameTheirBox) {
-    std::vector<int> prev(7, 0);
-    ASSERT_TRUE(appendDraws(program.db(), p,
-                            {drawOf(p, QStringLiteral("2016122"), {1, 1, 1, 1, 1, 1, 1}, prev)}, nullptr));
+    ASSERT_TRUE(appendTestDraws(program.db(), p, {{{1, 1, 1, 1, 1, 1, 1}, "2016122", QDate(2016, 10, 18)}}));
     const History history = load();
     const QStringList digits{"1", "2", "3", "4", "5", "6", "7"};
     auto with = [&](int box, const QString& text) {
@@ -111,9 +104,12 @@ TEST(EntryCheck, FormGivesTheBoxWidthTheRangeAndTheDateBox) {
 }
 
 TEST_F(EntryTest, AppendedDrawsLoadInIssueOrder) {
-    std::vector<int> prev(7, 0);
-    const StoredDraw b = drawOf(p, QStringLiteral("2016124"), {9, 8, 7, 6, 5, 4, 3}, prev);
-    const StoredDraw a = drawOf(p, QStringLiteral("2016123"), {1, 2, 3, 4, 5, 6, 7}, prev);
+    // b is derived first, a after it, and they are stored out of issue order.
+    const std::vector<StoredDraw> derived =
+        deriveDraws(p, {{{9, 8, 7, 6, 5, 4, 3}, "2016124", QDate(2016, 10, 18)},
+                        {{1, 2, 3, 4, 5, 6, 7}, "2016123", QDate(2016, 10, 18)}});
+    const StoredDraw& b = derived[0];
+    const StoredDraw& a = derived[1];
     QString error;
     ASSERT_TRUE(appendDraws(program.db(), p, {b, a}, &error)) << error.toStdString();
 
@@ -133,9 +129,7 @@ TEST_F(EntryTest, AppendedDrawsLoadInIssueOrder) {
 }
 
 TEST_F(EntryTest, DuplicateIssueStoresNothing) {
-    std::vector<int> prev(7, 0);
-    ASSERT_TRUE(appendDraws(program.db(), p,
-                            {drawOf(p, QStringLiteral("2016100"), {1, 1, 1, 1, 1, 1, 1}, prev)}, nullptr));
+    ASSERT_TRUE(appendTestDraws(program.db(), p, {{{1, 1, 1, 1, 1, 1, 1}, "2016100", QDate(2016, 10, 18)}}));
     const struct {
         const char* name;
         std::vector<const char*> issues;
@@ -146,11 +140,11 @@ TEST_F(EntryTest, DuplicateIssueStoresNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<StoredDraw> batch;
+        std::vector<TestDraw> draws;
         for (const char* issue : c.issues)
-            batch.push_back(drawOf(p, QString::fromLatin1(issue), {2, 2, 2, 2, 2, 2, 2}, prev));
+            draws.push_back({{2, 2, 2, 2, 2, 2, 2}, QString::fromLatin1(issue), QDate(2016, 10, 18)});
         QString error;
-        EXPECT_FALSE(appendDraws(program.db(), p, batch, &error));
+        EXPECT_FALSE(appendDraws(program.db(), p, deriveDraws(p, draws), &error));
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.duplicate))) << error.toStdString();
         EXPECT_EQ(load().issues(), QStringList{"2016100"});
     }

@@ -2,9 +2,8 @@
 // the count and the newest issue left in `Lishi`.
 #include "games/registry.h"
 #include "history/deletions.h"
-#include "history/derive.h"
-#include "history/entry.h"
 #include "support/TempProgram.h"
+#include "support/testHistory.h"
 
 #include "platform/database.h"
 
@@ -24,15 +23,11 @@ std::unique_ptr<TempProgram> fortyDraws() {
     const GameProfile& p = game();
     auto program = std::make_unique<TempProgram>(p);
     if (!program->ok()) return program;
-    std::vector<int> prev(size_t(p.positions), 0);
-    std::vector<StoredDraw> draws;
-    for (int i = 101; i <= 140; ++i) {
-        const QString issue = QStringLiteral("2016%1").arg(i);
-        const std::vector<int> digits{i % 10, (i / 10) % 10, 1, 2, 3, 4, 5};
-        draws.push_back({issue, computeDrawColumns(p, digits, prev, issue, {2016, 5, 1})});
-    }
-    QString error;
-    EXPECT_TRUE(appendDraws(program->db(), p, draws, &error)) << error.toStdString();
+    std::vector<TestDraw> draws;
+    for (int i = 101; i <= 140; ++i)
+        draws.push_back(
+            {{i % 10, (i / 10) % 10, 1, 2, 3, 4, 5}, QStringLiteral("2016%1").arg(i), QDate(2016, 5, 1)});
+    appendTestDraws(program->db(), p, draws);
     return program;
 }
 

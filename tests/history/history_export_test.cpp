@@ -8,10 +8,10 @@
 #include "formulas/FormulaStore.h"
 #include "games/registry.h"
 #include "history/History.h"
-#include "history/derive.h"
 #include "history/historyExport.h"
 #include "history/historyGrid.h"
 #include "platform/FlexGridModel.h"
+#include "support/testHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,31 +29,12 @@ const GameProfile& tarvik() {
     return tarvikProfile();
 }
 
-struct Draw {
-    const char* issue;
-    std::vector<int> digits;
-};
-
-History historyOf(const std::vector<Draw>& draws) {
-    const GameProfile& p = tarvik();
-    History h(p);
-    std::vector<int> prev(size_t(p.positions), 0);
-    QDate date(2016, 1, 1);
-    for (const Draw& d : draws) {
-        const QString issue = QString::fromLatin1(d.issue);
-        h.append(issue,
-                 computeDrawColumns(p, d.digits, prev, issue, {date.year(), date.month(), date.day()}));
-        date = date.addDays(1);
-    }
-    return h;
-}
-
 // The main window's history grid: draws from the provider with the seventh
 // position highlighted, and with `formulas` their result columns.
 class HistoryGrid {
 public:
-    HistoryGrid(const std::vector<Draw>& draws, const std::vector<FormulaRecord>& formulas)
-        : m_history(historyOf(draws)), m_highlight(highlightedColumns(tarvik(), 1, true)) {
+    HistoryGrid(const std::vector<TestDraw>& draws, const std::vector<FormulaRecord>& formulas)
+        : m_history(testHistory(tarvik(), draws)), m_highlight(highlightedColumns(tarvik(), 1, true)) {
         const HistoryGridLayout layout =
             historyGridLayout(tarvik(), m_history.count(), int(formulas.size()), !formulas.empty());
         model.setRows(layout.rows);
@@ -116,7 +97,7 @@ TEST(HistoryExport, LineFormsOfTheGames) {
 }
 
 TEST(HistoryExport, TextFileHoldsTheDrawsOnlyInCodePage936) {
-    const HistoryGrid grid({{"2016001", {3, 0, 9, 5, 1, 7, 2}}, {"2016002", {1, 1, 2, 2, 3, 3, 4}}},
+    const HistoryGrid grid({{{3, 0, 9, 5, 1, 7, 2}, "2016001"}, {{1, 1, 2, 2, 3, 3, 4}, "2016002"}},
                            {killFormula(1, QStringLiteral("L7A"), QStringLiteral("第七位"))});
     ASSERT_EQ(grid.model.textMatrix(2, 8), QStringLiteral("2")); // a result column is shown
     QTemporaryDir dir;
@@ -130,7 +111,7 @@ TEST(HistoryExport, TextFileHoldsTheDrawsOnlyInCodePage936) {
 }
 
 TEST(HistoryExport, TextExportRefusesWhatNamesNoFileOfTheGame) {
-    const HistoryGrid grid({{"2016001", {3, 0, 9, 5, 1, 7, 2}}}, {});
+    const HistoryGrid grid({{{3, 0, 9, 5, 1, 7, 2}, "2016001"}}, {});
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("program"));
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -217,9 +198,9 @@ TEST(HistoryExport, WorkbookHoldsTheGridWithResultColoursAndFormulaTexts) {
     const std::vector<FormulaRecord> formulas{
         killFormula(1, QStringLiteral("L7A"), QStringLiteral("第七位")),
         killFormula(2, QStringLiteral("L7A+1"), QStringLiteral("第七位+1"))};
-    const HistoryGrid grid({{"2016001", {3, 0, 9, 5, 1, 7, 3}},
-                            {"2016002", {1, 1, 2, 2, 3, 3, 5}},
-                            {"2016003", {0, 0, 0, 0, 0, 0, 5}}},
+    const HistoryGrid grid({{{3, 0, 9, 5, 1, 7, 3}, "2016001"},
+                            {{1, 1, 2, 2, 3, 3, 5}, "2016002"},
+                            {{0, 0, 0, 0, 0, 0, 5}, "2016003"}},
                            formulas);
     const QStringList texts = historyexport::resultColumnTexts(tarvik(), grid.model, formulas, 1);
     EXPECT_EQ(texts, QStringList({QStringLiteral("第七位"), QStringLiteral("第七位+1")}));

@@ -2,28 +2,22 @@
 // the date step after an entry.
 #include "games/registry.h"
 #include "history/History.h"
-#include "history/derive.h"
 #include "history/issue.h"
+#include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A history of the given issues, each derived as the entry would store it.
-History historyOf(const GameProfile& p, std::initializer_list<std::pair<const char*, DrawDate>> draws) {
-    History h(p);
-    std::vector<int> prev(size_t(p.positions), 0);
-    for (const auto& [issue, date] : draws) {
-        const QString text = QString::fromLatin1(issue);
-        h.append(text, computeDrawColumns(p, std::vector<int>(size_t(p.positions), 3), prev, text, date));
-    }
-    return h;
+// Every draw 3 3 3 ...: only the issues and dates matter here.
+std::vector<int> threes(const GameProfile& p) {
+    return std::vector<int>(size_t(p.positions), 3);
 }
 
 TEST(NextIssue, FollowsTheNewestDraw) {
     const struct {
         const char* newest;
-        DrawDate date;
+        QDate date;
         const char* next;
     } cases[] = {
         {"2016153", {2016, 6, 1}, "2016154"},
@@ -36,8 +30,9 @@ TEST(NextIssue, FollowsTheNewestDraw) {
     for (const GameProfile* p : {&tarvikProfile(), &brenokProfile(), &kosmarProfile()}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(p->id.toStdString() + " " + c.newest);
-            EXPECT_EQ(nextIssue(historyOf(*p, {{"2016001", {2016, 1, 1}}, {c.newest, c.date}}), *p),
-                      QString::fromLatin1(c.next));
+            const History h =
+                testHistory(*p, {{threes(*p), "2016001", QDate(2016, 1, 1)}, {threes(*p), c.newest, c.date}});
+            EXPECT_EQ(nextIssue(h, *p), QString::fromLatin1(c.next));
         }
     }
 }
@@ -46,7 +41,7 @@ TEST(NextIssue, EmptyOrNonNumericHistoryProposesNothing) {
     const GameProfile& p = tarvikProfile();
     EXPECT_EQ(nextIssue(History(p), p), QString());
     EXPECT_EQ(nextIssue(History(), p), QString());
-    EXPECT_EQ(nextIssue(historyOf(p, {{"2016abc", {2016, 1, 1}}}), p), QString());
+    EXPECT_EQ(nextIssue(testHistory(p, {{threes(p), "2016abc", QDate(2016, 1, 1)}}), p), QString());
 }
 
 TEST(IssueForm, SevenDigitsWithASerialFromOne) {

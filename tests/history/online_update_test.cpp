@@ -5,12 +5,12 @@
 #include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
-#include "history/entry.h"
 #include "history/onlineUpdate.h"
 #include "platform/database.h"
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"
 #include "support/drawPage.h"
+#include "support/testHistory.h"
 
 #include <climits>
 #include <functional>
@@ -50,7 +50,6 @@ protected:
         server.reset();
         program = std::make_unique<TempProgram>(game());
         server = std::make_unique<LoopbackServer>();
-        seeded.assign(size_t(game().positions), 0);
         ASSERT_TRUE(program->ok());
         ASSERT_TRUE(server->ok());
     }
@@ -59,13 +58,10 @@ protected:
 
     // Stores draws as the typed entry would, chained in issue order.
     void seed(const std::vector<PageDraw>& draws) {
-        std::vector<StoredDraw> stored;
-        for (const PageDraw& d : draws) {
-            const DrawDate date{d.date.year(), d.date.month(), d.date.day()};
-            stored.push_back({d.issue, computeDrawColumns(game(), d.digits, seeded, d.issue, date)});
-        }
-        QString error;
-        ASSERT_TRUE(appendDraws(program->db(), game(), stored, &error)) << error.toStdString();
+        std::vector<TestDraw> typed;
+        for (const PageDraw& d : draws)
+            typed.push_back({d.digits, d.issue, d.date});
+        ASSERT_TRUE(appendTestDraws(program->db(), game(), typed));
     }
     void seedYear(int year, int first, int last) { seed(yearDraws(year, first, last, game().positions)); }
 
@@ -141,7 +137,6 @@ protected:
     const GameProfile* profile = &tarvikProfile();
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<TempProgram> program;
-    std::vector<int> seeded;
 };
 
 TEST_F(OnlineUpdateTest, EmptyHistoryFetchesTheKeptYearsInOrder) {

@@ -7,12 +7,12 @@
 #include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
-#include "history/entry.h"
 #include "history/onlineUpdate.h"
 #include "platform/database.h"
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"
 #include "support/drawPage.h"
+#include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,19 +48,16 @@ protected:
         server.reset();
         program = std::make_unique<TempProgram>(kosmar());
         server = std::make_unique<LoopbackServer>();
-        seeded.assign(3, 0);
         ASSERT_TRUE(program->ok());
         ASSERT_TRUE(server->ok());
     }
 
     // Stores draws as the typed entry would, chained in issue order.
     void seed(const std::vector<PageDraw>& draws) {
-        std::vector<StoredDraw> stored;
+        std::vector<TestDraw> typed;
         for (const PageDraw& d : draws)
-            stored.push_back({d.issue, computeDrawColumns(kosmar(), d.digits, seeded, d.issue,
-                                                          {d.date.year(), d.date.month(), d.date.day()})});
-        QString error;
-        ASSERT_TRUE(appendDraws(program->db(), kosmar(), stored, &error)) << error.toStdString();
+            typed.push_back({d.digits, d.issue, d.date});
+        ASSERT_TRUE(appendTestDraws(program->db(), kosmar(), typed));
     }
 
     void servePage(const QString& target, const std::vector<PageDraw>& draws) {
@@ -113,7 +110,6 @@ protected:
 
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<TempProgram> program;
-    std::vector<int> seeded;
 };
 
 TEST_F(threedigit_update, EmptyHistoryFetchesTheKeptYearsOfTheChosenGame) {

@@ -5,24 +5,12 @@
 #include "evaluation/FormulaCache.h"
 #include "games/registry.h"
 #include "history/History.h"
-#include "history/derive.h"
 #include "platform/FlexGridModel.h"
+#include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// One Tarvik draw per entry, the digits as given, the other columns derived.
-History history(const std::vector<std::vector<int>>& draws) {
-    History h(tarvikProfile());
-    std::vector<int> prev(7, 0);
-    int n = 0;
-    for (const std::vector<int>& digits : draws) {
-        const QString issue = QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0'));
-        h.append(issue, computeDrawColumns(tarvikProfile(), digits, prev, issue, {2016, 1, n}));
-    }
-    return h;
-}
 
 TEST(CalcSteps, ExpansionAndValue) {
     struct Case {
@@ -43,7 +31,7 @@ TEST(CalcSteps, ExpansionAndValue) {
         {"L1A/(L2A-8)+L3A", 0, "L1A/(L2A-8)+L3A", ""},
         {"L1A+L3A+Nope", 0, "L1A+L3A+Nope", ""},
     };
-    const History h = history({{5, 8, 7, 0, 0, 0, 0}, {5, 7, 0, 0, 0, 0, 0}});
+    const History h = testHistory(tarvikProfile(), {{5, 8, 7, 0, 0, 0, 0}, {5, 7, 0, 0, 0, 0, 0}});
     FormulaCache cache(makeColumnIndex(tarvikProfile().historyColumns()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -61,7 +49,7 @@ TEST(CalcSteps, SplitsOnlyOutsideParentheses) {
 }
 
 TEST(CalcSteps, RowsPerDrawAndTheirGrid) {
-    const History h = history({{1, 2, 3, 4, 5, 6, 7}, {5, 1, 7, 0, 0, 0, 9}});
+    const History h = testHistory(tarvikProfile(), {{1, 2, 3, 4, 5, 6, 7}, {5, 1, 7, 0, 0, 0, 9}});
     FormulaCache cache(makeColumnIndex(tarvikProfile().historyColumns()));
     auto rows = std::make_shared<const std::vector<calcsteps::StepRow>>(
         calcsteps::steps(tarvikProfile(), h, cache, QStringLiteral("L1A+L3A+3")));
@@ -96,12 +84,10 @@ TEST(CalcSteps, RowsPerDrawAndTheirGrid) {
 
 TEST(CalcSteps, DrawnDigitsPerGame) {
     for (const GameProfile* p : {&brenokProfile(), &kosmarProfile()}) {
-        History h(*p);
-        std::vector<int> prev(size_t(p->positions), 0), digits;
+        std::vector<int> digits;
         for (int j = 1; j <= p->positions; ++j)
             digits.push_back(j);
-        h.append(QStringLiteral("2016001"),
-                 computeDrawColumns(*p, digits, prev, QStringLiteral("2016001"), {}));
+        const History h = testHistory(*p, {digits});
         EXPECT_EQ(calcsteps::drawnText(*p, h, 0),
                   p->positions == 5 ? QStringLiteral("12345") : QStringLiteral("123"));
     }

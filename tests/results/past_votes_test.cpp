@@ -10,10 +10,10 @@
 #include "formulas/FormulaStore.h"
 #include "games/registry.h"
 #include "history/History.h"
-#include "history/derive.h"
 #include "platform/database.h"
 #include "platform/vbmath.h"
 #include "support/TempProgram.h"
+#include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +37,16 @@ RankingList zeroRows() {
 
 // Draws derived from random digits (fixed seed), issues 2016001...
 History randomHistory(int draws, unsigned seed) {
-    History h(tarvik());
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> digit(0, 9);
-    std::vector<int> prev(size_t(tarvik().positions), 0);
+    std::vector<TestDraw> list;
     for (int n = 0; n < draws; ++n) {
-        const QString issue = QStringLiteral("2016%1").arg(n + 1, 3, 10, QLatin1Char('0'));
         std::vector<int> digits(size_t(tarvik().positions));
         for (int& d : digits)
             d = digit(rng);
-        h.append(issue, computeDrawColumns(tarvik(), digits, prev, issue, {2016, 1, 1 + n % 28}));
+        list.push_back({digits, QString(), QDate(2016, 1, 1 + n % 28)});
     }
-    return h;
+    return testHistory(tarvik(), list);
 }
 
 std::vector<FormulaRecord> formulaSet(const QStringList& texts, bool kill) {

@@ -1,12 +1,12 @@
 #include "support/ui_MainWindowFixture.h"
 
 #include "common/SharedState.h"
-#include "history/derive.h"
-#include "history/entry.h"
+#include "games/registry.h"
 #include "platform/database.h"
 #include "platform/settings.h"
 #include "platform/widgets/FlexGrid.h"
 #include "support/formulaRows.h"
+#include "support/testHistory.h"
 #include "support/ui_mouse.h"
 
 #include <QAbstractButton>
@@ -27,33 +27,30 @@ void MainWindowFixture::useGame(const GameProfile& profile) {
     m_window.reset();
     m_profile = &profile;
     m_program = std::make_unique<TempProgram>(profile);
-    m_prevDraw.assign(size_t(profile.positions), 0);
+}
+
+void MainWindowFixture::useProgram(const std::string& name) {
+    const GameProfile* profile = profileByName(QString::fromStdString(name));
+    ASSERT_NE(profile, nullptr) << "no program " << name;
+    useGame(*profile);
 }
 
 void MainWindowFixture::seedDraw(const QString& issue, const std::vector<int>& digits, const QDate& date) {
     ASSERT_TRUE(m_program && m_program->ok());
-    const std::vector<int> values = computeDrawColumns(game(), digits, m_prevDraw, issue,
-                                                       DrawDate{date.year(), date.month(), date.day()});
-    QString error;
-    ASSERT_TRUE(appendDraws(m_program->db(), game(), {StoredDraw{issue, values}}, &error))
-        << error.toStdString();
+    ASSERT_TRUE(appendTestDraws(m_program->db(), game(), {{digits, issue, date}}));
 }
 
 void MainWindowFixture::seedDraws(const QString& firstIssue, int count, const QDate& firstDate) {
     ASSERT_TRUE(m_program && m_program->ok());
     const qlonglong first = firstIssue.toLongLong();
-    std::vector<StoredDraw> draws;
+    std::vector<TestDraw> draws;
     for (int n = 0; n < count; ++n) {
-        const QString issue = QString::number(first + n);
-        const QDate date = firstDate.addDays(n);
         std::vector<int> digits;
         for (int i = 0; i < game().positions; ++i)
             digits.push_back(int((first + n) * (i + 3) + i * 7) % 10);
-        draws.push_back({issue, computeDrawColumns(game(), digits, m_prevDraw, issue,
-                                                   DrawDate{date.year(), date.month(), date.day()})});
+        draws.push_back({digits, QString::number(first + n), firstDate.addDays(n)});
     }
-    QString error;
-    ASSERT_TRUE(appendDraws(m_program->db(), game(), draws, &error)) << error.toStdString();
+    ASSERT_TRUE(appendTestDraws(m_program->db(), game(), draws));
 }
 
 void MainWindowFixture::seedFormula(const QString& table, bool kill, const QString& expression) {

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class FlexGrid;
@@ -27,9 +28,11 @@ protected:
 
     // Chooses the game and gives it a fresh program folder; call first.
     void useGame(const GameProfile& profile);
+    // useGame() with the program's profile, found by its name.
+    void useProgram(const std::string& name);
     const GameProfile& game() const { return *m_profile; }
 
-    // Stores one draw, derived after the draws seeded before it.
+    // Stores one draw, derived after the newest draw stored.
     void seedDraw(const QString& issue, const std::vector<int>& digits, const QDate& date);
     // Stores `count` draws with issues counting up from `firstIssue`, one day
     // apart from `firstDate`; the digits follow from the issue.
@@ -82,6 +85,16 @@ private:
     ScriptedDialogs m_dialogs;
     const GameProfile* m_profile = nullptr;
     std::unique_ptr<TempProgram> m_program;
-    std::vector<int> m_prevDraw;
     std::unique_ptr<frmMain> m_window;
+};
+
+// A window test run once for each program name its instantiation lists (see
+// programFeatures.h): the program's game is chosen before the test's body.
+template <class Fixture>
+class PerProgram : public Fixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        this->useProgram(GetParam());
+    }
 };

@@ -1,0 +1,17 @@
+#include "support/programFeatures.h"
+
+#include <map>
+
+std::vector<std::string> programsWith(WindowFeature feature) {
+    static const std::map<WindowFeature, std::vector<std::string>> programs{
+        {WindowFeature::Startup, {"tarvik", "brenok", "kosmar"}},
+        {WindowFeature::TypedDraw, {"tarvik", "brenok", "kosmar"}},
+        {WindowFeature::TypedFormula, {"tarvik", "brenok", "kosmar"}},
+        {WindowFeature::Calculate, {"tarvik", "brenok", "kosmar"}},
+    };
+    return programs.at(feature);
+}
+
+std::string programTestName(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}

@@ -1,0 +1,41 @@
+#include "support/testHistory.h"
+
+#include "history/derive.h"
+
+#include <gtest/gtest.h>
+
+std::vector<StoredDraw> deriveDraws(const GameProfile& p, const std::vector<TestDraw>& draws,
+                                    std::vector<int> previous) {
+    if (previous.empty()) previous.assign(size_t(p.positions), 0);
+    std::vector<StoredDraw> stored;
+    QString issue = QStringLiteral("2016000");
+    QDate date(2015, 12, 31);
+    for (const TestDraw& d : draws) {
+        issue = d.issue.isEmpty() ? QString::number(issue.toLongLong() + 1) : d.issue;
+        date = d.date.isNull() ? date.addDays(1) : d.date;
+        stored.push_back({issue, computeDrawColumns(p, d.numbers, previous, issue,
+                                                    DrawDate{date.year(), date.month(), date.day()})});
+    }
+    return stored;
+}
+
+History testHistory(const GameProfile& p, const std::vector<TestDraw>& draws) {
+    History h(p);
+    for (const StoredDraw& d : deriveDraws(p, draws))
+        h.append(d.issue, d.values);
+    return h;
+}
+
+bool appendTestDraws(db::Database& database, const GameProfile& p, const std::vector<TestDraw>& draws) {
+    QString error;
+    const History stored = History::load(database, p, &error);
+    if (!error.isEmpty()) {
+        ADD_FAILURE() << error.toStdString();
+        return false;
+    }
+    if (!appendDraws(database, p, deriveDraws(p, draws, stored.lastDraw()), &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return false;
+    }
+    return true;
+}
