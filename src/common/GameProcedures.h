@@ -28,12 +28,11 @@ using DrawDerivation = std::vector<int> (*)(const GameProfile& p, const std::vec
 // words of a formula text into column names.
 using WordTable = std::vector<std::pair<QString, QString>>;
 
-// The entry row's form.
+// The entry row's form. The numbers a box takes are those its position holds
+// (GameProfile::rangeOfPosition).
 struct EntryForm {
     int boxChars = 1;       // characters a number box takes before the focus moves on
     bool hasDateBox = true; // Text4
-    int minNumber = 0;      // range a typed number must lie in
-    int maxNumber = 9;
 };
 
 // Texts that differ between games. The years texts take the most years as %1.

@@ -73,6 +73,14 @@ int GameProfile::positionOfKind(int k) const {
                : 0;
 }
 
+NumberRange GameProfile::rangeOfPosition(int p) const {
+    for (const KindSpec& k : kinds)
+        for (const TestedSet& set : k.tested)
+            if (std::find(set.positions.begin(), set.positions.end(), p) != set.positions.end())
+                return set.range;
+    return {};
+}
+
 int GameProfile::kindOptions() const {
     int n = 0;
     for (const KindSpec& k : kinds)

@@ -135,6 +135,9 @@ struct GameProfile {
     QString kindTable(int k, bool direct) const;
     // The position a direct kind of option k tests (1..P); 0 for none.
     int positionOfKind(int k) const;
+    // The numbers position p (1..P) of a draw holds: the range of the first
+    // tested set that holds it; digits when none does.
+    NumberRange rangeOfPosition(int p) const;
     // Options of the kind choice: the highest option of any kind.
     int kindOptions() const;
     // The lowest to the highest number any kind votes for: the rows of the

@@ -8,13 +8,12 @@
 namespace {
 
 // A number as the entry's form takes it: up to its box's characters, all
-// ASCII digits, within its range.
-bool isEntryNumber(const EntryForm& form, const QString& text) {
+// ASCII digits, within its position's range.
+bool isEntryNumber(const EntryForm& form, const NumberRange& range, const QString& text) {
     if (text.isEmpty() || text.size() > form.boxChars) return false;
     for (const QChar c : text)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    const int value = text.toInt();
-    return value >= form.minNumber && value <= form.maxNumber;
+    return range.contains(text.toInt());
 }
 
 QString duplicateMessage(const QString& issue) {
@@ -32,12 +31,13 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
                                            const QStringList& boxes, const History& history) {
     const EntryForm& form = p.procedures.entry;
     for (int i = 1; i <= p.positions; ++i) {
-        if (!isEntryNumber(form, boxes.value(i - 1)))
+        const NumberRange range = p.rangeOfPosition(i);
+        if (!isEntryNumber(form, range, boxes.value(i - 1)))
             return EntryProblem{i, QStringLiteral("开奖号的第%1个号码框（%2）必须填入一个%3到%4的数字。")
                                        .arg(i)
                                        .arg(p.positionNames.value(i - 1))
-                                       .arg(form.minNumber)
-                                       .arg(form.maxNumber)};
+                                       .arg(range.low)
+                                       .arg(range.high)};
     }
     if (!isValidIssue(issue))
         return EntryProblem{0, QStringLiteral("期号必须是七位数字：四位年份加三位期数（从001开始），例如 2016001。")};

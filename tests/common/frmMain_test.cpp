@@ -229,7 +229,7 @@ TEST_F(frmMainTest, TypedDrawIsStoredAndTheRowMovesOn) {
 TEST_F(frmMainTest, TwoCharacterBoxesWithoutDateBox) {
     static const GameProfile twoChars = [] {
         GameProfile p = kosmarProfile();
-        p.procedures.entry = {2, false, 0, 9};
+        p.procedures.entry = {2, false};
         return p;
     }();
     useGame(twoChars);

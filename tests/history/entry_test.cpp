@@ -83,10 +83,14 @@ TEST(EntryCheck, KosmarBoxIsNamedByItsPosition) {
 }
 
 // The entry's form decides what a box may hold and whether a date is asked
-// for: here two characters a box, numbers 1 to 35 and no date box.
+// for, the kinds what numbers a position holds: here two characters a box,
+// numbers 1 to 35 and no date box.
 TEST(EntryCheck, FormGivesTheBoxWidthTheRangeAndTheDateBox) {
     GameProfile k = kosmarProfile();
-    k.procedures.entry = {2, false, 1, 35};
+    k.procedures.entry = {2, false};
+    for (KindSpec& kind : k.kinds)
+        for (TestedSet& set : kind.tested)
+            set.range = {1, 35};
     const History history(k);
     EXPECT_FALSE(checkTypedDraw(k, QStringLiteral("2016001"), QString(), {"01", "35", "7"}, history));
     const struct {

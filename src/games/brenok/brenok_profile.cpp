@@ -26,7 +26,7 @@ const GameProfile& brenokProfile() {
 
         GameProcedures& g = p.procedures;
         g.deriveDraw = computeDrawColumns;
-        g.entry = {1, true, 0, 9};
+        g.entry = {1, true};
         g.online = OnlineSource{2004, QStringLiteral("NF"),
                                 QStringLiteral("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span="),
                                 nullptr, chartPageLayout()};

@@ -59,7 +59,7 @@ const GameProfile& kosmarProfile() {
 
         GameProcedures& g = p.procedures;
         g.deriveDraw = computeDrawColumns;
-        g.entry = {1, true, 0, 9};
+        g.entry = {1, true};
         g.online = threeDigitSource();
         g.paramTable = threePositionParamTable(p.positionNames);
         g.wordTable = digitWordTable('M', {{"个位", "L3"}, {"十位", "L2"}, {"百位", "L1"}}, 'L',

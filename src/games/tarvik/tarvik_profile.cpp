@@ -31,7 +31,7 @@ const GameProfile& tarvikProfile() {
 
         GameProcedures& g = p.procedures;
         g.deriveDraw = computeDrawColumns;
-        g.entry = {1, true, 0, 9};
+        g.entry = {1, true};
         g.online = OnlineSource{2004, QStringLiteral("NF"),
                                 QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span="),
                                 nullptr, chartPageLayout()};
