@@ -18,6 +18,7 @@
 #include "results/ranking.h"
 #include "support/TempProgram.h"
 #include "support/formulaRows.h"
+#include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -89,15 +90,11 @@ class ninth_game : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(program.ok());
-        std::vector<StoredDraw> stored;
-        std::vector<int> prev(7, 0);
-        int serial = 0;
-        for (const std::vector<int>& balls : draws) {
-            const QString issue = QStringLiteral("2020%1").arg(++serial, 3, 10, QLatin1Char('0'));
-            stored.push_back({issue, game().procedures.deriveDraw(game(), balls, prev, issue, DrawDate{}, std::nullopt)});
-        }
+        std::vector<TestDraw> typed;
+        for (const std::vector<int>& balls : draws)
+            typed.emplace_back(balls);
+        ASSERT_TRUE(appendTestDraws(program.db(), game(), typed));
         QString error;
-        ASSERT_TRUE(appendDraws(program.db(), game(), stored, &error)) << error.toStdString();
         history = History::load(program.db(), game(), &error);
         ASSERT_EQ(history.count(), int(draws.size())) << error.toStdString();
     }

@@ -13,8 +13,9 @@ std::vector<StoredDraw> deriveDraws(const GameProfile& p, const std::vector<Test
     for (const TestDraw& d : draws) {
         issue = d.issue.isEmpty() ? QString::number(issue.toLongLong() + 1) : d.issue;
         date = d.date.isNull() ? date.addDays(1) : d.date;
-        stored.push_back({issue, computeDrawColumns(p, d.numbers, previous, issue,
-                                                    DrawDate{date.year(), date.month(), date.day()})});
+        stored.push_back({issue, p.procedures.deriveDraw(p, d.numbers, previous, issue,
+                                                         DrawDate{date.year(), date.month(), date.day()},
+                                                         std::nullopt)});
     }
     return stored;
 }
