@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
 #include <optional>
 #include <random>
@@ -249,6 +250,38 @@ TEST(ExpressionEvaluation, RangeEqualsDrawByDraw) {
         const double product = double(history[0][d]) * history[1][d] * history[4][d];
         EXPECT_EQ(out[d], *vb::mod(product, 7)) << d;
         EXPECT_EQ(halves[d], *vb::mod(history[0][d] / 2.0, 4)) << d;
+    }
+}
+
+// '\\' past 2^53 gives the exact quotient on every unit, on the packs and the
+// tail alike: neither a / b nor a - (a Mod b) may round it.
+TEST(ExpressionEvaluation, IntegerDivisionIsExactPast2To53) {
+    const ColumnIndex columns = makeColumnIndex({"L2B", "L3J", "LS", "NFW"});
+    const std::vector<std::vector<int>> history{std::vector<int>(11, 1), std::vector<int>(11, 1048576),
+                                                std::vector<int>(11, 3), std::vector<int>(11, -32768)};
+    const ColumnData data(history);
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"-(([L2B]*l3j)^LS / 3.75-NFW)\\2.5 * -2147483647", 57266230},
+        {"(2^53+2)\\LS", 3002399751580331.0},
+        {"-(2^53+2)\\LS", -3002399751580331.0},
+        {"(2^53+2)\\-LS", -3002399751580331.0},
+        {"((2^53+2)\\LS) Mod 10", 1},
+        {"(2^53+2)\\3", 3002399751580331.0},   // folded at compile time
+        {"(2^55+8)\\LS", 12009599006321324.0}, // ...325, rounded to even
+    };
+    for (const auto& c : cases) {
+        const CompiledFormula f = compileFormula(c.text, columns);
+        ASSERT_TRUE(f.isValid()) << c.text << ": " << f.errorText().toStdString();
+        EXPECT_EQ(evaluateFormulaAt(f, data, 4), std::optional<double>(c.expected)) << c.text;
+        for (const VectorUnit unit : availableUnits()) {
+            std::vector<double> out;
+            evaluateFormulaOn(unit, f, data, 0, data.drawCount() - 1, out);
+            for (const double v : out)
+                EXPECT_EQ(v, c.expected) << std::setprecision(17) << c.text << " on unit " << int(unit);
+        }
     }
 }
 
