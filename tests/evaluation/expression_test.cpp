@@ -74,7 +74,8 @@ TEST_F(ExpressionTest, ValuesFollowTheBasicDialect) {
         {"L2B Mod 10", -3},
         {"L1A Mod -3", 1},
         {"L2B Mod L1A", -6},
-        {"L1A mod3", 1},
+        {"L1A mod 3", 1},
+        {"L1A Mod(3)", 1},
         {"(L1A*3) MOD 7", 0},
         {"L1A Mod 2.5", 1}, // the divisor rounds to 2
         {"7/2", 3.5},
@@ -97,7 +98,6 @@ TEST_F(ExpressionTest, ValuesFollowTheBasicDialect) {
         {"(L2A Mod 3)*[L7B]-Abs(LT)", 2},
         {"L2B*3+LY", -39},
         {"L1A - -1", 8},
-        {"+L1A", 7},
         {"12.", 12},
         {".5*L1A", 3.5},
         {"Abs(LT)", 4},
@@ -158,11 +158,24 @@ TEST_F(ExpressionTest, CompileErrorsNameTheOffendingText) {
         {u"L1A Mod", u"Mod"},
         {u"L1A L2A", u"L2A"},
         {u"L1AMod3", u"L1AMod3"}, // Mod never eats into a name
+        // Mod stands apart from the number or name after it.
+        {u"L1A mod3", u"mod3"},
+        {u"3 Mod4", u"Mod4"},
+        {u"L1A ModL2A", u"ModL2A"},
+        // Minus is the only sign.
+        {u"+3", u"+"},
+        {u"+L1A", u"+"},
+        {u"2^+1", u"+"},
+        {u"L1A*(+2)", u"+"},
+        {u"L1A Mod +3", u"+"},
         {u"Abs L1A", u"Abs"},
         {u"[L1A", u"[L1A"},
         {u"L1A & L2A", u"&"},
         {u"", u""},
     };
+    const CompiledFormula twoSigns = compileFormula(QStringLiteral("2 + +2"), columns);
+    EXPECT_EQ(twoSigns.errorText(), QStringLiteral("+"));
+    EXPECT_EQ(twoSigns.errorPosition(), 4) << "the second +";
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         const CompiledFormula f = compileFormula(text, columns);
