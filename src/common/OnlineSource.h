@@ -8,7 +8,8 @@
 // How a results page lists one draw, as positions in the page's body text
 // counted from the first character of the draw's issue marker (a negative
 // offset lies before it). The marker is the draw's four-digit year, the
-// separator and its three-digit serial; its first occurrence counts.
+// separator and its three-digit serial; its first occurrence that no digit
+// touches, other than one the layout reads next to it, counts.
 struct PageLayout {
     QString serialSeparator; // between the year and the serial in the marker
     int yearAt = 0;          // the date's year, four digits

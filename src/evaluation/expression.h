@@ -5,10 +5,12 @@
 // Grammar, in the Basic dialect's precedence from tightest: numbers (3, 0.5,
 // 12.) and column names (any case, bare or in [ ]), parentheses and the
 // one-argument functions Abs, Int (floor), Fix (truncate), Sgn, Sqr; then ^
-// (left to right: 2^3^2 = 64); unary minus (-2^2 = -4); * and /; \; Mod;
-// + and -. Arithmetic is in double; / divides in floating point; Mod and
-// integer division (\) round both operands half to even first; Mod keeps the
-// dividend's sign and integer division truncates.
+// (left to right: 2^3^2 = 64); unary minus (-2^2 = -4; there is no unary
+// plus); * and /; \; Mod, a word that stands apart from a number or name
+// after it ("L1A mod3" does not compile); + and -. Arithmetic is in double;
+// / divides in floating point; Mod and integer division (\) round both
+// operands half to even first; Mod keeps the dividend's sign and integer
+// division truncates.
 //
 // EMPTY VALUES: a draw on which the value cannot be computed (division, Mod
 // or \ by zero, Sqr of a negative, a power with no real value, an infinite or

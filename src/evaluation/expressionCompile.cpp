@@ -89,12 +89,8 @@ std::vector<Token> tokenize(const QString& text, const ColumnIndex& columns) {
                 t.kind = Tok::Column;
                 t.column = *it;
             } else if (lower == u"mod") {
+                // Only the whole word: "mod3" is a word of its own, which names nothing.
                 t.kind = Tok::Mod;
-            } else if (lower.startsWith(u"mod") && isAsciiDigit(lower[3])) {
-                // "L1A mod3": the keyword, then the number read afresh.
-                t.kind = Tok::Mod;
-                t.len = 3;
-                i = t.pos + 3;
             } else if (const auto f = functionCode(lower)) {
                 t.kind = Tok::Function;
                 t.function = *f;
@@ -295,13 +291,10 @@ private:
     int parseNegation() {
         const Nesting nesting(m_nesting);
         if (nesting.tooDeep()) return fail(peek());
+        // Minus is the only sign: "+3" is refused at its "+".
         if (atSymbol(u'-')) {
             ++m_pos;
             return unary(Code::Neg, parseNegation());
-        }
-        if (atSymbol(u'+')) {
-            ++m_pos;
-            return parseNegation();
         }
         return parsePower();
     }
@@ -322,10 +315,6 @@ private:
         if (atSymbol(u'-')) {
             ++m_pos;
             return unary(Code::Neg, parseExponent());
-        }
-        if (atSymbol(u'+')) {
-            ++m_pos;
-            return parseExponent();
         }
         return parsePrimary();
     }

@@ -1,5 +1,7 @@
 // What the parse sets (the tables and the mode) stands also for a line that
-// is rejected later: the old programs behaved so, and files rely on it.
+// is skipped or rejected, also one left without an expression such as
+// "[第七位直选杀]" or "下期杀第七位直选": the old programs behaved so, and
+// files rely on it.
 #include "formulas/FormulaLineReader.h"
 
 #include "evaluation/FormulaCache.h"
@@ -33,16 +35,17 @@ FormulaLineReader::Line FormulaLineReader::read(const QString& line) {
     Line out;
     const qsizetype cut = line.indexOf(kSuffix);
     const QString text = textfile::trimFormulaText(cut < 0 ? line : line.left(cut));
-    if (text.isEmpty()) return out;
+    // A blank line is read in the bracket form too.
     if (!text.contains(kNextDraw)) m_evalTable = m_table;
+    if (text.isEmpty()) return out;
     const ParsedFormula f = ParseFormulaText(m_profile, text);
     if (f.kill) m_kill = *f.kill;
+    if (f.kindKnown) m_table = f.table(m_profile);
     if (!f.ok) {
         out.outcome = Outcome::Unreadable;
         out.listed = text;
         return out;
     }
-    if (f.kindKnown) m_table = f.table(m_profile);
     if (!allowedExpression(f.expression) || !m_cache.get(f.expression).isValid()) {
         out.outcome = Outcome::Rejected;
         out.listed = f.expression;

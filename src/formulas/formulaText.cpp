@@ -142,19 +142,19 @@ ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text) 
         playWord = s.mid(1 + wordLength, 2);
     } else {
         // 下期 form: the kill word follows "下期", then the kind; the
-        // character in front of "下期" (the "=") ends the expression.
+        // character in front of "下期" (the "=") ends the expression. The
+        // mode is read first, so it stands also for a text that cannot be cut.
+        f.kill = s.mid(p + 2, 1) == QStringLiteral("杀");
         if (p == 0)
             return f;
-        f.kill = s.mid(p + 2, 1) == QStringLiteral("杀");
         positionWord = textfile::trimFormulaText(s.mid(p + 3, wordLength));
         playWord = textfile::trimFormulaText(s.mid(p + 3 + wordLength, 2));
         f.words = textfile::trimFormulaText(s.left(p - 1));
     }
 
-    f.expression = translateFormulaWords(profile, f.words);
-    if (f.expression.isEmpty())
-        return f;
+    // A text that could be cut names its kind even when no expression is left.
     nameKind(profile, positionWord, playWord, f);
-    f.ok = true;
+    f.expression = translateFormulaWords(profile, f.words);
+    f.ok = !f.expression.isEmpty();
     return f;
 }

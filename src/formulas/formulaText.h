@@ -17,8 +17,9 @@
 #include <utility>
 #include <vector>
 
-// What a formula text says. When ok is false the text is unrecognised and
-// the other fields mean nothing to the caller.
+// What a formula text says. When ok is false the text is unrecognised, yet
+// kill and the kind still hold what it names: the readers of files follow
+// them on such a line too.
 struct ParsedFormula {
     bool ok = false;
     // The text names a kind the game has; otherwise the caller files the
@@ -53,5 +54,7 @@ QString translateFormulaWords(const GameProfile& profile, const QString& words);
 
 // Takes a formula text apart: kind, mode and translated expression. Sets
 // nothing. Unrecognised: a bracket form without "[" first and "]" closing the
-// bracket, a 下期 form beginning with "下期", or an empty expression.
+// bracket, a 下期 form beginning with "下期", or an empty expression. A 下期
+// form gives its mode in every case; a text that could be cut gives its kind
+// also when its expression is empty.
 ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text);

@@ -43,6 +43,37 @@ QString serialText(int serial) {
     return QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0'));
 }
 
+// Whether `offset` from a marker falls on a character the layout reads.
+bool layoutReads(const PageLayout& layout, int positions, qsizetype offset) {
+    auto within = [offset](qsizetype from, qsizetype length) {
+        return offset >= from && offset < from + length;
+    };
+    if (within(layout.yearAt, 4) || within(layout.monthAt, 2) || within(layout.dayAt, 2)) return true;
+    for (int i = 0; i < positions; ++i)
+        if (within(layout.firstNumberAt + qsizetype(i) * layout.numberStep, layout.numberChars)) return true;
+    return false;
+}
+
+// A marker stands as a whole issue when a digit touching it on either side is
+// one the layout reads there: the marker "2022202" inside "20220222022-01-22"
+// (row 2022022 and its date) is not the issue 2022202.
+bool standsWhole(const PageLayout& layout, int positions, const QString& text, qsizetype at,
+                 qsizetype markerLength) {
+    const qsizetype before = at - 1;
+    const qsizetype after = at + markerLength;
+    if (before >= 0 && isAsciiDigit(text[before]) && !layoutReads(layout, positions, -1)) return false;
+    if (after < text.size() && isAsciiDigit(text[after]) && !layoutReads(layout, positions, markerLength))
+        return false;
+    return true;
+}
+
+// The first whole occurrence of `marker`; -1 when there is none.
+qsizetype wholeMarkerAt(const PageLayout& layout, int positions, const QString& text, const QString& marker) {
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1))
+        if (standsWhole(layout, positions, text, at, marker.size())) return at;
+    return -1;
+}
+
 // Reading a column that may hold NULL or text: nullopt for anything but a
 // positive whole number.
 std::optional<int> yearValue(db::Statement& row, int column) {
@@ -58,7 +89,8 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
     YearScan scan;
     const QString y = yearText(year);
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
-        const qsizetype at = pageText.indexOf(y + layout.serialSeparator + serialText(n));
+        const qsizetype at =
+            wholeMarkerAt(layout, positions, pageText, y + layout.serialSeparator + serialText(n));
         if (at < 0) break;
         const QString issue = y + serialText(n);
         if (!newestIssue.isEmpty() && issue <= newestIssue) break;

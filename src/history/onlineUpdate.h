@@ -43,8 +43,8 @@ struct YearScan {
 
 // Reads one year's draws out of the text of its page as `layout` lists them,
 // `positions` numbers each, from `firstSerial` on. At the first occurrence
-// of each serial's marker, an issue counts only when every number and the
-// date read; the first that does not is reported and ends the scan. Stops
+// of each serial's marker that stands whole (no digit touches it but one the
+// layout reads), an issue counts only when every number and the date read; the first that does not is reported and ends the scan. Stops
 // before the first serial whose marker is missing or whose issue is not
 // after `newestIssue` (empty: none stored).
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,

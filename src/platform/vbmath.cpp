@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdint>
 
 namespace vb {
 
@@ -24,13 +25,53 @@ std::optional<double> mod(double a, double b) {
     return std::fmod(roundHalfEven(a), divisor) + 0.0;
 }
 
+namespace {
+
+// trunc(a / b) for whole a and b (b not 0), rounded once to a double. Beyond
+// 2^53 neither a / b nor a - (a Mod b) is exact, so the quotient is found by
+// long division of the two significands: exact wherever a double can hold
+// it, and rounded to nearest, ties to even, where it cannot.
+double wholeQuotient(double a, double b) {
+    constexpr double k2To63 = 9223372036854775808.0;
+    if (std::fabs(a) < k2To63 && std::fabs(b) < k2To63)
+        return double(std::int64_t(a) / std::int64_t(b)) + 0.0;
+    int ea = 0;
+    int eb = 0;
+    // |a| = na * 2^(ea - 53), |b| = nb * 2^(eb - 53), both na and nb in [2^52, 2^53).
+    const auto na = std::uint64_t(std::ldexp(std::frexp(std::fabs(a), &ea), 53));
+    const auto nb = std::uint64_t(std::ldexp(std::frexp(std::fabs(b), &eb), 53));
+    int shift = ea - eb; // |a / b| = (na / nb) * 2^shift, and na / nb < 2
+    if (shift < 0) return 0.0;
+    std::uint64_t q = na / nb;
+    std::uint64_t r = na % nb;
+    for (; shift > 0 && q < (std::uint64_t(1) << 62); --shift) {
+        r <<= 1;
+        q <<= 1;
+        if (r >= nb) {
+            r -= nb;
+            q |= 1;
+        }
+    }
+    double magnitude = double(q);
+    if (shift > 0) {
+        // The quotient's further `shift` bits lie below the double's last
+        // one: only whether any of them is set (r * 2^shift >= nb) still
+        // decides its rounding, so one sticky bit stands for them.
+        const bool more = r != 0 && (shift >= 53 || r >= (nb + (std::uint64_t(1) << shift) - 1) >> shift);
+        magnitude = std::ldexp(double((q << 1) | (more ? 1 : 0)), shift - 1);
+    }
+    return (std::signbit(a) == std::signbit(b) ? magnitude : -magnitude) + 0.0;
+}
+
+} // namespace
+
 std::optional<double> intDiv(double a, double b) {
     const double divisor = roundHalfEven(b);
     if (divisor == 0.0 || std::isnan(divisor)) return std::nullopt;
     const double dividend = roundHalfEven(a);
-    // Removing the remainder first makes the division exact, so no quotient
-    // just below a whole number can be rounded up to it.
-    return std::trunc((dividend - std::fmod(dividend, divisor)) / divisor) + 0.0;
+    if (!std::isfinite(dividend) || !std::isfinite(divisor))
+        return std::trunc((dividend - std::fmod(dividend, divisor)) / divisor) + 0.0;
+    return wholeQuotient(dividend, divisor);
 }
 
 double val(const QString& text) {

@@ -18,8 +18,9 @@ double roundHalfEven(double x);
 // dividend's sign. nullopt when the rounded divisor is 0.
 std::optional<double> mod(double a, double b);
 
-// a \ b: both operands rounded half to even, quotient truncated toward zero.
-// nullopt when the rounded divisor is 0.
+// a \ b: both operands rounded half to even, quotient truncated toward zero,
+// exact wherever a double holds it (past 2^53 too). nullopt when the rounded
+// divisor is 0.
 std::optional<double> intDiv(double a, double b);
 
 // Val(text): the number at the start of text, 0 when there is none.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
 #include <optional>
 #include <random>
@@ -73,7 +74,8 @@ TEST_F(ExpressionTest, ValuesFollowTheBasicDialect) {
         {"L2B Mod 10", -3},
         {"L1A Mod -3", 1},
         {"L2B Mod L1A", -6},
-        {"L1A mod3", 1},
+        {"L1A mod 3", 1},
+        {"L1A Mod(3)", 1},
         {"(L1A*3) MOD 7", 0},
         {"L1A Mod 2.5", 1}, // the divisor rounds to 2
         {"7/2", 3.5},
@@ -96,7 +98,6 @@ TEST_F(ExpressionTest, ValuesFollowTheBasicDialect) {
         {"(L2A Mod 3)*[L7B]-Abs(LT)", 2},
         {"L2B*3+LY", -39},
         {"L1A - -1", 8},
-        {"+L1A", 7},
         {"12.", 12},
         {".5*L1A", 3.5},
         {"Abs(LT)", 4},
@@ -157,11 +158,24 @@ TEST_F(ExpressionTest, CompileErrorsNameTheOffendingText) {
         {u"L1A Mod", u"Mod"},
         {u"L1A L2A", u"L2A"},
         {u"L1AMod3", u"L1AMod3"}, // Mod never eats into a name
+        // Mod stands apart from the number or name after it.
+        {u"L1A mod3", u"mod3"},
+        {u"3 Mod4", u"Mod4"},
+        {u"L1A ModL2A", u"ModL2A"},
+        // Minus is the only sign.
+        {u"+3", u"+"},
+        {u"+L1A", u"+"},
+        {u"2^+1", u"+"},
+        {u"L1A*(+2)", u"+"},
+        {u"L1A Mod +3", u"+"},
         {u"Abs L1A", u"Abs"},
         {u"[L1A", u"[L1A"},
         {u"L1A & L2A", u"&"},
         {u"", u""},
     };
+    const CompiledFormula twoSigns = compileFormula(QStringLiteral("2 + +2"), columns);
+    EXPECT_EQ(twoSigns.errorText(), QStringLiteral("+"));
+    EXPECT_EQ(twoSigns.errorPosition(), 4) << "the second +";
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         const CompiledFormula f = compileFormula(text, columns);
@@ -249,6 +263,38 @@ TEST(ExpressionEvaluation, RangeEqualsDrawByDraw) {
         const double product = double(history[0][d]) * history[1][d] * history[4][d];
         EXPECT_EQ(out[d], *vb::mod(product, 7)) << d;
         EXPECT_EQ(halves[d], *vb::mod(history[0][d] / 2.0, 4)) << d;
+    }
+}
+
+// '\\' past 2^53 gives the exact quotient on every unit, on the packs and the
+// tail alike: neither a / b nor a - (a Mod b) may round it.
+TEST(ExpressionEvaluation, IntegerDivisionIsExactPast2To53) {
+    const ColumnIndex columns = makeColumnIndex({"L2B", "L3J", "LS", "NFW"});
+    const std::vector<std::vector<int>> history{std::vector<int>(11, 1), std::vector<int>(11, 1048576),
+                                                std::vector<int>(11, 3), std::vector<int>(11, -32768)};
+    const ColumnData data(history);
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"-(([L2B]*l3j)^LS / 3.75-NFW)\\2.5 * -2147483647", 57266230},
+        {"(2^53+2)\\LS", 3002399751580331.0},
+        {"-(2^53+2)\\LS", -3002399751580331.0},
+        {"(2^53+2)\\-LS", -3002399751580331.0},
+        {"((2^53+2)\\LS) Mod 10", 1},
+        {"(2^53+2)\\3", 3002399751580331.0},   // folded at compile time
+        {"(2^55+8)\\LS", 12009599006321324.0}, // ...325, rounded to even
+    };
+    for (const auto& c : cases) {
+        const CompiledFormula f = compileFormula(c.text, columns);
+        ASSERT_TRUE(f.isValid()) << c.text << ": " << f.errorText().toStdString();
+        EXPECT_EQ(evaluateFormulaAt(f, data, 4), std::optional<double>(c.expected)) << c.text;
+        for (const VectorUnit unit : availableUnits()) {
+            std::vector<double> out;
+            evaluateFormulaOn(unit, f, data, 0, data.drawCount() - 1, out);
+            for (const double v : out)
+                EXPECT_EQ(v, c.expected) << std::setprecision(17) << c.text << " on unit " << int(unit);
+        }
     }
 }
 

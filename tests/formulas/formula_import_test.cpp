@@ -156,6 +156,30 @@ TEST_F(formula_import, BracketLinesTakeTheModeOfTheLastNextDrawLine) {
     EXPECT_FALSE(rows[2].kill) << "the kill word in the bracket is not read";
 }
 
+// A line left without an expression still moves the table or the mode, and
+// the lines after it without a kind follow.
+TEST_F(formula_import, LinesWithoutAnExpressionMoveTheTableAndTheMode) {
+    const ImportResult r = import(gbk({"[第一位直选杀]第七位码", "[第七位直选杀]", "[第七位]第三位码",
+                                       "下期杀第七位直选", "[第七位]第四位码"}),
+                                  {"Gongshi1D", "Gongshi1D", false});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.stored, 3);
+    EXPECT_EQ(rowsOf(program.db(), "Gongshi7D"),
+              (std::vector<Row>{{false, "L7A", "[第一位直选杀]第七位码", 1}}));
+    EXPECT_EQ(rowsOf(program.db(), "Gongshi1D"), (std::vector<Row>{{false, "L3A", "[第七位]第三位码", 1},
+                                                                   {true, "L4A", "[第七位]第四位码", 2}}));
+    EXPECT_EQ(r.rejected, (QStringList{"[第七位直选杀]", "下期杀第七位直选"}));
+}
+
+// A blank line is a bracket-form line: it makes its table EvalTable, so the
+// 下期-form line after it no longer enters (and rebuilds) the table it is in.
+TEST_F(formula_import, BlankLineMakesTheCurrentTableEvalTable) {
+    const QString line = QStringLiteral("第七位码=下期杀第一位直选");
+    const ImportResult r = import(gbk({line, line, "", line}));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(rowsOf(program.db(), "Gongshi7D").size(), 3u);
+}
+
 // A table entered from another loses its duplicates before the lines for it
 // are appended; lines appended in one visit stay as they are, and the table
 // the import starts in is not rebuilt.

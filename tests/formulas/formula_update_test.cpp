@@ -134,6 +134,26 @@ TEST_F(formula_update, ReplacesEveryTableWithTheDownloadInFileOrder) {
     EXPECT_EQ(QFileInfo(localFile()).fileName(), QStringLiteral("rozev.txt"));
 }
 
+// The update reads the lines as the import does: a line left without an
+// expression still moves the table or the mode.
+TEST_F(formula_update, LinesWithoutAnExpressionMoveTheTableAndTheMode) {
+    use(tarvikProfile());
+    const FormulaUpdateResult r = update(fetched(formulaFile({
+                                             QStringLiteral("[第一位直选杀]第七位码"),
+                                             QStringLiteral("[第七位直选杀]"),
+                                             QStringLiteral("[第七位]第三位码"),
+                                             QStringLiteral("下期杀第七位直选"),
+                                             QStringLiteral("[第七位]第四位码"),
+                                         })),
+                                         QStringLiteral("Gongshi1D"), false);
+    ASSERT_TRUE(r.replaced) << r.message.toStdString();
+    EXPECT_EQ(rows(), (std::vector<Row>{
+                          {"Gongshi1D", false, "L3A", "[第七位]第三位码", 1},
+                          {"Gongshi1D", true, "L4A", "[第七位]第四位码", 2},
+                          {"Gongshi7D", false, "L7A", "[第一位直选杀]第七位码", 1},
+                      }));
+}
+
 TEST_F(formula_update, BrenokKeepFormulaGoesToItsGroupTable) {
     use(brenokProfile());
     const FormulaUpdateResult r =

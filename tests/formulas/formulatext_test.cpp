@@ -39,13 +39,15 @@ const TextCase kTexts[] = {
     {"kosmar", "[十位直选杀]百位码", true, "", Current, "L1A"},
     {"brenok", "个位码=下期杀第七位直选", true, "", Kill, "L5A"},
     {"tarvik", "[第七位]第一位码", true, "", Current, "L1A"},
-    // Unrecognised.
+    // Unrecognised. A 下期 form still gives its mode, and a text that could
+    // be cut its kind.
     {"tarvik", "第一位码+和数", false, "", Current, ""},
     {"tarvik", "第七位直选杀]第一位码", false, "", Current, ""},
     {"tarvik", "下期杀第七位直选", false, "", Kill, ""},
-    {"tarvik", "=下期杀第七位直选", false, "", Kill, ""},
-    {"tarvik", "[第七位直选杀]", false, "", Current, ""},
-    {"brenok", "[个位直选杀]", false, "", Current, ""},
+    {"tarvik", "下期生第七位直选", false, "", Keep, ""},
+    {"tarvik", "=下期杀第七位直选", false, "Gongshi1D", Kill, ""},
+    {"tarvik", "[第七位直选杀]", false, "Gongshi1D", Current, ""},
+    {"brenok", "[个位直选杀]", false, "Gongshi1D", Current, ""},
     {"tarvik", "", false, "", Current, ""},
 };
 
@@ -55,8 +57,6 @@ TEST(FormulaText, BothFormsKindsAndUnrecognisedTexts) {
         const GameProfile& p = game(c.game);
         const ParsedFormula f = ParseFormulaText(p, QString::fromUtf8(c.text));
         ASSERT_EQ(f.ok, c.ok);
-        if (!f.ok)
-            continue;
         EXPECT_EQ(f.table(p), QString::fromLatin1(c.table));
         EXPECT_EQ(f.kindKnown, *c.table != '\0');
         EXPECT_EQ(f.kill.has_value(), c.mode != Current);

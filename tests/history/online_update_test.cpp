@@ -6,6 +6,7 @@
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/onlineUpdate.h"
+#include "platform/PageLoader.h"
 #include "platform/database.h"
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"
@@ -162,7 +163,8 @@ TEST_F(OnlineUpdateTest, EmptyHistoryStartsNoEarlierThanTheFirstYear) {
     for (const int updateYears : {kYear - source.firstYear, kYear - source.firstYear + 1, 30, INT_MAX}) {
         SCOPED_TRACE(updateYears);
         QString error;
-        const std::optional<UpdatePlan> plan = planUpdate(program->db(), game(), source, updateYears, kYear, &error);
+        const std::optional<UpdatePlan> plan =
+            planUpdate(program->db(), game(), source, updateYears, kYear, &error);
         ASSERT_TRUE(plan) << error.toStdString();
         EXPECT_EQ(plan->startYear, source.firstYear);
     }
@@ -384,6 +386,33 @@ TEST(YearScan, ReadsNumbersOfTheirLayoutsWidth) {
     EXPECT_EQ(scan.draws[0].digits, (std::vector<int>{5, 12, 33}));
     EXPECT_EQ(scan.draws[0].date.day, 3);
     EXPECT_EQ(scan.unreadableIssue, QStringLiteral("2016002"));
+}
+
+// Row 2022022 and its date read "20220222022-01-22": the marker of 2022202
+// inside it is no issue, on the pages of both chart games.
+TEST(YearScan, MarkerInsideALongerRunOfDigitsIsNoIssue) {
+    for (const GameProfile* game : {&tarvikProfile(), &brenokProfile()}) {
+        SCOPED_TRACE(game->positions);
+        const PageLayout& layout = game->procedures.online->layout;
+        const std::vector<PageDraw> draws = yearDraws(2022, 1, 202, game->positions);
+        const QString page = web::bodyText(drawPage(draws), QStringLiteral("text/html; charset=utf-8"));
+        ASSERT_LT(page.indexOf(QStringLiteral("2022202")), page.indexOf(QStringLiteral("2022-01-23")));
+
+        const YearScan scan = scanYear(layout, game->positions, page, 2022, 1, QString());
+        EXPECT_TRUE(scan.unreadableIssue.isEmpty()) << scan.unreadableIssue.toStdString();
+        ASSERT_EQ(scan.draws.size(), 202u);
+        EXPECT_EQ(scan.draws.back().issue, QStringLiteral("2022202"));
+        EXPECT_EQ(scan.draws.back().digits, draws.back().digits);
+        EXPECT_EQ(scan.draws.back().date.month, 7);
+        EXPECT_EQ(scan.draws.back().date.day, 21);
+
+        // A page that lists 2022202 nowhere else has no draw 2022202.
+        const QString early = web::bodyText(drawPage(yearDraws(2022, 1, 30, game->positions)),
+                                            QStringLiteral("text/html; charset=utf-8"));
+        const YearScan none = scanYear(layout, game->positions, early, 2022, 202, QString());
+        EXPECT_TRUE(none.draws.empty());
+        EXPECT_TRUE(none.unreadableIssue.isEmpty());
+    }
 }
 
 TEST_F(OnlineUpdatePurgeTest, HistoryWithinTheKeptYearsStays) {

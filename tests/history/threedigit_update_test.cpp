@@ -8,6 +8,7 @@
 #include "history/History.h"
 #include "history/derive.h"
 #include "history/onlineUpdate.h"
+#include "platform/PageLoader.h"
 #include "platform/database.h"
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"
@@ -241,6 +242,19 @@ TEST(threedigit_scan, ReadsEachSerialAtItsOwnMarker) {
     ASSERT_EQ(farScan.draws.size(), 1u);
     EXPECT_EQ(farScan.draws[0].digits, (std::vector<int>{9, 0, 7}));
     EXPECT_EQ(farScan.draws[0].date.month, 3);
+}
+
+// A year whose issues and dates share their digits (2022022 is drawn on
+// 2022-01-22) reads to its last draw.
+TEST(threedigit_scan, ReadsAYearWhoseIssuesRepeatInItsDates) {
+    const std::vector<PageDraw> draws = yearDraws(2022, 1, 202, 3);
+    const QString page = web::bodyText(threeDigitPage(draws), QStringLiteral("text/html; charset=utf-8"));
+    const YearScan scan = scanKosmarYear(page, 2022, 1, QString());
+    EXPECT_TRUE(scan.unreadableIssue.isEmpty()) << scan.unreadableIssue.toStdString();
+    ASSERT_EQ(scan.draws.size(), 202u);
+    EXPECT_EQ(scan.draws.back().issue, QStringLiteral("2022202"));
+    EXPECT_EQ(scan.draws.back().digits, draws.back().digits);
+    EXPECT_EQ(scan.draws.back().date.month, 7);
 }
 
 TEST(threedigit_scan, PathOfEachGame) {

@@ -1,7 +1,12 @@
 #include "platform/vbmath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -49,14 +54,47 @@ TEST(VbMath, IntDivTruncatesRoundedOperands) {
         {1, 3, 0},
         {2147483647.0, 1, 2147483647.0},
         {9007199254740991.0, 3, 3002399751580330.0},
+        {-5, 6, 0},
+        // Beyond 2^53: a - (a Mod b) and a / b round, the quotient must not.
+        {9007199254740994.0, 3, 3002399751580331.0},
+        {-9007199254740994.0, 3, -3002399751580331.0},
+        {9007199254740994.0, -3, -3002399751580331.0},
+        {-(std::pow(1048576.0, 3) / 3.75 + 32768), 2.5 * -2147483647, 57266230},
+        {1e300, 7e299, 1},
+        {3, 1e300, 0},
+        {std::numeric_limits<double>::max(), 1, std::numeric_limits<double>::max()},
+        // A quotient a double cannot hold: the truncated one rounded to
+        // nearest, ties to even, not a / b rounded.
+        {1e300, 3, 3.3333333333333335e299},
+        {36028797018963976.0, 3, 12009599006321324.0},
+        {35109596437243442679335954153472.0, 594933925991.0, 5.901427856675057e19},
     };
     for (const auto& c : cases) {
         const std::optional<double> r = vb::intDiv(c.a, c.b);
         ASSERT_TRUE(r) << c.a << " \\ " << c.b;
-        EXPECT_EQ(*r, c.out) << c.a << " \\ " << c.b;
+        EXPECT_EQ(*r, c.out) << std::setprecision(17) << c.a << " \\ " << c.b << " = " << *r;
+        EXPECT_FALSE(std::signbit(*r) && *r == 0) << c.a << " \\ " << c.b;
     }
     EXPECT_FALSE(vb::intDiv(1, 0.5));
     EXPECT_FALSE(vb::intDiv(1, 0));
+}
+
+// Whole operands of every width up to 2^126 against the exact division of
+// 128-bit integers, rounded once.
+TEST(VbMath, IntDivEqualsIntegerDivision) {
+    using Wide = unsigned __int128;
+    std::mt19937_64 rng(11);
+    auto whole = [&rng](int bits) { return std::trunc(std::ldexp(double(rng() >> 11), bits - 53)); };
+    for (int i = 0; i < 200000; ++i) {
+        const double a = whole(int(rng() % 126) + 1);
+        const double b = std::max(1.0, whole(int(rng() % 126) + 1));
+        const double quotient = double(Wide(a) / Wide(b));
+        const bool negative = rng() % 2;
+        const bool negativeDivisor = rng() % 2;
+        ASSERT_EQ(*vb::intDiv(negative ? -a : a, negativeDivisor ? -b : b),
+                  negative != negativeDivisor ? -quotient + 0.0 : quotient)
+            << std::setprecision(17) << a << " \\ " << b;
+    }
 }
 
 TEST(VbMath, Val) {
