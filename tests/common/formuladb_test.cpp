@@ -5,6 +5,7 @@
 #include "common/schema.h"
 #include "games/registry.h"
 #include "platform/database.h"
+#include "support/fullDisk.h"
 #include "support/testHistory.h"
 
 #include <QDir>
@@ -186,6 +187,38 @@ TEST(FormulaDb, FailedCompactionLeavesTheFileAndAnOpenConnection) {
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(readBytes(fdb->path()), before);
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Gongshi1D"), 1);
+}
+
+// The copy that replaces the file meets a full disk: the message says so in
+// the system's words, and the file and the connection stay as they were.
+TEST(FormulaDb, CompactionOnAFullDiskSaysSoAndKeepsTheFile) {
+    QTemporaryDir dir;
+    QString message;
+    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
+    ASSERT_TRUE(fdb);
+    ASSERT_TRUE(appendTestDraws(fdb->db(), tarvikProfile(), {{1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1}}));
+    const QByteArray before = readBytes(fdb->path());
+    EXPECT_FALSE(fdb->compact(&message, diskWithRoom<4096>));
+    EXPECT_TRUE(message.contains("formula.mdb.part")) << message.toStdString();
+    EXPECT_TRUE(message.contains(diskFullText())) << message.toStdString();
+    EXPECT_EQ(readBytes(fdb->path()), before);
+    EXPECT_FALSE(QFileInfo::exists(fdb->path() + ".part"));
+    EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 2);
+}
+
+// A new database that cannot be completed leaves no file without tables to
+// be taken for the program's database at the next start.
+TEST(FormulaDb, FailedCreationLeavesNoDatabase) {
+    QTemporaryDir dir;
+    GameProfile unbuildable = tarvikProfile();
+    unbuildable.extraColumns << QStringLiteral("L1A"); // a column twice: the history table cannot be made
+    QString message;
+    EXPECT_FALSE(FormulaDb::open(dir.path(), unbuildable, &message));
+    EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
+    ASSERT_TRUE(fdb) << message.toStdString();
+    EXPECT_TRUE(fdb->db().tableExists("Gongshi7G"));
 }
 
 } // namespace
