@@ -122,6 +122,8 @@ private:
     void deleteAllDraws();
     void deleteDownToIssue();
     void deleteLastDraws();
+    // The date box gets the date of the draw after the newest one.
+    void followNewestDraw();
     void afterDeletionByAmount();
     // CompactDb: compacts the database file after a deletion. False when the
     // connection could not be reopened; the program then ends.
