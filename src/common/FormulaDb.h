@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/GameProfile.h"
+#include "platform/fileWrite.h"
 
 #include <QString>
 #include <memory>
@@ -31,7 +32,8 @@ public:
     // Rebuilds the file without its free space (CompactDb). The database is
     // replaced only by a complete copy; on failure the original stays and the
     // connection is reopened on it. Returns false with a message on failure.
-    bool compact(QString* message);
+    // `write` writes the copy that replaces the file.
+    bool compact(QString* message, filewrite::WriteCall write = ::write);
     // Compactions run on this connection so far, successful or not.
     int compactionCount() const { return m_compactions; }
 

@@ -57,16 +57,24 @@ int frmMain::run(const GameProfile& profile, int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(profile.settingsApp);
     QApplication::setApplicationDisplayName(profile.windowCaption());
+    const std::unique_ptr<frmMain> window = start(profile, programFolder());
+    if (!window) return 1;
+    window->show();
+    return app.exec();
+}
+
+std::unique_ptr<frmMain> frmMain::start(const GameProfile& profile, const QString& folder) {
     QString message;
-    auto formulaDb = FormulaDb::open(programFolder(), profile, &message);
+    std::unique_ptr<FileLock> lock = holdProgramFolder(folder, profile, &message);
+    std::unique_ptr<FormulaDb> formulaDb = lock ? FormulaDb::open(folder, profile, &message) : nullptr;
     if (!formulaDb) {
         // Without its database the program could only lose what the user types.
         dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
-        return 1;
+        return nullptr;
     }
-    frmMain window(profile, std::move(formulaDb));
-    window.show();
-    return app.exec();
+    auto window = std::make_unique<frmMain>(profile, std::move(formulaDb));
+    window->m_folderLock = std::move(lock);
+    return window;
 }
 
 // ---------------------------------------------------------------- building

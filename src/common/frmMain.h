@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class FileLock;
 class FlexGrid;
 class frmGSGuolv;
 struct FormulaDeletion;
@@ -48,6 +49,9 @@ public:
     // Starts the program of `profile`: opens its database in the program
     // folder and runs the main window; returns the exit status.
     static int run(const GameProfile& profile, int argc, char** argv);
+    // Holds `folder` for the window's life, opens its database and builds
+    // the window; nullptr once the user has been told why it cannot start.
+    static std::unique_ptr<frmMain> start(const GameProfile& profile, const QString& folder);
 
     const GameProfile& profile() const { return m_profile; }
     Session& session() { return *m_session; }
@@ -118,12 +122,15 @@ private:
     void deleteAllDraws();
     void deleteDownToIssue();
     void deleteLastDraws();
+    // The date box gets the date of the draw after the newest one.
+    void followNewestDraw();
     void afterDeletionByAmount();
     // CompactDb: compacts the database file after a deletion. False when the
     // connection could not be reopened; the program then ends.
     bool CompactDb(const QString& title);
 
     const GameProfile& m_profile;
+    std::unique_ptr<FileLock> m_folderLock; // released after the session's database
     std::unique_ptr<Session> m_session;
 
     ColumnRange m_highlight;         // positions drawn bold blue at the last refresh

@@ -4,6 +4,8 @@
 #include "common/frmMain.h"
 
 #include "history/deletions.h"
+#include "history/issue.h"
+#include "platform/vbmath.h"
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/dialogs.h"
@@ -30,10 +32,15 @@ void frmMain::deleteNewestDraw() {
         m_session->refreshHistory();
         MSFlexGrid1->show();
     }
+    if (r.ok) followNewestDraw();
     txtIpt[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::deleteAllDraws() {
+    const int count = m_session->historyByIssue().count();
+    if (count > 0 && dlg::MsgBox(deleteAllQuestion(count), dlg::Buttons::YesNo, dlg::Icon::Question,
+                                 deletionTitle()) != dlg::Answer::Yes)
+        return;
     const BusyPointer busy;
     const DeletionResult r = ::deleteAll(m_session->formulaDb().db());
     reportFailure(r);
@@ -86,4 +93,11 @@ void frmMain::afterDeletionByAmount() {
     if (!CompactDb(deletionTitle()))
         return;
     m_session->refreshAll();
+    followNewestDraw();
+}
+
+void frmMain::followNewestDraw() {
+    if (!Text4) return;
+    if (const std::optional<QDate> next = nextDrawDate(m_session->historyByIssue(), m_profile))
+        Text4->setText(vb::formatDate(*next));
 }

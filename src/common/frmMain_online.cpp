@@ -137,21 +137,22 @@ std::optional<QString> frmMain::webAddress(const QString& key, const QString& pr
 void frmMain::onlineHistoryUpdate() {
     const std::optional<OnlineSource>& source = m_profile.procedures.online;
     if (m_busyOffThread || !source) return;
-    if (dlg::MsgBox(onlineUpdateQuestion(), dlg::Buttons::OKCancel, dlg::Icon::Question,
-                    onlineUpdateTitle()) != dlg::Answer::OK)
+    const int year = m_onlineYear > 0 ? m_onlineYear : QDate::currentDate().year();
+    QString error;
+    // Planned before the question, which says what the purge will delete.
+    // The official game is read here, once: a choice made while pages load
+    // serves the next update.
+    const std::optional<UpdatePlan> plan =
+        planUpdate(m_session->formulaDb().db(), m_profile, *source, m_session->settings().updateYears, year,
+                   &error, m_session->settings().lotteryKind);
+    if (dlg::MsgBox(plan ? onlineUpdateQuestion(*plan) : onlineUpdateQuestion(), dlg::Buttons::OKCancel,
+                    dlg::Icon::Question, onlineUpdateTitle()) != dlg::Answer::OK)
         return;
     const std::optional<QString> site = webAddress(kResultsAddressKey, resultsAddressPrompt());
     if (!site) return;
-    const int year = m_onlineYear > 0 ? m_onlineYear : QDate::currentDate().year();
-    QString message;
+    UpdateOutcome outcome;
     {
         const BusyPointer busy;
-        QString error;
-        // The official game is read here, once: a choice made while pages load
-        // serves the next update.
-        const std::optional<UpdatePlan> plan =
-            planUpdate(m_session->formulaDb().db(), m_profile, *source, m_session->settings().updateYears,
-                       year, &error, m_session->settings().lotteryKind);
         if (plan) {
             FetchedHistory fetched;
             const GameProfile& profile = m_profile;
@@ -173,16 +174,18 @@ void frmMain::onlineHistoryUpdate() {
             } else {
                 runBusy(fetch);
             }
-            message = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched).message;
+            outcome = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched);
         } else {
-            message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(error);
+            outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(error);
         }
         MSFlexGrid1->hide();
         m_session->refreshHistory();
         MSFlexGrid1->show();
     }
-    if (!message.isEmpty())
-        dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, onlineUpdateTitle());
+    if (outcome.addedCount + outcome.removedCount > 0) followNewestDraw();
+    dlg::MsgBox(onlineUpdateClosing(outcome), dlg::Buttons::OK,
+                outcome.message.isEmpty() ? dlg::Icon::Information : dlg::Icon::Exclamation,
+                onlineUpdateTitle());
 }
 
 QPushButton* frmMain::buildFormulaUpdateButton(QWidget* parent) {

@@ -9,20 +9,36 @@ QStringList formulaTableColumns() {
             "intGsErrCon", "intGsTrueCon", "intGsErrLst", "intGsTrueLst"};
 }
 
+namespace {
+
+QSet<QString> lowerCaseSet(const QStringList& names) {
+    QSet<QString> set;
+    for (const QString& n : names)
+        set.insert(n.toLower());
+    return set;
+}
+
+} // namespace
+
+// Another digit game's history holds every column of ours and more, and its
+// formula tables have the same columns as ours: only the exact column set and
+// no formula table of a kind we do not have make a file ours.
 SchemaState schemaState(db::Database& db, const GameProfile& profile) {
-    db::Statement q = db.prepare(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"));
-    if (!q.step() || q.int64(0) == 0)
-        return SchemaState::Empty;
-    if (!db.tableExists(QStringLiteral("Lishi")))
+    QStringList tables;
+    {
+        db::Statement q = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        while (q.step())
+            tables << q.text(0);
+    }
+    if (tables.isEmpty()) return SchemaState::Empty;
+    if (!db.tableExists(QStringLiteral("Lishi"))) return SchemaState::Foreign;
+    const QSet<QString> lishi = lowerCaseSet(db.columnNames(QStringLiteral("Lishi")));
+    if (lishi != lowerCaseSet(QStringList{QStringLiteral("strQQH")} + profile.historyColumns()))
         return SchemaState::Foreign;
-    QSet<QString> have;
-    for (const QString& c : db.columnNames(QStringLiteral("Lishi")))
-        have.insert(c.toLower());
-    if (!have.contains(QStringLiteral("strqqh")))
-        return SchemaState::Foreign;
-    for (const QString& c : profile.historyColumns())
-        if (!have.contains(c.toLower()))
+    const QSet<QString> ourTables = lowerCaseSet(profile.formulaTables());
+    const QSet<QString> formulaColumns = lowerCaseSet(formulaTableColumns());
+    for (const QString& t : tables)
+        if (!ourTables.contains(t.toLower()) && lowerCaseSet(db.columnNames(t)) == formulaColumns)
             return SchemaState::Foreign;
     return SchemaState::Ours;
 }

@@ -10,9 +10,9 @@ class Database;
 }
 
 enum class SchemaState {
-    Empty,   // no tables at all: a new file
-    Ours,    // has a history table with every column of the game
-    Foreign  // something else: never touched
+    Empty,  // no tables at all: a new file
+    Ours,   // the history columns of this game exactly, no formula table of another kind
+    Foreign // something else: never touched
 };
 
 SchemaState schemaState(db::Database& db, const GameProfile& profile);

@@ -15,7 +15,6 @@
 #include "platform/transaction.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <map>
 #include <utility>
@@ -29,17 +28,6 @@ FormulaUpdateResult failed(const QString& why) {
     FormulaUpdateResult r;
     r.message = why;
     return r;
-}
-
-// Writes `bytes` to `path` through a temporary file renamed over it, so an
-// earlier file stays whole when the write fails.
-bool writeLocalFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 struct Collection {
@@ -111,7 +99,8 @@ QString formulaAddressPrompt() {
 
 FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& profile, FormulaCache& cache,
                                    FormulaState& state, const web::FetchResult& fetched,
-                                   const QString& folder, const QString& table, bool killMode) {
+                                   const QString& folder, const QString& table, bool killMode,
+                                   filewrite::WriteCall write) {
     const QString name = profile.procedures.formulaUpdateFile;
     if (name.isEmpty()) return failed(QStringLiteral("本软件没有公式在线更新。"));
     if (!fetched.ok)
@@ -119,7 +108,7 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
 
     const QString path = QDir(folder).filePath(name);
     QString error;
-    if (!writeLocalFile(path, fetched.bytes, &error))
+    if (!filewrite::replaceFile(path, fetched.bytes, &error, write))
         return failed(QStringLiteral("无法写入文件 %1（%2），").arg(QDir::toNativeSeparators(path), error) +
                       kUnchanged);
     if (fetched.bytes.size() < kMinFormulaFileBytes)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/PageLoader.h"
+#include "platform/fileWrite.h"
 
 #include <QString>
 
@@ -47,7 +48,8 @@ struct FormulaUpdateResult {
 // idx 1..n per table in file order with no statistics, and `state`
 // forgets what it held for them: every formula chosen. `table` and
 // `killMode` are only where the reading starts; the caller's kind and mode
-// stay as they were.
+// stay as they were. `write` writes the local file.
 FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& profile, FormulaCache& cache,
                                    FormulaState& state, const web::FetchResult& fetched,
-                                   const QString& folder, const QString& table, bool killMode);
+                                   const QString& folder, const QString& table, bool killMode,
+                                   filewrite::WriteCall write = ::write);

@@ -46,11 +46,6 @@ DeletionResult runDelete(db::Database& database, const QString& sql,
     return r;
 }
 
-QString newestIssue(db::Database& database) {
-    db::Statement max = database.prepare(QStringLiteral("SELECT max(strQQH) FROM Lishi"));
-    return max.step() ? max.text(0) : QString();
-}
-
 // The whole text must be a number, as the Basic's conversion demanded.
 std::optional<double> wholeNumberOf(const QString& answer) {
     bool ok = false;
@@ -73,12 +68,7 @@ DeletionResult deleteAll(db::Database& database) {
 
 DeletionResult deleteAfter(db::Database& database, const QString& answer) {
     if (answer.isEmpty()) return {};
-    if (!isValidIssue(answer)) {
-        QString example = newestIssue(database);
-        if (example.isEmpty()) example = QStringLiteral("2016001");
-        return refused(
-            QStringLiteral("期数必须是七位数字：四位年份加三位期数（从001开始），例如‘%1’。").arg(example));
-    }
+    if (!isValidIssue(answer)) return refused(issueFormMessage());
     return runDelete(
         database, QStringLiteral("DELETE FROM Lishi WHERE strQQH > ?"),
         [&](db::Statement& s) { s.bind(1, answer); }, true);
@@ -100,6 +90,10 @@ DeletionResult deleteLast(db::Database& database, const QString& answer) {
 
 QString deletionTitle() {
     return QStringLiteral("删除期数");
+}
+
+QString deleteAllQuestion(int count) {
+    return QStringLiteral("确实要删除全部 %1 期历史号码吗？删除后无法恢复。").arg(count);
 }
 
 QString deleteAfterPrompt(const GameProfile& profile) {

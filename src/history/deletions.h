@@ -30,16 +30,18 @@ DeletionResult deleteNewest(db::Database& database);
 DeletionResult deleteAll(db::Database& database);
 
 // Deletes every draw whose issue, compared as text, lies after `answer`.
-// The answer must be an issue of the game's form; otherwise the message names
-// that form with the newest stored issue as example.
+// The answer must be an issue of the game's form; otherwise nothing goes and
+// the message is the one a typed draw gets for such an issue.
 DeletionResult deleteAfter(db::Database& database, const QString& answer);
 
 // Deletes the newest N draws, N being the answer rounded half to even; N must
 // be at least 1, and an N beyond the number of draws deletes them all.
 DeletionResult deleteLast(db::Database& database, const QString& answer);
 
-// Title of both input boxes.
+// Title of both input boxes and of the question below.
 QString deletionTitle();
+// The question asked before every one of `count` draws is deleted.
+QString deleteAllQuestion(int count);
 // Prompt of "删除到选定期(&D)", with the game's example issue.
 QString deleteAfterPrompt(const GameProfile& profile);
 // Proposed answer of "删除到选定期(&D)": the issue before the clicked row's.

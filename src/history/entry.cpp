@@ -39,8 +39,7 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
                                        .arg(range.low)
                                        .arg(range.high)};
     }
-    if (!isValidIssue(issue))
-        return EntryProblem{0, QStringLiteral("期号必须是七位数字：四位年份加三位期数（从001开始），例如 2016001。")};
+    if (!isValidIssue(issue)) return EntryProblem{0, issueFormMessage()};
     if (history.issues().contains(issue)) return EntryProblem{0, duplicateMessage(issue)};
     if (form.hasDateBox && !vb::parseDate(date))
         return EntryProblem{-1, QStringLiteral("日期无效，请按 YYYY-MM-DD 格式输入。")};

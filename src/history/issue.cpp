@@ -21,6 +21,19 @@ bool isValidIssue(const QString& issue) {
     return issue.right(3) != QLatin1String("000");
 }
 
+QString issueFormMessage() {
+    return QStringLiteral("期号必须是七位数字：四位年份加三位期数（从001开始），例如 2016001。");
+}
+
 QDate stepDrawDate(const QDate& date, const GameProfile& p) {
     return date.addDays(p.drawStepDays);
+}
+
+std::optional<QDate> nextDrawDate(const History& history, const GameProfile& p) {
+    if (history.isEmpty()) return std::nullopt;
+    const int newest = history.count() - 1;
+    const QDate date(history.value(newest, QStringLiteral("NF")), history.value(newest, QStringLiteral("YF")),
+                     history.value(newest, QStringLiteral("RQ")));
+    if (!date.isValid()) return std::nullopt;
+    return stepDrawDate(date, p);
 }

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 class History;
 
 // The issue after the newest stored draw: the next year's "001" after the
@@ -17,6 +19,11 @@ QString nextIssue(const History& history, const GameProfile& p);
 
 // Seven digits with a serial from 001.
 bool isValidIssue(const QString& issue);
+// What every prompt says of an issue that is not of that form.
+QString issueFormMessage();
 
 // The date of the draw after one on `date`.
 QDate stepDrawDate(const QDate& date, const GameProfile& p);
+// The date of the draw after the newest stored one; nullopt when the history
+// is empty or its newest draw holds no valid date.
+std::optional<QDate> nextDrawDate(const History& history, const GameProfile& p);

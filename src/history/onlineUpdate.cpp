@@ -14,6 +14,7 @@
 #include "platform/database.h"
 
 #include <QDate>
+#include <QSet>
 
 namespace {
 
@@ -72,6 +73,15 @@ qsizetype wholeMarkerAt(const PageLayout& layout, int positions, const QString& 
     for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1))
         if (standsWhole(layout, positions, text, at, marker.size())) return at;
     return -1;
+}
+
+// Every issue stored, into *issues.
+bool storedIssues(db::Database& database, QSet<QString>* issues, QString* error) {
+    db::Statement all = database.prepare(QStringLiteral("SELECT strQQH FROM Lishi"));
+    while (all.step())
+        issues->insert(all.text(0));
+    if (!all.ok()) *error = all.error();
+    return all.ok();
 }
 
 // Reading a column that may hold NULL or text: nullopt for anything but a
@@ -157,6 +167,14 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
         // than the game (the first missing page would end the update).
         plan.startYear = currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
         if (found) plan.mustReachIssue = newest.text(0);
+        if (plan.purge) {
+            db::Statement older =
+                database.prepare(QStringLiteral("SELECT count(*), max(strQQH) FROM Lishi WHERE strQQH < ?"));
+            older.bind(1, yearText(plan.startYear) + serialText(1));
+            if (!older.step()) return fail(older);
+            plan.purgedCount = older.int32(0);
+            plan.purgedUpTo = older.text(1);
+        }
     } else {
         plan.newestIssue = newest.text(0);
         const std::optional<int> year = yearValue(newest, 1);
@@ -231,6 +249,8 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
         }
         db::Transaction tx(database);
         QString error = tx.error();
+        QSet<QString> before;
+        if (tx.active() && !storedIssues(database, &before, &error)) tx.rollback();
         if (tx.active()) {
             const DeletionResult deleted = deleteAll(database);
             if (!deleted.ok)
@@ -246,6 +266,9 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
         }
         outcome.purged = true;
         outcome.storedCount = count;
+        for (const StoredDraw& d : fetched.draws)
+            if (!before.remove(d.issue)) ++outcome.addedCount;
+        outcome.removedCount = int(before.size());
         outcome.message = stoppedAfter.isEmpty() ? QString() : reason + stoppedAfter;
         return outcome;
     }
@@ -261,6 +284,7 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
         return outcome;
     }
     outcome.storedCount = count;
+    outcome.addedCount = count;
     outcome.message = reason.isEmpty() ? QString() : reason + stoppedAfter;
     return outcome;
 }
@@ -268,6 +292,22 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
 QString onlineUpdateQuestion() {
     return QStringLiteral("确实要在线更新最新历史号码吗？更新可能要花费一段时间，网络不通或者我方服务器更新不"
                           "及时可能都造成更新失败！");
+}
+
+QString onlineUpdateQuestion(const UpdatePlan& plan) {
+    if (plan.purgedCount == 0) return onlineUpdateQuestion();
+    return onlineUpdateQuestion() + QStringLiteral("\n\n按历史号码更新检索年数的设置，这次更新将删除 %1 "
+                                                   "年以前的全部 %2 期历史号码（到第 %3 期为止）。")
+                                        .arg(plan.startYear)
+                                        .arg(plan.purgedCount)
+                                        .arg(plan.purgedUpTo);
+}
+
+QString onlineUpdateClosing(const UpdateOutcome& outcome) {
+    const QString counts = QStringLiteral("本次更新新增 %1 期历史号码，删除 %2 期历史号码。")
+                               .arg(outcome.addedCount)
+                               .arg(outcome.removedCount);
+    return outcome.message.isEmpty() ? counts : outcome.message + QLatin1Char('\n') + counts;
 }
 
 QString onlineUpdateTitle() {

@@ -64,6 +64,8 @@ struct UpdatePlan {
     QString mustReachIssue;    // with a purge: the stored newest, which the fetched draws must reach
     std::vector<int> prevDraw; // numbers of the draw before the first fetched one
     int lotteryKind = kLotteryKindFucai3D; // LotteryKind when the update started (Kosmar)
+    int purgedCount = 0; // with a purge: the stored draws before the start year, which no page brings back
+    QString purgedUpTo;  // the newest of them
 };
 
 // Plans an update keeping `updateYears` years of the official game
@@ -89,11 +91,13 @@ struct FetchedHistory {
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
                              const QString& resultsAddress, const PageFetch& fetch);
 
-// What storing did; message is the one closing message, empty when all went well.
+// What storing did; message says what went wrong, empty when all went well.
 struct UpdateOutcome {
     int storedCount = 0;
     bool purged = false;
     QString message;
+    int addedCount = 0;   // draws stored now whose issue was not stored before
+    int removedCount = 0; // draws stored before whose issue is stored no more
 };
 
 // Stores what was fetched in one transaction: with a due purge, the deletion
@@ -104,6 +108,12 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
 
 // The confirmation asked before an update, and its title.
 QString onlineUpdateQuestion();
+// The confirmation asked before the update of `plan`: with a purge that
+// removes draws, it says how many and the newest of them.
+QString onlineUpdateQuestion(const UpdatePlan& plan);
+// The message that ends an update: what went wrong, if anything, and how
+// many draws it added and removed.
+QString onlineUpdateClosing(const UpdateOutcome& outcome);
 QString onlineUpdateTitle();
 // The prompt of the input box that asks for the results site's address.
 QString resultsAddressPrompt();

@@ -239,37 +239,42 @@ bool syncPath(const QString& path, int flags, QString* error)
     return true;
 }
 
-bool copyFileSynced(const QString& from, const QString& to, QString* error)
+bool copyFileSynced(const QString& from, const QString& to, filewrite::WriteCall write, QString* error)
 {
     QFile in(from);
-    QFile out(to);
     if (!in.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1: %2")
                      .arg(QDir::toNativeSeparators(from), in.errorString());
         return false;
     }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        *error = QStringLiteral("cannot create %1: %2")
-                     .arg(QDir::toNativeSeparators(to), out.errorString());
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        *error = QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(to), systemError());
         return false;
     }
+    const auto writeFailed = [&](const QString& why) {
+        ::close(out);
+        *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(to), why);
+        return false;
+    };
     constexpr qint64 chunk = 1 << 20;
+    qint64 copied = 0;
     while (!in.atEnd()) {
         const QByteArray data = in.read(chunk);
         if (data.isEmpty() && in.error() != QFileDevice::NoError) {
+            ::close(out);
             *error = QStringLiteral("cannot read %1: %2")
                          .arg(QDir::toNativeSeparators(from), in.errorString());
             return false;
         }
-        if (out.write(data) != data.size()) {
-            *error = QStringLiteral("cannot write %1: %2")
-                         .arg(QDir::toNativeSeparators(to), out.errorString());
-            return false;
-        }
+        QString why;
+        if (!filewrite::writeAll(out, data, &why, write)) return writeFailed(why);
+        copied += data.size();
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0 || out.size() != in.size()) {
-        *error = QStringLiteral("cannot write %1: %2")
-                     .arg(QDir::toNativeSeparators(to), systemError());
+    if (::fsync(out) != 0) return writeFailed(systemError());
+    ::close(out);
+    if (copied != in.size()) {
+        *error = QStringLiteral("cannot read %1 whole").arg(QDir::toNativeSeparators(from));
         return false;
     }
     return true;
@@ -308,7 +313,8 @@ bool hasJournal(const QString& path)
 
 // The copy is checked and complete next to the file before a single rename
 // swaps it in; until then the original is never touched.
-CompactResult compact(std::unique_ptr<Database>& database, const QString& scratchPath)
+CompactResult compact(std::unique_ptr<Database>& database, const QString& scratchPath,
+                      filewrite::WriteCall write)
 {
     if (!database)
         return {false, QStringLiteral("no open database")};
@@ -340,7 +346,7 @@ CompactResult compact(std::unique_ptr<Database>& database, const QString& scratc
     }
     if (!syncPath(scratchPath, O_RDONLY, &error) || !checkIntegrity(scratchPath, &error))
         return {false, error};
-    if (!copyFileSynced(scratchPath, part, &error)) {
+    if (!copyFileSynced(scratchPath, part, write, &error)) {
         QFile::remove(part);
         return {false, error};
     }

@@ -3,6 +3,7 @@
 // every program expects (no foreign key enforcement, a short busy wait).
 #pragma once
 
+#include "platform/fileWrite.h"
 #include "platform/statement.h"
 #include "platform/transaction.h"
 
@@ -91,6 +92,8 @@ struct CompactResult
 // connection is closed for the swap and reopened, so every Statement of it
 // must be destroyed beforehand. On failure the file is left as it was and
 // `database` is open on it again (null only if even reopening failed).
-CompactResult compact(std::unique_ptr<Database>& database, const QString& scratchPath);
+// `write` writes the copy that replaces the file.
+CompactResult compact(std::unique_ptr<Database>& database, const QString& scratchPath,
+                      filewrite::WriteCall write = ::write);
 
 } // namespace db

@@ -34,7 +34,9 @@ ReadResult readLines(const QString& path) {
         return result;
     }
     const QString text = decoder.decode(utf8 ? bytes.mid(3) : bytes);
-    if (decoder.hasError()) {
+    // 0xFF starts no character of code page 936 and ends none, but the codec
+    // reads it as a private-use character instead of failing.
+    if (decoder.hasError() || (!utf8 && bytes.contains('\xFF'))) {
         result.error = QStringLiteral("%1 is not a valid %2 text")
                            .arg(path, utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"));
         return result;

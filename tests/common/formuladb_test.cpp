@@ -5,6 +5,7 @@
 #include "common/schema.h"
 #include "games/registry.h"
 #include "platform/database.h"
+#include "support/fullDisk.h"
 #include "support/testHistory.h"
 
 #include <QDir>
@@ -88,6 +89,20 @@ TEST(FormulaDb, FileThatIsNotOursIsReportedAndUntouched) {
              auto other = FormulaDb::open(QFileInfo(path).absolutePath(), kosmarProfile(), &m);
              ASSERT_TRUE(other);
          }},
+        {"our history with a column more",
+         [](const QString& path) {
+             QString m;
+             auto ours = FormulaDb::open(QFileInfo(path).absolutePath(), tarvikProfile(), &m);
+             ASSERT_TRUE(ours);
+             ASSERT_TRUE(ours->db().exec("ALTER TABLE Lishi ADD COLUMN L8A INTEGER"));
+         }},
+        {"a formula table of no kind of ours",
+         [](const QString& path) {
+             QString m;
+             auto ours = FormulaDb::open(QFileInfo(path).absolutePath(), tarvikProfile(), &m);
+             ASSERT_TRUE(ours);
+             ASSERT_TRUE(ours->db().exec(formulaTableDdl("Gongshi8D")));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +114,40 @@ TEST(FormulaDb, FileThatIsNotOursIsReportedAndUntouched) {
         EXPECT_FALSE(FormulaDb::open(dir.path(), tarvikProfile(), &message));
         EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
         EXPECT_EQ(readBytes(path), before);
+    }
+}
+
+// The seven-position history holds every column of the five- and
+// three-position ones: each game opens its own database and no other's.
+TEST(FormulaDb, EachGameOpensItsOwnDatabaseOnly) {
+    for (const QString& maker : profileNames()) {
+        for (const QString& opener : profileNames()) {
+            SCOPED_TRACE((maker + " opened by " + opener).toStdString());
+            const GameProfile& made = *profileByName(maker);
+            QTemporaryDir dir;
+            QString message;
+            {
+                auto fdb = FormulaDb::open(dir.path(), made, &message);
+                ASSERT_TRUE(fdb) << message.toStdString();
+                ASSERT_TRUE(appendTestDraws(fdb->db(), made,
+                                            {TestDraw(std::vector<int>(size_t(made.positions), 3))}));
+                ASSERT_TRUE(
+                    fdb->db().exec("INSERT INTO Gongshi1D (bolKill, gongshi, idx) VALUES (1, 'L1A', 1)"));
+            }
+            const QString path = QDir(dir.path()).filePath("formula.mdb");
+            const QByteArray before = readBytes(path);
+            const GameProfile& opening = *profileByName(opener);
+            auto fdb = FormulaDb::open(dir.path(), opening, &message);
+            if (maker == opener) {
+                ASSERT_TRUE(fdb) << message.toStdString();
+                EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 1);
+                continue;
+            }
+            EXPECT_FALSE(fdb);
+            EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
+            EXPECT_TRUE(message.contains(opening.textName)) << message.toStdString();
+            EXPECT_EQ(readBytes(path), before);
+        }
     }
 }
 
@@ -138,6 +187,38 @@ TEST(FormulaDb, FailedCompactionLeavesTheFileAndAnOpenConnection) {
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(readBytes(fdb->path()), before);
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Gongshi1D"), 1);
+}
+
+// The copy that replaces the file meets a full disk: the message says so in
+// the system's words, and the file and the connection stay as they were.
+TEST(FormulaDb, CompactionOnAFullDiskSaysSoAndKeepsTheFile) {
+    QTemporaryDir dir;
+    QString message;
+    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
+    ASSERT_TRUE(fdb);
+    ASSERT_TRUE(appendTestDraws(fdb->db(), tarvikProfile(), {{1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1}}));
+    const QByteArray before = readBytes(fdb->path());
+    EXPECT_FALSE(fdb->compact(&message, diskWithRoom<4096>));
+    EXPECT_TRUE(message.contains("formula.mdb.part")) << message.toStdString();
+    EXPECT_TRUE(message.contains(diskFullText())) << message.toStdString();
+    EXPECT_EQ(readBytes(fdb->path()), before);
+    EXPECT_FALSE(QFileInfo::exists(fdb->path() + ".part"));
+    EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 2);
+}
+
+// A new database that cannot be completed leaves no file without tables to
+// be taken for the program's database at the next start.
+TEST(FormulaDb, FailedCreationLeavesNoDatabase) {
+    QTemporaryDir dir;
+    GameProfile unbuildable = tarvikProfile();
+    unbuildable.extraColumns << QStringLiteral("L1A"); // a column twice: the history table cannot be made
+    QString message;
+    EXPECT_FALSE(FormulaDb::open(dir.path(), unbuildable, &message));
+    EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
+    ASSERT_TRUE(fdb) << message.toStdString();
+    EXPECT_TRUE(fdb->db().tableExists("Gongshi7G"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "games/registry.h"
 #include "history/deletions.h"
+#include "history/entry.h"
+#include "history/issue.h"
 #include "platform/database.h"
 #include "platform/widgets/FlexGrid.h"
 
@@ -92,7 +94,6 @@ TEST_F(frmMain_history_delete, EachDeletionLeavesItsHistory) {
         {"mnuDlzd", "2016130", true, "30 2016130", false, true, true},
         {"mnuDlzd", "16001", true, "40 2016140", true, false, false},
         {"mnuDlzd", std::nullopt, true, "40 2016140", false, false, false},
-        {"mnuDlAll", std::nullopt, false, "0 ", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.answer.value_or("<none>"));
@@ -171,6 +172,89 @@ TEST_F(frmMain_history_delete, GridsFollowAndTheNextDrawIsStored) {
     EXPECT_EQ(lishiState(), QStringLiteral("38 2016138"));
     EXPECT_EQ(again.session().historyByIssue().count(), 38);
     EXPECT_EQ(historyGrid()->textMatrix(38, 0), QStringLiteral("2016138"));
+}
+
+// Every draw goes only after a yes to the question that says how many.
+TEST_F(frmMain_history_delete, AllDrawsGoOnlyAfterYes) {
+    for (const dlg::Answer answer : {dlg::Answer::No, dlg::Answer::Yes}) {
+        const bool yes = answer == dlg::Answer::Yes;
+        SCOPED_TRACE(yes ? "yes" : "no");
+        frmMain& w = openForty();
+        const int verifications = w.session().verificationCount();
+        const size_t before = dialogs().prompts().size();
+        dialogs().answer(answer);
+        run("mnuDlAll");
+        ASSERT_EQ(dialogs().prompts().size(), before + 1);
+        const dlg::Prompt& question = dialogs().prompts().back();
+        EXPECT_EQ(question.kind, dlg::Prompt::Message);
+        EXPECT_EQ(question.buttons, dlg::Buttons::YesNo);
+        EXPECT_EQ(question.title, deletionTitle());
+        EXPECT_EQ(question.text, deleteAllQuestion(40));
+        EXPECT_TRUE(question.text.contains(QStringLiteral("40")));
+        EXPECT_EQ(lishiState(), yes ? QStringLiteral("0 ") : QStringLiteral("40 2016140"));
+        EXPECT_EQ(historyGrid()->rows(), yes ? 1 : 41);
+        EXPECT_EQ(w.session().verificationCount(), verifications) << "nothing is left to verify";
+        EXPECT_EQ(w.session().formulaDb().compactionCount(), 0);
+    }
+}
+
+// The prompt's own example among them, an issue of another form is refused
+// with the message a typed draw gets for it, and nothing goes.
+TEST_F(frmMain_history_delete, DownToRefusesAnIssueOfAnotherFormAsTheEntryDoes) {
+    openForty();
+    for (const char* answer : {"16001", "2016000", "201613a", "20161300"}) {
+        SCOPED_TRACE(answer);
+        const auto entry =
+            checkTypedDraw(game(), QString::fromLatin1(answer), QStringLiteral("2016-03-01"),
+                           {"1", "2", "3", "4", "5", "6", "7"}, window().session().historyByIssue());
+        ASSERT_TRUE(entry);
+        dialogs().type(QString::fromLatin1(answer));
+        run("mnuDlzd");
+        const std::vector<dlg::Prompt> shown = messages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, entry->message);
+        EXPECT_EQ(shown.back().title, deletionTitle());
+        EXPECT_EQ(lishiState(), QStringLiteral("40 2016140"));
+    }
+}
+
+// After each deletion the date box holds the date of the draw after the
+// newest one left, and the next draw typed is stored with it; a refused
+// deletion leaves the box alone.
+TEST_F(frmMain_history_delete, DateBoxFollowsTheNewestDrawLeft) {
+    const struct {
+        const char* what;
+        const char* answer;
+        int newest; // serial of the newest draw left; 0: nothing deleted
+    } cases[] = {
+        {"Command3", nullptr, 139},
+        {"mnuEszhzd", "3", 137},
+        {"mnuDlzd", "2016130", 130},
+        {"mnuDlzd", "16001", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + (c.answer ? c.answer : ""));
+        frmMain& w = openForty();
+        QLineEdit* date = control<QLineEdit>(QStringLiteral("Text4"));
+        date->setText(QStringLiteral("2020-06-30"));
+        if (c.answer) dialogs().type(QString::fromLatin1(c.answer));
+        run(c.what);
+        if (c.newest == 0) {
+            EXPECT_EQ(date->text(), QStringLiteral("2020-06-30"));
+            continue;
+        }
+        // The seeded draws are one day apart from 2016-01-01 for 2016101.
+        const QDate next = QDate(2016, 1, 1).addDays(c.newest - 101 + game().drawStepDays);
+        EXPECT_EQ(date->text(), next.toString(Qt::ISODate));
+        focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
+        typeText(QStringLiteral("1234567"));
+        const History& h = w.session().historyByIssue();
+        ASSERT_EQ(h.issues().last(), QStringLiteral("2016%1").arg(c.newest + 1));
+        const int last = h.count() - 1;
+        EXPECT_EQ(QDate(h.value(last, QStringLiteral("NF")), h.value(last, QStringLiteral("YF")),
+                        h.value(last, QStringLiteral("RQ"))),
+                  next);
+    }
 }
 
 TEST_F(frmMain_history_delete, DownToProposesTheIssueBeforeTheClickedRow) {

@@ -232,7 +232,7 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
     EXPECT_EQ(w.session().prevDraw(), newest);
     EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2018003"));
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018004"));
-    EXPECT_EQ(dialogs().prompts().size(), 1u) << "the question only";
+    EXPECT_EQ(dialogs().prompts().size(), 2u) << "the question and the closing counts only";
     EXPECT_TRUE(control<QAction>(QStringLiteral("mnuZqlJq"))->isEnabled());
     EXPECT_TRUE(control<QAction>(QStringLiteral("meuHfmr"))->isEnabled());
 
@@ -242,6 +242,47 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
     click(button("Command21"));
     EXPECT_EQ(server.requests().last(), fucai3dTarget(2018));
     EXPECT_EQ(storedIssues().last(), QStringLiteral("2018005"));
+}
+
+// Typed draws older than the kept years go with the update: the question
+// says how many and up to which issue, the end how many draws came and
+// went, and the date box follows the newest draw for the next typed one.
+TEST_F(KosmarWindowTest, UpdatePurgingTypedDrawsSaysSoBeforeAndAfter) {
+    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+    writeSetting(kResultsAddressKey, server.address());
+    for (int n = 1; n <= 9; ++n)
+        seedDraw(QStringLiteral("2015%1").arg(n, 3, 10, QLatin1Char('0')), {n, 1, 2}, QDate(2015, 3, n));
+    for (int y = 2016; y <= 2018; ++y)
+        serveYear(fucai3dTarget(y), y, 1, 3);
+    open();
+    const QString purge =
+        QStringLiteral("这次更新将删除 2016 年以前的全部 9 期历史号码（到第 2015009 期为止）。");
+
+    dialogs().answer(dlg::Answer::Cancel);
+    click(button("Command21"));
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    EXPECT_TRUE(dialogs().prompts()[0].text.startsWith(onlineUpdateQuestion()));
+    EXPECT_TRUE(dialogs().prompts()[0].text.contains(purge)) << dialogs().prompts()[0].text.toStdString();
+    EXPECT_EQ(storedIssues().size(), 9);
+
+    dialogs().answer(dlg::Answer::OK);
+    click(button("Command21"));
+    ASSERT_EQ(dialogs().prompts().size(), 3u);
+    EXPECT_TRUE(dialogs().prompts()[1].text.contains(purge));
+    EXPECT_EQ(dialogs().prompts()[2].text, QStringLiteral("本次更新新增 9 期历史号码，删除 9 期历史号码。"));
+    EXPECT_EQ(storedIssues(), (QStringList{"2016001", "2016002", "2016003", "2017001", "2017002", "2017003",
+                                           "2018001", "2018002", "2018003"}));
+
+    // The newest draw came on 2018-01-03.
+    EXPECT_EQ(edit("Text4")->text(), QStringLiteral("2018-01-04"));
+    focus(edit("txtIpt(1)"));
+    typeText(QStringLiteral("123"));
+    const History& h = window().session().historyByIssue();
+    ASSERT_EQ(h.issues().last(), QStringLiteral("2018004"));
+    EXPECT_EQ(QDate(h.value(h.count() - 1, QStringLiteral("NF")),
+                    h.value(h.count() - 1, QStringLiteral("YF")),
+                    h.value(h.count() - 1, QStringLiteral("RQ"))),
+              QDate(2018, 1, 4));
 }
 
 // The program's main work over a fresh program folder, by control names:
@@ -264,7 +305,7 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     edit("Text4")->setText(QStringLiteral("2018-02-10"));
     focus(edit("txtIpt(1)"));
     typeText(QStringLiteral("055"));
-    EXPECT_EQ(dialogs().prompts().size(), 2u) << "the question and the address only";
+    EXPECT_EQ(dialogs().prompts().size(), 3u) << "the question, the address and the closing counts only";
     EXPECT_EQ(storedIssues().last(), QStringLiteral("2018041"));
     EXPECT_EQ(
         w.session().historyByIssue().value(w.session().historyByIssue().count() - 1, QStringLiteral("L2P")),
@@ -274,7 +315,7 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     control<QLineEdit>(QStringLiteral("Text2"))
         ->setText(QStringLiteral("百位码+十位邻号和-1=下期杀个位单选"));
     click(button("Command1"));
-    EXPECT_EQ(dialogs().prompts().size(), 2u);
+    EXPECT_EQ(dialogs().prompts().size(), 3u);
     const std::vector<FormulaRecord> stored =
         FormulaStore(w.session().formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1D"), true);
     ASSERT_EQ(stored.size(), 1u);
@@ -293,7 +334,7 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     const std::vector<int>& kills = w.session().voteTallies().at(1).err;
     for (int n = 0; n <= 9; ++n)
         EXPECT_EQ(kills.at(size_t(n)), n == 4 ? 1 : 0) << n;
-    EXPECT_EQ(dialogs().prompts().size(), 2u);
+    EXPECT_EQ(dialogs().prompts().size(), 3u);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST_F(frmMainOnlineTest, AsksForTheAddressOnceThenUpdatesAndRefreshes) {
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(server.address() + QLatin1Char('/'));
     click(command21());
-    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    ASSERT_EQ(dialogs().prompts().size(), 3u);
     EXPECT_EQ(dialogs().prompts()[1].kind, dlg::Prompt::Input);
     EXPECT_EQ(dialogs().prompts()[1].text, resultsAddressPrompt());
     EXPECT_EQ(readSetting(kResultsAddressKey), server.address() + QLatin1Char('/'));
@@ -76,13 +76,19 @@ TEST_F(frmMainOnlineTest, AsksForTheAddressOnceThenUpdatesAndRefreshes) {
     EXPECT_EQ(w.session().historyByIssue().count(), 50);
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("2018050"));
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("2018051"));
+    // The end says what came; the date box follows the newest draw, the 50th day.
+    EXPECT_EQ(dialogs().prompts()[2].text, QStringLiteral("本次更新新增 5 期历史号码，删除 0 期历史号码。"));
+    EXPECT_EQ(dialogs().prompts()[2].icon, dlg::Icon::Information);
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text4"))->text(),
+              QDate(2018, 2, 19).addDays(game().drawStepDays).toString(Qt::ISODate));
 
     // The address is kept: the second update asks only the question, and
     // says that nothing new came.
     click(command21());
-    ASSERT_EQ(dialogs().prompts().size(), 4u);
-    EXPECT_EQ(dialogs().prompts()[2].kind, dlg::Prompt::Message);
-    EXPECT_EQ(dialogs().prompts()[3].text, QStringLiteral("没有读到新的开奖号码。"));
+    ASSERT_EQ(dialogs().prompts().size(), 5u);
+    EXPECT_EQ(dialogs().prompts()[3].kind, dlg::Prompt::Message);
+    EXPECT_EQ(dialogs().prompts()[4].text,
+              QStringLiteral("没有读到新的开奖号码。\n本次更新新增 0 期历史号码，删除 0 期历史号码。"));
     EXPECT_EQ(server.requests().size(), 2);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "support/TempProgram.h"
 #include "support/formulaRows.h"
+#include "support/fullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,8 +63,8 @@ protected:
         cache.reset(makeColumnIndex(p.historyColumns()));
     }
     FormulaUpdateResult update(const web::FetchResult& f, const QString& table = QStringLiteral("Gongshi1D"),
-                               bool kill = true) {
-        return updateFormulas(program->db(), *profile, cache, state, f, program->folder(), table, kill);
+                               bool kill = true, filewrite::WriteCall write = ::write) {
+        return updateFormulas(program->db(), *profile, cache, state, f, program->folder(), table, kill, write);
     }
     QString localFile() const {
         return QDir(program->folder()).filePath(profile->procedures.formulaUpdateFile);
@@ -196,6 +197,11 @@ TEST_F(formula_update, FailuresChangeNoFormula) {
         {"silent server", failedFetch(0, {}), false},
         {"200 html", fetched("<html><body>" + QByteArray(1990, 'x') + "</body></html>"), true},
         {"not code page 936", fetched(QByteArray("\x81\x7F").repeated(600) + formulas), true},
+        // Bytes the codec reads without an error, between good lines: the
+        // import refuses such a file whole, and so does the update.
+        {"0xFF amid formulas",
+         fetched(formulaFile({kTarvikKill, QStringLiteral("第二位码=下期杀第七位直选")}) + "\xFF\r\n" + formulas),
+         true},
         {"no line compiles", fetched(formulaFile({QStringLiteral("[第七位直选杀]第一位码+甲")})), true},
     };
     for (const auto& c : cases) {
@@ -217,6 +223,28 @@ TEST_F(formula_update, FailuresChangeNoFormula) {
         EXPECT_FALSE(state.isSelected("Gongshi1D", 1));
         EXPECT_EQ(bytesOf(localFile()), c.fileWritten ? c.fetch.bytes : QByteArray("older"));
     }
+}
+
+// The local file meets a full disk: the message names the file and the
+// cause, the older file and the library stay, no scratch file is left.
+TEST_F(formula_update, FullDiskIsNamedAndChangesNothing) {
+    use(brenokProfile());
+    seed("Gongshi1D", true, "L5A");
+    {
+        QFile older(localFile());
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    const QString before = dump();
+    const FormulaUpdateResult r =
+        update(fetched(formulaFile({QStringLiteral("万位码=下期杀个位直选")})), QStringLiteral("Gongshi1D"), true,
+               diskWithRoom<512>);
+    EXPECT_FALSE(r.replaced);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("rozev.txt"))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(diskFullText())) << r.message.toStdString();
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(bytesOf(localFile()), QByteArray("older"));
+    EXPECT_FALSE(QFileInfo::exists(localFile() + QStringLiteral(".part")));
 }
 
 TEST_F(formula_update, ThresholdIs1025Bytes) {

@@ -2,6 +2,7 @@
 // the count and the newest issue left in `Lishi`.
 #include "games/registry.h"
 #include "history/deletions.h"
+#include "history/issue.h"
 #include "support/TempProgram.h"
 #include "support/testHistory.h"
 
@@ -99,9 +100,9 @@ TEST(history_delete_cases, EachCaseLeavesItsHistory) {
         EXPECT_EQ(r.message.isEmpty(), !c.refused) << r.message.toStdString();
         EXPECT_EQ(r.deletedCount, 40 - QString::fromUtf8(c.left).section(u' ', 0, 0).toInt());
         EXPECT_EQ(r.needsCompaction, c.compacts);
-        // A refused issue is answered with the form and the newest issue.
+        // A refused issue is answered as a typed draw's issue of another form.
         if (c.refused && QByteArray(c.what).startsWith("down to")) {
-            EXPECT_TRUE(r.message.contains(QStringLiteral("2016140"))) << r.message.toStdString();
+            EXPECT_EQ(r.message, issueFormMessage());
         }
         EXPECT_FALSE(fresh->db().inTransaction());
     }

@@ -335,6 +335,29 @@ TEST_F(OnlineUpdatePurgeTest, OldHistoryIsReplacedByTheFetchedYears) {
     expectDerivedFrom(std::vector<int>(7, 0));
 }
 
+// The draws before the kept years are known before any page is fetched;
+// the outcome counts the draws that came and went, not those fetched again.
+TEST_F(OnlineUpdatePurgeTest, PlanAndOutcomeCountTheDrawsThatGo) {
+    seedOldHistory();
+    seedYear(2017, 200, 200); // typed, and listed on no page
+    serveKeptYears();
+    QString error;
+    const std::optional<UpdatePlan> plan =
+        planUpdate(program->db(), game(), *game().procedures.online, 6, kYear, &error);
+    ASSERT_TRUE(plan) << error.toStdString();
+    EXPECT_TRUE(plan->purge);
+    EXPECT_EQ(plan->purgedCount, 3);
+    EXPECT_EQ(plan->purgedUpTo, QStringLiteral("2011003"));
+    EXPECT_TRUE(onlineUpdateQuestion(*plan).contains(QStringLiteral("2011003")));
+
+    const UpdateOutcome outcome = update(6);
+    ASSERT_TRUE(outcome.purged) << outcome.message.toStdString();
+    // One more draw for each of 2012 to 2018; the three of 2011 and 2017200 gone.
+    EXPECT_EQ(outcome.addedCount, 7);
+    EXPECT_EQ(outcome.removedCount, 4);
+    EXPECT_EQ(onlineUpdateClosing(outcome), QStringLiteral("本次更新新增 7 期历史号码，删除 4 期历史号码。"));
+}
+
 TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
     const struct {
         const char* name;
@@ -366,6 +389,7 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
         EXPECT_FALSE(outcome.message.isEmpty());
         EXPECT_TRUE(outcome.message.contains(QStringLiteral("历史记录没有改动")))
             << outcome.message.toStdString();
+        EXPECT_EQ(outcome.addedCount + outcome.removedCount, 0);
         EXPECT_EQ(text(dump()), text(before));
     }
 }
@@ -420,6 +444,8 @@ TEST_F(OnlineUpdatePurgeTest, HistoryWithinTheKeptYearsStays) {
     serveKeptYears();
     const UpdateOutcome outcome = update(6);
     EXPECT_FALSE(outcome.purged);
+    EXPECT_EQ(outcome.addedCount, 1);
+    EXPECT_EQ(outcome.removedCount, 0);
     EXPECT_EQ(text(requestedYears()), text(QStringList{QStringLiteral("2018")}));
     QStringList expected;
     for (int y = 2012; y <= 2017; ++y)

@@ -67,7 +67,8 @@ TEST_F(TextFileTest, AnyLineEndSplitsAndFinalEndAddsNoLine) {
 
 TEST_F(TextFileTest, InvalidGbkOrMissingFileFailsTheRead) {
     for (const QByteArray& bad :
-         {QByteArray("ok\r\n\x81\x7F\r\n"), QByteArray("ok\r\n\xC1\r\n"), QByteArray("ok\r\nend\xC1")}) {
+         {QByteArray("ok\r\n\x81\x7F\r\n"), QByteArray("ok\r\n\xC1\r\n"), QByteArray("ok\r\nend\xC1"),
+          QByteArray("ok\r\n\xFF\r\nok\r\n")}) {
         const QString file = path("bad.txt");
         writeBytes(file, bad);
         const textfile::ReadResult read = textfile::readLines(file);

@@ -81,12 +81,24 @@ frmMain& MainWindowFixture::openWindow() {
     EXPECT_TRUE(formulaDb) << message.toStdString();
     m_window.reset();
     m_window = std::make_unique<frmMain>(game(), std::move(formulaDb));
-    // Offscreen windows get no focus until they are made the active window.
+    showWindow();
+    return *m_window;
+}
+
+frmMain* MainWindowFixture::startProgram() {
+    EXPECT_TRUE(m_program && m_program->ok());
+    m_window.reset();
+    m_window = frmMain::start(game(), m_program->folder());
+    if (m_window) showWindow();
+    return m_window.get();
+}
+
+// Offscreen windows get no focus until they are made the active window.
+void MainWindowFixture::showWindow() {
     m_window->show();
     m_window->activateWindow();
     QApplication::setActiveWindow(m_window.get());
     QApplication::processEvents();
-    return *m_window;
 }
 
 FlexGrid* MainWindowFixture::historyGrid() {

@@ -50,6 +50,9 @@ protected:
 
     // Builds the window over the program folder, shows and activates it.
     frmMain& openWindow();
+    // Starts the program over the program folder as its main() does, the
+    // folder held while the window lives; nullptr when the start is refused.
+    frmMain* startProgram();
     frmMain& window() { return *m_window; }
     ScriptedDialogs& dialogs() { return m_dialogs; }
 
@@ -81,6 +84,8 @@ protected:
     QString lishiState();
 
 private:
+    void showWindow();
+
     TempSettings m_settings; // first, so that it outlives the window
     ScriptedDialogs m_dialogs;
     const GameProfile* m_profile = nullptr;
