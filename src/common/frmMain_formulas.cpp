@@ -13,8 +13,8 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/showWorkbook.h"
+#include "search/frmGSGL.h"
 
-#include <QUrl>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 
 namespace {
 
@@ -54,8 +55,8 @@ QWidget* frmMain::buildFormulaCommands(QWidget* parent) {
             &frmMain::chooseAllFormulas);
     connect(button(Command2, "Command2", QStringLiteral("清空所有公式"), 1, 2), &QPushButton::clicked, this,
             &frmMain::clearAllFormulaTables);
-    // Opens the search window once it is part of the program.
-    button(Command22, "Command22", QStringLiteral("公式搜索(&F)"), 1, 3)->setEnabled(false);
+    connect(button(Command22, "Command22", QStringLiteral("公式搜索(&F)"), 1, 3), &QPushButton::clicked, this,
+            &frmMain::showSearch);
     for (QPushButton* b : {Command5, Command8, Command2})
         b->setToolTip(kChooseTip);
 
@@ -68,8 +69,8 @@ QWidget* frmMain::buildFormulaCommands(QWidget* parent) {
     };
     connect(item(mnuExl, "mnuExl", QStringLiteral("导出到EXCEL表格(&E)")), &QAction::triggered, this,
             &frmMain::exportGridWorkbook);
-    connect(item(mnuCulate, "mnuCulate", QStringLiteral("查询该公式历史计算式(&U)")), &QAction::triggered, this,
-            &frmMain::mnuCulateClick);
+    connect(item(mnuCulate, "mnuCulate", QStringLiteral("查询该公式历史计算式(&U)")), &QAction::triggered,
+            this, &frmMain::mnuCulateClick);
     connect(item(mnuDelGS, "mnuDelGS", QStringLiteral("删除该公式(&D)")), &QAction::triggered, this,
             [this] { deleteClickedFormula(true); });
     connect(item(mnuDelXzGS, "mnuDelXzGS", QStringLiteral("删除选中所有公式(&C)")), &QAction::triggered, this,
@@ -153,6 +154,13 @@ void frmMain::exportGrid() {
     finishExport(r.ok ? r.path : QString(), r.error);
 }
 
+void frmMain::showSearch() {
+    // Built anew at each opening: the load runs every time, while what the
+    // search keeps lives in the session.
+    frmGSGL search(*m_session, m_issueText, this);
+    search.exec();
+}
+
 void frmMain::finishExport(const QString& path, const QString& error) {
     if (path.isEmpty())
         dlg::MsgBox(error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式导出"));
@@ -212,8 +220,7 @@ void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
         dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("删除公式"));
         return;
     }
-    if (!CompactDb(QStringLiteral("删除公式")))
-        return;
+    if (!CompactDb(QStringLiteral("删除公式"))) return;
     MSFlexGrid1->hide();
     MSFlexGrid2->hide();
     if (keepChoice) {

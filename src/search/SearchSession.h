@@ -126,7 +126,11 @@ public:
     int foundCount() const { return int(m_found.size()); }
     // List1: the display text of every find since the window's load.
     const QStringList& foundTexts() const { return m_list; }
-    void clearFoundTexts() { m_list.clear(); }
+    // The window's load: FoundCount 0 and an empty List1.
+    void clearFound() {
+        m_found.clear();
+        m_list.clear();
+    }
 
     // QuotaTotal and KeepMode, which outlive the window.
     qint64 quotaTotalValue() const { return m_quotaTotal; }
