@@ -15,6 +15,7 @@
 #include "platform/widgets/showWorkbook.h"
 #include "search/frmGSGL.h"
 
+#include <QUrl>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 
 namespace {
 
@@ -69,8 +69,8 @@ QWidget* frmMain::buildFormulaCommands(QWidget* parent) {
     };
     connect(item(mnuExl, "mnuExl", QStringLiteral("导出到EXCEL表格(&E)")), &QAction::triggered, this,
             &frmMain::exportGridWorkbook);
-    connect(item(mnuCulate, "mnuCulate", QStringLiteral("查询该公式历史计算式(&U)")), &QAction::triggered,
-            this, &frmMain::mnuCulateClick);
+    connect(item(mnuCulate, "mnuCulate", QStringLiteral("查询该公式历史计算式(&U)")), &QAction::triggered, this,
+            &frmMain::mnuCulateClick);
     connect(item(mnuDelGS, "mnuDelGS", QStringLiteral("删除该公式(&D)")), &QAction::triggered, this,
             [this] { deleteClickedFormula(true); });
     connect(item(mnuDelXzGS, "mnuDelXzGS", QStringLiteral("删除选中所有公式(&C)")), &QAction::triggered, this,
@@ -220,7 +220,8 @@ void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
         dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("删除公式"));
         return;
     }
-    if (!CompactDb(QStringLiteral("删除公式"))) return;
+    if (!CompactDb(QStringLiteral("删除公式")))
+        return;
     MSFlexGrid1->hide();
     MSFlexGrid2->hide();
     if (keepChoice) {
