@@ -158,7 +158,6 @@ void frmGSGL::buildControls() {
     shapeLayout->addWidget(Option6[1]);
     formRow->addWidget(constBox);
     formRow->addWidget(shapeBox);
-    left->addLayout(formRow);
 
     auto* tuneBox = new QGroupBox(QStringLiteral("公式参数智能设置"), this);
     auto* tuneLayout = new QGridLayout(tuneBox);
@@ -178,7 +177,6 @@ void frmGSGL::buildControls() {
               QStringLiteral("Command12"));
     tuneLayout->addWidget(Command11, 1, 0, 1, 2);
     tuneLayout->addWidget(Command12, 2, 0, 1, 2);
-    left->addWidget(tuneBox);
 
     // The run, its counts and the list of finds.
     auto* runGrid = new QGridLayout;
@@ -215,6 +213,7 @@ void frmGSGL::buildControls() {
     Text11->setReadOnly(true);
     left->addWidget(Text11);
     List1 = named(new QListWidget(this), QStringLiteral("List1"));
+    List1->setMinimumHeight(90);
     left->addWidget(List1, 1);
 
     // The search plan.
@@ -285,6 +284,8 @@ void frmGSGL::buildControls() {
     pauseRow->addWidget(Command7);
     planLayout->addLayout(pauseRow);
     right->addWidget(planBox);
+    right->addLayout(formRow);
+    right->addWidget(tuneBox);
     right->addStretch(1);
 
     // The plan, the tuning and the store come with their engines.
