@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,11 @@ struct KindSpec {
     int play = 0;    // index of the play option opTDG(play); 0 where the game has no plays
     std::vector<TestedSet> tested;
     NumberRange voteRange; // the numbers its votes, 计算值 and result columns name
+    // The formula search's default bounds (Text1(0..9): rate, longest miss
+    // run, longest hit run, last miss run, last hit run, each low and high)
+    // in the kill and the keep mode, used while none is stored.
+    std::array<float, 10> searchKillBounds{};
+    std::array<float, 10> searchKeepBounds{};
 
     // Every position the kind tests, ascending.
     std::vector<int> positions() const;
@@ -82,6 +88,11 @@ struct GameProfile {
     // (as a miss: it has no prediction) rather than starting at the second.
     bool windowTakesFirstDraw = false;
     QString settingsApp;  // per-user settings application name
+    // Formula search quotas: the text a quota box takes when none is stored,
+    // and what a kind's number gains to make its keep-mode key (its kill-mode
+    // key is the number itself).
+    QString searchQuotaDefault = QStringLiteral("100");
+    int keepQuotaKeyOffset = 10;
     int yearDrawCount = 358; // serial of the last draw of a year
     int defaultUpdateYears = 3;  // "IniSerchDay" when absent at start-up
     int dialogUpdateYears = 3;   // proposed by the years dialog when absent

@@ -11,7 +11,8 @@ Session::Session(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
       m_settings(readStartupSettings(*m_store, profile)),
       m_kind(formulaKind(profile, profile.startPosition, profile.startDirect)),
       m_directPlay(profile.startDirect), m_history(profile), m_prevDraw(size_t(profile.positions), 0),
-      m_cache(makeColumnIndex(profile.historyColumns())), m_tallies(profile) {}
+      m_cache(makeColumnIndex(profile.historyColumns())), m_tallies(profile),
+      m_search(std::make_unique<SearchSession>(profile)) {}
 
 Session::~Session() = default;
 

@@ -20,6 +20,7 @@
 #include "formulas/FormulaStore.h"
 #include "history/History.h"
 #include "results/pastVotes.h"
+#include "search/SearchSession.h"
 
 #include <QHash>
 #include <QObject>
@@ -83,6 +84,9 @@ public:
     const BestSettings& bestSettings() const { return m_bestSettings; }
     // PastIssueCount, PastIssue, PastDraw, PastRank of the last per-issue vote list.
     const PastVotes& pastVotes() const { return m_pastVotes; }
+
+    // The formula search's state, which outlives its window.
+    SearchSession& search() { return *m_search; }
 
     // The formulas of the current kind in the kill mode, in idx order.
     std::vector<FormulaRecord> currentFormulas() const;
@@ -156,4 +160,5 @@ private:
     BestSettings m_bestSettings;
     VoteRun m_lastVoteRun;
     PastVotes m_pastVotes;
+    std::unique_ptr<SearchSession> m_search;
 };

@@ -1,5 +1,7 @@
 #include "common/catalogue.h"
 
+#include <algorithm>
+
 QString digitAttributeWord(QChar letter, const DigitLetters& letters) {
     static const char* const base[] = {"码", "大小", "单双", "5余", "3余", "5段",
                                        "平方", "", "互补数", "2指数方", "立方"};
@@ -51,6 +53,33 @@ void buildDigitCatalogue(GameProfile& p) {
         add(QString::fromLatin1(issueCodes[i]), QString::fromUtf8(issueNames[i]));
 }
 
+namespace {
+
+// The four bounds that differ by kind (lowest rate, highest longest miss run,
+// lowest longest hit run, lowest last hit run) within the bounds every kind
+// shares.
+std::array<float, 10> searchBounds(float rate, float maxMiss, float maxHit, float lastHit) {
+    return {rate, 100, 0, maxMiss, maxHit, 32768, 0, 0, lastHit, 32768};
+}
+
+// Group kinds search with looser bounds the more positions they test: row
+// k - 2 serves option k's group kind.
+struct DigitSearchDefaults {
+    std::array<float, 4> kill;
+    std::array<float, 4> keep;
+};
+constexpr DigitSearchDefaults kDirectSearch{{94.6f, 2, 48, 32}, {12, 28, 2, 2}};
+constexpr std::array<DigitSearchDefaults, 6> kGroupSearch{{
+    {{86, 2, 32, 6}, {26, 16, 3, 2}},
+    {{80, 3, 16, 8}, {34, 12, 4, 2}},
+    {{72, 4, 12, 4}, {40, 10, 4, 3}},
+    {{66, 5, 10, 4}, {50, 10, 6, 3}},
+    {{60, 4, 8, 3}, {56, 12, 8, 4}},
+    {{56, 4, 6, 3}, {60, 12, 10, 5}},
+}};
+
+} // namespace
+
 void buildDigitKinds(GameProfile& p) {
     const NumberRange digits{0, 9};
     auto add = [&](int k, bool direct) {
@@ -65,6 +94,10 @@ void buildDigitKinds(GameProfile& p) {
             set.positions.push_back(q);
         kind.tested = {set};
         kind.voteRange = digits;
+        const DigitSearchDefaults& d =
+            direct ? kDirectSearch : kGroupSearch[size_t(std::clamp(k - 2, 0, int(kGroupSearch.size()) - 1))];
+        kind.searchKillBounds = searchBounds(d.kill[0], d.kill[1], d.kill[2], d.kill[3]);
+        kind.searchKeepBounds = searchBounds(d.keep[0], d.keep[1], d.keep[2], d.keep[3]);
         p.kinds.push_back(kind);
     };
     p.kinds.clear();

@@ -116,6 +116,8 @@ private:
     void updateSetupChecks();
     void setupItemTriggered(const QString& name);
     void openDocumentation(const QString& key, const QString& what);
+    // Command22: the formula search window, modal.
+    void showSearch();
 
     // History deletions
     void deleteNewestDraw();

@@ -13,6 +13,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/showWorkbook.h"
+#include "search/frmGSGL.h"
 
 #include <QUrl>
 #include <QAction>
@@ -54,8 +55,8 @@ QWidget* frmMain::buildFormulaCommands(QWidget* parent) {
             &frmMain::chooseAllFormulas);
     connect(button(Command2, "Command2", QStringLiteral("清空所有公式"), 1, 2), &QPushButton::clicked, this,
             &frmMain::clearAllFormulaTables);
-    // Opens the search window once it is part of the program.
-    button(Command22, "Command22", QStringLiteral("公式搜索(&F)"), 1, 3)->setEnabled(false);
+    connect(button(Command22, "Command22", QStringLiteral("公式搜索(&F)"), 1, 3), &QPushButton::clicked, this,
+            &frmMain::showSearch);
     for (QPushButton* b : {Command5, Command8, Command2})
         b->setToolTip(kChooseTip);
 
@@ -151,6 +152,13 @@ void frmMain::exportGrid() {
     const formulaexport::ExportResult r = formulaexport::exportGrid(
         m_profile, *MSFlexGrid2->gridModel(), m_session->formulaDb().folder(), m_issueText, words);
     finishExport(r.ok ? r.path : QString(), r.error);
+}
+
+void frmMain::showSearch() {
+    // Built anew at each opening: the load runs every time, while what the
+    // search keeps lives in the session.
+    frmGSGL search(*m_session, m_issueText, this);
+    search.exec();
 }
 
 void frmMain::finishExport(const QString& path, const QString& error) {

@@ -85,6 +85,11 @@ QString gridFileName(const GameProfile& profile, const QString& issueText, const
     return issueText + QStringLiteral("期") + profile.textName + kindWords + QStringLiteral("公式.txt");
 }
 
+ExportResult exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,
+                         const QStringList& formulaLines) {
+    return writeExport(profile, folder, issueText, allKindsFileName(profile, issueText), formulaLines);
+}
+
 ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
                             FormulaCache& cache, FormulaState& state, const QString& folder,
                             const QString& issueText, bool kill, const VerifyOptions& options) {

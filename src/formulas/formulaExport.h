@@ -65,6 +65,10 @@ struct ExportResult {
 ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
                             FormulaCache& cache, FormulaState& state, const QString& folder,
                             const QString& issueText, bool kill, const VerifyOptions& options);
+// The formula lines given, framed, into folder/allKindsFileName (the search
+// window's list of found formulas).
+ExportResult exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,
+                         const QStringList& formulaLines);
 // Command20: the rows of the formula grid into folder/gridFileName.
 ExportResult exportGrid(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
                         const QString& issueText, const QString& kindWords);

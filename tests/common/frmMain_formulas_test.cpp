@@ -525,7 +525,7 @@ TEST_F(formula_filter_window, BoxesAsFilledDropNoneAndNoneChosenReadsTheStartVal
         confirm(d);
     });
     EXPECT_EQ(messages().back().text, QStringLiteral("过滤后公式剩余0条"));
-    EXPECT_FALSE(button("Command22")->isEnabled());
+    EXPECT_TRUE(button("Command22")->isEnabled()) << "the search stays open to the user";
 }
 
 } // namespace

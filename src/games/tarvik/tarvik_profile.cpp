@@ -18,6 +18,9 @@ const GameProfile& tarvikProfile() {
         buildDigitKinds(p);
         p.rankingTabCaptions = {"第7位", "第6位", "第5位", "第4位", "第3位", "第2位", "第1位"};
         p.settingsApp = QStringLiteral("ZUDOZ");
+        // Kinds run to 14, so the keep quotas of kinds 1..4 would take the
+        // kill keys of kinds 11..14 at an offset of 10.
+        p.keepQuotaKeyOffset = 20;
         p.defaultUpdateYears = 6;
         p.dialogUpdateYears = 6;
         p.restoreUpdateYears = 6;

@@ -1,0 +1,121 @@
+// The manual search's engine over 3,600 Tarvik draws: generation, evaluation,
+// keep test and recording of kill candidates of 第五位组选 with eight terms,
+// timed beside a plain loop that works each candidate out draw by draw in
+// doubles. The loop checks the engine: any difference in the rate or the runs
+// of the first 1,000 candidates fails the benchmark. Target: at least 100,000
+// candidates a second on one core.
+#include "platform/vbmath.h"
+#include "search/SearchSession.h"
+#include "workload.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+struct Reference {
+    float rate = 0;
+    int maxMiss = 0, maxHit = 0, lastMiss = 0, lastHit = 0;
+};
+
+// The candidate worked out as the statements of the original did it.
+Reference reference(const GameProfile& p, const History& h, const Candidate& c,
+                    const std::vector<int>& tested) {
+    const int n = h.count();
+    std::vector<int> columns;
+    for (int j : c.terms)
+        columns.push_back(h.column(p.paramCode[j]));
+    std::vector<double> value(static_cast<size_t>(n));
+    for (int d = 0; d < n; ++d) {
+        double sum = 0;
+        for (int col : columns)
+            sum += h.values(col)[size_t(d)];
+        value[size_t(d)] = sum + *c.constant;
+    }
+    Reference r;
+    double hitWeight = 0, total = 0;
+    int curHit = 0, curMiss = 0;
+    for (int d = 1; d < n; ++d) {
+        const double predicted = *vb::mod(value[size_t(d - 1)], 10);
+        bool success = true;
+        for (int col : tested)
+            success = success && predicted != h.values(col)[size_t(d)];
+        const double i = d;
+        total += i * i;
+        if (success) {
+            hitWeight += i * i;
+            curMiss = 0;
+            r.maxHit = std::max(r.maxHit, ++curHit);
+        } else {
+            curHit = 0;
+            r.maxMiss = std::max(r.maxMiss, ++curMiss);
+        }
+    }
+    r.lastHit = curHit;
+    r.lastMiss = curMiss;
+    r.rate = total == 0 ? 0.0f : float(hitWeight / total * 100.0);
+    return r;
+}
+
+} // namespace
+
+int main() {
+    const GameProfile& p = tarvikProfile();
+    std::mt19937 rng(2024);
+    const History h = bench::randomHistory(p, bench::kDraws, rng);
+    const VerifyOptions options{0, false, true};
+
+    SearchSession engine(p, 99);
+    const int kindNo = engine.kindNumber(3, false);
+    SearchKindState kind;
+    kind.searchKind = kindNo;
+    kind.kindCaption = p.optionCaptions[2];
+    kind.playWord = p.playCaptions[1];
+    kind.kindPosition = kindNo;
+    kind.termCount = 8;
+    ManualRunControls controls{kind, {}, false, {}};
+    std::array<QString, 10> boxes;
+    for (int b = 0; b < 10; ++b)
+        boxes[size_t(b)] = vb::singleText(engine.threshold(true, b, kindNo));
+    engine.startManualRun(boxes);
+
+    // The check, candidate by candidate.
+    std::vector<int> tested;
+    for (int pos : engine.kindSpec(kindNo)->positions())
+        tested.push_back(h.column(QStringLiteral("L%1A").arg(pos)));
+    std::vector<Candidate> candidates;
+    for (int i = 0; i < 1000; ++i) {
+        engine.runManualBatch(controls, h, options, {1});
+        const CandidateMeasures& m = engine.lastMeasures();
+        const Reference r = reference(p, h, engine.lastCandidate(), tested);
+        if (m.rate != r.rate || m.maxMissRun != r.maxMiss || m.maxHitRun != r.maxHit ||
+            m.lastMissRun != r.lastMiss || m.lastHitRun != r.lastHit) {
+            std::fprintf(stderr, "candidate %d (%s) differs from the reference\n", i,
+                         qPrintable(engine.lastCandidate().code));
+            return 1;
+        }
+        candidates.push_back(engine.lastCandidate());
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const int engineCount = 100000;
+    const auto t0 = Clock::now();
+    int done = 0;
+    while (done < engineCount)
+        done +=
+            engine.runManualBatch(controls, h, options, {engineCount - done, std::chrono::hours(1)}).tested;
+    const double engineSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+
+    const auto t1 = Clock::now();
+    float sink = 0;
+    for (const Candidate& c : candidates)
+        sink += reference(p, h, c, tested).rate;
+    const double referenceSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
+
+    const double engineRate = engineCount / engineSeconds;
+    std::printf("search engine: %.0f candidates/s (target >= 100000), found %d\n", engineRate,
+                engine.foundCount());
+    std::printf("reference loop: %.0f candidates/s (checksum %.1f)\n", candidates.size() / referenceSeconds,
+                double(sink));
+    return engineRate >= 100000 ? 0 : 1;
+}

@@ -1,0 +1,234 @@
+#include "search/SearchSession.h"
+
+#include "evaluation/FormulaCache.h"
+#include "formulas/FormulaStore.h"
+#include "history/History.h"
+#include "platform/settings.h"
+#include "platform/vbmath.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+const QString kQuotaSection = QStringLiteral("SSSZ");
+const QString kTermCountKey = QStringLiteral("text2");
+
+QString shortestText(double x) {
+    return QString::number(x, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+SearchSession::SearchSession(const GameProfile& profile)
+    : m_profile(profile), m_killBounds(size_t(kindCount() + 1)), m_keepBounds(size_t(kindCount() + 1)),
+      m_storedCount(size_t(kindCount() + 1), 0) {
+    for (int kind = 1; kind <= kindCount(); ++kind)
+        if (const KindSpec* spec = kindSpec(kind)) {
+            m_killBounds[size_t(kind)] = spec->searchKillBounds;
+            m_keepBounds[size_t(kind)] = spec->searchKeepBounds;
+        }
+}
+
+SearchSession::SearchSession(const GameProfile& profile, quint64 seed) : SearchSession(profile) {
+    m_random.seed(seed);
+}
+
+int SearchSession::kindNumber(int option, bool direct) const {
+    return direct ? option : option + m_profile.positions;
+}
+
+const KindSpec* SearchSession::kindSpec(int kind) const {
+    const int p = m_profile.positions;
+    if (kind < 1 || kind > kindCount() || isAbsentKind(kind)) return nullptr;
+    return kind <= p ? m_profile.kindOf(kind, true) : m_profile.kindOf(kind - p, false);
+}
+
+QString SearchSession::kindTable(int kind) const {
+    const KindSpec* spec = kindSpec(kind);
+    return spec ? spec->table : QString();
+}
+
+QString SearchSession::quotaKey(int kind, bool kill) const {
+    return QString::number(kill ? kind : kind + m_profile.keepQuotaKeyOffset);
+}
+
+void SearchSession::loadThresholds(const SettingsStore& store) {
+    for (int mode = 0; mode < 2; ++mode) {
+        const bool kill = mode == 0;
+        for (int kind = 1; kind <= kindCount(); ++kind) {
+            const KindSpec* spec = kindSpec(kind);
+            if (!spec) continue;
+            auto& bounds = kill ? m_killBounds[size_t(kind)] : m_keepBounds[size_t(kind)];
+            const auto& defaults = kill ? spec->searchKillBounds : spec->searchKeepBounds;
+            for (int b = 0; b < kBoundCount; ++b) {
+                const QString key = QString::number(kill ? b : b + 10);
+                bool isNumber = false;
+                const float x = store.text(sectionOf(kind), key, QString()).trimmed().toFloat(&isNumber);
+                bounds[size_t(b)] = isNumber && std::isfinite(x) ? x : defaults[size_t(b)];
+            }
+        }
+    }
+}
+
+float SearchSession::threshold(bool kill, int bound, int kind) const {
+    if (kind < 1 || kind > kindCount() || bound < 0 || bound >= kBoundCount) return 0;
+    return (kill ? m_killBounds : m_keepBounds)[size_t(kind)][size_t(bound)];
+}
+
+std::array<QString, SearchSession::kBoundCount> SearchSession::boundBoxes(int kind, bool kill) const {
+    std::array<QString, kBoundCount> boxes;
+    for (int b = 0; b < kBoundCount; ++b)
+        boxes[size_t(b)] = vb::singleText(threshold(kill, b, kind));
+    return boxes;
+}
+
+void SearchSession::saveKindSettings(SettingsStore& store, int kind, bool kill,
+                                     const std::array<QString, kBoundCount>& boxes,
+                                     const QString& termCountText) {
+    if (kind < 1 || kind > kindCount()) return;
+    auto& bounds = kill ? m_killBounds[size_t(kind)] : m_keepBounds[size_t(kind)];
+    for (int b = 0; b < kBoundCount; ++b) {
+        const double x = vb::val(boxes[size_t(b)]);
+        bounds[size_t(b)] = float(x);
+        store.setText(sectionOf(kind), QString::number(kill ? b : b + 10), shortestText(x));
+    }
+    store.setText(sectionOf(kind), kTermCountKey, shortestText(vb::val(termCountText)));
+}
+
+QString SearchSession::termCountText(const SettingsStore& store, int kind) const {
+    return store.text(sectionOf(kind), kTermCountKey, QStringLiteral("8"));
+}
+
+std::optional<int> SearchSession::termCountOf(const QString& text) {
+    bool isNumber = false;
+    const double x = text.trimmed().toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(x)) return std::nullopt;
+    const double r = vb::roundHalfEven(x);
+    if (r < 2 || r > 24) return std::nullopt;
+    return int(r);
+}
+
+void SearchSession::storeTermCount(SettingsStore& store, int kind, int termCount) const {
+    store.setText(sectionOf(kind), kTermCountKey, QString::number(termCount));
+}
+
+void SearchSession::countStored(db::Database& database) {
+    const FormulaStore formulas(database, m_profile);
+    m_storedTotal = 0;
+    for (int kind = 1; kind <= kindCount(); ++kind) {
+        const QString table = kindTable(kind);
+        const int n = table.isEmpty() ? 0 : std::max(0, formulas.count(table));
+        m_storedCount[size_t(kind)] = n;
+        m_storedTotal += n;
+    }
+}
+
+int SearchSession::storedCount(int kind) const {
+    return kind >= 1 && kind <= kindCount() ? m_storedCount[size_t(kind)] : 0;
+}
+
+void SearchSession::saveQuotas(SettingsStore& store, bool kill, const std::vector<QString>& boxes) const {
+    for (int kind = 1; kind <= kindCount(); ++kind)
+        store.setText(kQuotaSection, quotaKey(kind, kill), shortestText(vb::val(boxes.at(size_t(kind)))));
+}
+
+std::vector<QString> SearchSession::loadQuotas(const SettingsStore& store, bool kill) const {
+    std::vector<QString> boxes(size_t(kindCount() + 1));
+    for (int kind = 1; kind <= kindCount(); ++kind)
+        boxes[size_t(kind)] = isAbsentKind(kind) ? QStringLiteral("0")
+                                                 : store.text(kQuotaSection, quotaKey(kind, kill),
+                                                              m_profile.searchQuotaDefault);
+    return boxes;
+}
+
+qint64 SearchSession::quotaTotal(const std::vector<QString>& quotas, const std::vector<QString>& storedLabels,
+                                 bool keepMode) const {
+    double total = 0;
+    for (int kind = 1; kind <= kindCount(); ++kind) {
+        if (isAbsentKind(kind)) continue;
+        const double q = vb::val(quotas.at(size_t(kind)));
+        const double s = vb::val(storedLabels.at(size_t(kind)));
+        const double add = keepMode ? (s < q ? q - s : 0) : q;
+        const double next = vb::roundHalfEven(total + add);
+        // A sum beyond 32 bits leaves that box out.
+        if (std::abs(next) <= 2147483647.0) total = next;
+    }
+    return qint64(total);
+}
+
+void SearchSession::startManualRun(const std::array<QString, kBoundCount>& boxes) {
+    m_testedCount = 0;
+    m_schemeRun = false;
+    m_boundText = boundTextsOf(boxes);
+}
+
+// What a batch reads once: the controls, the catalogue's columns, the tested
+// sets of the kind, and a verifier that borrows the history for this batch
+// only, so a reload between ticks leaves nothing pointing into freed columns.
+struct SearchSession::Batch {
+    const ManualRunControls& controls;
+    const History& history;
+    const VerifyOptions& options;
+    std::vector<int> columns;
+    QString table;
+    TestedSets tested;
+    FormulaCache unusedCache;
+    Verifier verifier;
+
+    Batch(const GameProfile& profile, const QString& kindTable, const ManualRunControls& c, const History& h,
+          const VerifyOptions& o)
+        : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), table(kindTable),
+          tested(testedColumns(profile, h, kindTable)), verifier(profile, h, unusedCache) {}
+};
+
+void SearchSession::testCandidate(Batch& batch, bool* listFull) {
+    const SearchKindState& kind = batch.controls.kind;
+    m_lastCandidate = drawCandidate(m_profile, kind.termCount, batch.controls.form, m_random);
+    ++m_testedCount;
+    const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
+    m_lastMeasures = evaluateCandidate(batch.history, batch.verifier, program, batch.tested, kind.searchKill,
+                                       batch.options);
+    if (!passesBounds(m_lastMeasures, m_boundText)) return;
+    if (foundCount() >= kMaxFound) {
+        *listFull = true;
+        return;
+    }
+    writeCandidateTexts(m_profile, kind, batch.controls.form, m_lastCandidate);
+    const int p = m_profile.positions;
+    FoundFormula f;
+    f.code = m_lastCandidate.code;
+    f.text = m_lastCandidate.text;
+    f.pos = (kind.kindPosition - 1) % p + 1;
+    f.tag = QString::number(f.pos) + ((kind.kindPosition - 1) / p == 0 ? QLatin1Char('D') : QLatin1Char('G'));
+    f.table = batch.table;
+    f.kill = kind.searchKill;
+    m_found.push_back(f);
+    m_list << f.text;
+}
+
+BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, const History& history,
+                                          const VerifyOptions& options, const BatchLimit& limit) {
+    BatchResult result;
+    Batch batch(m_profile, kindTable(controls.kind.searchKind), controls, history, options);
+    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
+    const double stopAt = vb::val(controls.stopCount);
+    while (true) {
+        testCandidate(batch, &result.listFull);
+        ++result.tested;
+        if (result.listFull || (controls.autoStop && foundCount() >= stopAt)) {
+            result.stopped = true;
+            break;
+        }
+        if (limit.candidates > 0 && result.tested >= limit.candidates) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    if (m_lastCandidate.text.isEmpty())
+        writeCandidateTexts(m_profile, controls.kind, controls.form, m_lastCandidate);
+    return result;
+}
+
+formulaexport::ExportResult SearchSession::exportFound(const QString& folder,
+                                                       const QString& issueText) const {
+    return formulaexport::exportLines(m_profile, folder, issueText, m_list);
+}

@@ -1,0 +1,162 @@
+// What the formula search window works with and what outlives its closing:
+// the kind being searched, the bounds of every kind and their settings, the
+// quotas and their total, the last candidate and the formulas found. The
+// window reads its controls and calls this; the program's Session holds one.
+//
+// Kinds are numbered as the window numbers them: option k for its direct
+// play, k + P for its group play (P positions), so P + 1 names no kind. A
+// kind's settings section is its number less one.
+#pragma once
+
+#include "common/GameProfile.h"
+#include "formulas/formulaExport.h"
+#include "search/SearchRandom.h"
+#include "search/candidate.h"
+
+#include <QString>
+#include <array>
+#include <chrono>
+#include <vector>
+
+class FormulaCache;
+class SettingsStore;
+struct VerifyOptions;
+
+namespace db {
+class Database;
+}
+
+// One formula found: FoundCode, FoundText, FoundPos and FoundTag, with the
+// table and the mode it was tested for, which storing it must keep.
+struct FoundFormula {
+    QString code;
+    QString text;
+    int pos = 0;
+    QString tag;
+    QString table;
+    bool kill = true;
+    bool operator==(const FoundFormula&) const = default;
+};
+
+// What a manual run reads from the window, once per batch.
+struct ManualRunControls {
+    SearchKindState kind;
+    CandidateForm form;
+    bool autoStop = false; // Check1 "自动中止"
+    QString stopCount;     // Text1(15)
+};
+
+// How much one batch may do: at most `candidates` (0: no limit) within `budget`.
+struct BatchLimit {
+    int candidates = 0;
+    std::chrono::nanoseconds budget = std::chrono::milliseconds(15);
+};
+
+struct BatchResult {
+    int tested = 0;
+    bool stopped = false;  // the run ended: stop count reached or list full
+    bool listFull = false; // a find had no room left
+};
+
+class SearchSession {
+public:
+    static constexpr int kMaxFound = 32767;
+    static constexpr int kBoundCount = 10;
+
+    explicit SearchSession(const GameProfile& profile);
+    // With its random numbers seeded (tests, benchmarks).
+    SearchSession(const GameProfile& profile, quint64 seed);
+
+    const GameProfile& profile() const { return m_profile; }
+    SearchRandom& random() { return m_random; }
+
+    // Kind numbering.
+    int kindNumber(int option, bool direct) const;
+    // The highest kind number, the absent one included (Tarvik 14).
+    int kindCount() const { return 2 * m_profile.positions; }
+    bool isAbsentKind(int kind) const { return kind == m_profile.positions + 1; }
+    const KindSpec* kindSpec(int kind) const;
+    QString kindTable(int kind) const;
+    static QString sectionOf(int kind) { return QString::number(kind - 1); }
+    QString quotaKey(int kind, bool kill) const;
+
+    // ThresholdTable: every kind's bounds in both modes from the settings,
+    // each absent or unreadable one its kind's default.
+    void loadThresholds(const SettingsStore& store);
+    float threshold(bool kill, int bound, int kind) const;
+    // Text1(0..9) for a kind and mode: each bound's shortest text.
+    std::array<QString, kBoundCount> boundBoxes(int kind, bool kill) const;
+    // Command8: the boxes into the table and the settings of the kind's
+    // section (keys b, or 10 + b in the keep mode), the term count box as "text2".
+    void saveKindSettings(SettingsStore& store, int kind, bool kill,
+                          const std::array<QString, kBoundCount>& boxes, const QString& termCountText);
+    // The stored term count of a kind ("text2", "8" when absent) and the
+    // number it gives when that is a whole number 2..24.
+    QString termCountText(const SettingsStore& store, int kind) const;
+    static std::optional<int> termCountOf(const QString& text);
+    void storeTermCount(SettingsStore& store, int kind, int termCount) const;
+
+    // StoredCount of every kind and StoredTotal, counted in the database.
+    void countStored(db::Database& database);
+    int storedCount(int kind) const;
+    qint64 storedTotal() const { return m_storedTotal; }
+
+    // Command9 and Command10: the quota boxes (index = kind number, 0 unused)
+    // of the mode, stored under section "SSSZ" and read back with the default.
+    void saveQuotas(SettingsStore& store, bool kill, const std::vector<QString>& boxes) const;
+    std::vector<QString> loadQuotas(const SettingsStore& store, bool kill) const;
+    // The total rule: quotas against the shown stored counts (index = kind
+    // number), summed in 32 bits and taken half to even after each addition.
+    qint64 quotaTotal(const std::vector<QString>& quotas, const std::vector<QString>& storedLabels,
+                      bool keepMode) const;
+
+    // Command1: a manual run starts; finds of earlier runs stay.
+    void startManualRun(const std::array<QString, kBoundCount>& boxes);
+    // Timer1's batch: candidates until the limit, testing the stop
+    // conditions after each one.
+    BatchResult runManualBatch(const ManualRunControls& controls, const History& history,
+                               const VerifyOptions& options, const BatchLimit& limit);
+
+    qint64 testedCount() const { return m_testedCount; }
+    bool schemeRun() const { return m_schemeRun; }
+    const BoundTexts& boundText() const { return m_boundText; }
+    const Candidate& lastCandidate() const { return m_lastCandidate; }
+    const CandidateMeasures& lastMeasures() const { return m_lastMeasures; }
+    const std::vector<FoundFormula>& found() const { return m_found; }
+    int foundCount() const { return int(m_found.size()); }
+    // List1: the display text of every find since the window's load.
+    const QStringList& foundTexts() const { return m_list; }
+    // The window's load: FoundCount 0 and an empty List1.
+    void clearFound() {
+        m_found.clear();
+        m_list.clear();
+    }
+
+    // QuotaTotal and KeepMode, which outlive the window.
+    qint64 quotaTotalValue() const { return m_quotaTotal; }
+    void setQuotaTotalValue(qint64 total) { m_quotaTotal = total; }
+
+    // Command20: List1 into the program folder's all-kinds file of the issue.
+    formulaexport::ExportResult exportFound(const QString& folder, const QString& issueText) const;
+
+private:
+    struct Batch;
+    // One candidate: generation, evaluation, keep test, recording.
+    void testCandidate(Batch& batch, bool* listFull);
+
+    const GameProfile& m_profile;
+    SearchRandom m_random;
+    // [kind][bound], kind 0 unused.
+    std::vector<std::array<float, kBoundCount>> m_killBounds;
+    std::vector<std::array<float, kBoundCount>> m_keepBounds;
+    std::vector<int> m_storedCount;
+    qint64 m_storedTotal = 0;
+    qint64 m_quotaTotal = 0;
+    qint64 m_testedCount = 0;
+    bool m_schemeRun = false;
+    BoundTexts m_boundText;
+    Candidate m_lastCandidate;
+    CandidateMeasures m_lastMeasures;
+    std::vector<FoundFormula> m_found;
+    QStringList m_list;
+};

@@ -1,0 +1,183 @@
+#include "search/candidate.h"
+
+#include "history/History.h"
+#include "platform/vbmath.h"
+#include "search/SearchRandom.h"
+
+#include <QLocale>
+#include <cmath>
+
+std::optional<int> fixedConstant(const QString& text) {
+    bool isNumber = false;
+    const double x = text.trimmed().toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(x)) return 0;
+    const double r = vb::roundHalfEven(x);
+    if (r < -32768 || r > 32767) return std::nullopt;
+    return int(r);
+}
+
+Candidate drawCandidate(const GameProfile& profile, int termCount, const CandidateForm& form,
+                        SearchRandom& random) {
+    Candidate c;
+    const int n = profile.paramCount();
+    c.terms.reserve(size_t(std::max(termCount, 0)));
+    for (int t = 0; t < termCount; ++t)
+        c.terms.push_back(std::min(int(random.next() * n) + 1, n));
+    if (form.randomConstant) {
+        // A constant of one turn of the kinds' numbers (0..9 for digits).
+        const int span = profile.kinds.empty() ? 10 : profile.kinds.front().voteRange.count();
+        c.constant = int(random.next() * span);
+    } else {
+        c.constant = fixedConstant(form.constantText);
+    }
+    return c;
+}
+
+void writeCandidateTexts(const GameProfile& profile, const SearchKindState& kind, const CandidateForm& form,
+                         Candidate& c) {
+    c.code.clear();
+    c.text.clear();
+    if (form.bracketForm)
+        c.text = QLatin1Char('[') + kind.kindCaption + kind.playWord + kind.killWord() + QLatin1Char(']');
+    for (int j : c.terms) {
+        c.code += profile.paramCode.value(j) + QLatin1Char('+');
+        c.text += profile.paramName.value(j) + QLatin1Char('+');
+    }
+    if (c.constant) {
+        c.code += QString::number(*c.constant);
+        c.text += QString::number(*c.constant);
+    }
+    if (!form.bracketForm)
+        c.text += QStringLiteral("=下期") + kind.killWord() + kind.kindCaption + kind.playWord;
+}
+
+Candidate generateCandidate(const GameProfile& profile, const SearchKindState& kind,
+                            const CandidateForm& form, SearchRandom& random) {
+    Candidate c = drawCandidate(profile, kind.termCount, form, random);
+    writeCandidateTexts(profile, kind, form, c);
+    return c;
+}
+
+std::vector<int> catalogueColumns(const GameProfile& profile, const History& history) {
+    std::vector<int> columns(size_t(profile.paramCode.size()), -1);
+    for (qsizetype j = 1; j < profile.paramCode.size(); ++j)
+        if (!profile.paramCode[j].isEmpty()) columns[size_t(j)] = history.column(profile.paramCode[j]);
+    return columns;
+}
+
+CompiledFormula candidateProgram(const GameProfile& profile, const History& history,
+                                 const Candidate& candidate) {
+    return candidateProgram(catalogueColumns(profile, history), candidate);
+}
+
+CompiledFormula candidateProgram(const std::vector<int>& catalogueColumns, const Candidate& candidate) {
+    using Op = CompiledFormula::Op;
+    using Code = CompiledFormula::Code;
+    using Source = CompiledFormula::Source;
+    if (!candidate.constant || candidate.terms.empty()) return {};
+    std::vector<int> columns;
+    columns.reserve(candidate.terms.size());
+    for (int j : candidate.terms) {
+        const int column = j >= 0 && size_t(j) < catalogueColumns.size() ? catalogueColumns[size_t(j)] : -1;
+        if (column < 0) return {};
+        columns.push_back(column);
+    }
+    // The compiler's program for "A+B+...+k": the first addition loads A,
+    // then runs of at most four column additions (and the constant) share
+    // one pass.
+    std::vector<Op> ops;
+    auto add = [&](Source source, int column, double constant) {
+        Op op;
+        op.code = Code::Add;
+        op.source = source;
+        op.column = column;
+        op.constant = constant;
+        ops.push_back(op);
+    };
+    if (columns.size() == 1) {
+        Op load;
+        load.code = Code::Add;
+        load.source = Source::Constant;
+        load.constant = *candidate.constant;
+        load.loadColumn = columns.front();
+        ops.push_back(load);
+    } else {
+        add(Source::Column, columns[1], 0);
+        ops.back().loadColumn = columns[0];
+        for (size_t i = 2; i < columns.size(); ++i)
+            add(Source::Column, columns[i], 0);
+        add(Source::Constant, -1, *candidate.constant);
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (ops[i].source != Source::Column) continue;
+            size_t j = i + 1;
+            while (j - i < 4 && j < ops.size() && ops[j].source == Source::Column)
+                ++j;
+            if (j < ops.size() && ops[j].source == Source::Constant) ++j;
+            ops[i].chain = int(j - i - 1);
+            i = j - 1;
+        }
+    }
+    return CompiledFormula::program(std::move(ops), 1);
+}
+
+VerifyWindow searchWindow(int drawCount, int lookbackPeriods) {
+    VerifyWindow w;
+    w.last = drawCount - 1;
+    w.first = lookbackPeriods <= 0 ? 1 : std::max(0, drawCount - lookbackPeriods - 1);
+    return w;
+}
+
+std::array<QString, 5> CandidateMeasures::texts() const {
+    return {vb::singleText(rate), QString::number(maxMissRun), QString::number(maxHitRun),
+            QString::number(lastMissRun), QString::number(lastHitRun)};
+}
+
+CandidateMeasures measuresOf(const FormulaStats& stats, bool compiled) {
+    return {stats.rate, stats.maxMissRun, stats.maxHitRun, stats.lastMissRun, stats.lastHitRun, compiled};
+}
+
+CandidateMeasures evaluateCandidate(const GameProfile& profile, const History& history, Verifier& verifier,
+                                    const CompiledFormula& program, const QString& table, bool kill,
+                                    const VerifyOptions& options) {
+    return evaluateCandidate(history, verifier, program, testedColumns(profile, history, table), kill,
+                             options);
+}
+
+CandidateMeasures evaluateCandidate(const History& history, Verifier& verifier,
+                                    const CompiledFormula& program, const TestedSets& tested, bool kill,
+                                    const VerifyOptions& options) {
+    const FormulaVerification v = verifier.verify(program, kill, tested, options,
+                                                  searchWindow(history.count(), options.lookbackPeriods));
+    return measuresOf(v.stats, program.isValid());
+}
+
+BoundTexts boundTextsOf(const std::array<QString, 10>& boxes) {
+    BoundTexts bounds;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        bounds[i] = QString::number(vb::val(boxes[i]), 'g', QLocale::FloatingPointShortest);
+    return bounds;
+}
+
+bool passesBounds(const CandidateMeasures& m, const BoundTexts& bounds) {
+    bool ok = m.compiled;
+    auto limit = [&](size_t i, bool& readable) {
+        bool isNumber = false;
+        const double x = bounds[i].toDouble(&isNumber);
+        readable = readable && isNumber;
+        return x;
+    };
+    const double measures[5] = {0, double(m.maxMissRun), double(m.maxHitRun), double(m.lastMissRun),
+                                double(m.lastHitRun)};
+    for (size_t k = 0; k < 5; ++k) {
+        bool readable = true;
+        const double lo = limit(2 * k, readable) - 0.0001;
+        const double hi = limit(2 * k + 1, readable) + 0.0001;
+        bool pass = readable;
+        if (k == 0)
+            pass = pass && float(lo) <= m.rate && m.rate <= float(hi);
+        else
+            pass = pass && lo <= measures[k] && measures[k] <= hi;
+        ok = ok && pass;
+    }
+    return ok;
+}

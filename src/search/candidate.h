@@ -1,0 +1,103 @@
+// The three steps every formula search is built from: a random candidate over
+// the parameter catalogue (its expression and its display text), its
+// evaluation over the search's window, and the keep test against ten bounds.
+#pragma once
+
+#include "common/GameProfile.h"
+#include "evaluation/CompiledFormula.h"
+#include "evaluation/verify.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+class History;
+class SearchRandom;
+
+// The kind a candidate is made for, as the window's kind controls set it.
+struct SearchKindState {
+    int searchKind = 1;     // SearchKind: option k, or k + P for the group play
+    QString kindCaption;    // KindCaption
+    QString playWord;       // PlayWord
+    bool searchKill = true; // SearchKill
+    int kindPosition = 1;   // KindPosition: the same number as SearchKind
+    int termCount = 8;      // TermCount
+
+    QString killWord() const { return searchKill ? QStringLiteral("杀") : QStringLiteral("生"); }
+};
+
+// How a candidate's display text and constant are made.
+struct CandidateForm {
+    bool bracketForm = true;                    // Option6(0) "[Xxx类]A+B", else "A+B=下期杀xx"
+    bool randomConstant = false;                // Option5(1) "随机"
+    QString constantText = QStringLiteral("0"); // Text6
+};
+
+struct Candidate {
+    QString code;                // CandidateCode
+    QString text;                // CandidateText
+    std::vector<int> terms;      // catalogue indexes 1..N, in order
+    std::optional<int> constant; // none: the constant box held a number beyond 16 bits
+};
+
+// The constant Text6 gives: its number to the nearest 16-bit integer (halves
+// to even), 0 for a text that is no number, nothing beyond 16 bits.
+std::optional<int> fixedConstant(const QString& text);
+
+// One candidate: TermCount draws of a catalogue entry, then, under the random
+// constant, one more draw for it. drawCandidate leaves the texts empty: only
+// the candidates shown or found need them.
+Candidate drawCandidate(const GameProfile& profile, int termCount, const CandidateForm& form,
+                        SearchRandom& random);
+void writeCandidateTexts(const GameProfile& profile, const SearchKindState& kind, const CandidateForm& form,
+                         Candidate& candidate);
+Candidate generateCandidate(const GameProfile& profile, const SearchKindState& kind,
+                            const CandidateForm& form, SearchRandom& random);
+
+// The history column of every catalogue entry (index = entry, -1 for none).
+std::vector<int> catalogueColumns(const GameProfile& profile, const History& history);
+
+// The candidate's program over the history's columns, built from its terms:
+// an invalid program when it has no constant or names no column.
+CompiledFormula candidateProgram(const std::vector<int>& catalogueColumns, const Candidate& candidate);
+CompiledFormula candidateProgram(const GameProfile& profile, const History& history,
+                                 const Candidate& candidate);
+
+// The draws a search scores: with no look-back every draw but the oldest;
+// with a look-back of L the last L + 1 draws, or every draw (the oldest a
+// miss) when there are no more.
+VerifyWindow searchWindow(int drawCount, int lookbackPeriods);
+
+// The five measures of a candidate.
+struct CandidateMeasures {
+    float rate = 0; // CandidateRate
+    int maxMissRun = 0;
+    int maxHitRun = 0;
+    int lastMissRun = 0;
+    int lastHitRun = 0;
+    bool compiled = true; // false: no values, never accepted
+
+    // Text1(10..14).
+    std::array<QString, 5> texts() const;
+    bool operator==(const CandidateMeasures&) const = default;
+};
+
+CandidateMeasures measuresOf(const FormulaStats& stats, bool compiled);
+
+// Evaluation: `program` scored as a formula of `table` in the mode over the
+// search's window of `history`, weighted as `options` say.
+CandidateMeasures evaluateCandidate(const GameProfile& profile, const History& history, Verifier& verifier,
+                                    const CompiledFormula& program, const QString& table, bool kill,
+                                    const VerifyOptions& options);
+CandidateMeasures evaluateCandidate(const History& history, Verifier& verifier,
+                                    const CompiledFormula& program, const TestedSets& tested, bool kill,
+                                    const VerifyOptions& options);
+
+// BoundText: each box's leading number written back as text.
+using BoundTexts = std::array<QString, 10>;
+BoundTexts boundTextsOf(const std::array<QString, 10>& boxes);
+
+// The keep test: every measure within its pair of bounds widened by 0.0001;
+// the rate's limits are taken to single precision first.
+bool passesBounds(const CandidateMeasures& m, const BoundTexts& bounds);

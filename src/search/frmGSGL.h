@@ -1,0 +1,109 @@
+// The formula search window (公式搜索设置以及搜索结果): chooses the kind, its
+// bounds and term count, runs the manual search a batch per timer tick, keeps
+// the quotas of a search plan and exports the formulas found. It reads its
+// controls and calls the session's SearchSession, which holds what outlives
+// the window.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <vector>
+
+#include "search/candidate.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class Session;
+class SearchSession;
+
+class frmGSGL : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the window over `session`; `issueText` names the export's file.
+    frmGSGL(Session& session, const QString& issueText, QWidget* parent = nullptr);
+    ~frmGSGL() override;
+
+    std::vector<QRadioButton*> optXing; // 1..P, 0 unused
+    std::array<QRadioButton*, 2> opTDG{};
+    std::array<QRadioButton*, 2> Option2{};
+    std::array<QRadioButton*, 2> Option4{};
+    std::array<QRadioButton*, 2> Option5{};
+    std::array<QRadioButton*, 2> Option6{};
+    std::array<QCheckBox*, 2> chkAutApd{};
+    QScrollBar* HScroll1 = nullptr;
+    QScrollBar* HScroll2 = nullptr;
+    std::array<QLineEdit*, 16> Text1{};
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    QLineEdit* Text7 = nullptr;
+    QLineEdit* Text11 = nullptr;
+    std::vector<QLineEdit*> Text5; // by kind number, 0 unused
+    std::vector<QLabel*> Label4;
+    std::vector<QLabel*> Label5;
+    QLabel* Label6 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QListWidget* List1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QPushButton* Command10 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QPushButton* Command12 = nullptr;
+    QPushButton* Command20 = nullptr;
+    QTimer Timer1;
+
+    // The kind members the handlers keep.
+    const SearchKindState& kindState() const { return m_kind; }
+    bool keepMode() const { return m_keepMode; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void load();
+
+    void optXingClick(int k);
+    void opTDGClick();
+    void Option2Click(int index);
+    void HScroll1Change();
+    void Option4Click();
+    void Text5LostFocus();
+    void chkAutApdMouseUp(int index);
+
+    void Command1Click();
+    void Command8Click();
+    void Command9Click();
+    void Command10Click();
+    void Command20Click();
+    void Timer1Tick();
+
+    int chosenOption() const;
+    void currentKindFromOptions();
+    void setPlay();
+    void loadBounds();
+    void loadTermCount();
+    std::array<QString, 10> boundBoxes() const;
+    void showLabel6();
+
+    Session& m_session;
+    SearchSession& m_search;
+    QString m_issueText;
+    SearchKindState m_kind;
+    bool m_keepMode = true;
+};

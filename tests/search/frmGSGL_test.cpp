@@ -1,0 +1,226 @@
+// The search window over a real main window: its load, the kind controls and
+// their settings, the quota boxes and their total, a run and its export.
+#include "search/frmGSGL.h"
+
+#include "common/Session.h"
+#include "games/registry.h"
+#include "platform/settings.h"
+#include "platform/widgets/showWorkbook.h"
+#include "search/SearchSession.h"
+#include "support/ui_MainWindowFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+class search_window : public MainWindowFixture {
+protected:
+    frmGSGL& openSearch() {
+        if (!m_open) openWindow();
+        m_open = true;
+        m_search = std::make_unique<frmGSGL>(window().session(), QStringLiteral("2016124"), &window());
+        m_search->show();
+        return *m_search;
+    }
+    template <class T> T* in(const QString& name) {
+        T* found = m_search->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QStringList boxes(int from, int to) {
+        QStringList texts;
+        for (int i = from; i <= to; ++i)
+            texts << in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->text();
+        return texts;
+    }
+    QRadioButton* radio(const QString& name) { return in<QRadioButton>(name); }
+    void choose(const QString& name) { click(radio(name)); }
+    SettingsStore store() { return SettingsStore(game().settingsApp); }
+
+    std::unique_ptr<frmGSGL> m_search;
+    bool m_open = false;
+};
+
+const QStringList kTarvikKind1{"94.6", "100", "0", "2", "48", "32768", "0", "0", "32", "32768"};
+
+} // namespace
+
+TEST_F(search_window, FirstStartShowsKindOneAndTheStoredCounts) {
+    useProgram("tarvik");
+    seedFormula("Gongshi1D", true, "L7A+1");
+    seedFormula("Gongshi3G", false, "L5A+2");
+    seedFormula("Gongshi3G", true, "L5A+3");
+    openWindow();
+    EXPECT_TRUE(control<QPushButton>("Command22")->isEnabled());
+    frmGSGL& w = openSearch();
+    EXPECT_EQ(w.windowTitle(), "公式搜索设置以及搜索结果");
+    EXPECT_EQ(boxes(0, 9), kTarvikKind1);
+    EXPECT_EQ(in<QLineEdit>("Text2")->text(), "8");
+    EXPECT_TRUE(radio("optXing(1)")->isChecked());
+    EXPECT_TRUE(radio("opTDG(0)")->isChecked());
+    EXPECT_FALSE(radio("opTDG(1)")->isEnabled());
+    EXPECT_TRUE(radio("Option2(0)")->isChecked());
+    int sum = 0;
+    for (int kind = 1; kind <= 14; ++kind)
+        if (kind != 8) sum += in<QLabel>(QStringLiteral("Label5(%1)").arg(kind))->text().toInt();
+    EXPECT_EQ(sum, 3);
+    EXPECT_EQ(in<QLabel>("Label5(10)")->text(), "2");
+    EXPECT_EQ(in<QLabel>("Label6")->text(), "3");
+    EXPECT_EQ(in<QLineEdit>("Text5(1)")->text(), "");
+    EXPECT_FALSE(in<QLineEdit>("Text5(8)")->isVisibleTo(&w));
+    for (const char* off :
+         {"Command3", "Command4", "Command5", "Command6", "Command7", "Command11", "Command12"})
+        EXPECT_FALSE(in<QPushButton>(off)->isEnabled()) << off;
+}
+
+TEST_F(search_window, KindControlsFollowEachOther) {
+    useProgram("tarvik");
+    frmGSGL& w = openSearch();
+    choose("optXing(2)");
+    EXPECT_TRUE(radio("opTDG(1)")->isEnabled());
+    choose("opTDG(1)");
+    EXPECT_EQ(w.kindState().searchKind, 9);
+    EXPECT_EQ(w.kindState().kindPosition, 9);
+    EXPECT_EQ(w.kindState().playWord, "组选");
+    EXPECT_EQ(boxes(0, 9)[0], "86");
+    w.HScroll1->setValue(12);
+    EXPECT_EQ(store().text("8", "text2", ""), "12");
+    EXPECT_EQ(in<QLineEdit>("Text2")->text(), "12");
+
+    choose("Option2(1)");
+    EXPECT_EQ(boxes(0, 9), QStringList({"26", "100", "0", "16", "3", "32768", "0", "0", "2", "32768"}));
+    EXPECT_EQ(w.kindState().termCount, 12) << "the term count stays the kind's";
+
+    choose("optXing(1)");
+    EXPECT_TRUE(radio("opTDG(0)")->isChecked());
+    EXPECT_FALSE(radio("opTDG(1)")->isEnabled());
+    EXPECT_EQ(w.kindState().searchKind, 1);
+    EXPECT_EQ(in<QLineEdit>("Text2")->text(), "8");
+    choose("optXing(2)");
+    choose("opTDG(1)");
+    EXPECT_EQ(in<QLineEdit>("Text2")->text(), "12");
+}
+
+TEST_F(search_window, ClosingLeavesTheMainKindAndTheSearchPlay) {
+    useProgram("tarvik");
+    openWindow();
+    const FormulaKind before = window().session().kind();
+    // Through the button, modal: choose 第六位组选 and close.
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto* w = qobject_cast<frmGSGL*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        seen = true;
+        w->findChild<QRadioButton*>("optXing(2)")->click();
+        w->findChild<QRadioButton*>("opTDG(1)")->click();
+        w->close();
+    });
+    click(control<QPushButton>("Command22"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(window().session().kind().table, before.table);
+    EXPECT_FALSE(window().session().directPlay()) << "the past-results list opens on 组选";
+    EXPECT_EQ(window().findChild<frmGSGL*>(), nullptr);
+}
+
+TEST_F(search_window, SavedBoundsComeBackAfterAReload) {
+    useProgram("tarvik");
+    frmGSGL& w = openSearch();
+    choose("optXing(7)");
+    choose("opTDG(1)");
+    choose("Option2(1)");
+    in<QLineEdit>("Text1(0)")->setText("61.5");
+    click(w.Command8);
+    EXPECT_EQ(store().text("13", "10", ""), "61.5");
+    EXPECT_EQ(store().text("13", "text2", ""), "8");
+    m_search.reset();
+    openSearch();
+    EXPECT_EQ(boxes(0, 9), kTarvikKind1) << "the load shows kind 1 killing";
+    choose("optXing(7)");
+    choose("opTDG(1)");
+    choose("Option2(1)");
+    EXPECT_EQ(boxes(0, 0)[0], "61.5");
+}
+
+TEST_F(search_window, QuotaBoxesAndTheirTotal) {
+    useProgram("tarvik");
+    for (int i = 0; i < 3; ++i)
+        seedFormula("Gongshi2D", true, QStringLiteral("L6A+%1").arg(i));
+    frmGSGL& w = openSearch();
+    click(w.Command10);
+    EXPECT_EQ(in<QLineEdit>("Text5(1)")->text(), "100");
+    EXPECT_EQ(in<QLineEdit>("Text5(8)")->text(), "0");
+    // Keep mode, append ticked: each kind's larger of 100 and its count.
+    EXPECT_EQ(in<QLabel>("Label6")->text(), QString::number(13 * 100));
+    EXPECT_EQ(w.chkAutApd[0]->isChecked(), true);
+    click(w.chkAutApd[1]);
+    EXPECT_FALSE(w.chkAutApd[0]->isChecked());
+    EXPECT_TRUE(w.chkAutApd[1]->isChecked());
+    EXPECT_EQ(in<QLabel>("Label6")->text(), QString::number(13 * 100 - 3));
+    EXPECT_EQ(window().session().search().quotaTotalValue(), 13 * 100 - 3);
+
+    choose("Option4(1)");
+    EXPECT_TRUE(w.chkAutApd[1]->isChecked());
+    EXPECT_EQ(in<QLabel>("Label6")->text(), QString::number(13 * 100));
+    in<QLineEdit>("Text5(8)")->setText("100");
+    in<QLineEdit>("Text5(2)")->setText("7");
+    click(w.Command9);
+    EXPECT_EQ(store().text("SSSZ", "2", ""), "7");
+}
+
+TEST_F(search_window, ARunListsItsFindsAndExportsThem) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    openWindow();
+    std::vector<QUrl> opened;
+    sheet::setDocumentOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    frmGSGL& w = openSearch();
+    const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+    for (int i = 0; i < 10; ++i)
+        in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->setText(open[i]);
+    w.Check1->setChecked(true);
+    w.Text1[15]->setText("3");
+    click(w.Command1);
+    QElapsedTimer waited;
+    waited.start();
+    while (w.Timer1.isActive() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(w.Timer1.isActive());
+    EXPECT_EQ(w.List1->count(), 3);
+    EXPECT_EQ(w.Text4->text(), "3");
+    EXPECT_FALSE(w.Text11->text().isEmpty());
+    EXPECT_FALSE(w.Text1[10]->text().isEmpty());
+    EXPECT_TRUE(w.List1->item(0)->text().startsWith("[第七位直选杀]"));
+
+    click(w.Command20);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("2016124期七星彩公式.txt"));
+    EXPECT_EQ(w.List1->currentRow(), 2);
+    sheet::setDocumentOpener({});
+}
+
+TEST_F(search_window, KosmarPlaysAndKinds) {
+    useProgram("kosmar");
+    openSearch();
+    EXPECT_EQ(radio("opTDG(0)")->text(), "单选");
+    EXPECT_EQ(radio("opTDG(1)")->text(), "通选");
+    for (int kind : {1, 2, 3, 5, 6})
+        EXPECT_TRUE(in<QLineEdit>(QStringLiteral("Text5(%1)").arg(kind))->isVisibleTo(m_search.get()))
+            << kind;
+    EXPECT_FALSE(in<QLineEdit>("Text5(4)")->isVisibleTo(m_search.get()));
+    choose("optXing(3)");
+    choose("opTDG(1)");
+    choose("Option2(1)");
+    EXPECT_EQ(boxes(0, 9), QStringList({"34", "100", "0", "12", "4", "32768", "0", "0", "2", "32768"}));
+}
