@@ -175,11 +175,13 @@ struct SearchSession::Batch {
     TestedSets tested;
     FormulaCache unusedCache;
     Verifier verifier;
+    ParsedBounds bounds;
 
     Batch(const GameProfile& profile, const QString& kindTable, const ManualRunControls& c, const History& h,
           const VerifyOptions& o)
         : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), table(kindTable),
           tested(testedColumns(profile, h, kindTable)), verifier(profile, h, unusedCache) {}
+
 };
 
 void SearchSession::testCandidate(Batch& batch, bool* listFull) {
@@ -189,7 +191,7 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
     const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
     m_lastMeasures = evaluateCandidate(batch.history, batch.verifier, program, batch.tested, kind.searchKill,
                                        batch.options);
-    if (!passesBounds(m_lastMeasures, m_boundText)) return;
+    if (!passesBounds(m_lastMeasures, batch.bounds)) return;
     if (foundCount() >= kMaxFound) {
         *listFull = true;
         return;
@@ -211,6 +213,7 @@ BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, con
                                           const VerifyOptions& options, const BatchLimit& limit) {
     BatchResult result;
     Batch batch(m_profile, kindTable(controls.kind.searchKind), controls, history, options);
+    batch.bounds = parseBounds(m_boundText);
     const auto deadline = std::chrono::steady_clock::now() + limit.budget;
     const double stopAt = vb::val(controls.stopCount);
     while (true) {

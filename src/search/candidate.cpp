@@ -158,26 +158,32 @@ BoundTexts boundTextsOf(const std::array<QString, 10>& boxes) {
     return bounds;
 }
 
-bool passesBounds(const CandidateMeasures& m, const BoundTexts& bounds) {
+ParsedBounds parseBounds(const BoundTexts& bounds) {
+    ParsedBounds parsed;
+    for (size_t k = 0; k < 5; ++k) {
+        bool lowIsNumber = false, highIsNumber = false;
+        parsed.low[k] = bounds[2 * k].toDouble(&lowIsNumber) - 0.0001;
+        parsed.high[k] = bounds[2 * k + 1].toDouble(&highIsNumber) + 0.0001;
+        parsed.readable[k] = lowIsNumber && highIsNumber;
+    }
+    return parsed;
+}
+
+bool passesBounds(const CandidateMeasures& m, const ParsedBounds& bounds) {
     bool ok = m.compiled;
-    auto limit = [&](size_t i, bool& readable) {
-        bool isNumber = false;
-        const double x = bounds[i].toDouble(&isNumber);
-        readable = readable && isNumber;
-        return x;
-    };
     const double measures[5] = {0, double(m.maxMissRun), double(m.maxHitRun), double(m.lastMissRun),
                                 double(m.lastHitRun)};
     for (size_t k = 0; k < 5; ++k) {
-        bool readable = true;
-        const double lo = limit(2 * k, readable) - 0.0001;
-        const double hi = limit(2 * k + 1, readable) + 0.0001;
-        bool pass = readable;
+        bool pass = bounds.readable[k];
         if (k == 0)
-            pass = pass && float(lo) <= m.rate && m.rate <= float(hi);
+            pass = pass && float(bounds.low[k]) <= m.rate && m.rate <= float(bounds.high[k]);
         else
-            pass = pass && lo <= measures[k] && measures[k] <= hi;
+            pass = pass && bounds.low[k] <= measures[k] && measures[k] <= bounds.high[k];
         ok = ok && pass;
     }
     return ok;
+}
+
+bool passesBounds(const CandidateMeasures& m, const BoundTexts& bounds) {
+    return passesBounds(m, parseBounds(bounds));
 }

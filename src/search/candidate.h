@@ -101,3 +101,13 @@ BoundTexts boundTextsOf(const std::array<QString, 10>& boxes);
 // The keep test: every measure within its pair of bounds widened by 0.0001;
 // the rate's limits are taken to single precision first.
 bool passesBounds(const CandidateMeasures& m, const BoundTexts& bounds);
+
+// The bounds as numbers, read once for a run of candidates; a pair whose
+// text is no number fails every candidate.
+struct ParsedBounds {
+    std::array<double, 5> low{};
+    std::array<double, 5> high{};
+    std::array<bool, 5> readable{};
+};
+ParsedBounds parseBounds(const BoundTexts& bounds);
+bool passesBounds(const CandidateMeasures& m, const ParsedBounds& bounds);
