@@ -415,7 +415,7 @@ void frmMain::Yansuan() {
 }
 
 void frmMain::showVerification(EvaluationRun& run) {
-    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_session->kind().table, m_session->killMode(),
+    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_rowIdx, m_session->kind().table, m_session->killMode(),
                      m_session->formulaState());
     showResultColumns(*MSFlexGrid1->gridModel(), run);
 }

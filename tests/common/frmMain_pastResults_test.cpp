@@ -21,11 +21,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -353,6 +357,64 @@ TEST_F(PastResultsTest, DoubleClickSortsByTheColumnsStatistic) {
     g->setTopRow(2);
     mouse(g, g->topRow(), 5, Qt::LeftButton, true);
     EXPECT_EQ(g->topRow(), end);
+}
+
+// A refresh after a sort (a typed draw, another look-back) writes each
+// formula's statistics and 计算值 on the row that lists it.
+TEST_F(PastResultsTest, RefreshAfterASortKeepsEachFormulaOnItsOwnRow) {
+    const QString table = QStringLiteral("Gongshi1D");
+    const auto typeDraw = [this] {
+        focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
+        typeText(QStringLiteral("3141592"));
+    };
+    const auto lookback100 = [this] {
+        for (QAction* a : window().findChildren<QAction*>())
+            if (a->text() == QStringLiteral("前100期")) a->trigger();
+    };
+    const struct {
+        const char* refresh;
+        std::function<void()> run;
+    } cases[] = {{"typed draw", typeDraw}, {"look-back", lookback100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refresh);
+        useGame(tarvikProfile());
+        seedDraws(QStringLiteral("2016001"), 150);
+        seedFormula(table, true, QStringLiteral("L1A/0")); // never has a value
+        for (int i = 0; i < 11; ++i)
+            seedFormula(table, true, QStringLiteral("L%1A*%2+%3").arg(1 + i % 7).arg(1 + i / 3).arg(i % 4));
+        openWindow();
+        FlexGrid* g = formulaGrid();
+        mouse(g, 1, 5, Qt::LeftButton, true);
+        const int verified = window().session().verificationCount();
+        c.run();
+        ASSERT_EQ(window().session().verificationCount(), verified + 1);
+
+        const FormulaState& state = window().session().formulaState();
+        ASSERT_EQ(g->rows(), 13);
+        std::vector<int> listed;
+        for (int r = 1; r < g->rows(); ++r) {
+            SCOPED_TRACE(r);
+            const int idx = g->textMatrix(r, 10).toInt();
+            listed.push_back(idx);
+            const FormulaStats* s = state.stats(table, true, idx);
+            ASSERT_NE(s, nullptr);
+            EXPECT_TRUE(g->textMatrix(r, 5).contains(QStringLiteral("(%1/").arg(s->hitWeight)))
+                << g->textMatrix(r, 5).toStdString();
+            EXPECT_EQ(g->textMatrix(r, 6), QString::number(s->maxMissRun));
+            EXPECT_EQ(g->textMatrix(r, 7), QString::number(s->maxHitRun));
+            EXPECT_EQ(g->textMatrix(r, 8), QString::number(s->lastMissRun));
+            EXPECT_EQ(g->textMatrix(r, 9), QString::number(s->lastHitRun));
+            EXPECT_EQ(g->textMatrix(r, 4), state.calcValue(table, true, idx));
+            if (g->textMatrix(r, 1) == QStringLiteral("L1A/0")) {
+                EXPECT_TRUE(g->textMatrix(r, 5).startsWith(QStringLiteral("0")));
+                EXPECT_EQ(g->textMatrix(r, 4), QString());
+            }
+        }
+        EXPECT_EQ(listed, window().rowIdx());
+        std::vector<int> byIdx = listed;
+        std::sort(byIdx.begin(), byIdx.end());
+        EXPECT_NE(listed, byIdx) << "the sort must reorder the rows for this test";
+    }
 }
 
 // ---------------------------------------------------------------- steps
