@@ -95,7 +95,7 @@ void frmMain::buildWindow() {
     registerWheelGrid(MSFlexGrid1);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->gridModel()->setCompactPalette(resultPalette());
+    MSFlexGrid1->gridModel()->setCompactPalette(resultPalette(), resultTextPalette());
     MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) {
         const HistoryGridCell c =
             historyGridCell(m_profile, m_session->historyByIssue(), m_highlight, row, col);

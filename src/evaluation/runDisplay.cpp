@@ -24,7 +24,7 @@ void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, cons
 
 void showResultColumns(FlexGridModel& historyGrid, EvaluationRun& run) {
     if (!run.displayed) return;
-    historyGrid.setCompactPalette(resultPalette());
+    historyGrid.setCompactPalette(resultPalette(), resultTextPalette());
     historyGrid.setCompactColumns(1, std::move(run.columns));
     run.columns.clear();
 }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kBlack = 0;
-constexpr int kGreen = 0x00FF00;
+constexpr int kGreen = 0x008000; // dark enough to read on white
 
 // Orders by `key`, numbers ascending among equals in both directions.
 template <typename Key> RankingList ordered(const RankingList& list, bool descending, Key key) {

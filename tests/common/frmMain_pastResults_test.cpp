@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -286,6 +287,48 @@ TEST_F(PastResultsTest, ListExports) {
     mouse(grid, 1, 3, Qt::LeftButton, true);
     ASSERT_EQ(dialogs().prompts().size(), 3u);
     EXPECT_EQ(dialogs().prompts()[2].title, QStringLiteral("列表显示错误"));
+}
+
+// ---------------------------------------------------------------- colours
+
+// Text on the blue of a chosen formula's number, of a result column's hit
+// and of the list's hits is white; elsewhere it keeps the grid's own colour.
+TEST_F(PastResultsTest, TextOnBlueCellsIsWhite) {
+    constexpr int kWhite = 0xFFFFFF;
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 12);
+    seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L7A"));
+    seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L1A+L2A"));
+    openWindow();
+    FlexGrid* formulas = formulaGrid();
+    const auto colours = [](FlexGrid* g, int r, int c) {
+        return std::make_pair(g->cellBackColor(r, c), g->cellForeColor(r, c));
+    };
+    EXPECT_EQ(colours(formulas, 1, 0), std::make_pair(kBlue, kWhite));
+    mouse(formulas, 1, 1, Qt::LeftButton, false);
+    EXPECT_EQ(colours(formulas, 1, 0), std::make_pair(-1, -1)) << "no longer chosen";
+    mouse(formulas, 1, 1, Qt::LeftButton, false);
+    EXPECT_EQ(colours(formulas, 1, 0), std::make_pair(kBlue, kWhite));
+
+    // Every blue cell of the history grid's result columns and of the list.
+    const auto blueCellsAreWhiteText = [&](FlexGrid* g, int firstCol) {
+        int blue = 0;
+        for (int r = 1; r < g->rows(); ++r)
+            for (int c = firstCol; c < g->cols(); ++c) {
+                if (g->cellBackColor(r, c) != kBlue) {
+                    EXPECT_NE(g->cellForeColor(r, c), kWhite) << r << "," << c;
+                    continue;
+                }
+                ++blue;
+                EXPECT_EQ(g->cellForeColor(r, c), kWhite) << r << "," << c;
+            }
+        EXPECT_GT(blue, 0);
+    };
+    click(control<QCheckBox>(QStringLiteral("Check1")));
+    blueCellsAreWhiteText(historyGrid(), game().positions + 1);
+    voteList(dlg::Answer::OK);
+    ASSERT_NE(list(), nullptr);
+    blueCellsAreWhiteText(gridOf(list()), 1);
 }
 
 // ---------------------------------------------------------------- sort
