@@ -16,6 +16,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/qtTranslations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +56,7 @@ frmMain::~frmMain() = default;
 
 int frmMain::run(const GameProfile& profile, int argc, char** argv) {
     QApplication app(argc, argv);
+    installQtTranslations(app);
     QApplication::setApplicationName(profile.settingsApp);
     QApplication::setApplicationDisplayName(profile.windowCaption());
     QString message;
