@@ -15,10 +15,14 @@
 
 namespace {
 
-// The list's texts, cell for cell; colours stay in the window.
+// The list's texts, cell for cell; colours stay in the window. The issue and
+// the drawn numbers go as text.
 sheet::SheetSource listSheet(std::shared_ptr<const PastList> list) {
-    return sheet::SheetSource{list->rows(), list->cols(),
-                              [list](int r, int c) { return sheet::SheetCell{list->cell(r, c).text}; }};
+    return sheet::SheetSource{list->rows(), list->cols(), [list](int r, int c) {
+                                  sheet::SheetCell cell{list->cell(r, c).text};
+                                  cell.asText = c <= 1;
+                                  return cell;
+                              }};
 }
 
 } // namespace

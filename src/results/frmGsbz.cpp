@@ -33,6 +33,6 @@ void frmGsbz::fill(const QString& gongshi, const QString& gongshiCN, const Histo
 void frmGsbz::exportSteps() {
     MSFlexGrid1->hide();
     sheet::exportAndShow(sheet::workbookPath(m_folder, QStringLiteral("LSJS")),
-                         gridSheet(*MSFlexGrid1->gridModel()));
+                         gridSheet(*MSFlexGrid1->gridModel(), calcsteps::kTextColumns));
     MSFlexGrid1->show();
 }
