@@ -3,6 +3,7 @@
 #include "common/GameProfile.h"
 #include "platform/widgets/WheelHook.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/screenFit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +26,7 @@ frmGsCsArr::frmGsCsArr(const GameProfile& profile, BestSettings& settings, QWidg
     setWindowTitle(QStringLiteral("公式排序设置"));
     HookWheel(this);
     setFixedSize(twips(0, 0, 6630, 4170).size());
+    openOnScreen(this, size());
     static const char* const frames[] = {"第一排序", "第二排序", "第三排序"};
     static const char* const captions[] = {"正确率", "最大连错", "最大连对", "最后连错", "最后连对"};
     const QStringList tags = bestSortColumns();

@@ -5,6 +5,7 @@
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
+#include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
 
 #include <QGroupBox>
@@ -72,7 +73,7 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFlexGrid1, 1);
     layout->addLayout(controls);
-    resize(1000, 640);
+    openOnScreen(this, QSize(1000, 640));
 
     m_listPosition = profile.positionOfKind(curPosition);
     opTDG[directPlay ? 0 : 1]->setChecked(true);

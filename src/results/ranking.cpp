@@ -142,6 +142,8 @@ void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& r
     grid.setColWidthTwips(0, 1200);
     grid.setColWidthTwips(1, 1200);
     grid.setColWidthTwips(2, 8000);
+    // A list of numbers, also when it holds one: left, beside its count.
+    grid.setColAlignment(2, 1);
     grid.setRedraw(true);
 }
 
