@@ -59,5 +59,6 @@ QRect availableArea(const QWidget* window) {
 void openOnScreen(QWidget* window, QSize preferred) {
     const QRect area = availableArea(window);
     window->resize(area.isEmpty() ? preferred : preferred.boundedTo(area.size()));
-    if (!window->findChild<ScreenKeeper*>(QString(), Qt::FindDirectChildrenOnly)) new ScreenKeeper(window);
+    if (!window->findChild<QObject*>(QStringLiteral("screenKeeper"), Qt::FindDirectChildrenOnly))
+        new ScreenKeeper(window);
 }
