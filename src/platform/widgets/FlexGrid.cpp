@@ -31,7 +31,8 @@ int twipsToPx(int twips) {
 }
 
 // Cells measured to size the columns: every row of a grid up to this many
-// cells, else its first and last rows and those in view.
+// cells, else as many of its first and its last rows (where a list opens,
+// and where it is scrolled to after each change).
 constexpr int kFitCells = 20000;
 
 // Turns the model's colour and bold roles into what the style paints; a
@@ -294,17 +295,9 @@ void FlexGrid::fitColumns() {
     std::vector<int> measured;
     for (int r = 0; r < fr && r < nRows; ++r)
         measured.push_back(r);
-    const int budget = std::max(50, kFitCells / std::max(nCols, 1));
-    if (nRows - fr <= budget) {
-        for (int r = fr; r < nRows; ++r)
-            measured.push_back(r);
-    } else {
-        const int first = rowAt(0) < 0 ? fr : rowAt(0);
-        const int last = rowAt(viewport()->height() - 1) < 0 ? nRows - 1 : rowAt(viewport()->height() - 1);
-        for (int r = fr; r < nRows; ++r)
-            if (r < fr + budget / 2 || r >= nRows - budget / 2 || (r >= first && r <= last))
-                measured.push_back(r);
-    }
+    const int budget = std::max(2, kFitCells / std::max(nCols, 1));
+    for (int r = fr; r < nRows; ++r)
+        if (nRows - fr <= budget || r < fr + budget / 2 || r >= nRows - budget / 2) measured.push_back(r);
     const TextWidths cellText(font());
     const TextWidths headerText(m_topHeader->font());
     const TextWidths sideText(m_leftHeader->font());
@@ -642,8 +635,3 @@ void FlexGrid::changeEvent(QEvent* event) {
     }
 }
 
-void FlexGrid::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    // Rows coming into view of a long list may hold wider texts.
-    if (rows() - fixedRows() > std::max(50, kFitCells / std::max(cols(), 1))) scheduleFit();
-}
