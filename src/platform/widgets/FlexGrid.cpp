@@ -634,4 +634,3 @@ void FlexGrid::changeEvent(QEvent* event) {
         scheduleFit();
     }
 }
-

@@ -30,6 +30,7 @@ void fitInside(QWidget* window) {
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(QStringLiteral("screenKeeper"));
         window->installEventFilter(this);
     }
 
