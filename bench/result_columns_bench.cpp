@@ -71,15 +71,17 @@ struct Grids {
         formulas.setRows(kFormulas + 1);
         formulas.setCols(formulagrid::kCols);
         // Compile every text once, as the program's first run does.
-        for (const FormulaRecord& f : w.formulas)
+        for (const FormulaRecord& f : w.formulas) {
             cache.get(f.gongshi);
+            rowIdx.push_back(f.idx);
+        }
     }
 
     void fullRun() {
         const Workload& w = workload();
         EvaluationRun run =
             verifyAll(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, kShown, state);
-        writeFormulaRows(formulas, run, kTable, kKill, state);
+        writeFormulaRows(formulas, run, rowIdx, kTable, kKill, state);
         showResultColumns(history, run);
     }
 
@@ -93,13 +95,14 @@ struct Grids {
         applyPageLayout(history, layout);
         EvaluationRun run =
             verifyPage(p, w.history, cache, w.formulas, kTable, kKill, kOptions, first, kShown, state);
-        writeFormulaRows(formulas, run, kTable, kKill, state);
+        writeFormulaRows(formulas, run, rowIdx, kTable, kKill, state);
         showResultColumns(history, run);
         history.setRedraw(true);
     }
 
     FlexGridModel history;
     FlexGridModel formulas;
+    std::vector<int> rowIdx; // the formula grid lists the formulas in idx order
     FormulaCache cache;
     FormulaState state;
 };

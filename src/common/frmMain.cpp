@@ -16,6 +16,8 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/qtTranslations.h"
+#include "platform/widgets/screenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +57,7 @@ frmMain::~frmMain() = default;
 
 int frmMain::run(const GameProfile& profile, int argc, char** argv) {
     QApplication app(argc, argv);
+    installQtTranslations(app);
     QApplication::setApplicationName(profile.settingsApp);
     QApplication::setApplicationDisplayName(profile.windowCaption());
     const std::unique_ptr<frmMain> window = start(profile, programFolder());
@@ -93,17 +96,21 @@ void frmMain::buildWindow() {
     connect(Check1, &QCheckBox::clicked, this, &frmMain::Check1Click);
     left->addWidget(buildHistoryExportRow());
     left->addWidget(buildCommandButtons());
-    left->addWidget(buildCalculateButtons());
-    left->addWidget(buildPastResultsButton());
+    auto* calculate = new QHBoxLayout;
+    calculate->addWidget(buildCalculateButtons());
+    calculate->addWidget(buildPastResultsButton(), 1);
+    left->addLayout(calculate);
     left->addWidget(buildFormulaArea(), 1);
-    main->addLayout(left, 0);
+    // The formula grid takes the width the window gains; the history grid
+    // keeps what shows its issues and numbers.
+    main->addLayout(left, 1);
 
     MSFlexGrid1 = new FlexGrid(central);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     registerWheelGrid(MSFlexGrid1);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->gridModel()->setCompactPalette(resultPalette());
+    MSFlexGrid1->gridModel()->setCompactPalette(resultPalette(), resultTextPalette());
     MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) {
         const HistoryGridCell c =
             historyGridCell(m_profile, m_session->historyByIssue(), m_highlight, row, col);
@@ -129,11 +136,13 @@ void frmMain::buildWindow() {
     auto* right = new QVBoxLayout;
     right->addWidget(HScroll1);
     right->addWidget(MSFlexGrid1, 1);
-    main->addLayout(right, 1);
+    main->addLayout(right, 0);
     setCentralWidget(central);
     buildHistoryMenu();
     buildSetupMenu();
-    resize(1360, 820);
+    // The rows above the formula grid are kept low, so that at 1366 x 768 it
+    // still shows a good many formulas.
+    openOnScreen(this, QSize(1360, 820));
 }
 
 QWidget* frmMain::buildEntryRow() {
@@ -183,7 +192,7 @@ QWidget* frmMain::buildKindChoice() {
     for (int k = 1; k <= m_profile.kindOptions(); ++k) {
         auto* b = new QRadioButton(m_profile.optionCaptions.value(k - 1), positions);
         b->setObjectName(arrayName("optXing", k));
-        pl->addWidget(b, (k - 1) / 4, (k - 1) % 4);
+        pl->addWidget(b, 0, k - 1);
         optXing[size_t(k)] = b;
         connect(b, &QRadioButton::toggled, this, [this, k](bool on) {
             if (on)
@@ -228,7 +237,7 @@ QWidget* frmMain::buildOptions() {
             gl->addWidget(buttons[i]);
         }
         buttons[0]->setChecked(true);
-        layout->addWidget(group, slot / 2, slot % 2);
+        layout->addWidget(group, 0, slot);
         ++slot;
         return gl;
     };
@@ -423,7 +432,7 @@ void frmMain::Yansuan() {
 }
 
 void frmMain::showVerification(EvaluationRun& run) {
-    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_session->kind().table, m_session->killMode(),
+    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_rowIdx, m_session->kind().table, m_session->killMode(),
                      m_session->formulaState());
     showResultColumns(*MSFlexGrid1->gridModel(), run);
 }
@@ -461,6 +470,7 @@ void frmMain::showHistory(const QString& error) {
     applyHistoryGridLayout(*MSFlexGrid1->gridModel(), layout);
     MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->gridModel()->refresh();
+    MSFlexGrid1->setMinimumWidth(MSFlexGrid1->fullWidth(m_profile.positions));
     if (MSFlexGrid1->rows() >= kScrollToEndRows)
         MSFlexGrid1->setTopRow(MSFlexGrid1->rows() - 1);
     QihaoXianshi();

@@ -84,11 +84,13 @@ std::vector<QStringList> frmMain::detailedListRows() const {
 void frmMain::handOverVotes(bool byPosition, bool chosen) {
     const DetailSource detail = [this] { return detailedListRows(); };
     QWidget* shown = nullptr;
+    // A new window is placed once its lists have given it its width.
+    bool created = false;
     if (byPosition) {
         if (!m_frmErrarrLei) {
             m_frmErrarrLei = new frmErrarrLei(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarrLei->setAttribute(Qt::WA_DeleteOnClose);
-            placeOnOwner(m_frmErrarrLei, this);
+            created = true;
         }
         m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(),
                                      m_session->kind().position);
@@ -98,7 +100,7 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
         if (!m_frmErrarr) {
             m_frmErrarr = new frmErrarr(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarr->setAttribute(Qt::WA_DeleteOnClose);
-            placeOnOwner(m_frmErrarr, this);
+            created = true;
         }
         const KindSpec* kind = m_profile.kindOfTable(m_session->kind().table);
         m_frmErrarr->FormActivate(m_session->voteTallies(), m_session->killMode(),
@@ -106,6 +108,7 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
         m_frmErrarr->detailButton()->setVisible(chosen);
         shown = m_frmErrarr;
     }
+    if (created) placeOnOwner(shown, this);
     shown->show();
     shown->raise();
     shown->activateWindow();

@@ -43,7 +43,7 @@ void frmMain::YansuanA(int first) {
 void frmMain::runPage(int first, const std::vector<FormulaRecord>& formulas) {
     m_pageRuns.push_back(first);
     EvaluationRun run = m_session->verifyPage(first, formulas);
-    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_session->kind().table, m_session->killMode(),
+    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_rowIdx, m_session->kind().table, m_session->killMode(),
                      m_session->formulaState());
     showResultColumns(*MSFlexGrid1->gridModel(), run);
 }

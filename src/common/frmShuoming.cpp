@@ -3,11 +3,14 @@
 #include "common/paramTable.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
+#include "platform/widgets/screenFit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,7 +35,8 @@ frmShuoming::frmShuoming(const GameProfile& profile, const History& history, QWi
     if (const std::optional<ParamTable>& table = profile.procedures.paramTable)
         fillParamGrid(*MSFlexGrid1->gridModel(), *table, history);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { copyCurrentCell(); });
-    resize(kWidthPx, kHeightPx);
+    // Every position and the total side by side, as far as the screen allows.
+    openOnScreen(this, QSize(std::max(kWidthPx, MSFlexGrid1->fullWidth()), kHeightPx));
 }
 
 frmShuoming* frmShuoming::showFor(const GameProfile& profile, const History& history, QWidget* owner) {

@@ -3,28 +3,24 @@
 #include "common/GameProfile.h"
 #include "platform/widgets/WheelHook.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/screenFit.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-// The form's twips as pixels.
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-} // namespace
+#include <QVBoxLayout>
 
 frmGsCsArr::frmGsCsArr(const GameProfile& profile, BestSettings& settings, QWidget* parent)
     : QDialog(parent), m_profile(profile), m_settings(settings) {
     setObjectName(QStringLiteral("frmGsCsArr"));
     setWindowTitle(QStringLiteral("公式排序设置"));
     HookWheel(this);
-    setFixedSize(twips(0, 0, 6630, 4170).size());
+    auto* layout = new QVBoxLayout(this);
+    auto* frameRow = new QHBoxLayout;
+    layout->addLayout(frameRow, 1);
     static const char* const frames[] = {"第一排序", "第二排序", "第三排序"};
     static const char* const captions[] = {"正确率", "最大连错", "最大连对", "最后连错", "最后连对"};
     const QStringList tags = bestSortColumns();
@@ -32,12 +28,13 @@ frmGsCsArr::frmGsCsArr(const GameProfile& profile, BestSettings& settings, QWidg
     for (int f = 0; f < 3; ++f) {
         Frame1[f] = new QGroupBox(QString::fromUtf8(frames[f]), this);
         Frame1[f]->setObjectName(QStringLiteral("Frame1(%1)").arg(f));
-        Frame1[f]->setGeometry(twips(120 + 2160 * f, 120, 1935, 2775));
+        frameRow->addWidget(Frame1[f]);
+        auto* choices = new QVBoxLayout(Frame1[f]);
         for (int i = 0; i < 5; ++i) {
             auto* b = new QRadioButton(QString::fromUtf8(captions[i]), Frame1[f]);
             b->setObjectName(QStringLiteral("Option%1(%2)").arg(f + 1).arg(i));
             b->setProperty("Tag", tags[i]);
-            b->setGeometry(twips(240, 360 + 480 * i, 1575, 375));
+            choices->addWidget(b);
             levels[f][i] = b;
         }
     }
@@ -48,15 +45,21 @@ frmGsCsArr::frmGsCsArr(const GameProfile& profile, BestSettings& settings, QWidg
 
     Label1 = new QLabel(QStringLiteral("设置需要保留的项目个数限额(少于或等于)"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twips(120, 3240, 3495, 255));
     Text1 = new QLineEdit(profile.keepLimitText, this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setFont(QFont(QStringLiteral("宋体"), 12));
-    Text1->setGeometry(twips(3720, 3120, 495, 495));
+    Text1->setFixedWidth(495 / 15);
     Command1 = new QPushButton(QStringLiteral("确定(&O)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips(4440, 3120, 1935, 495));
+    Command1->setMinimumWidth(1935 / 15);
     Command1->setAutoDefault(false);
+    auto* limitRow = new QHBoxLayout;
+    limitRow->addWidget(Label1);
+    limitRow->addWidget(Text1);
+    limitRow->addStretch(1);
+    limitRow->addWidget(Command1);
+    layout->addLayout(limitRow);
+    openOnScreen(this, QSize(6630 / 15, 4170 / 15));
     connect(Command1, &QPushButton::clicked, this, &frmGsCsArr::confirm);
 }
 

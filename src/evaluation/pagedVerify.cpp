@@ -102,6 +102,10 @@ std::vector<int> resultPalette() {
     return {-1, 0xFF0000, 0x00FF00, 0xFFFFFF};
 }
 
+std::vector<int> resultTextPalette() {
+    return {-1, 0xFFFFFF, -1, -1};
+}
+
 CompactColumn resultColumn(const Verifier& verifier, bool showInCurrent, const NumberRange& range) {
     const std::vector<char>& success = verifier.successes();
     const std::vector<double>& values = verifier.values();

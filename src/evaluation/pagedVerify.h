@@ -21,6 +21,8 @@ enum ResultColour : quint8 {
 };
 // Back colours (&HBBGGRR) of the result colour codes, for the grid model.
 std::vector<int> resultPalette();
+// Text colours of the result colour codes: white on the blue, else the grid's own.
+std::vector<int> resultTextPalette();
 
 // How the 计算值 of a verified formula is kept.
 enum class CalcValueRule {

@@ -3,19 +3,28 @@
 #include "formulas/formulaGrid.h"
 #include "platform/FlexGridModel.h"
 
-void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, const QString& table, bool kill,
-                      const FormulaState& state) {
+#include <QHash>
+
+void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, const std::vector<int>& rowIdx,
+                      const QString& table, bool kill, const FormulaState& state) {
+    // A sorted grid lists the formulas in another order than the run's.
+    QHash<int, int> rowOf;
+    for (size_t i = 0; i < rowIdx.size(); ++i)
+        rowOf.insert(rowIdx[i], int(i) + 1);
     const bool redraw = formulaGrid.redraw();
     formulaGrid.setRedraw(false);
-    for (const EvaluatedFormula& f : run.formulas)
-        formulagrid::writeVerification(formulaGrid, f.number, f.result, run.totalWeight,
+    for (const EvaluatedFormula& f : run.formulas) {
+        const int row = rowOf.value(f.idx, 0);
+        if (row == 0) continue;
+        formulagrid::writeVerification(formulaGrid, row, f.result, run.totalWeight,
                                        state.calcValue(table, kill, f.idx));
+    }
     formulaGrid.setRedraw(redraw);
 }
 
 void showResultColumns(FlexGridModel& historyGrid, EvaluationRun& run) {
     if (!run.displayed) return;
-    historyGrid.setCompactPalette(resultPalette());
+    historyGrid.setCompactPalette(resultPalette(), resultTextPalette());
     historyGrid.setCompactColumns(1, std::move(run.columns));
     run.columns.clear();
 }

@@ -5,12 +5,16 @@
 
 #include "evaluation/pagedVerify.h"
 
+#include <vector>
+
 class FlexGridModel;
 
-// Columns 4 to 9 of formula-grid row `number` for each verified formula,
-// with its 计算值 as `state` holds it under table and mode.
-void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, const QString& table, bool kill,
-                      const FormulaState& state);
+// Columns 4 to 9 of the formula-grid row that lists each verified formula
+// (`rowIdx`: the idx of grid row r at r - 1, in whatever order the grid is
+// sorted), with its 计算值 as `state` holds it under table and mode. A
+// formula the grid does not list is left out.
+void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, const std::vector<int>& rowIdx,
+                      const QString& table, bool kill, const FormulaState& state);
 
 // Replaces the history grid's result columns by the run's (rows from 1);
 // columns the run does not fill show nothing. A run without the display

@@ -27,6 +27,7 @@ int idxOfRow(const FlexGridModel& grid, int row) {
 
 void paintChoice(FlexGridModel& grid, int row, bool chosen) {
     grid.setCellBackColor(row, 0, chosen ? formulagrid::kChosenColor : -1);
+    grid.setCellForeColor(row, 0, chosen ? formulagrid::kWhite : -1);
 }
 
 bool toggle(FlexGridModel& grid, FormulaState& state, const QString& table, int row) {

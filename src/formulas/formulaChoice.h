@@ -14,7 +14,7 @@ namespace formulachoice {
 
 // The idx in column 10 of grid row `row`; 0 when the row holds no formula.
 int idxOfRow(const FlexGridModel& grid, int row);
-// Column 0 of `row` in the colour of the choice.
+// Column 0 of `row` in the colour of the choice, its number white on the blue.
 void paintChoice(FlexGridModel& grid, int row, bool chosen);
 // A click on column 1: the row's formula changes its choice. False when the
 // row holds no formula.

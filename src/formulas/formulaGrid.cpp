@@ -2,6 +2,7 @@
 
 #include "common/GameProfile.h"
 #include "evaluation/verify.h"
+#include "formulas/formulaChoice.h"
 #include "platform/FlexGridModel.h"
 #include "platform/vbmath.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 void writeRow(FlexGridModel& grid, int row, const Context& context, const FormulaRecord& f, bool chosen) {
     grid.setTextMatrix(row, 0, QString::number(row));
-    grid.setCellBackColor(row, 0, chosen ? kChosenColor : -1);
+    formulachoice::paintChoice(grid, row, chosen);
     grid.setTextMatrix(row, 1, context.showChinese ? f.gongshiCN : f.gongshi);
     grid.setTextMatrix(row, 2, context.kindCaption);
     grid.setTextMatrix(row, 3, f.bolKill ? QStringLiteral("杀") : QStringLiteral("生"));

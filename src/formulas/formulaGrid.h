@@ -19,7 +19,7 @@ namespace formulagrid {
 
 constexpr int kCols = 11;
 constexpr int kChosenColor = 0xFF0000; // blue
-constexpr int kWhite = 0xFFFFFF;
+constexpr int kWhite = 0xFFFFFF;       // also the number on the blue
 
 struct Context {
     QString table;        // CurTable

@@ -2,6 +2,7 @@
 
 #include "formulas/formulaFilter.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/screenFit.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -16,7 +17,7 @@ frmGSGuolv::frmGSGuolv(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmGSGuolv"));
     setWindowTitle(QStringLiteral("公式过滤设置窗口"));
     setModal(true);
-    resize(4770 / 15, 3810 / 15);
+    openOnScreen(this, QSize(4770 / 15, 3810 / 15));
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10.5);
 

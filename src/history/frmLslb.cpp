@@ -5,6 +5,7 @@
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
+#include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
 
 #include <QGroupBox>
@@ -15,10 +16,14 @@
 
 namespace {
 
-// The list's texts, cell for cell; colours stay in the window.
+// The list's texts, cell for cell; colours stay in the window. The issue and
+// the drawn numbers go as text.
 sheet::SheetSource listSheet(std::shared_ptr<const PastList> list) {
-    return sheet::SheetSource{list->rows(), list->cols(),
-                              [list](int r, int c) { return sheet::SheetCell{list->cell(r, c).text}; }};
+    return sheet::SheetSource{list->rows(), list->cols(), [list](int r, int c) {
+                                  sheet::SheetCell cell{list->cell(r, c).text};
+                                  cell.asText = c <= 1;
+                                  return cell;
+                              }};
 }
 
 } // namespace
@@ -68,7 +73,7 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFlexGrid1, 1);
     layout->addLayout(controls);
-    resize(1000, 640);
+    openOnScreen(this, QSize(1000, 640));
 
     m_listPosition = profile.positionOfKind(curPosition);
     opTDG[directPlay ? 0 : 1]->setChecked(true);

@@ -84,6 +84,7 @@ sheet::SheetSource historySheet(const GameProfile& profile, const FlexGridModel&
         if (r < gridRows) {
             const FlexGridModel::CellValue v = grid.cell(r, c);
             out.text = v.text;
+            out.asText = c == 0; // the issue
             if (v.backColor == success || v.backColor == failure) out.backColor = v.backColor;
         } else if (c >= firstResult && c - firstResult < formulaTexts.size()) {
             out.text = formulaTexts[c - firstResult];

@@ -109,12 +109,14 @@ FlexGridModel::CellValue FlexGridModel::compactValue(const CompactCell& cell) co
         v.text = cell.number >= -9 && cell.number <= 9 ? digits[std::size_t(cell.number + 9)]
                                                        : QString::number(cell.number);
     if (cell.colour < m_palette.size()) v.backColor = m_palette[cell.colour];
+    if (cell.colour < m_forePalette.size()) v.foreColor = m_forePalette[cell.colour];
     return v;
 }
 
-void FlexGridModel::setCompactPalette(std::vector<int> bgr) {
-    if (bgr == m_palette) return;
-    m_palette = std::move(bgr);
+void FlexGridModel::setCompactPalette(std::vector<int> back, std::vector<int> fore) {
+    if (back == m_palette && fore == m_forePalette) return;
+    m_palette = std::move(back);
+    m_forePalette = std::move(fore);
     if (m_compactFirst >= 0) compactChanged(m_compactFirst, m_compactLast);
 }
 

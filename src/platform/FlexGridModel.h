@@ -98,9 +98,9 @@ public:
     // Tells views that the provider's answers changed.
     void refresh();
 
-    // Back colours (-1: none) of the compact colour codes 0, 1, ...; a code
-    // beyond the palette has none.
-    void setCompactPalette(std::vector<int> bgr);
+    // Back and text colours (-1: none) of the compact colour codes 0, 1, ...;
+    // a code beyond a palette has none.
+    void setCompactPalette(std::vector<int> back, std::vector<int> fore = {});
     // Replaces every compact column by `fills`, whose cells start at row
     // `firstRow`; columns outside the grid are dropped. One change signal
     // covers the old and the new columns.
@@ -155,4 +155,5 @@ private:
     int m_compactFirst = -1; // first and last column holding compact cells
     int m_compactLast = -1;
     std::vector<int> m_palette;
+    std::vector<int> m_forePalette;
 };

@@ -129,7 +129,7 @@ lxw_error writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Sh
                     lxw_format* format) {
     if (cell.text.isEmpty())
         return format ? worksheet_write_blank(sheet, row, col, format) : LXW_NO_ERROR;
-    if (const auto number = asNumber(cell.text))
+    if (const auto number = cell.asText ? std::nullopt : asNumber(cell.text))
         return worksheet_write_number(sheet, row, col, *number, format);
     return worksheet_write_string(sheet, row, col, cell.text.toUtf8().constData(), format);
 }
@@ -138,6 +138,11 @@ lxw_error writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Sh
 
 QString workbookPath(const QString& folder, const QString& baseName) {
     return folder + QLatin1Char('/') + baseName + QStringLiteral(".xlsx");
+}
+
+QString noSpreadsheetProgramMessage(const QString& path) {
+    return QStringLiteral("您的电脑没有安装Microsoft Excel表格软件，多参数列表无法显示\n表格已保存在：%1")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 WriteResult writeWorkbook(const QString& path, const SheetSource& src) {

@@ -17,6 +17,9 @@ struct SheetCell {
     int backColor = -1;
     int foreColor = -1;
     bool bold = false;
+    // Stored as the text it is even when it reads as a number: an issue or a
+    // draw such as "0786666" keeps its leading zero.
+    bool asText = false;
 };
 
 // A rows x cols grid; cell(r, c) is called once per cell, counted from 0.
@@ -39,11 +42,15 @@ struct WriteResult {
 
 // Writes src to the single worksheet "Sheet1" of a new workbook at path, grid
 // cell (0, 0) going to A1. Texts that read as decimal numbers are stored as
-// numbers. An existing target is replaced only after the new workbook is
+// numbers, but for cells marked asText. An existing target is replaced only after the new workbook is
 // complete, and never when it is read-only.
 WriteResult writeWorkbook(const QString& path, const SheetSource& src);
 
 // The file an export named baseName ("lishi") goes to inside folder.
 QString workbookPath(const QString& folder, const QString& baseName);
+
+// What the user is told when no program opens the workbook written at path:
+// the system's message, and where the workbook is.
+QString noSpreadsheetProgramMessage(const QString& path);
 
 } // namespace sheet

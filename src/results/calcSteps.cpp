@@ -84,7 +84,8 @@ std::vector<StepRow> steps(const GameProfile& profile, const History& history, F
 void showSteps(FlexGridModel& grid, const QString& formulaCN,
                std::shared_ptr<const std::vector<StepRow>> rows) {
     static const int widths[] = {1300, 1000, 12000, 1600};
-    static const int aligns[] = {1, 6, 6, 6};
+    // The expansion is text: left, where it can be seen beside the draw.
+    static const int aligns[] = {1, 6, 0, 6};
     grid.setRedraw(false);
     grid.setRows(0);
     grid.setCols(4);

@@ -16,6 +16,9 @@ struct GameProfile;
 
 namespace calcsteps {
 
+// 期号 and 当期号码, the grid's first columns, go into workbooks as text.
+constexpr int kTextColumns = 2;
+
 // One draw's line.
 struct StepRow {
     QString issue;     // 期号

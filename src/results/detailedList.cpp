@@ -51,7 +51,10 @@ void writeDetailGrid(FlexGridModel& grid, const std::vector<QStringList>& rows) 
     grid.setRedraw(true);
 }
 
-sheet::SheetSource gridSheet(const FlexGridModel& grid) {
-    return sheet::SheetSource{grid.rows(), grid.cols(),
-                              [&grid](int r, int c) { return sheet::SheetCell{grid.textMatrix(r, c)}; }};
+sheet::SheetSource gridSheet(const FlexGridModel& grid, int textColumns) {
+    return sheet::SheetSource{grid.rows(), grid.cols(), [&grid, textColumns](int r, int c) {
+                                  sheet::SheetCell cell{grid.textMatrix(r, c)};
+                                  cell.asText = c < textColumns;
+                                  return cell;
+                              }};
 }

@@ -21,5 +21,6 @@ std::vector<QStringList> detailedRows(const FlexGridModel& formulaGrid, const QS
 // The list's grid: header row, then each row numbered from 1.
 void writeDetailGrid(FlexGridModel& grid, const std::vector<QStringList>& rows);
 
-// Every cell of `grid`, header included, for a workbook.
-sheet::SheetSource gridSheet(const FlexGridModel& grid);
+// Every cell of `grid`, header included, for a workbook; the first
+// `textColumns` columns are written as text, whatever they read as.
+sheet::SheetSource gridSheet(const FlexGridModel& grid, int textColumns = 0);

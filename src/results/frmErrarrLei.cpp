@@ -7,6 +7,7 @@
 
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QVBoxLayout>
 #include <algorithm>
 
 frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail,
@@ -14,15 +15,12 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
     : ErrarrWindow(QStringLiteral("frmErrarrLei"), 13905, profile, formulaDb, std::move(detail), owner) {
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setGeometry(0, 0, 13335 / 15, 375 / 15);
     TabStrip1->setExpanding(false);
     m_stack = new QStackedWidget(this);
-    m_stack->setGeometry(0, 360 / 15, 13815 / 15, 7935 / 15);
-    const ErrarrPageLayout layout{QRect(0, 0, 6135, 7935), QRect(0, 240, 6015, 7575),
-                                  QRect(6240, 0, 7575, 7935), QRect(0, 240, 7455, 7575)};
+    body()->addWidget(TabStrip1);
+    body()->addWidget(m_stack, 1);
     for (int k = 1; k <= profile.kindOptions(); ++k) {
-        auto* page =
-            new ErrarrPage(layout, QStringLiteral("(%1)").arg(k), profile.rankingTabWidthCols, m_stack);
+        auto* page = new ErrarrPage(QStringLiteral("(%1)").arg(k), profile.rankingTabWidthCols, m_stack);
         page->setObjectName(QStringLiteral("Picture1(%1)").arg(k));
         m_stack->addWidget(page);
         m_pages.push_back(page);
@@ -30,7 +28,7 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i < m_stack->count()) m_stack->setCurrentIndex(i);
     });
-    addButtons(8520, 9480, 12000);
+    addButtons(Qt::AlignRight);
 }
 
 void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, int curPosition) {
@@ -51,6 +49,8 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, int curPo
     if (last >= 1) refillErrarrLei(formulaDb().db(), list, nullptr);
     TabStrip1->setCurrentIndex(0);
     m_stack->setCurrentIndex(0);
+    for (int k = 1; k <= last; ++k)
+        widenFor(*page(k));
 }
 
 ErrarrPage* frmErrarrLei::shownPage() const {

@@ -4,33 +4,54 @@
 #include "platform/widgets/WheelHook.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace {
 
-QRect pixels(const QRect& twips) {
-    return QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
-}
-
-FlexGrid* framedGrid(QWidget* page, const QString& caption, const QRect& frame, const QRect& grid,
-                     const QString& name) {
+FlexGrid* framedGrid(QWidget* page, QHBoxLayout* frames, const QString& caption, const QString& name) {
     auto* box = new QGroupBox(caption, page);
-    box->setGeometry(pixels(frame));
+    auto* inside = new QVBoxLayout(box);
+    inside->setContentsMargins(2, 2, 2, 2);
     auto* g = new FlexGrid(box);
     g->setObjectName(name);
-    g->setGeometry(pixels(grid));
+    inside->addWidget(g);
     registerWheelGrid(g);
+    frames->addWidget(box);
     return g;
+}
+
+// What a frame adds either side of its grid.
+int frameMargin(const FlexGrid* grid) {
+    const QWidget* box = grid->parentWidget();
+    const QMargins outer = box->contentsMargins();
+    const QMargins inner = box->layout()->contentsMargins();
+    return outer.left() + outer.right() + inner.left() + inner.right();
 }
 
 } // namespace
 
-ErrarrPage::ErrarrPage(const ErrarrPageLayout& layout, const QString& suffix, int widthCols, QWidget* parent)
+ErrarrPage::ErrarrPage(const QString& suffix, int widthCols, QWidget* parent)
     : QWidget(parent), m_widthCols(widthCols) {
-    MSFlexGrid1 = framedGrid(this, QStringLiteral("该类公式计算综合结果"), layout.numberFrame,
-                             layout.numberGrid, QStringLiteral("MSFlexGrid1") + suffix);
-    MSFlexGrid3 = framedGrid(this, QStringLiteral("公式总计算结果情况统计"), layout.summaryFrame,
-                             layout.summaryGrid, QStringLiteral("MSFlexGrid3") + suffix);
+    m_frames = new QHBoxLayout(this);
+    m_frames->setContentsMargins(0, 0, 0, 0);
+    MSFlexGrid1 = framedGrid(this, m_frames, QStringLiteral("该类公式计算综合结果"),
+                             QStringLiteral("MSFlexGrid1") + suffix);
+    MSFlexGrid3 = framedGrid(this, m_frames, QStringLiteral("公式总计算结果情况统计"),
+                             QStringLiteral("MSFlexGrid3") + suffix);
     connect(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, [this](int, int col) { doubleClicked(col); });
+}
+
+int ErrarrPage::fullWidth() const {
+    return MSFlexGrid1->fullWidth() + frameMargin(MSFlexGrid1) + MSFlexGrid3->fullWidth() +
+           frameMargin(MSFlexGrid3) + m_frames->spacing();
+}
+
+void ErrarrPage::shareWidth() {
+    // The number grid shows every column; the summary, whose wide last column
+    // holds short lists, takes the rest.
+    MSFlexGrid1->parentWidget()->setMinimumWidth(MSFlexGrid1->fullWidth() + frameMargin(MSFlexGrid1));
+    m_frames->setStretch(1, 1);
 }
 
 void ErrarrPage::fill(const RankingList& list, bool kill) {
@@ -41,6 +62,7 @@ void ErrarrPage::fill(const RankingList& list, bool kill) {
     writeNumberGrid(*MSFlexGrid1->gridModel(), m_current, kill, false, m_widthCols);
     MSFlexGrid1->show();
     writeSummaryGrid(*MSFlexGrid3->gridModel(), countSummary(m_current, kill));
+    shareWidth();
 }
 
 RankingList ErrarrPage::exportRows() {
@@ -61,4 +83,5 @@ void ErrarrPage::ResortErrGrid(int column) {
     MSFlexGrid1->hide();
     writeNumberGrid(*MSFlexGrid1->gridModel(), m_current, m_kill, true, m_widthCols);
     MSFlexGrid1->show();
+    shareWidth();
 }

@@ -7,25 +7,17 @@
 
 #include "results/ranking.h"
 
-#include <QRect>
 #include <QWidget>
 
 class FlexGrid;
-
-// Where the page's frames and grids lie, in twips.
-struct ErrarrPageLayout {
-    QRect numberFrame;
-    QRect numberGrid; // inside its frame
-    QRect summaryFrame;
-    QRect summaryGrid; // inside its frame
-};
+class QHBoxLayout;
 
 class ErrarrPage : public QWidget {
     Q_OBJECT
 public:
     // `suffix` follows the grids' names ("" or "(k)"); the fill and the
     // re-sort give widths to the number grid's first `widthCols` columns.
-    ErrarrPage(const ErrarrPageLayout& layout, const QString& suffix, int widthCols, QWidget* parent);
+    ErrarrPage(const QString& suffix, int widthCols, QWidget* parent);
 
     FlexGrid* numberGrid() const { return MSFlexGrid1; }
     FlexGrid* summaryGrid() const { return MSFlexGrid3; }
@@ -39,14 +31,19 @@ public:
     const RankingList& list() const { return m_list; }
     // The last order drawn: of the fill, a re-sort or the export.
     const RankingList& currentOrder() const { return m_current; }
+    // The width that shows both grids whole.
+    int fullWidth() const;
 
 private:
     // The number grid's DblClick on `column`.
     void doubleClicked(int column);
     void ResortErrGrid(int column);
+    // The number frame as wide as its grid needs, the summary the rest.
+    void shareWidth();
 
     FlexGrid* MSFlexGrid1 = nullptr;
     FlexGrid* MSFlexGrid3 = nullptr;
+    QHBoxLayout* m_frames = nullptr;
     int m_widthCols = 6;
     bool SortReversed = false;
     bool m_kill = true;

@@ -12,6 +12,7 @@
 class ErrarrPage;
 class FormulaDb;
 class QPushButton;
+class QVBoxLayout;
 struct GameProfile;
 
 // The rows of the detailed list at the moment it is asked for.
@@ -24,12 +25,16 @@ public:
 
 protected:
     // A window named `name`, `widthTwips` wide, owned by `owner` and hooked
-    // for the wheel; the subclass lays out its pages, then addButtons().
+    // for the wheel; the subclass adds its pages to body(), then addButtons().
     ErrarrWindow(const QString& name, int widthTwips, const GameProfile& profile, FormulaDb& formulaDb,
                  DetailSource detail, QWidget* owner);
 
-    // Command1 and Command2 along `topTwips`, each from its left edge.
-    void addButtons(int topTwips, int exportLeftTwips, int detailLeftTwips);
+    QVBoxLayout* body() const { return m_body; }
+    // Command1 and Command2 in a row under the pages, placed by `alignment`.
+    void addButtons(Qt::Alignment alignment);
+    // Before the window is first shown: wide enough for `page`'s grids, as
+    // far as the screen allows.
+    void widenFor(const ErrarrPage& page);
     // The page Command1 exports; nullptr when none is shown.
     virtual ErrarrPage* shownPage() const = 0;
 
@@ -43,6 +48,7 @@ private:
     const GameProfile& m_profile;
     FormulaDb& m_formulaDb;
     DetailSource m_detail;
+    QVBoxLayout* m_body = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
 };

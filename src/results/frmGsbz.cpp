@@ -2,6 +2,7 @@
 
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
+#include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
 #include "results/calcSteps.h"
 #include "results/detailedList.h"
@@ -20,7 +21,7 @@ frmGsbz::frmGsbz(const GameProfile& profile, const QString& folder, QWidget* own
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { exportSteps(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFlexGrid1);
-    resize(1100, 600);
+    openOnScreen(this, QSize(1100, 600));
 }
 
 void frmGsbz::fill(const QString& gongshi, const QString& gongshiCN, const History& history,
@@ -33,6 +34,6 @@ void frmGsbz::fill(const QString& gongshi, const QString& gongshiCN, const Histo
 void frmGsbz::exportSteps() {
     MSFlexGrid1->hide();
     sheet::exportAndShow(sheet::workbookPath(m_folder, QStringLiteral("LSJS")),
-                         gridSheet(*MSFlexGrid1->gridModel()));
+                         gridSheet(*MSFlexGrid1->gridModel(), calcsteps::kTextColumns));
     MSFlexGrid1->show();
 }

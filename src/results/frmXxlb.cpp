@@ -2,12 +2,15 @@
 
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
+#include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
 #include "results/detailedList.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 frmXxlb::frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QWidget* parent)
     : QDialog(parent), m_folder(folder) {
@@ -28,7 +31,9 @@ frmXxlb::frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QW
     buttons->addStretch(1);
     buttons->addWidget(Command1);
     layout->addLayout(buttons);
-    resize(900, 600);
+    const QMargins margins = layout->contentsMargins();
+    openOnScreen(this,
+                 QSize(std::max(900, MSFlexGrid1->fullWidth() + margins.left() + margins.right()), 600));
 }
 
 void frmXxlb::exportData() {

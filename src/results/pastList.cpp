@@ -150,11 +150,17 @@ FlexGridModel::CellValue PastList::cell(int row, int col) const {
         if (col < 7 + m_places) {
             const int r = col - 6;
             if (const RankPlace* p = place(r)) v.text = QString::number(p->num);
-            if (data.hits >> r & 1) v.backColor = kBlue;
+            if (data.hits >> r & 1) {
+                v.backColor = kBlue;
+                v.foreColor = kWhite;
+            }
         } else if (col < firstCountColumn()) {
             const int r = col - 6 - m_places;
             if (const RankPlace* p = place(r)) v.text = QString::number(p->count);
-            if (data.own >> r & 1) v.backColor = kBlue;
+            if (data.own >> r & 1) {
+                v.backColor = kBlue;
+                v.foreColor = kWhite;
+            }
         } else {
             v.text = numbersWithCount(row, m_min + col - firstCountColumn());
         }

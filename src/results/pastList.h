@@ -20,6 +20,7 @@
 class PastList {
 public:
     static constexpr int kBlue = 0xFF0000;
+    static constexpr int kWhite = 0xFFFFFF; // the text on the blue
 
     // The list of `votes` for position `listPosition` of `profile`. The
     // direct play matches the drawn number at that position only; the group

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kBlack = 0;
-constexpr int kGreen = 0x00FF00;
+constexpr int kGreen = 0x008000; // dark enough to read on white
 
 // Orders by `key`, numbers ascending among equals in both directions.
 template <typename Key> RankingList ordered(const RankingList& list, bool descending, Key key) {
@@ -142,6 +142,8 @@ void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& r
     grid.setColWidthTwips(0, 1200);
     grid.setColWidthTwips(1, 1200);
     grid.setColWidthTwips(2, 8000);
+    // A list of numbers, also when it holds one: left, beside its count.
+    grid.setColAlignment(2, 1);
     grid.setRedraw(true);
 }
 

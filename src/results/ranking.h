@@ -48,7 +48,7 @@ RankingList exportOrder(const RankingList& list);
 // "滤杀" (excluded) when the kill mode differs from having no vote, else "保留".
 bool isExcluded(bool kill, int eTrr);
 QString verdictText(bool kill, int eTrr);
-// Text colour of an excluded row: green; of a retained one: black.
+// Text colour of an excluded row: dark green; of a retained one: black.
 int verdictColor(bool kill, int eTrr);
 
 // One row of the count summary: a vote count that occurs, how many numbers

@@ -19,13 +19,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -284,6 +289,48 @@ TEST_F(PastResultsTest, ListExports) {
     EXPECT_EQ(dialogs().prompts()[2].title, QStringLiteral("列表显示错误"));
 }
 
+// ---------------------------------------------------------------- colours
+
+// Text on the blue of a chosen formula's number, of a result column's hit
+// and of the list's hits is white; elsewhere it keeps the grid's own colour.
+TEST_F(PastResultsTest, TextOnBlueCellsIsWhite) {
+    constexpr int kWhite = 0xFFFFFF;
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 12);
+    seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L7A"));
+    seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L1A+L2A"));
+    openWindow();
+    FlexGrid* formulas = formulaGrid();
+    const auto colours = [](FlexGrid* g, int r, int c) {
+        return std::make_pair(g->cellBackColor(r, c), g->cellForeColor(r, c));
+    };
+    EXPECT_EQ(colours(formulas, 1, 0), std::make_pair(kBlue, kWhite));
+    mouse(formulas, 1, 1, Qt::LeftButton, false);
+    EXPECT_EQ(colours(formulas, 1, 0), std::make_pair(-1, -1)) << "no longer chosen";
+    mouse(formulas, 1, 1, Qt::LeftButton, false);
+    EXPECT_EQ(colours(formulas, 1, 0), std::make_pair(kBlue, kWhite));
+
+    // Every blue cell of the history grid's result columns and of the list.
+    const auto blueCellsAreWhiteText = [&](FlexGrid* g, int firstCol) {
+        int blue = 0;
+        for (int r = 1; r < g->rows(); ++r)
+            for (int c = firstCol; c < g->cols(); ++c) {
+                if (g->cellBackColor(r, c) != kBlue) {
+                    EXPECT_NE(g->cellForeColor(r, c), kWhite) << r << "," << c;
+                    continue;
+                }
+                ++blue;
+                EXPECT_EQ(g->cellForeColor(r, c), kWhite) << r << "," << c;
+            }
+        EXPECT_GT(blue, 0);
+    };
+    click(control<QCheckBox>(QStringLiteral("Check1")));
+    blueCellsAreWhiteText(historyGrid(), game().positions + 1);
+    voteList(dlg::Answer::OK);
+    ASSERT_NE(list(), nullptr);
+    blueCellsAreWhiteText(gridOf(list()), 1);
+}
+
 // ---------------------------------------------------------------- sort
 
 TEST_F(PastResultsTest, DoubleClickSortsByTheColumnsStatistic) {
@@ -353,6 +400,64 @@ TEST_F(PastResultsTest, DoubleClickSortsByTheColumnsStatistic) {
     g->setTopRow(2);
     mouse(g, g->topRow(), 5, Qt::LeftButton, true);
     EXPECT_EQ(g->topRow(), end);
+}
+
+// A refresh after a sort (a typed draw, another look-back) writes each
+// formula's statistics and 计算值 on the row that lists it.
+TEST_F(PastResultsTest, RefreshAfterASortKeepsEachFormulaOnItsOwnRow) {
+    const QString table = QStringLiteral("Gongshi1D");
+    const auto typeDraw = [this] {
+        focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
+        typeText(QStringLiteral("3141592"));
+    };
+    const auto lookback100 = [this] {
+        for (QAction* a : window().findChildren<QAction*>())
+            if (a->text() == QStringLiteral("前100期")) a->trigger();
+    };
+    const struct {
+        const char* refresh;
+        std::function<void()> run;
+    } cases[] = {{"typed draw", typeDraw}, {"look-back", lookback100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refresh);
+        useGame(tarvikProfile());
+        seedDraws(QStringLiteral("2016001"), 150);
+        seedFormula(table, true, QStringLiteral("L1A/0")); // never has a value
+        for (int i = 0; i < 11; ++i)
+            seedFormula(table, true, QStringLiteral("L%1A*%2+%3").arg(1 + i % 7).arg(1 + i / 3).arg(i % 4));
+        openWindow();
+        FlexGrid* g = formulaGrid();
+        mouse(g, 1, 5, Qt::LeftButton, true);
+        const int verified = window().session().verificationCount();
+        c.run();
+        ASSERT_EQ(window().session().verificationCount(), verified + 1);
+
+        const FormulaState& state = window().session().formulaState();
+        ASSERT_EQ(g->rows(), 13);
+        std::vector<int> listed;
+        for (int r = 1; r < g->rows(); ++r) {
+            SCOPED_TRACE(r);
+            const int idx = g->textMatrix(r, 10).toInt();
+            listed.push_back(idx);
+            const FormulaStats* s = state.stats(table, true, idx);
+            ASSERT_NE(s, nullptr);
+            EXPECT_TRUE(g->textMatrix(r, 5).contains(QStringLiteral("(%1/").arg(s->hitWeight)))
+                << g->textMatrix(r, 5).toStdString();
+            EXPECT_EQ(g->textMatrix(r, 6), QString::number(s->maxMissRun));
+            EXPECT_EQ(g->textMatrix(r, 7), QString::number(s->maxHitRun));
+            EXPECT_EQ(g->textMatrix(r, 8), QString::number(s->lastMissRun));
+            EXPECT_EQ(g->textMatrix(r, 9), QString::number(s->lastHitRun));
+            EXPECT_EQ(g->textMatrix(r, 4), state.calcValue(table, true, idx));
+            if (g->textMatrix(r, 1) == QStringLiteral("L1A/0")) {
+                EXPECT_TRUE(g->textMatrix(r, 5).startsWith(QStringLiteral("0")));
+                EXPECT_EQ(g->textMatrix(r, 4), QString());
+            }
+        }
+        EXPECT_EQ(listed, window().rowIdx());
+        std::vector<int> byIdx = listed;
+        std::sort(byIdx.begin(), byIdx.end());
+        EXPECT_NE(listed, byIdx) << "the sort must reorder the rows for this test";
+    }
 }
 
 // ---------------------------------------------------------------- steps

@@ -207,19 +207,40 @@ TEST_F(PagedVerifyTest, FormulasOutsideThePageKeepWhatTheyHad) {
     EXPECT_EQ(state.calcValue(table, true, 1000), QStringLiteral("8"));
 }
 
-TEST_F(PagedVerifyTest, PageWritesOnlyItsFormulaGridRows) {
-    FlexGridModel grid;
-    grid.setRows(1201);
-    grid.setCols(11);
-    for (int row : {1, 1000, 1001, 1200})
-        grid.setTextMatrix(row, 9, QStringLiteral("old"));
+// Rows are found by the idx they list, so a sorted grid gets each
+// formula's own statistics.
+TEST_F(PagedVerifyTest, PageWritesTheRowsThatListItsFormulas) {
     const EvaluationRun run = page(1001);
-    writeFormulaRows(grid, run, QStringLiteral("Gongshi1D"), true, state);
-    EXPECT_EQ(grid.textMatrix(1, 9), QStringLiteral("old"));
-    EXPECT_EQ(grid.textMatrix(1000, 9), QStringLiteral("old"));
-    EXPECT_NE(grid.textMatrix(1001, 9), QStringLiteral("old"));
-    EXPECT_NE(grid.textMatrix(1200, 9), QStringLiteral("old"));
-    EXPECT_EQ(grid.textMatrix(1200, 4), QStringLiteral("8"));
+    std::vector<int> byIdx, reversed;
+    for (int i = 0; i < 1200; ++i) {
+        byIdx.push_back(i + 1);
+        reversed.push_back(1200 - i);
+    }
+    const struct {
+        const char* order;
+        const std::vector<int>& rowIdx;
+        std::vector<int> written;
+        std::vector<int> untouched;
+    } cases[] = {
+        {"idx", byIdx, {1001, 1200}, {1, 1000}},
+        {"reversed", reversed, {1, 200}, {201, 1200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        FlexGridModel grid;
+        grid.setRows(1201);
+        grid.setCols(11);
+        for (int row : {1, 200, 201, 1000, 1001, 1200})
+            grid.setTextMatrix(row, 9, QStringLiteral("old"));
+        writeFormulaRows(grid, run, c.rowIdx, QStringLiteral("Gongshi1D"), true, state);
+        for (int row : c.untouched)
+            EXPECT_EQ(grid.textMatrix(row, 9), QStringLiteral("old")) << row;
+        for (int row : c.written) {
+            EXPECT_NE(grid.textMatrix(row, 9), QStringLiteral("old")) << row;
+            // The newest digit 8 plus the idx the row lists.
+            EXPECT_EQ(grid.textMatrix(row, 4), QString::number((8 + c.rowIdx[size_t(row - 1)]) % 10)) << row;
+        }
+    }
 }
 
 // The export's run over one table: each formula's final run of successes,

@@ -212,6 +212,28 @@ TEST_F(SpreadsheetTest, OnlyDecimalNumbersBecomeNumbers) {
     }
 }
 
+// Issues and draws are marked as text and keep their digits as written.
+TEST_F(SpreadsheetTest, CellsMarkedAsTextStayText) {
+    const QString path = pathOf(QStringLiteral("text.xlsx"));
+    SheetCell draw{QStringLiteral("0786666")};
+    draw.asText = true;
+    const WriteResult result = writeWorkbook(path, gridOf({{draw, {QStringLiteral("0786666")}}}));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const Workbook book = readWorkbook(path);
+    EXPECT_EQ(book.cells.at(QStringLiteral("A1")).type, QStringLiteral("s"));
+    EXPECT_EQ(book.cells.at(QStringLiteral("A1")).value, QStringLiteral("0786666"));
+    EXPECT_NE(book.cells.at(QStringLiteral("B1")).type, QStringLiteral("s")) << "unmarked: a number";
+}
+
+// Without a program to open it, the user still learns where the workbook is.
+TEST(SpreadsheetMessage, NoProgramMessageNamesTheSavedWorkbook) {
+    const QString path = QStringLiteral("/home/user/formula-desk/lishi.xlsx");
+    const QString message = noSpreadsheetProgramMessage(path);
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("您的电脑没有安装Microsoft Excel表格软件，多参数列表无法显示")));
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
+}
+
 // Windows colours are &HBBGGRR; the workbook wants ARGB.
 TEST_F(SpreadsheetTest, ColoursAndBoldReachTheRightCells) {
     const QString path = pathOf(QStringLiteral("colours.xlsx"));

@@ -6,9 +6,14 @@
 #include "games/registry.h"
 #include "history/History.h"
 #include "platform/FlexGridModel.h"
+#include "results/detailedList.h"
 #include "support/testHistory.h"
+#include "support/workbookCells.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -68,8 +73,10 @@ TEST(CalcSteps, RowsPerDrawAndTheirGrid) {
     EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("15"));
     EXPECT_EQ(grid.colWidthTwips(2), 12000);
     EXPECT_EQ(grid.colAlignment(0), 1);
-    EXPECT_EQ(grid.colAlignment(2), 6);
+    EXPECT_EQ(grid.colAlignment(2), 0);
     EXPECT_EQ(grid.data(grid.index(1, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(grid.data(grid.index(1, 3), Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignRight | Qt::AlignTop);
     EXPECT_EQ(grid.data(grid.index(1, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignLeft | Qt::AlignVCenter);
@@ -80,6 +87,24 @@ TEST(CalcSteps, RowsPerDrawAndTheirGrid) {
                              calcsteps::steps(tarvikProfile(), empty, cache, QStringLiteral("L1A"))));
     EXPECT_EQ(grid.rows(), 1);
     EXPECT_EQ(grid.textMatrix(0, 0), QStringLiteral("期号"));
+}
+
+// LSJS.xlsx: the issue and the drawn numbers as the grid shows them, a
+// leading zero kept; the value stays a number.
+TEST(CalcSteps, WorkbookKeepsIssuesAndDrawsAsText) {
+    const History h = testHistory(tarvikProfile(), {{0, 7, 8, 6, 6, 6, 6}});
+    FormulaCache cache(makeColumnIndex(tarvikProfile().historyColumns()));
+    FlexGridModel grid;
+    calcsteps::showSteps(grid, QStringLiteral("L2A+1"),
+                         std::make_shared<const std::vector<calcsteps::StepRow>>(
+                             calcsteps::steps(tarvikProfile(), h, cache, QStringLiteral("L2A+1"))));
+    const QTemporaryDir dir;
+    const QString path = sheet::workbookPath(dir.path(), QStringLiteral("LSJS"));
+    ASSERT_TRUE(sheet::writeWorkbook(path, gridSheet(grid, calcsteps::kTextColumns)).ok);
+    const std::map<QString, QString> cells = workbookCells(path);
+    EXPECT_EQ(cells.at(QStringLiteral("A2")), QStringLiteral("2016001"));
+    EXPECT_EQ(cells.at(QStringLiteral("B2")), QStringLiteral("0786666"));
+    EXPECT_EQ(cells.at(QStringLiteral("D2")), QStringLiteral("8"));
 }
 
 TEST(CalcSteps, DrawnDigitsPerGame) {

@@ -90,7 +90,7 @@ TEST_F(RankingWindowTest, FillShowsVerdictsAndSummary) {
     w.FormActivate(*tallies, true, NumberRange{0, 9});
     EXPECT_EQ(numbers->textMatrix(10, 1), QStringLiteral("4"));
     EXPECT_EQ(numbers->textMatrix(10, 5), QStringLiteral("滤杀"));
-    EXPECT_EQ(numbers->cellForeColor(10, 2), 0x00FF00);
+    EXPECT_EQ(numbers->cellForeColor(10, 2), 0x008000);
     EXPECT_EQ(summary->rows(), 3);
 }
 

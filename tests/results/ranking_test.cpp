@@ -76,7 +76,7 @@ TEST(Ranking, VerdictAndOrderFollowTheMode) {
             const bool voted = grid.textMatrix(r, 2) != QStringLiteral("0");
             const bool excluded = c.kill == voted;
             EXPECT_EQ(grid.textMatrix(r, 5), excluded ? QStringLiteral("滤杀") : QStringLiteral("保留")) << r;
-            EXPECT_EQ(grid.cellForeColor(r, 3), excluded ? 0x00FF00 : 0) << r;
+            EXPECT_EQ(grid.cellForeColor(r, 3), excluded ? 0x008000 : 0) << r;
         }
     }
     EXPECT_EQ(countSummary(fillOrder(listOf({0, 2, 0, 1, 0, 2, 0, 0, 0, 0}, false), false, false), false)[0]

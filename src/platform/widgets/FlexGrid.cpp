@@ -6,10 +6,12 @@
 // with the cells along one axis only, which is exactly how fixed cells move.
 #include "platform/widgets/FlexGrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
@@ -21,18 +23,24 @@ QColor toColor(int bgr) {
     return QColor(QRgb(rgbFromBgr(bgr)));
 }
 
-// Column widths are scaled by this factor; 0 derives it from the grid's font.
+// Column widths are scaled by this factor; 0 takes them as given.
 double g_widthScale = 0;
 
 int twipsToPx(int twips) {
     return (twips + FlexGridModel::TwipsPerPixel / 2) / FlexGridModel::TwipsPerPixel;
 }
 
-// Turns the model's colour and bold roles into what the style paints; numbers
-// are right-aligned and other texts left-aligned, as the old grid did.
+// Cells measured to size the columns: every row of a grid up to this many
+// cells, else as many of its first and its last rows (where a list opens,
+// and where it is scrolled to after each change).
+constexpr int kFitCells = 20000;
+
+// Turns the model's colour and bold roles into what the style paints; a
+// column without an alignment of its own puts numbers right when all its
+// texts are numbers, and texts left.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CellDelegate(FlexGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -46,11 +54,25 @@ protected:
         if (set.isValid()) {
             option->displayAlignment = set.value<Qt::Alignment>();
         } else {
-            bool numeric = false;
-            option->text.toDouble(&numeric);
+            const bool numeric = m_grid->isNumericColumn(index.column());
             option->displayAlignment = Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft);
         }
     }
+
+private:
+    const FlexGrid* m_grid;
+};
+
+// Text widths in the fonts a cell may be drawn in.
+struct TextWidths {
+    explicit TextWidths(const QFont& font) : plain(font), bold(boldOf(font)) {}
+    int of(const QString& text, bool isBold) const { return (isBold ? bold : plain).horizontalAdvance(text); }
+    static QFont boldOf(QFont font) {
+        font.setBold(true);
+        return font;
+    }
+    QFontMetrics plain;
+    QFontMetrics bold;
 };
 
 } // namespace
@@ -196,6 +218,14 @@ void FlexGrid::init() {
         applyColWidths(c, c);
         if (c < fixedCols()) applyFixed();
     });
+    // Any change of the cells may change what the columns must show.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { scheduleFit(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { scheduleFit(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { scheduleFit(); });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { scheduleFit(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleFit(); });
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this] { scheduleFit(); });
+    connect(m_model, &FlexGridModel::fixedChanged, this, [this] { scheduleFit(); });
     connect(m_model, &FlexGridModel::rowHeightChanged, this, [this](int r) {
         applyRowHeights(r, r);
         if (r < fixedRows()) applyFixed();
@@ -224,6 +254,7 @@ void FlexGrid::init() {
     applyAll();
     setCurrentCell(std::min(fixedRows(), std::max(rows() - 1, 0)),
                    std::min(fixedCols(), std::max(cols() - 1, 0)));
+    scheduleFit();
 }
 
 int FlexGrid::rowPx(int row) const {
@@ -231,15 +262,92 @@ int FlexGrid::rowPx(int row) const {
     return twips < 0 ? m_defaultRowPx : twipsToPx(twips);
 }
 
-int FlexGrid::colPx(int col) const {
+int FlexGrid::leastColPx(int col) const {
     return colTwipsToPx(m_model->colWidthTwips(col));
 }
 
+int FlexGrid::colPx(int col) const {
+    const int least = leastColPx(col);
+    if (least == 0 || col < 0 || col >= int(m_contentPx.size())) return least;
+    return std::max(least, m_contentPx[size_t(col)]);
+}
+
+bool FlexGrid::isNumericColumn(int col) const {
+    return col >= 0 && col < int(m_numericCols.size()) && m_numericCols[size_t(col)];
+}
+
+void FlexGrid::scheduleFit() {
+    if (m_fitPending) return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(this, &FlexGrid::fitIfPending, Qt::QueuedConnection);
+}
+
+void FlexGrid::fitIfPending() {
+    if (m_fitPending) fitColumns();
+}
+
+void FlexGrid::fitColumns() {
+    m_fitPending = false;
+    const int nRows = rows();
+    const int nCols = cols();
+    const int fr = fixedRows();
+    const int fc = fixedCols();
+    std::vector<int> measured;
+    for (int r = 0; r < fr && r < nRows; ++r)
+        measured.push_back(r);
+    const int budget = std::max(2, kFitCells / std::max(nCols, 1));
+    for (int r = fr; r < nRows; ++r)
+        if (nRows - fr <= budget || r < fr + budget / 2 || r >= nRows - budget / 2) measured.push_back(r);
+    const TextWidths cellText(font());
+    const TextWidths headerText(m_topHeader->font());
+    const TextWidths sideText(m_leftHeader->font());
+    // The margins the style leaves either side of a text, and the grid line.
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    m_contentPx.assign(size_t(nCols), 0);
+    m_numericCols.assign(size_t(nCols), 0);
+    for (int c = 0; c < nCols; ++c) {
+        int widest = 0;
+        bool numeric = true;
+        bool anyText = false;
+        for (const int r : measured) {
+            const FlexGridModel::CellValue v = m_model->cell(r, c);
+            if (v.text.isEmpty()) continue;
+            const TextWidths& widths = r < fr ? headerText : c < fc ? sideText : cellText;
+            widest = std::max(widest, widths.of(v.text, v.bold));
+            if (r < fr) continue;
+            anyText = true;
+            if (numeric) v.text.toDouble(&numeric);
+        }
+        m_contentPx[size_t(c)] = widest > 0 ? widest + padding : 0;
+        m_numericCols[size_t(c)] = numeric && anyText;
+    }
+    applyColWidths(0, nCols - 1);
+    applyFixed();
+    viewport()->update();
+}
+
+int FlexGrid::fullWidth(int lastCol) {
+    if (m_fitPending || int(m_contentPx.size()) != cols()) fitColumns();
+    const int last = lastCol < 0 ? cols() - 1 : std::min(lastCol, cols() - 1);
+    int width = 2 * frameWidth() + fixedColsWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = fixedCols(); c <= last; ++c)
+        width += colPx(c);
+    return width;
+}
+
+QSize FlexGrid::fullSize() {
+    const int width = fullWidth();
+    // A long list is as high as any screen long before its last row.
+    constexpr int kTallest = 4096;
+    int height = 2 * frameWidth() + fixedRowsHeight() + horizontalScrollBar()->sizeHint().height();
+    for (int r = fixedRows(); r < rows() && height < kTallest; ++r)
+        height += rowPx(r);
+    return {width, std::min(height, kTallest)};
+}
+
 int FlexGrid::colTwipsToPx(int twips) const {
-    // The widths were laid out for a system font whose digits were 6 pixels
-    // wide: a wider font gets wider columns, so that no issue is cut.
-    const double scale =
-        g_widthScale > 0 ? g_widthScale : std::max(1.0, fontMetrics().horizontalAdvance(QLatin1Char('0')) / 6.0);
+    // A wider font needs no wider least widths: the texts widen their columns.
+    const double scale = g_widthScale > 0 ? g_widthScale : 1.0;
     return twipsToPx(int(twips * scale + 0.5));
 }
 
@@ -523,5 +631,6 @@ void FlexGrid::changeEvent(QEvent* event) {
         m_defaultRowPx = std::max(twipsToPx(240), fontMetrics().height() + 4);
         m_leftHeader->setDefaultSectionSize(m_defaultRowPx);
         applyAll();
+        scheduleFit();
     }
 }

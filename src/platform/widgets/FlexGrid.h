@@ -3,11 +3,16 @@
 // Row/Col, ColWidth in twips, per-cell colours as &HBBGGRR). Fixed rows and
 // columns are drawn grey as headers and stay in place while the cells scroll:
 // fixed rows live in the horizontal header, fixed columns in the vertical one.
+// Each column is as wide as its widest text, never narrower than the width
+// its window gives it in twips; a column without a set alignment puts numbers
+// right when all its texts are numbers, and its texts left otherwise.
 #pragma once
 
 #include "platform/FlexGridModel.h"
 
 #include <QTableView>
+
+#include <vector>
 
 class FlexGrid : public QTableView {
     Q_OBJECT
@@ -42,9 +47,11 @@ public:
     void clearStyles() { m_model->clearStyles(); }
 
     // Widths and heights in twips (15 per pixel); negative restores the default.
+    // The width is the column's least: its texts may widen it, but a width
+    // of 0 hides the column.
     int colWidth(int col) const { return m_model->colWidthTwips(col); }
-    // Factor applied to every column width of every grid; 0 (the default)
-    // derives it from the grid font's digit width. Tests set 1.
+    // Factor applied to every column's least width in every grid; 0 (the
+    // default) takes the widths as given.
     static void setWidthScale(double scale);
     void setColWidth(int col, int twips) { m_model->setColWidthTwips(col, twips); }
     int rowHeightTwips(int row) const;
@@ -72,6 +79,18 @@ public:
     int mouseRow() const { return m_mouseRow; }
     int mouseCol() const { return m_mouseCol; }
 
+    // Sizes the columns to their texts now; a change of the cells does it on
+    // the next turn of the event loop.
+    void fitColumns();
+    // The width that shows columns 0 to `lastCol` whole (-1: every column),
+    // and the size that shows every column and row; scroll bars and frame
+    // included.
+    int fullWidth(int lastCol = -1);
+    QSize fullSize();
+    // Whether the texts of `col` are all numbers (and so drawn right); false
+    // until the column was sized.
+    bool isNumericColumn(int col) const;
+
     bool redraw() const { return m_model->redraw(); }
     // Off while filling a large grid: no repaint and no model signal until back on.
     void setRedraw(bool on);
@@ -98,7 +117,11 @@ private:
 
     void init();
     int rowPx(int row) const;
+    // A column's width as shown: its least width, widened to its texts.
     int colPx(int col) const;
+    int leastColPx(int col) const;
+    void scheduleFit();
+    void fitIfPending();
     int colTwipsToPx(int twips) const;
     int fixedRowsHeight() const;
     int fixedColsWidth() const;
@@ -135,4 +158,7 @@ private:
     int m_pressedCol = -1;
     int m_topRowBeforeReset = -1;
     int m_leftColBeforeReset = -1;
+    std::vector<int> m_contentPx;    // by column: its widest text
+    std::vector<char> m_numericCols; // by column: all its texts are numbers
+    bool m_fitPending = false;
 };

@@ -24,8 +24,8 @@ bool openDocument(const QUrl& url) {
 bool showWorkbook(const QString& path) {
     if (openDocument(QUrl::fromLocalFile(path)))
         return true;
-    dlg::MsgBox(QStringLiteral("您的电脑没有安装Microsoft Excel表格软件，多参数列表无法显示"),
-                dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("列表显示错误"));
+    dlg::MsgBox(noSpreadsheetProgramMessage(path), dlg::Buttons::OK, dlg::Icon::Exclamation,
+                QStringLiteral("列表显示错误"));
     return false;
 }
 

@@ -11,7 +11,7 @@
 namespace sheet {
 
 // Opens path with the desktop handler; on failure shows the system's message
-// and returns false.
+// with the path and returns false.
 bool showWorkbook(const QString& path);
 
 // Writes src to path and shows it; a failed write is reported by a message

@@ -180,6 +180,40 @@ TEST_F(FlexGridTest, RowAndColSetTheCurrentCellWithoutScrolling) {
     EXPECT_EQ(grid.row(), 49);
 }
 
+// A column is as wide as its widest text, header included, and never below
+// its width in twips; a width of 0 keeps it hidden. A column of numbers
+// stands right, one that holds any other text left.
+TEST_F(FlexGridTest, ColumnsWidenToTheirTextsAndAlignByContent) {
+    const QString wide = QStringLiteral("第七位直选第七位直选第七位直选");
+    const QString header = QStringLiteral("杀留Err值（公式错误值）");
+    grid.setTextMatrix(5, 2, wide);
+    grid.setTextMatrix(0, 3, header);
+    grid.setTextMatrix(7, 6, QStringLiteral("hidden text"));
+    grid.setColWidth(6, 0);
+    grid.setColWidth(4, 3000);
+    grid.setTextMatrix(1, 5, QStringLiteral("12"));
+    grid.setTextMatrix(2, 5, QStringLiteral("7 "));
+    grid.setTextMatrix(3, 4, QStringLiteral("7"));
+    grid.setTextMatrix(4, 4, QStringLiteral("0 3 "));
+    QApplication::processEvents();
+
+    EXPECT_GE(grid.columnWidth(2), grid.fontMetrics().horizontalAdvance(wide) + 6);
+    EXPECT_GE(grid.columnWidth(3), grid.horizontalHeader()->fontMetrics().horizontalAdvance(header) + 6);
+    EXPECT_EQ(grid.columnWidth(4), 200) << "the least width holds its short texts";
+    EXPECT_EQ(grid.columnWidth(6), 0);
+    EXPECT_EQ(grid.colWidth(2), 960) << "the least width stays as set";
+
+    EXPECT_TRUE(grid.isNumericColumn(5));
+    EXPECT_FALSE(grid.isNumericColumn(4)) << "a list of numbers is text";
+    EXPECT_FALSE(grid.isNumericColumn(2));
+    EXPECT_FALSE(grid.isNumericColumn(7)) << "no text at all";
+
+    // A longer text later widens the column again.
+    grid.setTextMatrix(9, 4, wide + wide);
+    QApplication::processEvents();
+    EXPECT_GE(grid.columnWidth(4), grid.fontMetrics().horizontalAdvance(wide + wide) + 6);
+}
+
 TEST_F(FlexGridTest, RedrawOffRebuildsOnceAndKeepsPlace) {
     grid.setTopRow(30);
     grid.setRedraw(false);

@@ -49,7 +49,7 @@ TEST_F(ShowWorkbookTest, NoHandlerShowsTheSystemMessage) {
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(path));
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].kind, dlg::Prompt::Message);
-    EXPECT_EQ(prompts[0].text, QStringLiteral("您的电脑没有安装Microsoft Excel表格软件，多参数列表无法显示"));
+    EXPECT_EQ(prompts[0].text, noSpreadsheetProgramMessage(path));
     EXPECT_EQ(prompts[0].title, QStringLiteral("列表显示错误"));
     EXPECT_EQ(prompts[0].buttons, dlg::Buttons::OK);
     EXPECT_EQ(prompts[0].icon, dlg::Icon::Exclamation);
