@@ -5,6 +5,7 @@
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/WheelHook.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
 #include "search/SearchSession.h"
 
@@ -46,6 +47,8 @@ frmGSGL::frmGSGL(Session& session, const QString& issueText, QWidget* parent)
     setObjectName(QStringLiteral("frmGSGL"));
     setWindowTitle(QStringLiteral("公式搜索设置以及搜索结果"));
     buildControls();
+    // Its laid-out size, cut to the screen and kept inside it at each showing.
+    openOnScreen(this, sizeHint());
     load();
 }
 

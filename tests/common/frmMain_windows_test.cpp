@@ -151,7 +151,9 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     click(ranking->findChild<QPushButton*>(QStringLiteral("Command2")));
     checkNextModal();
     click(control<QPushButton>(QStringLiteral("Command7"))); // the formula filter
-    EXPECT_EQ(m_modalsChecked, 2);
+    checkNextModal();
+    click(control<QPushButton>(QStringLiteral("Command22"))); // the formula search
+    EXPECT_EQ(m_modalsChecked, 3);
     QStringList expected{"frmErrarrLei", "frmGsbz", "frmLslb", "frmMain", "frmShuoming"};
     // A group kind's ranking has a window of its own.
     for (int k = 1; k <= game().kindOptions(); ++k) {
