@@ -1,0 +1,63 @@
+// The two scoring paths, one draw at a time and four at a time, give the same
+// flags for digits and for ranges that need every bit of a 64-bit mask, in
+// both modes and for every way a further set joins.
+#include "evaluation/drawScoring.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+TEST(DrawScoring, PredictionBits) {
+    const NumberRange digits{0, 9};
+    const NumberRange balls{1, 35};
+    const struct {
+        NumberRange range;
+        double value;
+        int bit;
+    } cases[] = {
+        {digits, 27, 7},          {digits, -13, kNoNumber}, {digits, 12.5, 2},
+        {balls, 36, 0},           {balls, 35, 34},          {balls, 0, kNoNumber},
+        {balls, -34, 0},          {balls, 2.5, 1},          {balls, std::nan(""), kNoPrediction},
+        {balls, 4e9, kNoPrediction},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(predictionBit(c.value, c.range), c.bit) << c.range.high << " " << c.value;
+}
+
+TEST(DrawScoring, ScalarAndVectorPathsAgree) {
+    if (!isAvailable(VectorUnit::Avx2)) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(11);
+    const int draws = 203; // not a multiple of four: the vector path ends one by one
+    for (const NumberRange range : {NumberRange{0, 9}, NumberRange{1, 12}, NumberRange{1, 35}, NumberRange{1, 62}}) {
+        std::uniform_int_distribution<int> number(range.low, range.high);
+        std::uniform_real_distribution<double> value(-3.0 * range.high, 3.0 * range.high);
+        std::vector<double> before(static_cast<size_t>(draws));
+        std::vector<std::uint64_t> masks(static_cast<size_t>(draws));
+        for (int d = 0; d < draws; ++d) {
+            // Halves, empties and values beyond 32 bits among ordinary ones.
+            const int pick = d % 17;
+            before[size_t(d)] = pick == 0 ? std::nan("") : pick == 1 ? 5e9 : pick == 2 ? 2.5 : value(rng);
+            for (int k = 0; k < 5; ++k)
+                masks[size_t(d)] |= std::uint64_t(1) << (number(rng) - range.low);
+        }
+        for (const std::uint64_t flip : {std::uint64_t(0), kKillFlip}) {
+            for (const ScoreJoin join : {ScoreJoin::Assign, ScoreJoin::Any, ScoreJoin::All}) {
+                SCOPED_TRACE(std::to_string(range.high) + (flip ? " kill " : " keep ") + std::to_string(int(join)));
+                std::vector<char> scalar(static_cast<size_t>(draws)), vector(static_cast<size_t>(draws));
+                for (int d = 0; d < draws; ++d)
+                    scalar[size_t(d)] = vector[size_t(d)] = char(d % 3 == 0);
+                scoreDrawsOn(VectorUnit::None, before.data(), 0, masks.data(), range, flip, join, scalar.data(), 1,
+                             draws - 1);
+                scoreDrawsOn(VectorUnit::Avx2, before.data(), 0, masks.data(), range, flip, join, vector.data(), 1,
+                             draws - 1);
+                EXPECT_EQ(scalar, vector);
+            }
+        }
+    }
+}
+
+} // namespace
