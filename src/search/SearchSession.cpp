@@ -1,6 +1,7 @@
 #include "search/SearchSession.h"
 
 #include "evaluation/FormulaCache.h"
+#include "evaluation/FormulaState.h"
 #include "formulas/FormulaStore.h"
 #include "history/History.h"
 #include "platform/settings.h"
@@ -181,7 +182,6 @@ struct SearchSession::Batch {
           const VerifyOptions& o)
         : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), table(kindTable),
           tested(testedColumns(profile, h, kindTable)), verifier(profile, h, unusedCache) {}
-
 };
 
 void SearchSession::testCandidate(Batch& batch, bool* listFull) {
@@ -229,6 +229,15 @@ BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, con
     if (m_lastCandidate.text.isEmpty())
         writeCandidateTexts(m_profile, controls.kind, controls.form, m_lastCandidate);
     return result;
+}
+
+FoundStoreResult SearchSession::storeFound(db::Database& database, FormulaState& state, bool replace) {
+    FoundStoreResult r = storeFoundFormulas(database, m_profile, m_found, replace);
+    if (!r.ok) return r;
+    for (const QString& table : r.tables)
+        state.resetTable(table);
+    m_found.clear();
+    return r;
 }
 
 formulaexport::ExportResult SearchSession::exportFound(const QString& folder,

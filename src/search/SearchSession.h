@@ -12,6 +12,7 @@
 #include "formulas/formulaExport.h"
 #include "search/SearchRandom.h"
 #include "search/candidate.h"
+#include "search/foundStore.h"
 
 #include <QString>
 #include <array>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class FormulaCache;
+class FormulaState;
 class SettingsStore;
 struct VerifyOptions;
 
@@ -131,6 +133,11 @@ public:
         m_found.clear();
         m_list.clear();
     }
+
+    // Command3 and Command4: the found list into its kinds' tables, appended
+    // or replacing what they held. Only a store that commits forgets the
+    // tables' held state and empties the list (FoundCount 0); List1 stays.
+    FoundStoreResult storeFound(db::Database& database, FormulaState& state, bool replace);
 
     // QuotaTotal and KeepMode, which outlive the window.
     qint64 quotaTotalValue() const { return m_quotaTotal; }

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -211,6 +212,8 @@ void frmGSGL::buildControls() {
     button(Command20, "Command20", QStringLiteral("公式中文导出"), 0, 2);
     button(Command3, "Command3", QStringLiteral("公式追加到数据库(&A)"), 1, 0);
     button(Command4, "Command4", QStringLiteral("公式更新到数据库(&N)"), 1, 1);
+    Command3->setToolTip(QStringLiteral("保留软件现有公式然后将所有合格公式追加到软件数据库。"));
+    Command4->setToolTip(QStringLiteral("删除软件现有公式然后将所有合格公式添加到软件数据库。"));
     left->addLayout(buttons);
     Text11 = named(new QLineEdit(this), QStringLiteral("Text11"));
     Text11->setReadOnly(true);
@@ -292,7 +295,7 @@ void frmGSGL::buildControls() {
     right->addStretch(1);
 
     // The plan, the tuning and the store come with their engines.
-    for (QPushButton* b : {Command3, Command4, Command5, Command6, Command7, Command11, Command12})
+    for (QPushButton* b : {Command5, Command6, Command7, Command11, Command12})
         b->setEnabled(false);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
@@ -318,6 +321,8 @@ void frmGSGL::buildControls() {
     connect(HScroll2, &QScrollBar::valueChanged, this, [this](int v) { Text7->setText(QString::number(v)); });
     connect(Command1, &QPushButton::clicked, this, &frmGSGL::Command1Click);
     connect(Command2, &QPushButton::clicked, this, [this] { Timer1.stop(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { storeFound(false); });
+    connect(Command4, &QPushButton::clicked, this, [this] { storeFound(true); });
     connect(Command8, &QPushButton::clicked, this, &frmGSGL::Command8Click);
     connect(Command9, &QPushButton::clicked, this, &frmGSGL::Command9Click);
     connect(Command10, &QPushButton::clicked, this, &frmGSGL::Command10Click);
@@ -482,6 +487,33 @@ void frmGSGL::Timer1Tick() {
         dlg::MsgBox(QStringLiteral("找到的公式已达%1条，搜索已停止。请先将公式存入数据库，再继续搜索。")
                         .arg(SearchSession::kMaxFound),
                     dlg::Buttons::OK, dlg::Icon::Exclamation);
+}
+
+void frmGSGL::storeFound(bool replace) {
+    // A run still going would find into the list being stored.
+    Timer1.stop();
+    const bool manual = !m_search.schemeRun();
+    const std::optional<FoundFormula> last =
+        m_search.found().empty() ? std::nullopt : std::optional(m_search.found().back());
+    FoundStoreResult r;
+    {
+        const BusyPointer busy;
+        r = m_search.storeFound(m_session.formulaDb().db(), m_session.formulaState(), replace);
+    }
+    if (!r.ok) {
+        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("追加公式"));
+        return;
+    }
+    if (manual && last && last->pos >= 1 && last->pos < int(optXing.size())) {
+        optXing[size_t(last->pos)]->setChecked(true);
+        opTDG[last->tag.endsWith(QLatin1Char('G')) ? 1 : 0]->setChecked(true);
+    }
+    {
+        const BusyPointer busy;
+        m_session.refreshAll();
+    }
+    dlg::MsgBox(QStringLiteral("公式追加完毕！"), dlg::Buttons::OK, dlg::Icon::None,
+                QStringLiteral("追加公式"));
 }
 
 void frmGSGL::Command8Click() {

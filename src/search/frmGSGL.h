@@ -87,6 +87,8 @@ private:
     void chkAutApdMouseUp(int index);
 
     void Command1Click();
+    // Command3 (append) and Command4 (replace).
+    void storeFound(bool replace);
     void Command8Click();
     void Command9Click();
     void Command10Click();

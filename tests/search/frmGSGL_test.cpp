@@ -77,8 +77,7 @@ TEST_F(search_window, FirstStartShowsKindOneAndTheStoredCounts) {
     EXPECT_EQ(in<QLabel>("Label6")->text(), "3");
     EXPECT_EQ(in<QLineEdit>("Text5(1)")->text(), "");
     EXPECT_FALSE(in<QLineEdit>("Text5(8)")->isVisibleTo(&w));
-    for (const char* off :
-         {"Command3", "Command4", "Command5", "Command6", "Command7", "Command11", "Command12"})
+    for (const char* off : {"Command5", "Command6", "Command7", "Command11", "Command12"})
         EXPECT_FALSE(in<QPushButton>(off)->isEnabled()) << off;
 }
 
@@ -223,4 +222,42 @@ TEST_F(search_window, KosmarPlaysAndKinds) {
     choose("opTDG(1)");
     choose("Option2(1)");
     EXPECT_EQ(boxes(0, 9), QStringList({"34", "100", "0", "12", "4", "32768", "0", "0", "2", "32768"}));
+}
+
+TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    openWindow();
+    frmGSGL& w = openSearch();
+    choose("optXing(2)"); // 第六位
+    choose("opTDG(1)");
+    const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+    for (int i = 0; i < 10; ++i)
+        in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->setText(open[i]);
+    w.Check1->setChecked(true);
+    w.Text1[15]->setText("3");
+    click(w.Command1);
+    QElapsedTimer waited;
+    waited.start();
+    while (w.Timer1.isActive() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(window().session().search().foundCount(), 3);
+    choose("optXing(1)");
+
+    click(w.Command3);
+    ASSERT_FALSE(dialogs().prompts().empty());
+    EXPECT_EQ(dialogs().prompts().back().text, "公式追加完毕！");
+    EXPECT_EQ(dialogs().prompts().back().title, "追加公式");
+    EXPECT_TRUE(radio("optXing(2)")->isChecked());
+    EXPECT_TRUE(radio("opTDG(1)")->isChecked());
+    EXPECT_EQ(w.kindState().searchKind, 9);
+    EXPECT_EQ(window().session().search().foundCount(), 0);
+    EXPECT_EQ(w.List1->count(), 3);
+    EXPECT_EQ(FormulaStore(window().session().formulaDb().db(), game()).count("Gongshi2G"), 3);
+
+    // A second press stores nothing and still confirms.
+    const size_t asked = dialogs().prompts().size();
+    click(w.Command4);
+    EXPECT_EQ(dialogs().prompts().size(), asked + 1);
+    EXPECT_EQ(FormulaStore(window().session().formulaDb().db(), game()).count("Gongshi2G"), 3);
 }
