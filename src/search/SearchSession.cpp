@@ -231,6 +231,126 @@ BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, con
     return result;
 }
 
+void TunedValues::take(const CandidateMeasures& m, bool first) {
+    const auto mv = [first](float& running, float sample, bool better) {
+        if (first)
+            running = sample;
+        else if (better)
+            running = (sample + running) / 2.0f;
+    };
+    mv(rate, m.rate, m.rate > rate);
+    mv(maxMiss, float(m.maxMissRun), float(m.maxMissRun) < maxMiss);
+    mv(maxHit, float(m.maxHitRun), float(m.maxHitRun) > maxHit);
+    mv(lastMiss, float(m.lastMissRun), float(m.lastMissRun) < lastMiss);
+    mv(lastHit, float(m.lastHitRun), float(m.lastHitRun) > lastHit);
+}
+
+std::array<std::optional<QString>, 10> TunedValues::boxes() const {
+    const auto nearest = [](float x) { return QString::number(qint64(std::floor(double(x) + 0.5))); };
+    std::array<std::optional<QString>, 10> b;
+    b[0] = vb::singleText(rate);
+    b[3] = nearest(maxMiss);
+    b[4] = nearest(maxHit);
+    b[7] = nearest(lastMiss);
+    // A lower bound of 0 on the last hit run would keep formulas that just missed.
+    b[8] = std::floor(lastHit) > 0 ? nearest(lastHit) : QStringLiteral("1");
+    return b;
+}
+
+void SearchSession::tuningSample(Batch& batch, bool first) {
+    const SearchKindState& kind = batch.controls.kind;
+    m_lastCandidate = drawCandidate(m_profile, kind.termCount, batch.controls.form, m_random);
+    ++m_testedCount;
+    const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
+    m_lastMeasures = evaluateCandidate(batch.history, batch.verifier, program, batch.tested, kind.searchKill,
+                                       batch.options);
+    m_tuned.take(m_lastMeasures, first);
+}
+
+TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, const History& history,
+                                              const VerifyOptions& options, const BatchLimit& limit) {
+    TuneBatchResult result;
+    ManualRunControls manual;
+    manual.kind = controls.kind;
+    manual.form = controls.form;
+    Batch batch(m_profile, kindTable(controls.kind.searchKind), manual, history, options);
+    const double samples = vb::val(controls.sampleCount);
+    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
+    while (true) {
+        if (!(samples > double(m_testedCount))) {
+            result.finished = true;
+            break;
+        }
+        tuningSample(batch, m_testedCount == 0);
+        ++result.tested;
+        if (limit.candidates > 0 && result.tested >= limit.candidates) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    return result;
+}
+
+void SearchSession::tuneKind(const TuneControls& controls, const History& history,
+                             const VerifyOptions& options, const std::function<void()>& progress) {
+    ManualRunControls manual;
+    manual.kind = controls.kind;
+    manual.form = controls.form;
+    Batch batch(m_profile, kindTable(controls.kind.searchKind), manual, history, options);
+    const double samples = vb::val(controls.sampleCount);
+    for (int s = 1; s <= samples; ++s) {
+        tuningSample(batch, s == 1);
+        if (progress) progress();
+    }
+}
+
+std::vector<int> SearchSession::tuneOrder() const {
+    std::vector<int> order;
+    const int p = m_profile.positions;
+    for (int k = p; k >= 2; --k)
+        order.push_back(kindNumber(k, false));
+    for (int k = p; k >= 1; --k)
+        order.push_back(kindNumber(k, true));
+    return order;
+}
+
+SearchKindState SearchSession::kindState(int kind, bool kill, int termCount) const {
+    const int p = m_profile.positions;
+    const bool direct = kind <= p;
+    const int option = direct ? kind : kind - p;
+    SearchKindState k;
+    k.searchKind = kind;
+    k.kindCaption = m_profile.optionCaptions.value(option - 1);
+    k.playWord = m_profile.playCaptions.value(direct ? 0 : 1);
+    k.searchKill = kill;
+    k.kindPosition = kind;
+    k.termCount = termCount;
+    return k;
+}
+
+void SearchSession::tuneAllKinds(SettingsStore& store, bool kill, const CandidateForm& form,
+                                 const QString& sampleCount, const History& history,
+                                 const VerifyOptions& options,
+                                 const std::function<void(int kind)>& progress) {
+    int terms = 8;
+    for (const int kind : tuneOrder()) {
+        if (!kindSpec(kind)) continue;
+        // The scroll bar keeps its value when the stored text is no term count.
+        terms = termCountOf(termCountText(store, kind)).value_or(terms);
+        TuneControls controls;
+        controls.kind = kindState(kind, kill, terms);
+        controls.form = form;
+        controls.sampleCount = sampleCount;
+        m_testedCount = 0;
+        tuneKind(controls, history, options, [&] {
+            if (progress) progress(kind);
+        });
+        auto boxes = boundBoxes(kind, kill);
+        const auto tuned = m_tuned.boxes();
+        for (size_t b = 0; b < boxes.size(); ++b)
+            if (tuned[b]) boxes[b] = *tuned[b];
+        saveKindSettings(store, kind, kill, boxes, QString::number(terms));
+    }
+}
+
 FoundStoreResult SearchSession::storeFound(db::Database& database, FormulaState& state, bool replace) {
     FoundStoreResult r = storeFoundFormulas(database, m_profile, m_found, replace);
     if (!r.ok) return r;

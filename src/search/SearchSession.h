@@ -17,6 +17,8 @@
 #include <QString>
 #include <array>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class FormulaCache;
@@ -58,6 +60,33 @@ struct BatchResult {
     int tested = 0;
     bool stopped = false;  // the run ended: stop count reached or list full
     bool listFull = false; // a find had no room left
+};
+
+// The tuning's running values, single precision as the bounds they become.
+struct TunedValues {
+    float rate = 0;
+    float maxMiss = 0;
+    float maxHit = 0;
+    float lastMiss = 0;
+    float lastHit = 0;
+
+    // The first sample of a run seeds every value; a later one moves each
+    // value halfway toward it where it is strictly better on that measure.
+    void take(const CandidateMeasures& sample, bool first);
+    // Text1(0), (3), (4), (7) and (8); the other boxes stay unset.
+    std::array<std::optional<QString>, 10> boxes() const;
+};
+
+// What a tuning run reads from the window: the kind and the candidates' form.
+struct TuneControls {
+    SearchKindState kind;
+    CandidateForm form;
+    QString sampleCount; // Text7
+};
+
+struct TuneBatchResult {
+    int tested = 0;
+    bool finished = false; // the sample count was reached: the boxes are due
 };
 
 class SearchSession {
@@ -119,6 +148,29 @@ public:
     BatchResult runManualBatch(const ManualRunControls& controls, const History& history,
                                const VerifyOptions& options, const BatchLimit& limit);
 
+    // Command11: a tuning run of the current kind starts.
+    void startTuning() { m_testedCount = 0; }
+    // Timer3's batch: samples while the sample count (read once) is above
+    // TestedCount, until the limit.
+    TuneBatchResult runTuningBatch(const TuneControls& controls, const History& history,
+                                   const VerifyOptions& options, const BatchLimit& limit);
+    // Tm3: the sample count's samples in one go, the first seeding the values.
+    void tuneKind(const TuneControls& controls, const History& history, const VerifyOptions& options,
+                  const std::function<void()>& progress = {});
+    const TunedValues& tuned() const { return m_tuned; }
+
+    // Command12's kinds: the group kinds, then the direct ones, each from the
+    // last position down.
+    std::vector<int> tuneOrder() const;
+    // The kind controls' members for a kind, as its options set them.
+    SearchKindState kindState(int kind, bool kill, int termCount) const;
+    // Command12 without its window: every kind of tuneOrder() tuned in turn
+    // over its stored bounds and term count, then saved as Command8 saves.
+    // `progress` runs after every sample, with the kind being tuned.
+    void tuneAllKinds(SettingsStore& store, bool kill, const CandidateForm& form, const QString& sampleCount,
+                      const History& history, const VerifyOptions& options,
+                      const std::function<void(int kind)>& progress = {});
+
     qint64 testedCount() const { return m_testedCount; }
     bool schemeRun() const { return m_schemeRun; }
     const BoundTexts& boundText() const { return m_boundText; }
@@ -150,6 +202,8 @@ private:
     struct Batch;
     // One candidate: generation, evaluation, keep test, recording.
     void testCandidate(Batch& batch, bool* listFull);
+    // One tuning sample: drawn, counted and evaluated; no texts, no keep test.
+    void tuningSample(Batch& batch, bool first);
 
     const GameProfile& m_profile;
     SearchRandom m_random;
@@ -164,6 +218,7 @@ private:
     BoundTexts m_boundText;
     Candidate m_lastCandidate;
     CandidateMeasures m_lastMeasures;
+    TunedValues m_tuned;
     std::vector<FoundFormula> m_found;
     QStringList m_list;
 };

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <optional>
@@ -54,7 +56,28 @@ frmGSGL::frmGSGL(Session& session, const QString& issueText, QWidget* parent)
 }
 
 frmGSGL::~frmGSGL() {
+    stopEngines();
+}
+
+// One engine at a time: each counts its candidates in TestedCount.
+void frmGSGL::stopEngines() {
     Timer1.stop();
+    Timer3.stop();
+}
+
+CandidateForm frmGSGL::candidateForm() const {
+    CandidateForm form;
+    form.bracketForm = Option6[0]->isChecked();
+    form.randomConstant = Option5[1]->isChecked();
+    form.constantText = Text6->text();
+    return form;
+}
+
+void frmGSGL::showMeasures() {
+    Text3->setText(QString::number(m_search.testedCount()));
+    const auto measures = m_search.lastMeasures().texts();
+    for (size_t i = 0; i < measures.size(); ++i)
+        Text1[10 + i]->setText(measures[i]);
 }
 
 void frmGSGL::buildControls() {
@@ -295,11 +318,13 @@ void frmGSGL::buildControls() {
     right->addStretch(1);
 
     // The plan, the tuning and the store come with their engines.
-    for (QPushButton* b : {Command5, Command6, Command7, Command11, Command12})
+    for (QPushButton* b : {Command5, Command6, Command7})
         b->setEnabled(false);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(1);
+    Timer3.setObjectName(QStringLiteral("Timer3"));
+    Timer3.setInterval(1);
 
     for (int k = 1; k <= positions; ++k)
         connect(optXing[size_t(k)], &QRadioButton::toggled, this, [this, k](bool on) {
@@ -326,6 +351,9 @@ void frmGSGL::buildControls() {
     connect(Command8, &QPushButton::clicked, this, &frmGSGL::Command8Click);
     connect(Command9, &QPushButton::clicked, this, &frmGSGL::Command9Click);
     connect(Command10, &QPushButton::clicked, this, &frmGSGL::Command10Click);
+    connect(Command11, &QPushButton::clicked, this, &frmGSGL::Command11Click);
+    connect(Command12, &QPushButton::clicked, this, &frmGSGL::Command12Click);
+    connect(&Timer3, &QTimer::timeout, this, &frmGSGL::Timer3Tick);
     connect(Command20, &QPushButton::clicked, this, &frmGSGL::Command20Click);
     connect(&Timer1, &QTimer::timeout, this, &frmGSGL::Timer1Tick);
     registerWheelList(List1);
@@ -456,6 +484,7 @@ void frmGSGL::chkAutApdMouseUp(int index) {
 }
 
 void frmGSGL::Command1Click() {
+    stopEngines();
     m_kind.searchKill = Option2[0]->isChecked();
     m_search.startManualRun(boundBoxes());
     Timer1.start();
@@ -464,9 +493,7 @@ void frmGSGL::Command1Click() {
 void frmGSGL::Timer1Tick() {
     ManualRunControls controls;
     controls.kind = m_kind;
-    controls.form.bracketForm = Option6[0]->isChecked();
-    controls.form.randomConstant = Option5[1]->isChecked();
-    controls.form.constantText = Text6->text();
+    controls.form = candidateForm();
     controls.autoStop = Check1->isChecked();
     controls.stopCount = Text1[15]->text();
     const qsizetype listed = m_search.foundTexts().size();
@@ -491,7 +518,7 @@ void frmGSGL::Timer1Tick() {
 
 void frmGSGL::storeFound(bool replace) {
     // A run still going would find into the list being stored.
-    Timer1.stop();
+    stopEngines();
     const bool manual = !m_search.schemeRun();
     const std::optional<FoundFormula> last =
         m_search.found().empty() ? std::nullopt : std::optional(m_search.found().back());
@@ -536,6 +563,72 @@ void frmGSGL::Command10Click() {
     Text5LostFocus();
 }
 
+void frmGSGL::Command11Click() {
+    stopEngines();
+    m_search.startTuning();
+    Timer3.start();
+}
+
+void frmGSGL::Timer3Tick() {
+    TuneControls controls;
+    controls.kind = m_kind;
+    controls.form = candidateForm();
+    controls.sampleCount = Text7->text();
+    BatchLimit limit;
+    limit.budget = kBatchBudget;
+    const TuneBatchResult r =
+        m_search.runTuningBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), limit);
+    if (r.tested > 0) showMeasures();
+    if (!r.finished) return;
+    Timer3.stop();
+    const auto boxes = m_search.tuned().boxes();
+    for (size_t b = 0; b < boxes.size(); ++b)
+        if (boxes[b]) Text1[b]->setText(*boxes[b]);
+}
+
+void frmGSGL::Command12Click() {
+    const dlg::Answer answer = dlg::MsgBox(
+        QStringLiteral(
+            "此操作将耗时一分钟到数分钟自动搜索分析各类公式并分析其参数值，归纳出相对参数较高的数值为设置"
+            "软件各类公式搜索的默认值，操作后各类公式搜索默认值将改变，是否确认更改搜索默认值？"),
+        dlg::Buttons::OKCancel, dlg::Icon::Question, QStringLiteral("更新参数默认设置"));
+    if (answer != dlg::Answer::OK) return;
+    stopEngines();
+    const BusyPointer busy;
+    m_kind.searchKill = Option2[0]->isChecked();
+    const int p = m_session.profile().positions;
+    QElapsedTimer shown;
+    shown.start();
+    int shownKind = 0;
+    // The work blocks the window: the kind and the count are painted as it goes.
+    auto progress = [&](int kind) {
+        if (kind == shownKind && shown.elapsed() < 100) return;
+        shown.restart();
+        shownKind = kind;
+        const bool direct = kind <= p;
+        {
+            const QSignalBlocker blockOption(optXing[size_t(direct ? kind : kind - p)]);
+            const QSignalBlocker blockPlay(opTDG[direct ? 0 : 1]);
+            optXing[size_t(direct ? kind : kind - p)]->setChecked(true);
+            opTDG[direct ? 0 : 1]->setChecked(true);
+        }
+        showMeasures();
+        for (QWidget* w : std::initializer_list<QWidget*>{optXing[size_t(direct ? kind : kind - p)], opTDG[0],
+                                                          opTDG[1], Text3})
+            w->repaint();
+    };
+    m_search.tuneAllKinds(m_session.store(), m_kind.searchKill, candidateForm(), Text7->text(),
+                          m_session.historyByIssue(), m_session.verifyOptions(), progress);
+    showMeasures();
+    // The window ends on the last kind tuned, with what was stored for it.
+    const int last = m_search.tuneOrder().back();
+    const int option = last <= p ? last : last - p;
+    optXing[size_t(option)]->setChecked(true);
+    opTDG[last <= p ? 0 : 1]->setChecked(true);
+    optXingClick(option);
+    opTDGClick();
+}
+
 void frmGSGL::Command20Click() {
     formulaexport::ExportResult r;
     {
@@ -554,7 +647,7 @@ void frmGSGL::Command20Click() {
 }
 
 void frmGSGL::closeEvent(QCloseEvent* event) {
-    Timer1.stop();
+    stopEngines();
     QDialog::closeEvent(event);
 }
 

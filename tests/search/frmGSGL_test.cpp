@@ -77,7 +77,7 @@ TEST_F(search_window, FirstStartShowsKindOneAndTheStoredCounts) {
     EXPECT_EQ(in<QLabel>("Label6")->text(), "3");
     EXPECT_EQ(in<QLineEdit>("Text5(1)")->text(), "");
     EXPECT_FALSE(in<QLineEdit>("Text5(8)")->isVisibleTo(&w));
-    for (const char* off : {"Command5", "Command6", "Command7", "Command11", "Command12"})
+    for (const char* off : {"Command5", "Command6", "Command7"})
         EXPECT_FALSE(in<QPushButton>(off)->isEnabled()) << off;
 }
 
@@ -260,4 +260,42 @@ TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
     click(w.Command4);
     EXPECT_EQ(dialogs().prompts().size(), asked + 1);
     EXPECT_EQ(FormulaStore(window().session().formulaDb().db(), game()).count("Gongshi2G"), 3);
+}
+
+TEST_F(search_window, TuningProposesBoundsAndTuningAllKindsSavesThem) {
+    useProgram("tarvik");
+    seedDraws("2016001", 40);
+    openWindow();
+    frmGSGL& w = openSearch();
+    const QStringList before = boxes(0, 9);
+    click(w.Command11);
+    QElapsedTimer waited;
+    waited.start();
+    while (w.Timer3.isActive() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(w.Timer3.isActive());
+    EXPECT_EQ(w.Text3->text(), "20");
+    const QStringList tuned = boxes(0, 9);
+    for (int b : {1, 2, 5, 6, 9})
+        EXPECT_EQ(tuned[b], before[b]) << b;
+    EXPECT_GE(tuned[8].toInt(), 1);
+    EXPECT_EQ(store().text("0", "0", "-"), "-") << "proposed, not stored";
+
+    dialogs().answer(dlg::Answer::Cancel);
+    click(w.Command12);
+    EXPECT_EQ(dialogs().prompts().back().title, "更新参数默认设置");
+    EXPECT_EQ(dialogs().prompts().back().icon, dlg::Icon::Question);
+    EXPECT_EQ(store().text("13", "0", "-"), "-");
+
+    choose("optXing(4)");
+    click(w.Command12);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(radio("optXing(1)")->isChecked());
+    EXPECT_TRUE(radio("opTDG(0)")->isChecked());
+    EXPECT_EQ(w.kindState().searchKind, 1);
+    for (const char* section : {"13", "8", "0"})
+        EXPECT_NE(store().text(section, "0", "-"), "-") << section;
+    EXPECT_EQ(store().text("7", "0", "-"), "-") << "no group kind of the first option";
+    EXPECT_EQ(in<QLineEdit>("Text1(0)")->text(), store().text("0", "0", "-"));
+    EXPECT_EQ(in<QLineEdit>("Text1(8)")->text(), store().text("0", "8", "-"));
 }
