@@ -161,6 +161,7 @@ qint64 SearchSession::quotaTotal(const std::vector<QString>& quotas, const std::
 void SearchSession::startManualRun(const std::array<QString, kBoundCount>& boxes) {
     m_testedCount = 0;
     m_schemeRun = false;
+    m_schemeActive = false;
     m_boundText = boundTextsOf(boxes);
 }
 
@@ -349,6 +350,98 @@ void SearchSession::tuneAllKinds(SettingsStore& store, bool kill, const Candidat
             if (tuned[b]) boxes[b] = *tuned[b];
         saveKindSettings(store, kind, kill, boxes, QString::number(terms));
     }
+}
+
+namespace {
+
+std::optional<double> numberIn(const QString& text) {
+    bool ok = false;
+    const double x = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+} // namespace
+
+void SearchSession::modelDsip(db::Database& database, const std::vector<QString>& quotas) {
+    const FormulaStore formulas(database, m_profile);
+    for (int kind = 1; kind <= kindCount(); ++kind) {
+        m_storedCount[size_t(kind)] = 0;
+        const QString table = kindTable(kind);
+        if (table.isEmpty() || size_t(kind) >= quotas.size() || !numberIn(quotas[size_t(kind)])) continue;
+        m_storedCount[size_t(kind)] = std::max(0, formulas.count(table));
+    }
+}
+
+void SearchSession::startScheme(db::Database& database, const std::vector<QString>& quotas) {
+    m_schemeRun = true;
+    m_schemeActive = true;
+    m_found.clear();
+    m_schemeFound = 0;
+    modelDsip(database, quotas);
+    m_schemeKind = 1;
+}
+
+bool SearchSession::finishSchemeKind() {
+    m_schemeFound = 0;
+    m_schemeKind += isAbsentKind(m_schemeKind + 1) ? 2 : 1;
+    if (m_schemeKind <= kindCount()) return false;
+    m_schemeActive = false;
+    return true;
+}
+
+SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, const SettingsStore& store,
+                                                const History& history, const VerifyOptions& options,
+                                                const BatchLimit& limit) {
+    SchemeBatchResult result;
+    if (!m_schemeActive) return result;
+    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
+    const int p = m_profile.positions;
+    ManualRunControls manual;
+    manual.form = controls.form;
+    std::optional<Batch> batch;
+    int terms = controls.termCount;
+    while (true) {
+        const int k = m_schemeKind;
+        const QString quota = size_t(k) < controls.quotas.size() ? controls.quotas[size_t(k)] : QString();
+        const std::optional<double> q = numberIn(quota);
+        if (!q) {
+            if ((result.ended = finishSchemeKind())) break;
+            continue;
+        }
+        if (controls.keepMode) {
+            const double t = *q - storedCount(k);
+            if (t <= 0) {
+                if ((result.ended = finishSchemeKind())) break;
+                continue;
+            }
+            result.target = QString::number(t, 'g', QLocale::FloatingPointShortest);
+        } else {
+            result.target = quota;
+        }
+        if (!batch || batch->table != kindTable(k) || manual.kind.searchKill != controls.kill) {
+            // What the kind options set: the kind members, its bounds and its term count.
+            terms = termCountOf(termCountText(store, k)).value_or(terms);
+            manual.kind = kindState(k, controls.kill, terms);
+            m_boundText = boundTextsOf(boundBoxes(k, controls.kill));
+            batch.emplace(m_profile, kindTable(k), manual, history, options);
+            batch->bounds = parseBounds(m_boundText);
+        }
+        const int before = foundCount();
+        testCandidate(*batch, &result.listFull);
+        ++result.tested;
+        if (foundCount() > before) {
+            m_found.back().tag = k <= p ? QStringLiteral("D") : QStringLiteral("G");
+            ++m_schemeFound;
+        }
+        if (result.listFull) break;
+        if (m_schemeFound >= vb::val(result.target) && (result.ended = finishSchemeKind())) break;
+        if (limit.candidates > 0 && result.tested >= limit.candidates) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    if (batch && m_lastCandidate.text.isEmpty())
+        writeCandidateTexts(m_profile, manual.kind, controls.form, m_lastCandidate);
+    return result;
 }
 
 FoundStoreResult SearchSession::storeFound(db::Database& database, FormulaState& state, bool replace) {

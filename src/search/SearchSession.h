@@ -89,6 +89,22 @@ struct TuneBatchResult {
     bool finished = false; // the sample count was reached: the boxes are due
 };
 
+// What a scheme run reads from the window, once per batch.
+struct SchemeControls {
+    std::vector<QString> quotas; // Text5 by kind number, 0 unused
+    bool keepMode = true;        // Option4(0) "公式保有数量"
+    bool kill = true;            // Option2(0) "杀"
+    CandidateForm form;
+    int termCount = 8; // the scroll bar's value, kept where a kind stores none
+};
+
+struct SchemeBatchResult {
+    int tested = 0;
+    bool ended = false;    // the last kind finished: the plan's store is due
+    bool listFull = false; // a find had no room left; the plan pauses
+    QString target;        // Text1(15) of the kind searched last, when written
+};
+
 class SearchSession {
 public:
     static constexpr int kMaxFound = 32767;
@@ -171,6 +187,22 @@ public:
                       const History& history, const VerifyOptions& options,
                       const std::function<void(int kind)>& progress = {});
 
+    // Command5: a plan starts over the quota boxes (by kind number): its own
+    // finds only, the stored formulas counted again (ModelDsip), kind 1.
+    void startScheme(db::Database& database, const std::vector<QString>& quotas);
+    // ModelDsip: StoredCount of every kind whose quota box holds a number.
+    void modelDsip(db::Database& database, const std::vector<QString>& quotas);
+    // Timer2's batch: kinds finish and candidates are tested until the limit,
+    // the quota and end tests after each candidate. A kind finished without a
+    // candidate costs none.
+    SchemeBatchResult runSchemeBatch(const SchemeControls& controls, const SettingsStore& store,
+                                     const History& history, const VerifyOptions& options,
+                                     const BatchLimit& limit);
+    // Started and not ended: Command6 may resume it.
+    bool schemeActive() const { return m_schemeActive; }
+    int schemeKind() const { return m_schemeKind; }
+    int schemeFound() const { return m_schemeFound; }
+
     qint64 testedCount() const { return m_testedCount; }
     bool schemeRun() const { return m_schemeRun; }
     const BoundTexts& boundText() const { return m_boundText; }
@@ -204,6 +236,8 @@ private:
     void testCandidate(Batch& batch, bool* listFull);
     // One tuning sample: drawn, counted and evaluated; no texts, no keep test.
     void tuningSample(Batch& batch, bool first);
+    // SchemeKind to the next kind; true when that ends the plan.
+    bool finishSchemeKind();
 
     const GameProfile& m_profile;
     SearchRandom m_random;
@@ -219,6 +253,9 @@ private:
     Candidate m_lastCandidate;
     CandidateMeasures m_lastMeasures;
     TunedValues m_tuned;
+    bool m_schemeActive = false;
+    int m_schemeKind = 1;
+    int m_schemeFound = 0;
     std::vector<FoundFormula> m_found;
     QStringList m_list;
 };
