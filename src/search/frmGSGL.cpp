@@ -62,6 +62,7 @@ frmGSGL::~frmGSGL() {
 // One engine at a time: each counts its candidates in TestedCount.
 void frmGSGL::stopEngines() {
     Timer1.stop();
+    Timer2.stop();
     Timer3.stop();
 }
 
@@ -317,12 +318,10 @@ void frmGSGL::buildControls() {
     right->addWidget(tuneBox);
     right->addStretch(1);
 
-    // The plan, the tuning and the store come with their engines.
-    for (QPushButton* b : {Command5, Command6, Command7})
-        b->setEnabled(false);
-
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(1);
+    Timer2.setObjectName(QStringLiteral("Timer2"));
+    Timer2.setInterval(1);
     Timer3.setObjectName(QStringLiteral("Timer3"));
     Timer3.setInterval(1);
 
@@ -351,6 +350,12 @@ void frmGSGL::buildControls() {
     connect(Command8, &QPushButton::clicked, this, &frmGSGL::Command8Click);
     connect(Command9, &QPushButton::clicked, this, &frmGSGL::Command9Click);
     connect(Command10, &QPushButton::clicked, this, &frmGSGL::Command10Click);
+    connect(Command5, &QPushButton::clicked, this, &frmGSGL::Command5Click);
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        if (m_search.schemeActive()) Timer2.start();
+    });
+    connect(Command7, &QPushButton::clicked, this, [this] { Timer2.stop(); });
+    connect(&Timer2, &QTimer::timeout, this, &frmGSGL::Timer2Tick);
     connect(Command11, &QPushButton::clicked, this, &frmGSGL::Command11Click);
     connect(Command12, &QPushButton::clicked, this, &frmGSGL::Command12Click);
     connect(&Timer3, &QTimer::timeout, this, &frmGSGL::Timer3Tick);
@@ -561,6 +566,79 @@ void frmGSGL::Command10Click() {
     for (size_t kind = 1; kind < Text5.size(); ++kind)
         Text5[kind]->setText(boxes[kind]);
     Text5LostFocus();
+}
+
+void frmGSGL::Command5Click() {
+    stopEngines();
+    std::vector<QString> quotas(Text5.size());
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        quotas[kind] = Text5[kind]->text();
+    m_search.startScheme(m_session.formulaDb().db(), quotas);
+    paintSchemeLabels();
+    Timer2.start();
+}
+
+// The running kind red, the finished ones blue.
+void frmGSGL::paintSchemeLabels() {
+    const int running = m_search.schemeActive() ? m_search.schemeKind() : int(Label4.size());
+    for (int kind = 1; kind < int(Label4.size()); ++kind) {
+        const QString style = kind < running    ? QStringLiteral("QLabel { color: #0000ff; }")
+                              : kind == running ? QStringLiteral("QLabel { color: #ff0000; }")
+                                                : QString();
+        if (Label4[size_t(kind)]->styleSheet() != style) Label4[size_t(kind)]->setStyleSheet(style);
+    }
+}
+
+// Chooses a kind's options; their handlers load its bounds and term count.
+void frmGSGL::showKind(int kind) {
+    const int p = m_session.profile().positions;
+    const bool direct = kind <= p;
+    const int option = direct ? kind : kind - p;
+    if (option < 1 || option >= int(optXing.size())) return;
+    optXing[size_t(option)]->setChecked(true);
+    opTDG[direct ? 0 : 1]->setChecked(true);
+}
+
+void frmGSGL::Timer2Tick() {
+    SchemeControls controls;
+    controls.quotas.assign(Text5.size(), QString());
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        controls.quotas[kind] = Text5[kind]->text();
+    controls.keepMode = Option4[0]->isChecked();
+    controls.kill = Option2[0]->isChecked();
+    controls.form = candidateForm();
+    controls.termCount = HScroll1->value();
+    const qsizetype listed = m_search.foundTexts().size();
+    BatchLimit limit;
+    limit.budget = kBatchBudget;
+    const SchemeBatchResult r = m_search.runSchemeBatch(
+        controls, m_session.store(), m_session.historyByIssue(), m_session.verifyOptions(), limit);
+    m_kind.searchKill = controls.kill;
+    if (!r.target.isEmpty()) Text1[15]->setText(r.target);
+    if (r.tested > 0) {
+        Text11->setText(m_search.lastCandidate().text);
+        showMeasures();
+    }
+    for (qsizetype i = listed; i < m_search.foundTexts().size(); ++i)
+        List1->addItem(m_search.foundTexts()[i]);
+    Text4->setText(QString::number(m_search.schemeFound()));
+    paintSchemeLabels();
+    if (m_search.schemeActive()) {
+        if (m_kind.searchKind != m_search.schemeKind()) showKind(m_search.schemeKind());
+    }
+    if (r.listFull) {
+        Timer2.stop();
+        dlg::MsgBox(QStringLiteral("找到的公式已达%1条，搜索已停止。请先将公式存入数据库，再继续搜索。")
+                        .arg(SearchSession::kMaxFound),
+                    dlg::Buttons::OK, dlg::Icon::Exclamation);
+        return;
+    }
+    if (!r.ended) return;
+    Timer2.stop();
+    if (chkAutApd[0]->isChecked())
+        storeFound(false);
+    else if (chkAutApd[1]->isChecked())
+        storeFound(true);
 }
 
 void frmGSGL::Command11Click() {

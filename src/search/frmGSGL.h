@@ -65,6 +65,7 @@ public:
     QPushButton* Command12 = nullptr;
     QPushButton* Command20 = nullptr;
     QTimer Timer1;
+    QTimer Timer2;
     QTimer Timer3;
 
     // The kind members the handlers keep.
@@ -91,6 +92,10 @@ private:
     // Command3 (append) and Command4 (replace).
     void storeFound(bool replace);
     void Command8Click();
+    void Command5Click();
+    void Timer2Tick();
+    void paintSchemeLabels();
+    void showKind(int kind);
     void Command11Click();
     void Command12Click();
     void Timer3Tick();

@@ -77,8 +77,8 @@ TEST_F(search_window, FirstStartShowsKindOneAndTheStoredCounts) {
     EXPECT_EQ(in<QLabel>("Label6")->text(), "3");
     EXPECT_EQ(in<QLineEdit>("Text5(1)")->text(), "");
     EXPECT_FALSE(in<QLineEdit>("Text5(8)")->isVisibleTo(&w));
-    for (const char* off : {"Command5", "Command6", "Command7"})
-        EXPECT_FALSE(in<QPushButton>(off)->isEnabled()) << off;
+    EXPECT_FALSE(w.Timer2.isActive());
+    EXPECT_FALSE(w.Timer3.isActive());
 }
 
 TEST_F(search_window, KindControlsFollowEachOther) {
@@ -298,4 +298,57 @@ TEST_F(search_window, TuningProposesBoundsAndTuningAllKindsSavesThem) {
     EXPECT_EQ(store().text("7", "0", "-"), "-") << "no group kind of the first option";
     EXPECT_EQ(in<QLineEdit>("Text1(0)")->text(), store().text("0", "0", "-"));
     EXPECT_EQ(in<QLineEdit>("Text1(8)")->text(), store().text("0", "8", "-"));
+}
+
+TEST_F(search_window, APlanPaintsItsKindsAndStoresAtItsEnd) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    {
+        SettingsStore s = store();
+        const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+        for (int section = 0; section < 14; ++section)
+            for (int b = 0; b < 10; ++b)
+                s.setText(QString::number(section), QString::number(b), open[b]);
+    }
+    openWindow();
+    frmGSGL& w = openSearch();
+    choose("Option4(1)");
+    EXPECT_TRUE(w.chkAutApd[1]->isChecked());
+    in<QLineEdit>("Text5(2)")->setText("3");
+    in<QLineEdit>("Text5(9)")->setText("1000000");
+    click(w.Command5);
+    QElapsedTimer waited;
+    waited.start();
+    while (window().session().search().schemeKind() < 9 && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    click(w.Command7);
+    ASSERT_EQ(window().session().search().schemeKind(), 9);
+    EXPECT_TRUE(in<QLabel>("Label4(9)")->styleSheet().contains("#ff0000"));
+    for (int kind : {1, 2, 7})
+        EXPECT_TRUE(in<QLabel>(QStringLiteral("Label4(%1)").arg(kind))->styleSheet().contains("#0000ff"))
+            << kind;
+    EXPECT_EQ(in<QLabel>("Label4(10)")->styleSheet(), "");
+    EXPECT_TRUE(radio("optXing(2)")->isChecked());
+    EXPECT_TRUE(radio("opTDG(1)")->isChecked());
+    EXPECT_FALSE(w.Timer2.isActive());
+    click(w.Command6);
+    EXPECT_TRUE(w.Timer2.isActive());
+
+    // Met quota: the plan ends and replaces the two tables, as ticked.
+    in<QLineEdit>("Text5(9)")->setText("1");
+    waited.restart();
+    while (w.Timer2.isActive() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(w.Timer2.isActive());
+    EXPECT_EQ(dialogs().prompts().back().text, "公式追加完毕！");
+    const FormulaStore tables(window().session().formulaDb().db(), game());
+    EXPECT_EQ(tables.count("Gongshi2D"), 3);
+    EXPECT_GE(tables.count("Gongshi2G"), 1);
+    EXPECT_EQ(tables.count("Gongshi1D"), 0);
+    for (int kind : {9, 14})
+        EXPECT_TRUE(in<QLabel>(QStringLiteral("Label4(%1)").arg(kind))->styleSheet().contains("#0000ff"))
+            << kind;
+    // An ended plan does not resume.
+    click(w.Command6);
+    EXPECT_FALSE(w.Timer2.isActive());
 }
