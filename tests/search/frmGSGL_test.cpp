@@ -228,6 +228,9 @@ TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
     useProgram("tarvik");
     seedDraws("2016001", 30);
     openWindow();
+    const QString mainTable = window().session().kind().table;
+    ASSERT_NE(mainTable, "Gongshi2G");
+    seedFormula(mainTable, true, "L1A+1");
     frmGSGL& w = openSearch();
     choose("optXing(2)"); // 第六位
     choose("opTDG(1)");
@@ -253,7 +256,13 @@ TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
     EXPECT_EQ(w.kindState().searchKind, 9);
     EXPECT_EQ(window().session().search().foundCount(), 0);
     EXPECT_EQ(w.List1->count(), 3);
-    EXPECT_EQ(FormulaStore(window().session().formulaDb().db(), game()).count("Gongshi2G"), 3);
+    const FormulaStore tables(window().session().formulaDb().db(), game());
+    EXPECT_EQ(tables.count("Gongshi2G"), 3);
+    for (const FormulaRecord& r : tables.allFormulas("Gongshi2G"))
+        EXPECT_TRUE(r.sglGsRate == 0 && r.intGsErrCon == 0 && r.intGsTrueLst == 0);
+    // The main window's own kind verified afresh, the seeded formula included.
+    EXPECT_EQ(window().session().kind().table, mainTable);
+    EXPECT_NE(window().session().formulaState().stats(mainTable, true, 1), nullptr);
 
     // A second press stores nothing and still confirms.
     const size_t asked = dialogs().prompts().size();
