@@ -4,12 +4,22 @@
 // doubles. The loop checks the engine: any difference in the rate or the runs
 // of the first 1,000 candidates fails the benchmark. Target: at least 100,000
 // candidates a second on one core.
+//
+// TuneAllKinds: the tuning of all 13 Tarvik kinds over the same draws, 1,000
+// samples each with eight terms, the settings in a temporary folder. Target:
+// under 5 s on one core. --benchmark_filter=<name> runs one case.
+#include "platform/settings.h"
 #include "platform/vbmath.h"
 #include "search/SearchSession.h"
 #include "workload.h"
 
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -57,13 +67,38 @@ Reference reference(const GameProfile& p, const History& h, const Candidate& c,
     return r;
 }
 
+int tuneAllKinds(const GameProfile& p, const History& h, const VerifyOptions& options) {
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    SettingsStore store(p.settingsApp);
+    SearchSession tuner(p, 7);
+    tuner.loadThresholds(store);
+    for (int kind : tuner.tuneOrder())
+        tuner.storeTermCount(store, kind, 8);
+    int kinds = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    tuner.tuneAllKinds(store, true, {}, QStringLiteral("1000"), h, options, [&](int) { ++kinds; });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("TuneAllKinds: %d samples in %.2f s (target < 5 s)\n", kinds, seconds);
+    return seconds < 5 && kinds == 13000 ? 0 : 1;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    QString filter;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0) filter = QString::fromUtf8(argv[i] + 19);
     const GameProfile& p = tarvikProfile();
     std::mt19937 rng(2024);
     const History h = bench::randomHistory(p, bench::kDraws, rng);
     const VerifyOptions options{0, false, true};
+    if (filter.isEmpty() || QStringLiteral("TuneAllKinds").contains(filter)) {
+        if (tuneAllKinds(p, h, options) != 0) return 1;
+    }
+    // The engine case runs only unfiltered.
+    if (!filter.isEmpty()) return 0;
 
     SearchSession engine(p, 99);
     const int kindNo = engine.kindNumber(3, false);

@@ -1,6 +1,7 @@
 #include "search/SearchSession.h"
 
 #include "evaluation/FormulaCache.h"
+#include "evaluation/FormulaState.h"
 #include "formulas/FormulaStore.h"
 #include "history/History.h"
 #include "platform/settings.h"
@@ -160,6 +161,7 @@ qint64 SearchSession::quotaTotal(const std::vector<QString>& quotas, const std::
 void SearchSession::startManualRun(const std::array<QString, kBoundCount>& boxes) {
     m_testedCount = 0;
     m_schemeRun = false;
+    m_schemeActive = false;
     m_boundText = boundTextsOf(boxes);
 }
 
@@ -181,7 +183,6 @@ struct SearchSession::Batch {
           const VerifyOptions& o)
         : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), table(kindTable),
           tested(testedColumns(profile, h, kindTable)), verifier(profile, h, unusedCache) {}
-
 };
 
 void SearchSession::testCandidate(Batch& batch, bool* listFull) {
@@ -229,6 +230,227 @@ BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, con
     if (m_lastCandidate.text.isEmpty())
         writeCandidateTexts(m_profile, controls.kind, controls.form, m_lastCandidate);
     return result;
+}
+
+void TunedValues::take(const CandidateMeasures& m, bool first) {
+    const auto mv = [first](float& running, float sample, bool better) {
+        if (first)
+            running = sample;
+        else if (better)
+            running = (sample + running) / 2.0f;
+    };
+    mv(rate, m.rate, m.rate > rate);
+    mv(maxMiss, float(m.maxMissRun), float(m.maxMissRun) < maxMiss);
+    mv(maxHit, float(m.maxHitRun), float(m.maxHitRun) > maxHit);
+    mv(lastMiss, float(m.lastMissRun), float(m.lastMissRun) < lastMiss);
+    mv(lastHit, float(m.lastHitRun), float(m.lastHitRun) > lastHit);
+}
+
+std::array<std::optional<QString>, 10> TunedValues::boxes() const {
+    const auto nearest = [](float x) { return QString::number(qint64(std::floor(double(x) + 0.5))); };
+    std::array<std::optional<QString>, 10> b;
+    b[0] = vb::singleText(rate);
+    b[3] = nearest(maxMiss);
+    b[4] = nearest(maxHit);
+    b[7] = nearest(lastMiss);
+    // A lower bound of 0 on the last hit run would keep formulas that just missed.
+    b[8] = std::floor(lastHit) > 0 ? nearest(lastHit) : QStringLiteral("1");
+    return b;
+}
+
+void SearchSession::tuningSample(Batch& batch, bool first) {
+    const SearchKindState& kind = batch.controls.kind;
+    m_lastCandidate = drawCandidate(m_profile, kind.termCount, batch.controls.form, m_random);
+    ++m_testedCount;
+    const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
+    m_lastMeasures = evaluateCandidate(batch.history, batch.verifier, program, batch.tested, kind.searchKill,
+                                       batch.options);
+    m_tuned.take(m_lastMeasures, first);
+}
+
+TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, const History& history,
+                                              const VerifyOptions& options, const BatchLimit& limit) {
+    TuneBatchResult result;
+    ManualRunControls manual;
+    manual.kind = controls.kind;
+    manual.form = controls.form;
+    Batch batch(m_profile, kindTable(controls.kind.searchKind), manual, history, options);
+    const double samples = vb::val(controls.sampleCount);
+    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
+    while (true) {
+        if (!(samples > double(m_testedCount))) {
+            result.finished = true;
+            break;
+        }
+        tuningSample(batch, m_testedCount == 0);
+        ++result.tested;
+        if (limit.candidates > 0 && result.tested >= limit.candidates) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    return result;
+}
+
+void SearchSession::tuneKind(const TuneControls& controls, const History& history,
+                             const VerifyOptions& options, const std::function<void()>& progress) {
+    ManualRunControls manual;
+    manual.kind = controls.kind;
+    manual.form = controls.form;
+    Batch batch(m_profile, kindTable(controls.kind.searchKind), manual, history, options);
+    const double samples = vb::val(controls.sampleCount);
+    for (int s = 1; s <= samples; ++s) {
+        tuningSample(batch, s == 1);
+        if (progress) progress();
+    }
+}
+
+std::vector<int> SearchSession::tuneOrder() const {
+    std::vector<int> order;
+    const int p = m_profile.positions;
+    for (int k = p; k >= 2; --k)
+        order.push_back(kindNumber(k, false));
+    for (int k = p; k >= 1; --k)
+        order.push_back(kindNumber(k, true));
+    return order;
+}
+
+SearchKindState SearchSession::kindState(int kind, bool kill, int termCount) const {
+    const int p = m_profile.positions;
+    const bool direct = kind <= p;
+    const int option = direct ? kind : kind - p;
+    SearchKindState k;
+    k.searchKind = kind;
+    k.kindCaption = m_profile.optionCaptions.value(option - 1);
+    k.playWord = m_profile.playCaptions.value(direct ? 0 : 1);
+    k.searchKill = kill;
+    k.kindPosition = kind;
+    k.termCount = termCount;
+    return k;
+}
+
+void SearchSession::tuneAllKinds(SettingsStore& store, bool kill, const CandidateForm& form,
+                                 const QString& sampleCount, const History& history,
+                                 const VerifyOptions& options,
+                                 const std::function<void(int kind)>& progress) {
+    int terms = 8;
+    for (const int kind : tuneOrder()) {
+        if (!kindSpec(kind)) continue;
+        // The scroll bar keeps its value when the stored text is no term count.
+        terms = termCountOf(termCountText(store, kind)).value_or(terms);
+        TuneControls controls;
+        controls.kind = kindState(kind, kill, terms);
+        controls.form = form;
+        controls.sampleCount = sampleCount;
+        m_testedCount = 0;
+        tuneKind(controls, history, options, [&] {
+            if (progress) progress(kind);
+        });
+        auto boxes = boundBoxes(kind, kill);
+        const auto tuned = m_tuned.boxes();
+        for (size_t b = 0; b < boxes.size(); ++b)
+            if (tuned[b]) boxes[b] = *tuned[b];
+        saveKindSettings(store, kind, kill, boxes, QString::number(terms));
+    }
+}
+
+namespace {
+
+std::optional<double> numberIn(const QString& text) {
+    bool ok = false;
+    const double x = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+} // namespace
+
+void SearchSession::modelDsip(db::Database& database, const std::vector<QString>& quotas) {
+    const FormulaStore formulas(database, m_profile);
+    for (int kind = 1; kind <= kindCount(); ++kind) {
+        m_storedCount[size_t(kind)] = 0;
+        const QString table = kindTable(kind);
+        if (table.isEmpty() || size_t(kind) >= quotas.size() || !numberIn(quotas[size_t(kind)])) continue;
+        m_storedCount[size_t(kind)] = std::max(0, formulas.count(table));
+    }
+}
+
+void SearchSession::startScheme(db::Database& database, const std::vector<QString>& quotas) {
+    m_schemeRun = true;
+    m_schemeActive = true;
+    m_found.clear();
+    m_schemeFound = 0;
+    modelDsip(database, quotas);
+    m_schemeKind = 1;
+}
+
+bool SearchSession::finishSchemeKind() {
+    m_schemeFound = 0;
+    m_schemeKind += isAbsentKind(m_schemeKind + 1) ? 2 : 1;
+    if (m_schemeKind <= kindCount()) return false;
+    m_schemeActive = false;
+    return true;
+}
+
+SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, const SettingsStore& store,
+                                                const History& history, const VerifyOptions& options,
+                                                const BatchLimit& limit) {
+    SchemeBatchResult result;
+    if (!m_schemeActive) return result;
+    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
+    const int p = m_profile.positions;
+    ManualRunControls manual;
+    manual.form = controls.form;
+    std::optional<Batch> batch;
+    int terms = controls.termCount;
+    while (true) {
+        const int k = m_schemeKind;
+        const QString quota = size_t(k) < controls.quotas.size() ? controls.quotas[size_t(k)] : QString();
+        const std::optional<double> q = numberIn(quota);
+        if (!q) {
+            if ((result.ended = finishSchemeKind())) break;
+            continue;
+        }
+        if (controls.keepMode) {
+            const double t = *q - storedCount(k);
+            if (t <= 0) {
+                if ((result.ended = finishSchemeKind())) break;
+                continue;
+            }
+            result.target = QString::number(t, 'g', QLocale::FloatingPointShortest);
+        } else {
+            result.target = quota;
+        }
+        if (!batch || batch->table != kindTable(k) || manual.kind.searchKill != controls.kill) {
+            // What the kind options set: the kind members, its bounds and its term count.
+            terms = termCountOf(termCountText(store, k)).value_or(terms);
+            manual.kind = kindState(k, controls.kill, terms);
+            m_boundText = boundTextsOf(boundBoxes(k, controls.kill));
+            batch.emplace(m_profile, kindTable(k), manual, history, options);
+            batch->bounds = parseBounds(m_boundText);
+        }
+        const int before = foundCount();
+        testCandidate(*batch, &result.listFull);
+        ++result.tested;
+        if (foundCount() > before) {
+            m_found.back().tag = k <= p ? QStringLiteral("D") : QStringLiteral("G");
+            ++m_schemeFound;
+        }
+        if (result.listFull) break;
+        if (m_schemeFound >= vb::val(result.target) && (result.ended = finishSchemeKind())) break;
+        if (limit.candidates > 0 && result.tested >= limit.candidates) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    if (batch && m_lastCandidate.text.isEmpty())
+        writeCandidateTexts(m_profile, manual.kind, controls.form, m_lastCandidate);
+    return result;
+}
+
+FoundStoreResult SearchSession::storeFound(db::Database& database, FormulaState& state, bool replace) {
+    FoundStoreResult r = storeFoundFormulas(database, m_profile, m_found, replace);
+    if (!r.ok) return r;
+    for (const QString& table : r.tables)
+        state.resetTable(table);
+    m_found.clear();
+    return r;
 }
 
 formulaexport::ExportResult SearchSession::exportFound(const QString& folder,

@@ -12,13 +12,17 @@
 #include "formulas/formulaExport.h"
 #include "search/SearchRandom.h"
 #include "search/candidate.h"
+#include "search/foundStore.h"
 
 #include <QString>
 #include <array>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class FormulaCache;
+class FormulaState;
 class SettingsStore;
 struct VerifyOptions;
 
@@ -56,6 +60,49 @@ struct BatchResult {
     int tested = 0;
     bool stopped = false;  // the run ended: stop count reached or list full
     bool listFull = false; // a find had no room left
+};
+
+// The tuning's running values, single precision as the bounds they become.
+struct TunedValues {
+    float rate = 0;
+    float maxMiss = 0;
+    float maxHit = 0;
+    float lastMiss = 0;
+    float lastHit = 0;
+
+    // The first sample of a run seeds every value; a later one moves each
+    // value halfway toward it where it is strictly better on that measure.
+    void take(const CandidateMeasures& sample, bool first);
+    // Text1(0), (3), (4), (7) and (8); the other boxes stay unset.
+    std::array<std::optional<QString>, 10> boxes() const;
+};
+
+// What a tuning run reads from the window: the kind and the candidates' form.
+struct TuneControls {
+    SearchKindState kind;
+    CandidateForm form;
+    QString sampleCount; // Text7
+};
+
+struct TuneBatchResult {
+    int tested = 0;
+    bool finished = false; // the sample count was reached: the boxes are due
+};
+
+// What a scheme run reads from the window, once per batch.
+struct SchemeControls {
+    std::vector<QString> quotas; // Text5 by kind number, 0 unused
+    bool keepMode = true;        // Option4(0) "公式保有数量"
+    bool kill = true;            // Option2(0) "杀"
+    CandidateForm form;
+    int termCount = 8; // the scroll bar's value, kept where a kind stores none
+};
+
+struct SchemeBatchResult {
+    int tested = 0;
+    bool ended = false;    // the last kind finished: the plan's store is due
+    bool listFull = false; // a find had no room left; the plan pauses
+    QString target;        // Text1(15) of the kind searched last, when written
 };
 
 class SearchSession {
@@ -117,6 +164,45 @@ public:
     BatchResult runManualBatch(const ManualRunControls& controls, const History& history,
                                const VerifyOptions& options, const BatchLimit& limit);
 
+    // Command11: a tuning run of the current kind starts.
+    void startTuning() { m_testedCount = 0; }
+    // Timer3's batch: samples while the sample count (read once) is above
+    // TestedCount, until the limit.
+    TuneBatchResult runTuningBatch(const TuneControls& controls, const History& history,
+                                   const VerifyOptions& options, const BatchLimit& limit);
+    // Tm3: the sample count's samples in one go, the first seeding the values.
+    void tuneKind(const TuneControls& controls, const History& history, const VerifyOptions& options,
+                  const std::function<void()>& progress = {});
+    const TunedValues& tuned() const { return m_tuned; }
+
+    // Command12's kinds: the group kinds, then the direct ones, each from the
+    // last position down.
+    std::vector<int> tuneOrder() const;
+    // The kind controls' members for a kind, as its options set them.
+    SearchKindState kindState(int kind, bool kill, int termCount) const;
+    // Command12 without its window: every kind of tuneOrder() tuned in turn
+    // over its stored bounds and term count, then saved as Command8 saves.
+    // `progress` runs after every sample, with the kind being tuned.
+    void tuneAllKinds(SettingsStore& store, bool kill, const CandidateForm& form, const QString& sampleCount,
+                      const History& history, const VerifyOptions& options,
+                      const std::function<void(int kind)>& progress = {});
+
+    // Command5: a plan starts over the quota boxes (by kind number): its own
+    // finds only, the stored formulas counted again (ModelDsip), kind 1.
+    void startScheme(db::Database& database, const std::vector<QString>& quotas);
+    // ModelDsip: StoredCount of every kind whose quota box holds a number.
+    void modelDsip(db::Database& database, const std::vector<QString>& quotas);
+    // Timer2's batch: kinds finish and candidates are tested until the limit,
+    // the quota and end tests after each candidate. A kind finished without a
+    // candidate costs none.
+    SchemeBatchResult runSchemeBatch(const SchemeControls& controls, const SettingsStore& store,
+                                     const History& history, const VerifyOptions& options,
+                                     const BatchLimit& limit);
+    // Started and not ended: Command6 may resume it.
+    bool schemeActive() const { return m_schemeActive; }
+    int schemeKind() const { return m_schemeKind; }
+    int schemeFound() const { return m_schemeFound; }
+
     qint64 testedCount() const { return m_testedCount; }
     bool schemeRun() const { return m_schemeRun; }
     const BoundTexts& boundText() const { return m_boundText; }
@@ -132,6 +218,11 @@ public:
         m_list.clear();
     }
 
+    // Command3 and Command4: the found list into its kinds' tables, appended
+    // or replacing what they held. Only a store that commits forgets the
+    // tables' held state and empties the list (FoundCount 0); List1 stays.
+    FoundStoreResult storeFound(db::Database& database, FormulaState& state, bool replace);
+
     // QuotaTotal and KeepMode, which outlive the window.
     qint64 quotaTotalValue() const { return m_quotaTotal; }
     void setQuotaTotalValue(qint64 total) { m_quotaTotal = total; }
@@ -143,6 +234,10 @@ private:
     struct Batch;
     // One candidate: generation, evaluation, keep test, recording.
     void testCandidate(Batch& batch, bool* listFull);
+    // One tuning sample: drawn, counted and evaluated; no texts, no keep test.
+    void tuningSample(Batch& batch, bool first);
+    // SchemeKind to the next kind; true when that ends the plan.
+    bool finishSchemeKind();
 
     const GameProfile& m_profile;
     SearchRandom m_random;
@@ -157,6 +252,10 @@ private:
     BoundTexts m_boundText;
     Candidate m_lastCandidate;
     CandidateMeasures m_lastMeasures;
+    TunedValues m_tuned;
+    bool m_schemeActive = false;
+    int m_schemeKind = 1;
+    int m_schemeFound = 0;
     std::vector<FoundFormula> m_found;
     QStringList m_list;
 };

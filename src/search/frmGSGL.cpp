@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,8 +22,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -53,7 +56,29 @@ frmGSGL::frmGSGL(Session& session, const QString& issueText, QWidget* parent)
 }
 
 frmGSGL::~frmGSGL() {
+    stopEngines();
+}
+
+// One engine at a time: each counts its candidates in TestedCount.
+void frmGSGL::stopEngines() {
     Timer1.stop();
+    Timer2.stop();
+    Timer3.stop();
+}
+
+CandidateForm frmGSGL::candidateForm() const {
+    CandidateForm form;
+    form.bracketForm = Option6[0]->isChecked();
+    form.randomConstant = Option5[1]->isChecked();
+    form.constantText = Text6->text();
+    return form;
+}
+
+void frmGSGL::showMeasures() {
+    Text3->setText(QString::number(m_search.testedCount()));
+    const auto measures = m_search.lastMeasures().texts();
+    for (size_t i = 0; i < measures.size(); ++i)
+        Text1[10 + i]->setText(measures[i]);
 }
 
 void frmGSGL::buildControls() {
@@ -211,6 +236,8 @@ void frmGSGL::buildControls() {
     button(Command20, "Command20", QStringLiteral("公式中文导出"), 0, 2);
     button(Command3, "Command3", QStringLiteral("公式追加到数据库(&A)"), 1, 0);
     button(Command4, "Command4", QStringLiteral("公式更新到数据库(&N)"), 1, 1);
+    Command3->setToolTip(QStringLiteral("保留软件现有公式然后将所有合格公式追加到软件数据库。"));
+    Command4->setToolTip(QStringLiteral("删除软件现有公式然后将所有合格公式添加到软件数据库。"));
     left->addLayout(buttons);
     Text11 = named(new QLineEdit(this), QStringLiteral("Text11"));
     Text11->setReadOnly(true);
@@ -291,12 +318,12 @@ void frmGSGL::buildControls() {
     right->addWidget(tuneBox);
     right->addStretch(1);
 
-    // The plan, the tuning and the store come with their engines.
-    for (QPushButton* b : {Command3, Command4, Command5, Command6, Command7, Command11, Command12})
-        b->setEnabled(false);
-
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(1);
+    Timer2.setObjectName(QStringLiteral("Timer2"));
+    Timer2.setInterval(1);
+    Timer3.setObjectName(QStringLiteral("Timer3"));
+    Timer3.setInterval(1);
 
     for (int k = 1; k <= positions; ++k)
         connect(optXing[size_t(k)], &QRadioButton::toggled, this, [this, k](bool on) {
@@ -318,9 +345,20 @@ void frmGSGL::buildControls() {
     connect(HScroll2, &QScrollBar::valueChanged, this, [this](int v) { Text7->setText(QString::number(v)); });
     connect(Command1, &QPushButton::clicked, this, &frmGSGL::Command1Click);
     connect(Command2, &QPushButton::clicked, this, [this] { Timer1.stop(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { storeFound(false); });
+    connect(Command4, &QPushButton::clicked, this, [this] { storeFound(true); });
     connect(Command8, &QPushButton::clicked, this, &frmGSGL::Command8Click);
     connect(Command9, &QPushButton::clicked, this, &frmGSGL::Command9Click);
     connect(Command10, &QPushButton::clicked, this, &frmGSGL::Command10Click);
+    connect(Command5, &QPushButton::clicked, this, &frmGSGL::Command5Click);
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        if (m_search.schemeActive()) Timer2.start();
+    });
+    connect(Command7, &QPushButton::clicked, this, [this] { Timer2.stop(); });
+    connect(&Timer2, &QTimer::timeout, this, &frmGSGL::Timer2Tick);
+    connect(Command11, &QPushButton::clicked, this, &frmGSGL::Command11Click);
+    connect(Command12, &QPushButton::clicked, this, &frmGSGL::Command12Click);
+    connect(&Timer3, &QTimer::timeout, this, &frmGSGL::Timer3Tick);
     connect(Command20, &QPushButton::clicked, this, &frmGSGL::Command20Click);
     connect(&Timer1, &QTimer::timeout, this, &frmGSGL::Timer1Tick);
     registerWheelList(List1);
@@ -451,6 +489,7 @@ void frmGSGL::chkAutApdMouseUp(int index) {
 }
 
 void frmGSGL::Command1Click() {
+    stopEngines();
     m_kind.searchKill = Option2[0]->isChecked();
     m_search.startManualRun(boundBoxes());
     Timer1.start();
@@ -459,9 +498,7 @@ void frmGSGL::Command1Click() {
 void frmGSGL::Timer1Tick() {
     ManualRunControls controls;
     controls.kind = m_kind;
-    controls.form.bracketForm = Option6[0]->isChecked();
-    controls.form.randomConstant = Option5[1]->isChecked();
-    controls.form.constantText = Text6->text();
+    controls.form = candidateForm();
     controls.autoStop = Check1->isChecked();
     controls.stopCount = Text1[15]->text();
     const qsizetype listed = m_search.foundTexts().size();
@@ -484,6 +521,33 @@ void frmGSGL::Timer1Tick() {
                     dlg::Buttons::OK, dlg::Icon::Exclamation);
 }
 
+void frmGSGL::storeFound(bool replace) {
+    // A run still going would find into the list being stored.
+    stopEngines();
+    const bool manual = !m_search.schemeRun();
+    const std::optional<FoundFormula> last =
+        m_search.found().empty() ? std::nullopt : std::optional(m_search.found().back());
+    FoundStoreResult r;
+    {
+        const BusyPointer busy;
+        r = m_search.storeFound(m_session.formulaDb().db(), m_session.formulaState(), replace);
+    }
+    if (!r.ok) {
+        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("追加公式"));
+        return;
+    }
+    if (manual && last && last->pos >= 1 && last->pos < int(optXing.size())) {
+        optXing[size_t(last->pos)]->setChecked(true);
+        opTDG[last->tag.endsWith(QLatin1Char('G')) ? 1 : 0]->setChecked(true);
+    }
+    {
+        const BusyPointer busy;
+        m_session.refreshAll();
+    }
+    dlg::MsgBox(QStringLiteral("公式追加完毕！"), dlg::Buttons::OK, dlg::Icon::None,
+                QStringLiteral("追加公式"));
+}
+
 void frmGSGL::Command8Click() {
     m_kind.searchKind = m_search.kindNumber(chosenOption(), !opTDG[1]->isChecked());
     m_search.saveKindSettings(m_session.store(), m_kind.searchKind, m_kind.searchKill, boundBoxes(),
@@ -504,6 +568,145 @@ void frmGSGL::Command10Click() {
     Text5LostFocus();
 }
 
+void frmGSGL::Command5Click() {
+    stopEngines();
+    std::vector<QString> quotas(Text5.size());
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        quotas[kind] = Text5[kind]->text();
+    m_search.startScheme(m_session.formulaDb().db(), quotas);
+    paintSchemeLabels();
+    Timer2.start();
+}
+
+// The running kind red, the finished ones blue.
+void frmGSGL::paintSchemeLabels() {
+    const int running = m_search.schemeActive() ? m_search.schemeKind() : int(Label4.size());
+    for (int kind = 1; kind < int(Label4.size()); ++kind) {
+        const QString style = kind < running    ? QStringLiteral("QLabel { color: #0000ff; }")
+                              : kind == running ? QStringLiteral("QLabel { color: #ff0000; }")
+                                                : QString();
+        if (Label4[size_t(kind)]->styleSheet() != style) Label4[size_t(kind)]->setStyleSheet(style);
+    }
+}
+
+// Chooses a kind's options; their handlers load its bounds and term count.
+void frmGSGL::showKind(int kind) {
+    const int p = m_session.profile().positions;
+    const bool direct = kind <= p;
+    const int option = direct ? kind : kind - p;
+    if (option < 1 || option >= int(optXing.size())) return;
+    optXing[size_t(option)]->setChecked(true);
+    opTDG[direct ? 0 : 1]->setChecked(true);
+}
+
+void frmGSGL::Timer2Tick() {
+    SchemeControls controls;
+    controls.quotas.assign(Text5.size(), QString());
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        controls.quotas[kind] = Text5[kind]->text();
+    controls.keepMode = Option4[0]->isChecked();
+    controls.kill = Option2[0]->isChecked();
+    controls.form = candidateForm();
+    controls.termCount = HScroll1->value();
+    const qsizetype listed = m_search.foundTexts().size();
+    BatchLimit limit;
+    limit.budget = kBatchBudget;
+    const SchemeBatchResult r = m_search.runSchemeBatch(
+        controls, m_session.store(), m_session.historyByIssue(), m_session.verifyOptions(), limit);
+    m_kind.searchKill = controls.kill;
+    if (!r.target.isEmpty()) Text1[15]->setText(r.target);
+    if (r.tested > 0) {
+        Text11->setText(m_search.lastCandidate().text);
+        showMeasures();
+    }
+    for (qsizetype i = listed; i < m_search.foundTexts().size(); ++i)
+        List1->addItem(m_search.foundTexts()[i]);
+    Text4->setText(QString::number(m_search.schemeFound()));
+    paintSchemeLabels();
+    if (m_search.schemeActive()) {
+        if (m_kind.searchKind != m_search.schemeKind()) showKind(m_search.schemeKind());
+    }
+    if (r.listFull) {
+        Timer2.stop();
+        dlg::MsgBox(QStringLiteral("找到的公式已达%1条，搜索已停止。请先将公式存入数据库，再继续搜索。")
+                        .arg(SearchSession::kMaxFound),
+                    dlg::Buttons::OK, dlg::Icon::Exclamation);
+        return;
+    }
+    if (!r.ended) return;
+    Timer2.stop();
+    if (chkAutApd[0]->isChecked())
+        storeFound(false);
+    else if (chkAutApd[1]->isChecked())
+        storeFound(true);
+}
+
+void frmGSGL::Command11Click() {
+    stopEngines();
+    m_search.startTuning();
+    Timer3.start();
+}
+
+void frmGSGL::Timer3Tick() {
+    TuneControls controls;
+    controls.kind = m_kind;
+    controls.form = candidateForm();
+    controls.sampleCount = Text7->text();
+    BatchLimit limit;
+    limit.budget = kBatchBudget;
+    const TuneBatchResult r =
+        m_search.runTuningBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), limit);
+    if (r.tested > 0) showMeasures();
+    if (!r.finished) return;
+    Timer3.stop();
+    const auto boxes = m_search.tuned().boxes();
+    for (size_t b = 0; b < boxes.size(); ++b)
+        if (boxes[b]) Text1[b]->setText(*boxes[b]);
+}
+
+void frmGSGL::Command12Click() {
+    const dlg::Answer answer = dlg::MsgBox(
+        QStringLiteral(
+            "此操作将耗时一分钟到数分钟自动搜索分析各类公式并分析其参数值，归纳出相对参数较高的数值为设置"
+            "软件各类公式搜索的默认值，操作后各类公式搜索默认值将改变，是否确认更改搜索默认值？"),
+        dlg::Buttons::OKCancel, dlg::Icon::Question, QStringLiteral("更新参数默认设置"));
+    if (answer != dlg::Answer::OK) return;
+    stopEngines();
+    const BusyPointer busy;
+    m_kind.searchKill = Option2[0]->isChecked();
+    const int p = m_session.profile().positions;
+    QElapsedTimer shown;
+    shown.start();
+    int shownKind = 0;
+    // The work blocks the window: the kind and the count are painted as it goes.
+    auto progress = [&](int kind) {
+        if (kind == shownKind && shown.elapsed() < 100) return;
+        shown.restart();
+        shownKind = kind;
+        const bool direct = kind <= p;
+        {
+            const QSignalBlocker blockOption(optXing[size_t(direct ? kind : kind - p)]);
+            const QSignalBlocker blockPlay(opTDG[direct ? 0 : 1]);
+            optXing[size_t(direct ? kind : kind - p)]->setChecked(true);
+            opTDG[direct ? 0 : 1]->setChecked(true);
+        }
+        showMeasures();
+        for (QWidget* w : std::initializer_list<QWidget*>{optXing[size_t(direct ? kind : kind - p)], opTDG[0],
+                                                          opTDG[1], Text3})
+            w->repaint();
+    };
+    m_search.tuneAllKinds(m_session.store(), m_kind.searchKill, candidateForm(), Text7->text(),
+                          m_session.historyByIssue(), m_session.verifyOptions(), progress);
+    showMeasures();
+    // The window ends on the last kind tuned, with what was stored for it.
+    const int last = m_search.tuneOrder().back();
+    const int option = last <= p ? last : last - p;
+    optXing[size_t(option)]->setChecked(true);
+    opTDG[last <= p ? 0 : 1]->setChecked(true);
+    optXingClick(option);
+    opTDGClick();
+}
+
 void frmGSGL::Command20Click() {
     formulaexport::ExportResult r;
     {
@@ -522,7 +725,7 @@ void frmGSGL::Command20Click() {
 }
 
 void frmGSGL::closeEvent(QCloseEvent* event) {
-    Timer1.stop();
+    stopEngines();
     QDialog::closeEvent(event);
 }
 

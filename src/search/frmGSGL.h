@@ -65,6 +65,8 @@ public:
     QPushButton* Command12 = nullptr;
     QPushButton* Command20 = nullptr;
     QTimer Timer1;
+    QTimer Timer2;
+    QTimer Timer3;
 
     // The kind members the handlers keep.
     const SearchKindState& kindState() const { return m_kind; }
@@ -87,7 +89,19 @@ private:
     void chkAutApdMouseUp(int index);
 
     void Command1Click();
+    // Command3 (append) and Command4 (replace).
+    void storeFound(bool replace);
     void Command8Click();
+    void Command5Click();
+    void Timer2Tick();
+    void paintSchemeLabels();
+    void showKind(int kind);
+    void Command11Click();
+    void Command12Click();
+    void Timer3Tick();
+    CandidateForm candidateForm() const;
+    void stopEngines();
+    void showMeasures();
     void Command9Click();
     void Command10Click();
     void Command20Click();

@@ -7,6 +7,7 @@
 #include "support/drawPage.h"
 #include "support/ui_MainWindowFixture.h"
 #include "support/ui_mouse.h"
+#include "support/ui_searchStep.h"
 
 #include "formulas/FormulaStore.h"
 #include "games/registry.h"
@@ -335,6 +336,18 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     for (int n = 0; n <= 9; ++n)
         EXPECT_EQ(kills.at(size_t(n)), n == 4 ? 1 : 0) << n;
     EXPECT_EQ(dialogs().prompts().size(), 3u);
+
+    // A search of the first kind, stopped by hand, its finds stored after the typed formula.
+    const SearchStep step = searchAndStore(w, button("Command22"));
+    ASSERT_TRUE(step.opened);
+    EXPECT_GT(step.tested, 0);
+    EXPECT_GT(step.found, 0);
+    EXPECT_EQ(step.foundAfter, 0);
+    ASSERT_EQ(dialogs().prompts().size(), 4u);
+    EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("公式追加完毕！"));
+    const FormulaStore tables(w.session().formulaDb().db(), game());
+    EXPECT_GT(tables.count(QStringLiteral("Gongshi1D")), 1);
+    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1D"))[0].gongshi, QStringLiteral("L1A+L2P-1"));
 }
 
 } // namespace

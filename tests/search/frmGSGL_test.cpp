@@ -77,9 +77,8 @@ TEST_F(search_window, FirstStartShowsKindOneAndTheStoredCounts) {
     EXPECT_EQ(in<QLabel>("Label6")->text(), "3");
     EXPECT_EQ(in<QLineEdit>("Text5(1)")->text(), "");
     EXPECT_FALSE(in<QLineEdit>("Text5(8)")->isVisibleTo(&w));
-    for (const char* off :
-         {"Command3", "Command4", "Command5", "Command6", "Command7", "Command11", "Command12"})
-        EXPECT_FALSE(in<QPushButton>(off)->isEnabled()) << off;
+    EXPECT_FALSE(w.Timer2.isActive());
+    EXPECT_FALSE(w.Timer3.isActive());
 }
 
 TEST_F(search_window, KindControlsFollowEachOther) {
@@ -223,4 +222,142 @@ TEST_F(search_window, KosmarPlaysAndKinds) {
     choose("opTDG(1)");
     choose("Option2(1)");
     EXPECT_EQ(boxes(0, 9), QStringList({"34", "100", "0", "12", "4", "32768", "0", "0", "2", "32768"}));
+}
+
+TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    openWindow();
+    const QString mainTable = window().session().kind().table;
+    ASSERT_NE(mainTable, "Gongshi2G");
+    seedFormula(mainTable, true, "L1A+1");
+    frmGSGL& w = openSearch();
+    choose("optXing(2)"); // 第六位
+    choose("opTDG(1)");
+    const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+    for (int i = 0; i < 10; ++i)
+        in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->setText(open[i]);
+    w.Check1->setChecked(true);
+    w.Text1[15]->setText("3");
+    click(w.Command1);
+    QElapsedTimer waited;
+    waited.start();
+    while (w.Timer1.isActive() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(window().session().search().foundCount(), 3);
+    choose("optXing(1)");
+
+    click(w.Command3);
+    ASSERT_FALSE(dialogs().prompts().empty());
+    EXPECT_EQ(dialogs().prompts().back().text, "公式追加完毕！");
+    EXPECT_EQ(dialogs().prompts().back().title, "追加公式");
+    EXPECT_TRUE(radio("optXing(2)")->isChecked());
+    EXPECT_TRUE(radio("opTDG(1)")->isChecked());
+    EXPECT_EQ(w.kindState().searchKind, 9);
+    EXPECT_EQ(window().session().search().foundCount(), 0);
+    EXPECT_EQ(w.List1->count(), 3);
+    const FormulaStore tables(window().session().formulaDb().db(), game());
+    EXPECT_EQ(tables.count("Gongshi2G"), 3);
+    for (const FormulaRecord& r : tables.allFormulas("Gongshi2G"))
+        EXPECT_TRUE(r.sglGsRate == 0 && r.intGsErrCon == 0 && r.intGsTrueLst == 0);
+    // The main window's own kind verified afresh, the seeded formula included.
+    EXPECT_EQ(window().session().kind().table, mainTable);
+    EXPECT_NE(window().session().formulaState().stats(mainTable, true, 1), nullptr);
+
+    // A second press stores nothing and still confirms.
+    const size_t asked = dialogs().prompts().size();
+    click(w.Command4);
+    EXPECT_EQ(dialogs().prompts().size(), asked + 1);
+    EXPECT_EQ(FormulaStore(window().session().formulaDb().db(), game()).count("Gongshi2G"), 3);
+}
+
+TEST_F(search_window, TuningProposesBoundsAndTuningAllKindsSavesThem) {
+    useProgram("tarvik");
+    seedDraws("2016001", 40);
+    openWindow();
+    frmGSGL& w = openSearch();
+    const QStringList before = boxes(0, 9);
+    click(w.Command11);
+    QElapsedTimer waited;
+    waited.start();
+    while (w.Timer3.isActive() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(w.Timer3.isActive());
+    EXPECT_EQ(w.Text3->text(), "20");
+    const QStringList tuned = boxes(0, 9);
+    for (int b : {1, 2, 5, 6, 9})
+        EXPECT_EQ(tuned[b], before[b]) << b;
+    EXPECT_GE(tuned[8].toInt(), 1);
+    EXPECT_EQ(store().text("0", "0", "-"), "-") << "proposed, not stored";
+
+    dialogs().answer(dlg::Answer::Cancel);
+    click(w.Command12);
+    EXPECT_EQ(dialogs().prompts().back().title, "更新参数默认设置");
+    EXPECT_EQ(dialogs().prompts().back().icon, dlg::Icon::Question);
+    EXPECT_EQ(store().text("13", "0", "-"), "-");
+
+    choose("optXing(4)");
+    click(w.Command12);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(radio("optXing(1)")->isChecked());
+    EXPECT_TRUE(radio("opTDG(0)")->isChecked());
+    EXPECT_EQ(w.kindState().searchKind, 1);
+    for (const char* section : {"13", "8", "0"})
+        EXPECT_NE(store().text(section, "0", "-"), "-") << section;
+    EXPECT_EQ(store().text("7", "0", "-"), "-") << "no group kind of the first option";
+    EXPECT_EQ(in<QLineEdit>("Text1(0)")->text(), store().text("0", "0", "-"));
+    EXPECT_EQ(in<QLineEdit>("Text1(8)")->text(), store().text("0", "8", "-"));
+}
+
+TEST_F(search_window, APlanPaintsItsKindsAndStoresAtItsEnd) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    {
+        SettingsStore s = store();
+        const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+        for (int section = 0; section < 14; ++section)
+            for (int b = 0; b < 10; ++b)
+                s.setText(QString::number(section), QString::number(b), open[b]);
+    }
+    openWindow();
+    frmGSGL& w = openSearch();
+    choose("Option4(1)");
+    EXPECT_TRUE(w.chkAutApd[1]->isChecked());
+    in<QLineEdit>("Text5(2)")->setText("3");
+    in<QLineEdit>("Text5(9)")->setText("1000000");
+    click(w.Command5);
+    QElapsedTimer waited;
+    waited.start();
+    while (window().session().search().schemeKind() < 9 && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    click(w.Command7);
+    ASSERT_EQ(window().session().search().schemeKind(), 9);
+    EXPECT_TRUE(in<QLabel>("Label4(9)")->styleSheet().contains("#ff0000"));
+    for (int kind : {1, 2, 7})
+        EXPECT_TRUE(in<QLabel>(QStringLiteral("Label4(%1)").arg(kind))->styleSheet().contains("#0000ff"))
+            << kind;
+    EXPECT_EQ(in<QLabel>("Label4(10)")->styleSheet(), "");
+    EXPECT_TRUE(radio("optXing(2)")->isChecked());
+    EXPECT_TRUE(radio("opTDG(1)")->isChecked());
+    EXPECT_FALSE(w.Timer2.isActive());
+    click(w.Command6);
+    EXPECT_TRUE(w.Timer2.isActive());
+
+    // Met quota: the plan ends and replaces the two tables, as ticked.
+    in<QLineEdit>("Text5(9)")->setText("1");
+    waited.restart();
+    while (w.Timer2.isActive() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(w.Timer2.isActive());
+    EXPECT_EQ(dialogs().prompts().back().text, "公式追加完毕！");
+    const FormulaStore tables(window().session().formulaDb().db(), game());
+    EXPECT_EQ(tables.count("Gongshi2D"), 3);
+    EXPECT_GE(tables.count("Gongshi2G"), 1);
+    EXPECT_EQ(tables.count("Gongshi1D"), 0);
+    for (int kind : {9, 14})
+        EXPECT_TRUE(in<QLabel>(QStringLiteral("Label4(%1)").arg(kind))->styleSheet().contains("#0000ff"))
+            << kind;
+    // An ended plan does not resume.
+    click(w.Command6);
+    EXPECT_FALSE(w.Timer2.isActive());
 }

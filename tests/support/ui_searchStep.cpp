@@ -1,0 +1,42 @@
+#include "support/ui_searchStep.h"
+
+#include "common/Session.h"
+#include "common/frmMain.h"
+#include "search/frmGSGL.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+SearchStep searchAndStore(frmMain& window, QPushButton* command22) {
+    SearchStep step;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<frmGSGL*>(QApplication::activeModalWidget());
+        if (!w) return;
+        poll.stop();
+        step.opened = true;
+        const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+        for (int i = 0; i < 10; ++i)
+            w->Text1[size_t(i)]->setText(open[i]);
+        w->Command1->click();
+        QElapsedTimer ran;
+        ran.start();
+        while (ran.elapsed() < 100)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        w->Command2->click();
+        step.tested = w->Text3->text().toLongLong();
+        SearchSession& search = window.session().search();
+        step.found = search.foundCount();
+        w->Command3->click();
+        step.foundAfter = search.foundCount();
+        w->close();
+    });
+    poll.start();
+    command22->click();
+    poll.stop();
+    return step;
+}
