@@ -49,6 +49,10 @@ void Session::setLookback(int choice) {
 
 bool Session::appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits,
                          QString* error) {
+    if (!m_profile.procedures.deriveDraw) {
+        if (error) *error = QStringLiteral("本程序尚不能录入开奖号码。");
+        return false;
+    }
     std::vector<int> prev = m_prevDraw;
     const std::vector<int> values = m_profile.procedures.deriveDraw(m_profile, digits, prev, issue, date, std::nullopt);
     if (!appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}, error)) return false;

@@ -1,0 +1,4 @@
+#include "common/frmMain.h"
+#include "games/registry.h"
+
+int main(int argc, char** argv) { return frmMain::run(redmiraProfile(), argc, argv); }
