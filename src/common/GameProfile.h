@@ -107,6 +107,8 @@ struct GameProfile {
     // Look-back item "前指定期": a count of draws or an interval of issues
     // ("intJsqs", "ZDqujian", "lngJSFw0", "lngJSFw1") set in a dialog.
     bool hasIssueRange = false;
+    bool countsStarts = false; // stores "Usetimes" plus one at every start
+    QString kindChoiceCaption = QStringLiteral("位数选择");
     bool hasLotteryKind = false; // Kosmar: two official games ("GsZl")
     int historyIssueWidth = 1500;    // history grid widths in twips
     int historyPositionWidth = 600;

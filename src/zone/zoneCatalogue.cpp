@@ -19,6 +19,9 @@ constexpr std::array<float, 10> kKeepBounds{12, 100, 0, 28, 2, 32768, 0, 0, 2, 3
 void applyZoneDefaults(GameProfile& p) {
     p.family = GameFamily::Zone;
     p.yearDrawCount = 154;
+    p.countsStarts = true;
+    p.kindChoiceCaption = QStringLiteral("种类选择");
+    p.playCaptions.clear();
     p.defaultSelectedMethod = true;
     p.defaultUpdateYears = 6;
     p.dialogUpdateYears = 6;

@@ -136,7 +136,7 @@ TEST_F(settings_menu, TogglesAndChoicesStoreAtOnce) {
     toggleWeightedAccuracy(store, s);
     EXPECT_EQ(stored(store, "ZqlJq"), QStringLiteral("True"));
 
-    chooseLookback(store, s, 4);
+    chooseLookback(store, s, p, 4);
     EXPECT_EQ(stored(store, "JSQS"), QStringLiteral("4"));
     EXPECT_EQ(s.lookbackPeriods, 500);
     chooseResultRow(store, s, true);
@@ -161,7 +161,7 @@ TEST_F(settings_menu, RestoreLeavesYearsInUseAndMethodAlone) {
         SCOPED_TRACE(p->id.toStdString());
         SettingsStore store = freshStore(*p);
         EvalSettings s = readStartupSettings(store, *p);
-        chooseLookback(store, s, 7);
+        chooseLookback(store, s, *p, 7);
         chooseResultRow(store, s, true);
         toggleExcludeCurrent(store, s);
         toggleWeightedAccuracy(store, s);
