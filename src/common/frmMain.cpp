@@ -535,6 +535,11 @@ bool frmMain::numberBoxKey(int box, QKeyEvent* key) {
 }
 
 void frmMain::enterDraw() {
+    if (!m_profile.procedures.deriveDraw) {
+        dlg::MsgBox(QStringLiteral("本程序尚不能录入开奖号码，这一期没有保存。"), dlg::Buttons::OK,
+                    dlg::Icon::Exclamation, QStringLiteral("无法录入"));
+        return;
+    }
     QStringList boxes;
     for (int i = 1; i <= m_profile.positions; ++i)
         boxes << txtIpt[size_t(i)]->text();

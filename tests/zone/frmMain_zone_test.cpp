@@ -106,6 +106,19 @@ TEST_F(zone_startup, ZoneChoiceAndEveryStartOnZoneOne) {
     EXPECT_TRUE(radio(QStringLiteral("optXing(1)"))->isChecked());
 }
 
+// Until the zone derivation lands a typed draw is refused with a message and
+// nothing is stored.
+TEST_F(zone_startup, TypedDrawIsRefusedCleanly) {
+    useGame(varnelProfile());
+    seedDraws(QStringLiteral("2016001"), 3);
+    openWindow();
+    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
+    typeText(QStringLiteral("01020304050607"));
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    EXPECT_TRUE(dialogs().prompts().front().text.contains(QStringLiteral("没有保存")));
+    EXPECT_EQ(storedIssues().size(), 3);
+}
+
 // "JSQS" 10 is the issue-range item only where it exists; an unreadable
 // index reads as the default item.
 TEST_F(zone_startup, StoredLookBackItems) {
