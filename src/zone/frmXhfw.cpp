@@ -70,7 +70,8 @@ bool frmXhfw::eventFilter(QObject* watched, QEvent* event) {
         const QString text = key->text();
         // Delete, the arrows and the like carry no text and still work.
         const bool typed = !text.isEmpty() && text.at(0).isPrint();
-        const bool digit = typed && text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
+        const bool digit =
+            typed && text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
         if (key->key() == Qt::Key_Backspace || (typed && !digit)) {
             QApplication::beep();
             return true;
@@ -87,8 +88,8 @@ void frmXhfw::confirm() {
     int option = AllDraws;
     for (int j = 0; j < 3; ++j)
         if (Option1[j]->isChecked()) option = j;
-    const std::optional<IssueRangeRefusal> refusal =
-        confirmIssueRange(m_store, m_settings, {option, Text1[0]->text(), Text1[1]->text(), Text1[2]->text()});
+    const std::optional<IssueRangeRefusal> refusal = confirmIssueRange(
+        m_store, m_settings, {option, Text1[0]->text(), Text1[1]->text(), Text1[2]->text()});
     if (refusal) {
         dlg::MsgBox(refusal->message, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("输入有误"));
         Text1[refusal->box]->setFocus();

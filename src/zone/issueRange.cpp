@@ -29,8 +29,10 @@ std::optional<IssueRangeRefusal> confirmIssueRange(SettingsStore& store, EvalSet
     const bool firstOk = isIssueOfForm(boxes.first);
     const bool lastOk = isIssueOfForm(boxes.last);
     const std::optional<int> count = countOf(boxes.count);
-    if (boxes.option == Interval && !firstOk) return IssueRangeRefusal{0, issueMessage(QStringLiteral("起始期号"))};
-    if (boxes.option == Interval && !lastOk) return IssueRangeRefusal{1, issueMessage(QStringLiteral("截止期号"))};
+    if (boxes.option == Interval && !firstOk)
+        return IssueRangeRefusal{0, issueMessage(QStringLiteral("起始期号"))};
+    if (boxes.option == Interval && !lastOk)
+        return IssueRangeRefusal{1, issueMessage(QStringLiteral("截止期号"))};
     if (boxes.option == LastDraws && !count)
         return IssueRangeRefusal{2, QStringLiteral("期数必须是0到32767之间的整数。")};
 

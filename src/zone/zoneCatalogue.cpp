@@ -58,8 +58,9 @@ void buildZoneKinds(GameProfile& p, const std::vector<Zone>& zone1, const std::v
 QStringList zoneWholeDrawNames(const QString& zone1, const QString& both, const QStringList& dateNames) {
     QStringList names{"连顺号", both + "和差", "连跳号", both + "差尾", "前期号", "上期号", "本期号"};
     names << dateNames;
-    const QStringList sums{"和数",   "和尾",   "大数个", "小数个", "大数和", "小数和",   "偶数个",  "奇数个",  "偶数和",
-                           "奇数和", "合数个", "质数个", "合数和", "质数和", "重上期个", "同上期个", "最大振幅", "总跨度"};
+    const QStringList sums{"和数",   "和尾",   "大数个",   "小数个",   "大数和",   "小数和",
+                           "偶数个", "奇数个", "偶数和",   "奇数和",   "合数个",   "质数个",
+                           "合数和", "质数和", "重上期个", "同上期个", "最大振幅", "总跨度"};
     for (const QString& s : sums)
         names << zone1 + s;
     for (const QString& s : sums.mid(0, 16))
@@ -69,7 +70,7 @@ QStringList zoneWholeDrawNames(const QString& zone1, const QString& both, const 
 
 void buildZoneCatalogue(GameProfile& p, int count, const QString& perBallLetters,
                         const QStringList& wholeDrawNames) {
-    static const QStringList perBallWords{"码",   "大小", "单双",   "5余",    "3余",    "5段", "平方",
+    static const QStringList perBallWords{"码",     "大小",   "单双", "5余",    "3余",    "5段", "平方",
                                           "互补数", "余位和", "立方", "邻号和", "邻号差", "3段", "码尾"};
     p.paramCode = QStringList{QString()};
     p.paramName = QStringList{QString()};

@@ -22,7 +22,8 @@ protected:
         return a && a->isChecked();
     }
     QString startCount() const {
-        return SettingsStore(game().settingsApp).text(QStringLiteral("Option"), QStringLiteral("Usetimes"), {});
+        return SettingsStore(game().settingsApp)
+            .text(QStringLiteral("Option"), QStringLiteral("Usetimes"), {});
     }
 };
 
@@ -129,8 +130,8 @@ TEST_F(zone_startup, StoredLookBackItems) {
         int choice;
         int periods;
     } cases[] = {
-        {&varnelProfile(), "10", nullptr, 10, 0}, {&varnelProfile(), "10", "500", 10, 500},
-        {&varnelProfile(), "10", "40000", 10, 0}, {&varnelProfile(), "12", nullptr, 3, 300},
+        {&varnelProfile(), "10", nullptr, 10, 0},   {&varnelProfile(), "10", "500", 10, 500},
+        {&varnelProfile(), "10", "40000", 10, 0},   {&varnelProfile(), "12", nullptr, 3, 300},
         {&varnelProfile(), "abc", nullptr, 3, 300}, {&hurvatProfile(), "10", "500", 3, 300},
     };
     for (const auto& c : cases) {

@@ -20,16 +20,21 @@ struct Entry {
 };
 
 const Entry kEntries[] = {
-    {"varnel", 1, "L1A", "前一码"},     {"varnel", 7, "L7A", "后二码"},       {"varnel", 85, "L1M", "连顺号"},
-    {"varnel", 88, "L4M", "前后差尾"},  {"varnel", 92, "L1N", "年份简"},      {"varnel", 93, "L2N", "前区和数"},
-    {"varnel", 126, "L7R", "前后同上期个"}, {"varnel", 127, "L1S", "前一3段"}, {"varnel", 132, "L6S", "后一3段"},
-    {"varnel", 140, "L7T", "后二码尾"}, {"varnel", 141, "L1U", "后区和数"},   {"varnel", 145, "L5U", "年份"},
-    {"varnel", 147, "L7U", "日期"},     {"hurvat", 7, "L7A", "蓝球码"},       {"hurvat", 85, "L1M", "连顺号"},
-    {"hurvat", 88, "L4M", "红蓝差尾"},  {"hurvat", 92, "L1N", "年份"},        {"hurvat", 134, "L1T", "红一码尾"},
-    {"hurvat", 140, "L7T", "蓝球码尾"}, {"oskeln", 8, "L8A", "特码码"},       {"oskeln", 104, "L8M", "特码3段"},
-    {"oskeln", 112, "L8N", "特码码尾"}, {"oskeln", 113, "L1O", "连顺号"},     {"oskeln", 116, "L4O", "平特差尾"},
-    {"oskeln", 120, "L8O", "年份"},     {"oskeln", 121, "L1P", "月份"},       {"oskeln", 122, "L2P", "日期"},
-    {"oskeln", 123, "L3P", "平码和数"}, {"oskeln", 156, "L4T", "平特同上期个"},
+    {"varnel", 1, "L1A", "前一码"},         {"varnel", 7, "L7A", "后二码"},
+    {"varnel", 85, "L1M", "连顺号"},        {"varnel", 88, "L4M", "前后差尾"},
+    {"varnel", 92, "L1N", "年份简"},        {"varnel", 93, "L2N", "前区和数"},
+    {"varnel", 126, "L7R", "前后同上期个"}, {"varnel", 127, "L1S", "前一3段"},
+    {"varnel", 132, "L6S", "后一3段"},      {"varnel", 140, "L7T", "后二码尾"},
+    {"varnel", 141, "L1U", "后区和数"},     {"varnel", 145, "L5U", "年份"},
+    {"varnel", 147, "L7U", "日期"},         {"hurvat", 7, "L7A", "蓝球码"},
+    {"hurvat", 85, "L1M", "连顺号"},        {"hurvat", 88, "L4M", "红蓝差尾"},
+    {"hurvat", 92, "L1N", "年份"},          {"hurvat", 134, "L1T", "红一码尾"},
+    {"hurvat", 140, "L7T", "蓝球码尾"},     {"oskeln", 8, "L8A", "特码码"},
+    {"oskeln", 104, "L8M", "特码3段"},      {"oskeln", 112, "L8N", "特码码尾"},
+    {"oskeln", 113, "L1O", "连顺号"},       {"oskeln", 116, "L4O", "平特差尾"},
+    {"oskeln", 120, "L8O", "年份"},         {"oskeln", 121, "L1P", "月份"},
+    {"oskeln", 122, "L2P", "日期"},         {"oskeln", 123, "L3P", "平码和数"},
+    {"oskeln", 156, "L4T", "平特同上期个"},
 };
 
 } // namespace
@@ -76,8 +81,22 @@ TEST(zone_profile, KindsAndZones) {
     } games[] = {
         {&varnelProfile(), {"前区", "后区", "前后区"}, {1, 2, 3, 4, 5}, {6, 7}, 35, 12, 2, "大乐透Quantilo"},
         {&hurvatProfile(), {"红球", "蓝球", "红蓝"}, {1, 2, 3, 4, 5, 6}, {7}, 33, 16, 2, "双色球Quantilo"},
-        {&oskelnProfile(), {"平码", "特码", "平特"}, {1, 2, 3, 4, 5, 6, 7}, {8}, 31, 31, 1, "福建31选7Quantilo"},
-        {&redmiraProfile(), {"平码", "特码", "平特"}, {1, 2, 3, 4, 5, 6, 7}, {8}, 30, 30, 1, "七乐彩Quantilo"},
+        {&oskelnProfile(),
+         {"平码", "特码", "平特"},
+         {1, 2, 3, 4, 5, 6, 7},
+         {8},
+         31,
+         31,
+         1,
+         "福建31选7Quantilo"},
+        {&redmiraProfile(),
+         {"平码", "特码", "平特"},
+         {1, 2, 3, 4, 5, 6, 7},
+         {8},
+         30,
+         30,
+         1,
+         "七乐彩Quantilo"},
     };
     for (const auto& g : games) {
         const GameProfile& p = *g.p;
@@ -121,11 +140,25 @@ TEST(zone_mapping, ValuesOntoEveryZoneRange) {
         std::optional<int> mapped;
         bool names;
     } cases[] = {
-        {front, 2.5, 2, true},  {front, 3.5, 4, true},   {front, 1.5, 2, true},    {front, 0.5, 0, false},
-        {front, 36, 1, true},   {front, 35, 35, true},   {front, 0, 0, false},     {front, -34, 1, true},
-        {front, -1, -1, false}, {back, 13, 1, true},     {back, 25, 1, true},      {back, 12, 12, true},
-        {blue, 17, 1, true},    {blue, 16, 16, true},    {fifteen, 16, 1, true},   {fifteen, 30, 15, true},
-        {fifteen, -14, 1, true}, {thirty, 31, 1, true},  {front, 2147483648.0, std::nullopt, false},
+        {front, 2.5, 2, true},
+        {front, 3.5, 4, true},
+        {front, 1.5, 2, true},
+        {front, 0.5, 0, false},
+        {front, 36, 1, true},
+        {front, 35, 35, true},
+        {front, 0, 0, false},
+        {front, -34, 1, true},
+        {front, -1, -1, false},
+        {back, 13, 1, true},
+        {back, 25, 1, true},
+        {back, 12, 12, true},
+        {blue, 17, 1, true},
+        {blue, 16, 16, true},
+        {fifteen, 16, 1, true},
+        {fifteen, 30, 15, true},
+        {fifteen, -14, 1, true},
+        {thirty, 31, 1, true},
+        {front, 2147483648.0, std::nullopt, false},
         {front, std::nan(""), std::nullopt, false},
     };
     for (const auto& c : cases) {

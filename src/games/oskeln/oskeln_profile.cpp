@@ -10,8 +10,9 @@ void fillSpecialBallGame(GameProfile& p, int top) {
     buildZoneKinds(p, {Zone{1, 7, top}}, {Zone{8, 8, top}}, {Zone{1, 8, top}});
     applyZoneDefaults(p);
     p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
-    buildZoneCatalogue(p, 156, QStringLiteral("ABCDEFGHIJKLMN"),
-                       zoneWholeDrawNames(QStringLiteral("平码"), QStringLiteral("平特"), {"年份", "月份", "日期"}));
+    buildZoneCatalogue(
+        p, 156, QStringLiteral("ABCDEFGHIJKLMN"),
+        zoneWholeDrawNames(QStringLiteral("平码"), QStringLiteral("平特"), {"年份", "月份", "日期"}));
     p.procedures.entry = {2, true, QStringLiteral("MM-dd")};
 }
 
