@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +50,7 @@ TEST_F(issue_range, ItemTenVerifiesAtOnceAndTheDialogSetsTheCount) {
     ASSERT_NE(dialog(), nullptr);
     EXPECT_TRUE(dialog()->isVisible());
     EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("检索范围"));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(dialog()->frameGeometry()));
     EXPECT_TRUE(dialog()->Option1[2]->isChecked());
     EXPECT_EQ(box(0)->text(), QStringLiteral("2016001"));
     EXPECT_EQ(box(1)->text(), QStringLiteral("2016040"));
