@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -118,6 +119,24 @@ TEST_F(zone_startup, TypedDrawIsRefusedCleanly) {
     ASSERT_EQ(dialogs().prompts().size(), 1u);
     EXPECT_TRUE(dialogs().prompts().front().text.contains(QStringLiteral("没有保存")));
     EXPECT_EQ(storedIssues().size(), 3);
+}
+
+// The windows a zone program opens from its main window before its own forms
+// land open without failing: the parameter window, the past-results list and
+// a calculation over its formulas, in each zone.
+TEST_F(zone_startup, WindowsOpenInEveryZone) {
+    useGame(oskelnProfile());
+    seedDraws(QStringLiteral("2016001"), 20);
+    seedFormula(QStringLiteral("Gongshi3"), true, QStringLiteral("L1A+L8A"));
+    openWindow();
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        radio(QStringLiteral("optXing(%1)").arg(k))->click();
+        click(control<QPushButton>(QStringLiteral("Command4")));
+        click(control<QPushButton>(QStringLiteral("Command12")));
+        click(control<QPushButton>(QStringLiteral("Command23")));
+    }
+    EXPECT_EQ(window().session().kind().table, QStringLiteral("Gongshi3"));
 }
 
 // "JSQS" 10 is the issue-range item only where it exists; an unreadable
