@@ -33,6 +33,7 @@ using WordTable = std::vector<std::pair<QString, QString>>;
 struct EntryForm {
     int boxChars = 1;       // characters a number box takes before the focus moves on
     bool hasDateBox = true; // Text4
+    QString dateBoxFormat = QStringLiteral("yyyy-MM-dd"); // today's date as the date box starts
 };
 
 // Texts that differ between games. The years texts take the most years as %1.

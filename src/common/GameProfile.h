@@ -104,6 +104,11 @@ struct GameProfile {
     int startPosition = 1;   // optXing index chosen at start
     bool startDirect = true; // opTDG(0) chosen at start
     int drawStepDays = 1;    // date box step after a typed draw
+    // Look-back item "前指定期": a count of draws or an interval of issues
+    // ("intJsqs", "ZDqujian", "lngJSFw0", "lngJSFw1") set in a dialog.
+    bool hasIssueRange = false;
+    bool countsStarts = false; // stores "Usetimes" plus one at every start
+    QString kindChoiceCaption = QStringLiteral("位数选择");
     bool hasLotteryKind = false; // Kosmar: two official games ("GsZl")
     int historyIssueWidth = 1500;    // history grid widths in twips
     int historyPositionWidth = 600;

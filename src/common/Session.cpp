@@ -3,12 +3,25 @@
 #include "common/settingsMenu.h"
 #include "history/derive.h"
 #include "history/entry.h"
+#include "platform/database.h"
 #include "platform/settings.h"
+
+namespace {
+
+// The oldest or newest stored issue (SQL `min` or `max`); 0 for none.
+qint64 storedIssue(FormulaDb* formulaDb, const QString& aggregate) {
+    if (!formulaDb) return 0;
+    db::Statement q = formulaDb->db().prepare(QStringLiteral("SELECT %1(strQQH) FROM Lishi").arg(aggregate));
+    return q.step() && !q.isNull(0) ? q.text(0).toLongLong() : 0;
+}
+
+} // namespace
 
 Session::Session(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaDb, QObject* parent)
     : QObject(parent), m_profile(profile), m_formulaDb(std::move(formulaDb)),
       m_store(std::make_unique<SettingsStore>(profile.settingsApp)),
-      m_settings(readStartupSettings(*m_store, profile)),
+      m_settings(readStartupSettings(*m_store, profile, storedIssue(m_formulaDb.get(), QStringLiteral("min")),
+                                     storedIssue(m_formulaDb.get(), QStringLiteral("max")))),
       m_kind(formulaKind(profile, profile.startPosition, profile.startDirect)),
       m_directPlay(profile.startDirect), m_history(profile), m_prevDraw(size_t(profile.positions), 0),
       m_cache(makeColumnIndex(profile.historyColumns())), m_tallies(profile),
@@ -43,12 +56,16 @@ void Session::setKind(int position, bool direct) {
 }
 
 void Session::setLookback(int choice) {
-    chooseLookback(*m_store, m_settings, choice);
+    chooseLookback(*m_store, m_settings, m_profile, choice);
     verify();
 }
 
 bool Session::appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits,
                          QString* error) {
+    if (!m_profile.procedures.deriveDraw) {
+        if (error) *error = QStringLiteral("本程序尚不能录入开奖号码。");
+        return false;
+    }
     std::vector<int> prev = m_prevDraw;
     const std::vector<int> values = m_profile.procedures.deriveDraw(m_profile, digits, prev, issue, date, std::nullopt);
     if (!appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}, error)) return false;

@@ -8,8 +8,19 @@ int lookbackPeriodsOf(int choice) {
     return choice >= 0 && choice <= 9 ? periods[choice] : 300;
 }
 
-EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile) {
+bool isIssueOfForm(const QString& text) {
+    if (text.size() != 7) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return text.mid(4).toInt() >= 1;
+}
+
+EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile, qint64 firstIssue,
+                                 qint64 lastIssue) {
     EvalSettings s;
+    if (profile.countsStarts)
+        store.setInteger(QStringLiteral("Option"), QStringLiteral("Usetimes"),
+                         store.integer(QStringLiteral("Option"), QStringLiteral("Usetimes"), 1) + 1);
     if (profile.hasLotteryKind) {
         // A text that is no 16-bit integer reads as the default; any such
         // integer is kept, even one the menu never sets.
@@ -26,9 +37,23 @@ EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profil
     s.excludeCurrent = store.boolean(kIniSetting, QStringLiteral("SyBq"), true);
     s.weightedAccuracy = store.boolean(kIniSetting, QStringLiteral("ZqlJq"), true);
     s.lookbackChoice = store.integer(kIniSetting, QStringLiteral("JSQS"), 3);
-    if (s.lookbackChoice < 0 || s.lookbackChoice > 9)
+    const int lastChoice = profile.hasIssueRange ? kIssueRangeChoice : 9;
+    if (s.lookbackChoice < 0 || s.lookbackChoice > lastChoice)
         s.lookbackChoice = 3;
     s.lookbackPeriods = lookbackPeriodsOf(s.lookbackChoice);
+    if (profile.hasIssueRange) {
+        s.issueRangeCount = store.integer(kIniSetting, QStringLiteral("intJsqs"), 0);
+        if (s.issueRangeCount < 0 || s.issueRangeCount > 32767)
+            s.issueRangeCount = 0;
+        if (s.lookbackChoice == kIssueRangeChoice)
+            s.lookbackPeriods = s.issueRangeCount;
+        s.useIssueRange = store.boolean(kIniSetting, QStringLiteral("ZDqujian"), false);
+        auto bound = [&](const QString& key, qint64 def) {
+            const QString t = store.text(kIniSetting, key, QString());
+            return isIssueOfForm(t) ? t.toLongLong() : def;
+        };
+        s.issueRange = {bound(QStringLiteral("lngJSFw0"), firstIssue), bound(QStringLiteral("lngJSFw1"), lastIssue)};
+    }
     return s;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class SettingsStore;
 struct GameProfile;
@@ -15,6 +16,21 @@ inline const QString kIniSetting = QStringLiteral("IniSetting");
 inline constexpr int kLotteryKindFucai3D = 53;
 inline constexpr int kLotteryKindPailie3 = 3;
 
+// An interval of issues, both ends included; issues compare as numbers.
+struct IssueRange {
+    qint64 first = 0;
+    qint64 last = 0;
+
+    bool contains(qint64 issue) const { return issue >= first && issue <= last; }
+};
+
+// Whether `text` is an issue of the seven-digit form: a four-digit year and a
+// three-digit serial from 001 (2016001).
+bool isIssueOfForm(const QString& text);
+
+// The look-back item that takes its count from the issue-range dialog.
+inline constexpr int kIssueRangeChoice = 10;
+
 struct EvalSettings {
     int lotteryKind = kLotteryKindFucai3D; // Kosmar ("GsZl"); may hold a value of neither game
     int updateYears = 3;         // years of history the online update keeps
@@ -24,6 +40,11 @@ struct EvalSettings {
     bool weightedAccuracy = true;
     int lookbackChoice = 3;      // JSQS: index of the look-back menu item
     int lookbackPeriods = 300;   // 0: all periods
+    // Games with the issue-range dialog: its count ("intJsqs"), whether its
+    // interval is in force ("ZDqujian") and the interval ("lngJSFw0/1").
+    int issueRangeCount = 0;
+    bool useIssueRange = false;
+    IssueRange issueRange;
 
     // Column whose values the grids show: "Canshu" or "PreCanshu".
     QString resultColumn() const { return showInCurrent ? QStringLiteral("Canshu") : QStringLiteral("PreCanshu"); }
@@ -33,8 +54,12 @@ struct EvalSettings {
 int lookbackPeriodsOf(int choice);
 
 // Reads the evaluation options at start-up; an absent or unreadable value
-// reads as its default. Kosmar's "GsZl" is written back at once.
-EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile);
+// reads as its default. Kosmar's "GsZl" is written back at once, and a game
+// that counts its starts stores "Usetimes" plus one. `firstIssue` and
+// `lastIssue`, the oldest and newest stored issues, are the interval's
+// defaults (0 for none).
+EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile, qint64 firstIssue = 0,
+                                 qint64 lastIssue = 0);
 
 // The current formula kind: a position option with a play option.
 struct FormulaKind {

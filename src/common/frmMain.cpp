@@ -186,7 +186,7 @@ QWidget* frmMain::buildKindChoice() {
     auto* box = new QWidget(this);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* positions = new QGroupBox(QStringLiteral("位数选择"), box);
+    auto* positions = new QGroupBox(m_profile.kindChoiceCaption, box);
     auto* pl = new QGridLayout(positions);
     optXing.assign(size_t(m_profile.kindOptions()) + 1, nullptr);
     for (int k = 1; k <= m_profile.kindOptions(); ++k) {
@@ -200,6 +200,9 @@ QWidget* frmMain::buildKindChoice() {
         });
     }
     layout->addWidget(positions, 1);
+    const QSignalBlocker b1(optXing[size_t(m_profile.startPosition)]);
+    optXing[size_t(m_profile.startPosition)]->setChecked(true);
+    if (m_profile.playCaptions.isEmpty()) return box;
     auto* plays = new QGroupBox(QStringLiteral("玩法选择"), box);
     auto* yl = new QHBoxLayout(plays);
     for (int i = 0; i < 2; ++i) {
@@ -213,9 +216,7 @@ QWidget* frmMain::buildKindChoice() {
     }
     layout->addWidget(plays);
     // Design state, set before the handlers matter: the start kind.
-    const QSignalBlocker b1(optXing[size_t(m_profile.startPosition)]);
     const QSignalBlocker b2(opTDG[m_profile.startDirect ? 0 : 1]);
-    optXing[size_t(m_profile.startPosition)]->setChecked(true);
     opTDG[m_profile.startDirect ? 0 : 1]->setChecked(true);
     opTDG[1]->setEnabled(m_profile.kindOf(m_profile.startPosition, false) != nullptr);
     return box;
@@ -322,7 +323,7 @@ void frmMain::startUp() {
         const QSignalBlocker block1(Option6[1]);
         Option6[m_session->settings().selectedMethod ? 1 : 0]->setChecked(true);
     }
-    if (Text4) Text4->setText(vb::formatDate(QDate::currentDate()));
+    if (Text4) Text4->setText(QDate::currentDate().toString(m_profile.procedures.entry.dateBoxFormat));
     m_issueText = Text1->text();
     MSFlexGrid1->hide();
     m_session->refreshAll();
@@ -333,6 +334,10 @@ void frmMain::startUp() {
 
 void frmMain::positionChosen(int k) {
     const BusyPointer busy;
+    if (!opTDG[0]) {
+        m_session->setKind(k, true);
+        return;
+    }
     if (!m_profile.kindOf(k, false) && !opTDG[0]->isChecked()) {
         // The first position has no group table: switching the play runs its
         // own refresh with this position already chosen.
@@ -385,11 +390,12 @@ void frmMain::showKind() {
     // running these options' own refreshes.
     const FormulaKind& kind = m_session->kind();
     QRadioButton* position = optXing[size_t(kind.position)];
-    QRadioButton* play = opTDG[kind.direct ? 0 : 1];
     // The buttons these uncheck report only that, which no handler acts on.
     const QSignalBlocker b1(position);
-    const QSignalBlocker b2(play);
     position->setChecked(true);
+    QRadioButton* play = opTDG[kind.direct ? 0 : 1];
+    if (!play) return;
+    const QSignalBlocker b2(play);
     play->setChecked(true);
     opTDG[1]->setEnabled(m_profile.kindOf(kind.position, false) != nullptr);
 }
@@ -529,6 +535,11 @@ bool frmMain::numberBoxKey(int box, QKeyEvent* key) {
 }
 
 void frmMain::enterDraw() {
+    if (!m_profile.procedures.deriveDraw) {
+        dlg::MsgBox(QStringLiteral("本程序尚不能录入开奖号码，这一期没有保存。"), dlg::Buttons::OK,
+                    dlg::Icon::Exclamation, QStringLiteral("无法录入"));
+        return;
+    }
     QStringList boxes;
     for (int i = 1; i <= m_profile.positions; ++i)
         boxes << txtIpt[size_t(i)]->text();
@@ -648,6 +659,6 @@ void frmMain::chooseKindOfTable(const QString& table) {
     // The options run their own handlers, each with its refresh.
     if (const KindSpec* kind = m_profile.kindOfTable(table)) {
         optXing[size_t(kind->option)]->setChecked(true);
-        opTDG[kind->play]->setChecked(true);
+        if (opTDG[kind->play]) opTDG[kind->play]->setChecked(true);
     }
 }

@@ -38,6 +38,7 @@ class frmErrarrLei;
 class frmGsCsArr;
 class frmGsbz;
 class frmLslb;
+class frmXhfw;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -289,6 +290,7 @@ private:
     QString m_stepFormula;
     QString m_stepFormulaCN;
     QPointer<frmLslb> m_frmLslb;
+    QPointer<frmXhfw> m_frmXhfw;
     QPointer<frmGsbz> m_frmGsbz;
     QPushButton* Command12 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

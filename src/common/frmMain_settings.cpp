@@ -8,6 +8,7 @@
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/showWorkbook.h"
+#include "zone/frmXhfw.h"
 
 #include <QAction>
 #include <QCursor>
@@ -101,8 +102,19 @@ void frmMain::setupItemTriggered(const QString& name) {
     } else if (name == QLatin1String("mnuZqlJq")) {
         toggleWeightedAccuracy(store, settings);
     } else if (name.startsWith(QLatin1String("mnuQs("))) {
+        const int choice = name.mid(6, name.size() - 7).toInt();
+        if (m_profile.hasIssueRange && choice == kIssueRangeChoice) {
+            // The dialog's values count from the evaluation after its OK.
+            if (!m_frmXhfw) {
+                m_frmXhfw = new frmXhfw(m_session->settings(), m_session->store(), this);
+                m_frmXhfw->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            m_frmXhfw->show();
+            m_frmXhfw->raise();
+            m_frmXhfw->activateWindow();
+        }
         const BusyPointer busy;
-        m_session->setLookback(name.mid(6, name.size() - 7).toInt());
+        m_session->setLookback(choice);
     } else if (name == QLatin1String("mnuSetDay")) {
         runYearsDialog(
             store, settings, m_profile,

@@ -35,6 +35,14 @@ SchemaState schemaState(db::Database& db, const GameProfile& profile) {
     const QSet<QString> lishi = lowerCaseSet(db.columnNames(QStringLiteral("Lishi")));
     if (lishi != lowerCaseSet(QStringList{QStringLiteral("strQQH")} + profile.historyColumns()))
         return SchemaState::Foreign;
+    // Games whose history and formula tables look alike differ in their
+    // numbers: one row of Errarr per number a vote can name.
+    if (db.tableExists(QStringLiteral("Errarr"))) {
+        db::Statement q = db.prepare(QStringLiteral("SELECT count(*), min(num), max(num) FROM Errarr"));
+        const NumberRange r = profile.tallyRange();
+        if (!q.step() || q.int64(0) != r.count() || q.int64(1) != r.low || q.int64(2) != r.high)
+            return SchemaState::Foreign;
+    }
     const QSet<QString> ourTables = lowerCaseSet(profile.formulaTables());
     const QSet<QString> formulaColumns = lowerCaseSet(formulaTableColumns());
     for (const QString& t : tables)

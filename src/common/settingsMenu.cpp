@@ -42,6 +42,8 @@ std::vector<SetupMenuItem> setupMenuItems(const GameProfile& profile) {
         action(QStringLiteral("mnuBuhan"), QStringLiteral("检索期数前溯不含当前期"), true));
     for (int i = 0; i <= 9; ++i)
         periods.children.push_back(action(qsName(i), lookbackCaption(i), true));
+    if (profile.hasIssueRange)
+        periods.children.push_back(action(qsName(kIssueRangeChoice), lookbackCaption(kIssueRangeChoice), true));
     periods.children.push_back(separator());
 
     std::vector<SetupMenuItem> items{
@@ -72,7 +74,7 @@ QHash<QString, bool> setupMenuChecks(const EvalSettings& settings) {
     checks.insert(QStringLiteral("mnuYsXs(1)"), settings.showInCurrent);
     checks.insert(QStringLiteral("mnuBuhan"), settings.excludeCurrent);
     checks.insert(QStringLiteral("mnuZqlJq"), settings.weightedAccuracy);
-    for (int i = 0; i <= 9; ++i)
+    for (int i = 0; i <= kIssueRangeChoice; ++i)
         checks.insert(qsName(i), i == settings.lookbackChoice);
     // A stored kind of neither game ticks neither item.
     checks.insert(lotteryKindItem(0), settings.lotteryKind == kLotteryKindOfItem[0]);
@@ -81,6 +83,7 @@ QHash<QString, bool> setupMenuChecks(const EvalSettings& settings) {
 }
 
 QString lookbackCaption(int choice) {
+    if (choice == kIssueRangeChoice) return QStringLiteral("前指定期");
     return choice == 0 ? QStringLiteral("前所有期") : QStringLiteral("前%1期").arg(lookbackPeriodsOf(choice));
 }
 
@@ -98,11 +101,21 @@ YearsSetting yearsSettingOf(const GameProfile& profile) {
             QStringLiteral("输入有误")};
 }
 
-void chooseLookback(SettingsStore& store, EvalSettings& settings, int choice) {
-    if (choice < 0 || choice > 9) return;
+void chooseLookback(SettingsStore& store, EvalSettings& settings, const GameProfile& profile, int choice) {
+    const bool rangeItem = profile.hasIssueRange && choice == kIssueRangeChoice;
+    if ((choice < 0 || choice > 9) && !rangeItem) return;
     store.setInteger(kIniSetting, kJsqs, choice);
     settings.lookbackChoice = choice;
+    // The dialog of the range item sets the periods when it is confirmed.
+    if (rangeItem) return;
     settings.lookbackPeriods = lookbackPeriodsOf(choice);
+    // A period chosen here is the one in force, not an interval set before.
+    if (profile.hasIssueRange) setUseIssueRange(store, settings, false);
+}
+
+void setUseIssueRange(SettingsStore& store, EvalSettings& settings, bool on) {
+    settings.useIssueRange = on;
+    store.setBoolean(kIniSetting, QStringLiteral("ZDqujian"), on);
 }
 
 void chooseResultRow(SettingsStore& store, EvalSettings& settings, bool showInCurrent) {
@@ -138,7 +151,7 @@ void restoreDefaults(SettingsStore& store, EvalSettings& settings, const GamePro
     settings.weightedAccuracy = true;
     store.setBoolean(kIniSetting, kZqlJq, true);
     store.setInteger(kIniSetting, kIniSerchDay, yearsSettingOf(profile).restoreValue);
-    chooseLookback(store, settings, 3);
+    chooseLookback(store, settings, profile, 3);
 }
 
 int storedUpdateYears(const SettingsStore& store, const GameProfile& profile) {

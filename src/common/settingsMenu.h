@@ -56,7 +56,12 @@ YearsSetting yearsSettingOf(const GameProfile& profile);
 
 // mnuQs(i): stores "JSQS" and takes its period. The caller verifies again,
 // also when i was already chosen.
-void chooseLookback(SettingsStore& store, EvalSettings& settings, int choice);
+// In a game with the issue-range dialog item 10 stores "JSQS" alone (the
+// dialog sets the rest), and items 0..9 also end the interval's force.
+void chooseLookback(SettingsStore& store, EvalSettings& settings, const GameProfile& profile, int choice);
+
+// Whether the issue interval is in force, stored as "ZDqujian" at once.
+void setUseIssueRange(SettingsStore& store, EvalSettings& settings, bool on);
 // mnuYsXs(i): results in the row of their draw (i = 1) or the next (i = 0).
 void chooseResultRow(SettingsStore& store, EvalSettings& settings, bool showInCurrent);
 // mnuBuhan: leaves the current draw out of the look-back, or takes it in.

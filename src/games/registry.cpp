@@ -8,6 +8,10 @@ constexpr ProfileOf kGames[] = {
     tarvikProfile,
     brenokProfile,
     kosmarProfile,
+    varnelProfile,
+    hurvatProfile,
+    oskelnProfile,
+    redmiraProfile,
 };
 
 } // namespace

@@ -12,6 +12,10 @@
 const GameProfile& tarvikProfile();
 const GameProfile& brenokProfile();
 const GameProfile& kosmarProfile();
+const GameProfile& varnelProfile();
+const GameProfile& hurvatProfile();
+const GameProfile& oskelnProfile();
+const GameProfile& redmiraProfile();
 
 // The profile of a program by its name; nullptr for an unknown name.
 const GameProfile* profileByName(const QString& id);

@@ -42,8 +42,9 @@ TEST(FormulaDb, NewFolderGetsEveryTableOfItsGame) {
             EXPECT_TRUE(d.tableExists(t)) << t.toStdString();
             EXPECT_EQ(d.columnNames(t), formulaTableColumns());
         }
-        EXPECT_EQ(scalar(d, "SELECT count(*) FROM Errarr"), 10);
-        EXPECT_EQ(scalar(d, "SELECT min(num) * 100 + max(num) FROM Errarr"), 9);
+        const NumberRange tally = p.tallyRange();
+        EXPECT_EQ(scalar(d, "SELECT count(*) FROM Errarr"), tally.count());
+        EXPECT_EQ(scalar(d, "SELECT min(num) * 100 + max(num) FROM Errarr"), tally.low * 100 + tally.high);
         EXPECT_TRUE(d.tableExists("ErrarrLei"));
         EXPECT_EQ(scalar(d, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name='strQQH'"), 1);
     }
@@ -131,8 +132,8 @@ TEST(FormulaDb, EachGameOpensItsOwnDatabaseOnly) {
                 ASSERT_TRUE(fdb) << message.toStdString();
                 ASSERT_TRUE(appendTestDraws(fdb->db(), made,
                                             {TestDraw(std::vector<int>(size_t(made.positions), 3))}));
-                ASSERT_TRUE(
-                    fdb->db().exec("INSERT INTO Gongshi1D (bolKill, gongshi, idx) VALUES (1, 'L1A', 1)"));
+                ASSERT_TRUE(fdb->db().exec(QStringLiteral("INSERT INTO %1 (bolKill, gongshi, idx) VALUES (1, 'L1A', 1)")
+                                               .arg(made.formulaTables().first())));
             }
             const QString path = QDir(dir.path()).filePath("formula.mdb");
             const QByteArray before = readBytes(path);

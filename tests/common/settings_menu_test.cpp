@@ -136,7 +136,7 @@ TEST_F(settings_menu, TogglesAndChoicesStoreAtOnce) {
     toggleWeightedAccuracy(store, s);
     EXPECT_EQ(stored(store, "ZqlJq"), QStringLiteral("True"));
 
-    chooseLookback(store, s, 4);
+    chooseLookback(store, s, p, 4);
     EXPECT_EQ(stored(store, "JSQS"), QStringLiteral("4"));
     EXPECT_EQ(s.lookbackPeriods, 500);
     chooseResultRow(store, s, true);
@@ -161,7 +161,7 @@ TEST_F(settings_menu, RestoreLeavesYearsInUseAndMethodAlone) {
         SCOPED_TRACE(p->id.toStdString());
         SettingsStore store = freshStore(*p);
         EvalSettings s = readStartupSettings(store, *p);
-        chooseLookback(store, s, 7);
+        chooseLookback(store, s, *p, 7);
         chooseResultRow(store, s, true);
         toggleExcludeCurrent(store, s);
         toggleWeightedAccuracy(store, s);
@@ -276,6 +276,62 @@ TEST_F(settings_menu, ItemsInMenuOrder) {
         captions << periods[size_t(i)].caption;
     EXPECT_EQ(captions, (QStringList{"前所有期", "前100期", "前200期", "前300期", "前500期", "前600期",
                                      "前800期", "前1000期", "前1500期", "前3000期"}));
+}
+
+// The zone rows: the years in "年", Oskeln's 2 to 32, and Varnel's restore,
+// which also ends the interval's force and leaves the dialog's values.
+TEST_F(settings_menu, ZoneYearsRowsAndVarnelsRestore) {
+    {
+        SettingsStore store = freshStore(oskelnProfile());
+        EvalSettings s = readStartupSettings(store, oskelnProfile());
+        const YearsRun run = runYears(store, s, oskelnProfile(), {"1", "33", "abc", "99999", "32"});
+        EXPECT_TRUE(run.storedYears);
+        EXPECT_EQ(run.proposals.first(), QStringLiteral("32"));
+        ASSERT_EQ(run.messages.size(), 4);
+        EXPECT_EQ(run.messages.first(),
+                  QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10年以内的数据，请输入2到32中的自然数。"));
+        EXPECT_EQ(stored(store, "IniSerchDay"), QStringLiteral("32"));
+        EXPECT_EQ(yearsSettingOf(oskelnProfile()).prompt,
+                  QStringLiteral("请输入需要统计的历史号码的年数（2~32中的任意自然数）"));
+    }
+    for (const GameProfile* p : {&varnelProfile(), &hurvatProfile(), &redmiraProfile(), &tarvikProfile()}) {
+        SCOPED_TRACE(p->id.toStdString());
+        SettingsStore store = freshStore(*p);
+        EvalSettings s = readStartupSettings(store, *p);
+        const YearsRun run = runYears(store, s, *p, {"11", std::nullopt});
+        EXPECT_FALSE(run.storedYears);
+        EXPECT_EQ(stored(store, "IniSerchDay"), QStringLiteral("<absent>"));
+        ASSERT_EQ(run.messages.size(), 1);
+        const QString unit = p->family == GameFamily::Zone ? QStringLiteral("10年以内") : QStringLiteral("10天以内");
+        EXPECT_TRUE(run.messages.first().contains(unit)) << run.messages.first().toStdString();
+        EXPECT_TRUE(run.messages.first().endsWith(QStringLiteral("请输入2到10中的自然数。")));
+    }
+    EXPECT_EQ(yearsSettingOf(varnelProfile()).menuCaption, QStringLiteral("历史号码更新检索年(&D)"));
+    EXPECT_EQ(yearsSettingOf(hurvatProfile()).menuCaption, QStringLiteral("历史号码更新检索年(&Y)"));
+
+    const GameProfile& v = varnelProfile();
+    SettingsStore store = freshStore(v);
+    for (const char* key : {"JSFF", "intJsqs", "lngJSFw0", "lngJSFw1"})
+        store.setText(kIniSetting, QLatin1String(key), QStringLiteral("kept"));
+    EvalSettings s = readStartupSettings(store, v);
+    chooseLookback(store, s, v, kIssueRangeChoice);
+    setUseIssueRange(store, s, true);
+    chooseResultRow(store, s, true);
+    toggleExcludeCurrent(store, s);
+    toggleWeightedAccuracy(store, s);
+    restoreDefaults(store, s, v);
+    const struct {
+        const char* key;
+        const char* value;
+    } expected[] = {{"JSQS", "3"},       {"ZDqujian", "False"}, {"LsXs", "False"},   {"SyBq", "True"},
+                    {"ZqlJq", "True"},   {"IniSerchDay", "6"},  {"JSFF", "kept"},    {"intJsqs", "kept"},
+                    {"lngJSFw0", "kept"}, {"lngJSFw1", "kept"}};
+    for (const auto& e : expected)
+        EXPECT_EQ(stored(store, e.key), QString::fromLatin1(e.value)) << e.key;
+    EXPECT_FALSE(s.useIssueRange);
+    EXPECT_EQ(s.lookbackPeriods, 300);
+    EXPECT_TRUE(setupMenuChecks(s).value(QStringLiteral("mnuQs(3)")));
+    EXPECT_FALSE(setupMenuChecks(s).value(QStringLiteral("mnuQs(10)")));
 }
 
 } // namespace

@@ -32,6 +32,12 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->id, name);
         const GameProcedures& g = p->procedures;
+        // The zone games' draws, words and sources come with their history.
+        if (QStringList{"varnel", "hurvat", "oskeln", "redmira"}.contains(name)) {
+            EXPECT_EQ(g.deriveDraw, nullptr);
+            EXPECT_FALSE(g.online);
+            continue;
+        }
         ASSERT_NE(g.deriveDraw, nullptr);
         std::vector<int> prev(size_t(p->positions), 0);
         const std::vector<int> row =

@@ -13,6 +13,13 @@ std::vector<StoredDraw> deriveDraws(const GameProfile& p, const std::vector<Test
     for (const TestDraw& d : draws) {
         issue = d.issue.isEmpty() ? QString::number(issue.toLongLong() + 1) : d.issue;
         date = d.date.isNull() ? date.addDays(1) : d.date;
+        if (!p.procedures.deriveDraw) {
+            // A game without its derivation yet: the balls, every other column 0.
+            std::vector<int> values(size_t(p.historyColumns().size()), 0);
+            std::copy(d.numbers.begin(), d.numbers.end(), values.begin());
+            stored.push_back({issue, values});
+            continue;
+        }
         stored.push_back({issue, p.procedures.deriveDraw(p, d.numbers, previous, issue,
                                                          DrawDate{date.year(), date.month(), date.day()},
                                                          std::nullopt)});

@@ -1,0 +1,8 @@
+// The games of seven balls and a special ball drawn from the same numbers.
+#pragma once
+
+#include "common/GameProfile.h"
+
+// Fills the balls, zones, kinds, catalogue and entry of a seven-plus-special
+// game whose numbers run 1..top.
+void fillSpecialBallGame(GameProfile& profile, int top);

@@ -1,0 +1,16 @@
+// Redmira: seven balls and a special ball, all of 30.
+#include "games/oskeln/specialBall.h"
+#include "games/registry.h"
+
+const GameProfile& redmiraProfile() {
+    static const GameProfile profile = [] {
+        GameProfile p;
+        p.id = QStringLiteral("redmira");
+        p.captionName = QStringLiteral("七乐彩");
+        p.textName = QStringLiteral("七乐彩");
+        p.settingsApp = QStringLiteral("ZEZIZ");
+        fillSpecialBallGame(p, 30);
+        return p;
+    }();
+    return profile;
+}

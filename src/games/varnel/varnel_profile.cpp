@@ -1,0 +1,29 @@
+// Varnel: the two-zone game of five balls of 35 and two of 12.
+#include "games/registry.h"
+#include "zone/zoneCatalogue.h"
+
+const GameProfile& varnelProfile() {
+    static const GameProfile profile = [] {
+        GameProfile p;
+        p.id = QStringLiteral("varnel");
+        p.family = GameFamily::Zone;
+        p.captionName = QStringLiteral("大乐透");
+        p.textName = QStringLiteral("大乐透");
+        p.positions = 7;
+        p.positionNames = {"前一", "前二", "前三", "前四", "前五", "后一", "后二"};
+        p.optionCaptions = {"前区", "后区", "前后区"};
+        const Zone front{1, 5, 35};
+        const Zone back{6, 7, 12};
+        buildZoneKinds(p, {front}, {back}, {front, back});
+        p.settingsApp = QStringLiteral("VIZIV");
+        applyZoneDefaults(p);
+        p.hasIssueRange = true;
+        p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
+        QStringList whole = zoneWholeDrawNames(QStringLiteral("前区"), QStringLiteral("前后"), {"年份简"});
+        whole << QStringList{"后区和数", "后区和尾", "后区跨度", "后区跨尾", "年份", "月份", "日期"};
+        buildZoneCatalogue(p, 147, QStringLiteral("ABCDEFGHIJKLST"), whole);
+        p.procedures.entry = {2, true};
+        return p;
+    }();
+    return profile;
+}

@@ -1,0 +1,86 @@
+#include "zone/zoneCatalogue.h"
+
+TestedSet Zone::tested() const {
+    TestedSet set{{}, NumberRange{1, top}};
+    for (int b = first; b <= last; ++b)
+        set.positions.push_back(b);
+    return set;
+}
+
+namespace {
+
+// Zones search with the digit direct kind's bounds until the zone search sets
+// its own.
+constexpr std::array<float, 10> kKillBounds{94.6f, 100, 0, 2, 48, 32768, 0, 0, 32, 32768};
+constexpr std::array<float, 10> kKeepBounds{12, 100, 0, 28, 2, 32768, 0, 0, 2, 32768};
+
+} // namespace
+
+void applyZoneDefaults(GameProfile& p) {
+    p.family = GameFamily::Zone;
+    p.yearDrawCount = 154;
+    p.countsStarts = true;
+    p.kindChoiceCaption = QStringLiteral("种类选择");
+    p.playCaptions.clear();
+    p.defaultSelectedMethod = true;
+    p.defaultUpdateYears = 6;
+    p.dialogUpdateYears = 6;
+    p.restoreUpdateYears = 6;
+    p.maxUpdateYears = 10;
+    p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
+    p.historyLineTwoDigits = true;
+    p.procedures.entry.boxChars = 2;
+    p.procedures.texts.yearsRangeMessage =
+        QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10年以内的数据，请输入2到%1中的自然数。");
+}
+
+void buildZoneKinds(GameProfile& p, const std::vector<Zone>& zone1, const std::vector<Zone>& zone2,
+                    const std::vector<Zone>& both) {
+    p.kinds.clear();
+    p.exportKindOrder.clear();
+    const std::vector<Zone>* zones[] = {&zone1, &zone2, &both};
+    for (int k = 1; k <= 3; ++k) {
+        KindSpec kind;
+        kind.table = QStringLiteral("Gongshi%1").arg(k);
+        kind.caption = p.optionCaptions.value(k - 1);
+        kind.option = k;
+        kind.play = 0;
+        for (const Zone& z : *zones[k - 1])
+            kind.tested.push_back(z.tested());
+        kind.voteRange = kind.tested.front().range;
+        kind.searchKillBounds = kKillBounds;
+        kind.searchKeepBounds = kKeepBounds;
+        p.kinds.push_back(kind);
+        p.exportKindOrder << kind.table;
+    }
+}
+
+QStringList zoneWholeDrawNames(const QString& zone1, const QString& both, const QStringList& dateNames) {
+    QStringList names{"连顺号", both + "和差", "连跳号", both + "差尾", "前期号", "上期号", "本期号"};
+    names << dateNames;
+    const QStringList sums{"和数",   "和尾",   "大数个",   "小数个",   "大数和",   "小数和",
+                           "偶数个", "奇数个", "偶数和",   "奇数和",   "合数个",   "质数个",
+                           "合数和", "质数和", "重上期个", "同上期个", "最大振幅", "总跨度"};
+    for (const QString& s : sums)
+        names << zone1 + s;
+    for (const QString& s : sums.mid(0, 16))
+        names << both + s;
+    return names;
+}
+
+void buildZoneCatalogue(GameProfile& p, int count, const QString& perBallLetters,
+                        const QStringList& wholeDrawNames) {
+    static const QStringList perBallWords{"码",     "大小",   "单双", "5余",    "3余",    "5段", "平方",
+                                          "互补数", "余位和", "立方", "邻号和", "邻号差", "3段", "码尾"};
+    p.paramCode = QStringList{QString()};
+    p.paramName = QStringList{QString()};
+    int whole = 0;
+    for (int i = 1; i <= count; ++i) {
+        const int ball = (i - 1) % p.positions + 1;
+        const QChar letter(char16_t(u'A' + (i - 1) / p.positions));
+        p.paramCode << QStringLiteral("L%1%2").arg(ball).arg(letter);
+        const qsizetype word = perBallLetters.indexOf(letter);
+        p.paramName << (word >= 0 ? p.positionNames.value(ball - 1) + perBallWords.value(word)
+                                  : wholeDrawNames.value(whole++));
+    }
+}

@@ -1,0 +1,41 @@
+// Builds the kinds and the parameter catalogue of the zone games from their
+// balls, zones and the names of their whole-draw columns.
+#pragma once
+
+#include "common/GameProfile.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// A run of balls (1-based, first..last) whose numbers lie in 1..top.
+struct Zone {
+    int first = 1;
+    int last = 1;
+    int top = 1;
+
+    TestedSet tested() const;
+};
+
+// The values every zone game shares: the family, the year's last serial, the
+// defaults of the years setting and its message, "JSFF" on, the formula
+// grid's widths and two-character entry boxes.
+void applyZoneDefaults(GameProfile& profile);
+
+// Lists the kinds Gongshi1..Gongshi3 of a zone game whose option captions are
+// set: zone 1, zone 2, and both zones as the sets `both`; every kind votes in
+// its first set's range.
+void buildZoneKinds(GameProfile& profile, const std::vector<Zone>& zone1, const std::vector<Zone>& zone2,
+                    const std::vector<Zone>& both);
+
+// Fills paramCode/paramName (index 0 empty) with `count` entries: entry i is
+// column L{b}{letter}, b = ((i - 1) Mod P) + 1, letter 'A' + (i - 1) \ P. A
+// letter of `perBallLetters` names its column after ball b and the letter's
+// word (码, 大小, ... 码尾 in letter order); the other columns take `wholeDrawNames` in index order.
+void buildZoneCatalogue(GameProfile& profile, int count, const QString& perBallLetters,
+                        const QStringList& wholeDrawNames);
+
+// The names of the whole-draw columns every zone game has, in index order:
+// `zone1` and `both` are the captions that begin the sums of zone 1 and of
+// every ball ("前区", "前后"), `dateNames` stand after the issue columns.
+QStringList zoneWholeDrawNames(const QString& zone1, const QString& both, const QStringList& dateNames);
