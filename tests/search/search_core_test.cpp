@@ -37,19 +37,6 @@ Boxes boxesOf(std::initializer_list<const char*> texts) {
     return b;
 }
 
-History randomTestHistory(const GameProfile& p, int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> digit(0, 9);
-    std::vector<TestDraw> draws;
-    for (int n = 0; n < count; ++n) {
-        std::vector<int> numbers(size_t(p.positions));
-        for (int& d : numbers)
-            d = digit(rng);
-        draws.emplace_back(numbers);
-    }
-    return testHistory(p, draws);
-}
-
 SearchKindState kindState(const SearchSession& s, int option, bool direct, bool kill, int terms = 8) {
     const GameProfile& p = s.profile();
     SearchKindState k;

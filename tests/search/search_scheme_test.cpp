@@ -16,19 +16,6 @@
 
 namespace {
 
-History randomHistory(const GameProfile& p, int count) {
-    std::mt19937 rng(9);
-    std::uniform_int_distribution<int> digit(0, 9);
-    std::vector<TestDraw> draws;
-    for (int n = 0; n < count; ++n) {
-        std::vector<int> numbers(size_t(p.positions));
-        for (int& d : numbers)
-            d = digit(rng);
-        draws.emplace_back(numbers);
-    }
-    return testHistory(p, draws);
-}
-
 // Bounds that accept every candidate, three terms, for every kind.
 void openBounds(SearchSession& s, SettingsStore& store) {
     const std::array<QString, 10> open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
@@ -81,7 +68,7 @@ std::vector<QString> quotasOf(const SearchSession& s,
 TEST(search_scheme, QuotasPerKindFillTheirTablesOnly) {
     TempSettings settings;
     const GameProfile& p = tarvikProfile();
-    const History h = randomHistory(p, 30);
+    const History h = randomTestHistory(p, 30, 9);
     TempProgram program(p);
     SettingsStore store(p.settingsApp);
     SearchSession s(p, 17);
@@ -112,7 +99,7 @@ TEST(search_scheme, QuotasPerKindFillTheirTablesOnly) {
 TEST(search_scheme, KeepModeTargetsCountTheStoredFormulas) {
     TempSettings settings;
     const GameProfile& p = tarvikProfile();
-    const History h = randomHistory(p, 30);
+    const History h = randomTestHistory(p, 30, 9);
     TempProgram program(p);
     SettingsStore store(p.settingsApp);
     SearchSession s(p, 4);
@@ -140,7 +127,7 @@ TEST(search_scheme, KeepModeTargetsCountTheStoredFormulas) {
 TEST(search_scheme, BadAndZeroQuotas) {
     TempSettings settings;
     const GameProfile& p = tarvikProfile();
-    const History h = randomHistory(p, 30);
+    const History h = randomTestHistory(p, 30, 9);
     TempProgram program(p);
     SettingsStore store(p.settingsApp);
     SearchSession s(p, 8);
@@ -163,7 +150,7 @@ TEST(search_scheme, KindOrderOfEachGame) {
          {Case{&tarvikProfile(), {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14}},
           Case{&brenokProfile(), {1, 2, 3, 4, 5, 7, 8, 9, 10}}, Case{&kosmarProfile(), {1, 2, 3, 5, 6}}}) {
         const GameProfile& p = *c.game;
-        const History h = randomHistory(p, 20);
+        const History h = randomTestHistory(p, 20, 9);
         TempProgram program(p);
         SettingsStore store(p.settingsApp);
         SearchSession s(p, 1);
@@ -179,7 +166,7 @@ TEST(search_scheme, KindOrderOfEachGame) {
 TEST(search_scheme, BatchesGiveTheSamePlan) {
     TempSettings settings;
     const GameProfile& p = brenokProfile();
-    const History h = randomHistory(p, 40);
+    const History h = randomTestHistory(p, 40, 9);
     TempProgram program(p);
     SettingsStore store(p.settingsApp);
     auto finds = [&](int batch, bool timed) {

@@ -23,19 +23,6 @@ CandidateMeasures sample(float rate, int maxMiss = 0, int maxHit = 0, int lastMi
     return m;
 }
 
-History randomHistory(const GameProfile& p, int count) {
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<int> digit(0, 9);
-    std::vector<TestDraw> draws;
-    for (int n = 0; n < count; ++n) {
-        std::vector<int> numbers(size_t(p.positions));
-        for (int& d : numbers)
-            d = digit(rng);
-        draws.emplace_back(numbers);
-    }
-    return testHistory(p, draws);
-}
-
 TuneControls controlsFor(const SearchSession& s, int kind, const QString& samples) {
     TuneControls c;
     c.kind = s.kindState(kind, true, 4);
@@ -80,7 +67,7 @@ TEST(search_tuning, RunningValuesMoveHalfwayTowardBetterSamples) {
 
 TEST(search_tuning, BatchesGiveTheSameRunAsOneSamplePerTick) {
     const GameProfile& p = tarvikProfile();
-    const History h = randomHistory(p, 60);
+    const History h = randomTestHistory(p, 60, 5);
     const VerifyOptions options{0, false, true};
     struct Outcome {
         qint64 tested;
@@ -119,7 +106,7 @@ TEST(search_tuning, BatchesGiveTheSameRunAsOneSamplePerTick) {
 
 TEST(search_tuning, EveryKindOnceInItsOrderAndSaved) {
     TempSettings settings;
-    const History tarvikHistory = randomHistory(tarvikProfile(), 40);
+    const History tarvikHistory = randomTestHistory(tarvikProfile(), 40, 5);
     struct Case {
         const GameProfile* game;
         int kinds;
@@ -129,7 +116,7 @@ TEST(search_tuning, EveryKindOnceInItsOrderAndSaved) {
     for (const Case& c : {Case{&tarvikProfile(), 13, "13", "0"}, Case{&brenokProfile(), 9, "9", "0"},
                           Case{&kosmarProfile(), 5, "5", "0"}}) {
         const GameProfile& p = *c.game;
-        const History h = p.positions == tarvikProfile().positions ? tarvikHistory : randomHistory(p, 40);
+        const History h = p.positions == tarvikProfile().positions ? tarvikHistory : randomTestHistory(p, 40, 5);
         SettingsStore store(p.settingsApp);
         SearchSession s(p, 3);
         s.loadThresholds(store);

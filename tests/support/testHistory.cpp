@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 std::vector<StoredDraw> deriveDraws(const GameProfile& p, const std::vector<TestDraw>& draws,
                                     std::vector<int> previous) {
     if (previous.empty()) previous.assign(size_t(p.positions), 0);
@@ -46,4 +48,18 @@ bool appendTestDraws(db::Database& database, const GameProfile& p, const std::ve
         return false;
     }
     return true;
+}
+
+History randomTestHistory(const GameProfile& p, int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<TestDraw> draws;
+    for (int n = 0; n < count; ++n) {
+        std::vector<int> numbers(size_t(p.positions));
+        for (int i = 0; i < p.positions; ++i) {
+            const NumberRange range = p.rangeOfPosition(i + 1);
+            numbers[size_t(i)] = std::uniform_int_distribution<int>(range.low, range.high)(rng);
+        }
+        draws.emplace_back(numbers);
+    }
+    return testHistory(p, draws);
 }

@@ -38,6 +38,10 @@ std::vector<StoredDraw> deriveDraws(const GameProfile& p, const std::vector<Test
 // The in-memory history of `draws`, given in issue order.
 History testHistory(const GameProfile& p, const std::vector<TestDraw>& draws);
 
+// The in-memory history of `count` draws of random numbers, each position's
+// from its range, drawn from a generator seeded with `seed`.
+History randomTestHistory(const GameProfile& p, int count, unsigned seed);
+
 // Derives `draws` after the newest draw stored and appends them in one go;
 // false, with a test failure naming the reason, when the store refuses them.
 bool appendTestDraws(db::Database& database, const GameProfile& p, const std::vector<TestDraw>& draws);
