@@ -32,8 +32,10 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->id, name);
         const GameProcedures& g = p->procedures;
-        // The zone games' draws, words and sources come with their history.
-        if (QStringList{"varnel", "hurvat", "oskeln", "redmira"}.contains(name)) {
+        // The zone games' words and sources come with their history, the
+        // derivations of all but Varnel later still.
+        const bool zone = QStringList{"varnel", "hurvat", "oskeln", "redmira"}.contains(name);
+        if (zone && name != QStringLiteral("varnel")) {
             EXPECT_EQ(g.deriveDraw, nullptr);
             EXPECT_FALSE(g.online);
             continue;
@@ -44,6 +46,10 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
             g.deriveDraw(*p, std::vector<int>(size_t(p->positions), 1), prev, QStringLiteral("2016001"),
                          DrawDate{2016, 1, 1}, std::nullopt);
         EXPECT_EQ(qsizetype(row.size()), p->historyColumns().size());
+        if (zone) {
+            EXPECT_FALSE(g.online);
+            continue;
+        }
         EXPECT_FALSE(g.wordTable.empty());
         ASSERT_TRUE(g.online);
         EXPECT_TRUE(g.online->yearPath || !g.online->pathAndQuery.isEmpty());

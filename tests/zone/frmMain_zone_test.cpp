@@ -108,10 +108,10 @@ TEST_F(zone_startup, ZoneChoiceAndEveryStartOnZoneOne) {
     EXPECT_TRUE(radio(QStringLiteral("optXing(1)"))->isChecked());
 }
 
-// Until the zone derivation lands a typed draw is refused with a message and
-// nothing is stored.
+// A zone program without its derivation refuses a typed draw with a message and
+// stores nothing.
 TEST_F(zone_startup, TypedDrawIsRefusedCleanly) {
-    useGame(varnelProfile());
+    useGame(hurvatProfile());
     seedDraws(QStringLiteral("2016001"), 3);
     openWindow();
     focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));

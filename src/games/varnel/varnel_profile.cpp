@@ -1,5 +1,6 @@
 // Varnel: the two-zone game of five balls of 35 and two of 12.
 #include "games/registry.h"
+#include "games/varnel/varnel_derive.h"
 #include "zone/zoneCatalogue.h"
 
 const GameProfile& varnelProfile() {
@@ -23,6 +24,7 @@ const GameProfile& varnelProfile() {
         whole << QStringList{"后区和数", "后区和尾", "后区跨度", "后区跨尾", "年份", "月份", "日期"};
         buildZoneCatalogue(p, 147, QStringLiteral("ABCDEFGHIJKLST"), whole);
         p.procedures.entry = {2, true};
+        p.procedures.deriveDraw = computeVarnelColumns;
         return p;
     }();
     return profile;
