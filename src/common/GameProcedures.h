@@ -47,6 +47,8 @@ struct GameTexts {
 struct GameProcedures {
     DrawDerivation deriveDraw = nullptr;
     EntryForm entry;
+    // Runs of positions (first, last, 1-based) whose typed numbers must differ.
+    std::vector<std::pair<int, int>> distinctRuns;
     std::optional<OnlineSource> online;   // none: no online history update
     std::optional<ParamTable> paramTable; // none: the parameter window shows an empty grid
     WordTable wordTable;                  // empty: no formula word is translated

@@ -39,6 +39,16 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
                                        .arg(range.low)
                                        .arg(range.high)};
     }
+    for (const auto& [first, last] : p.procedures.distinctRuns)
+        for (int i = first + 1; i <= last; ++i)
+            for (int j = first; j < i; ++j)
+                if (boxes.value(i - 1).toInt() == boxes.value(j - 1).toInt())
+                    return EntryProblem{
+                        i,
+                        QStringLiteral("开奖号的第%1个号码框（%2）与第%3个号码框重复：同一区的号码不能相同。")
+                            .arg(i)
+                            .arg(p.positionNames.value(i - 1))
+                            .arg(j)};
     if (!isValidIssue(issue)) return EntryProblem{0, issueFormMessage()};
     if (history.issues().contains(issue)) return EntryProblem{0, duplicateMessage(issue)};
     if (form.hasDateBox && !vb::parseDate(date))

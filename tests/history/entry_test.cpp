@@ -161,3 +161,42 @@ TEST_F(EntryTest, EmptyHistoryHasZeroLastDraw) {
 }
 
 } // namespace
+
+namespace {
+
+// Varnel's checks: each zone's range, no number twice in a zone (the same
+// number in both zones is fine), the issue's form and a stored issue.
+TEST(EntryCheck, VarnelZones) {
+    const GameProfile& v = varnelProfile();
+    TempProgram program{v};
+    ASSERT_TRUE(
+        appendTestDraws(program.db(), v, {{{7, 12, 19, 25, 33, 4, 9}, "2015154", QDate(2016, 4, 29)}}));
+    const History history = History::load(program.db(), v);
+    const QStringList good{"03", "07", "19", "26", "33", "04", "11"};
+    EXPECT_FALSE(checkTypedDraw(v, "2016001", "2016-04-30", good, history));
+    EXPECT_FALSE(checkTypedDraw(v, "2016001", "2016-04-30", {"3", "7", "19", "26", "33", "3", "7"}, history));
+    const struct {
+        QString issue, date;
+        QStringList boxes;
+        int box;
+        QString mentions;
+    } cases[] = {
+        {"2016001", "2016-04-30", {"03", "07", "", "26", "33", "04", "11"}, 3, "1到35"},
+        {"2016001", "2016-04-30", {"03", "36", "19", "26", "33", "04", "11"}, 2, "1到35"},
+        {"2016001", "2016-04-30", {"03", "07", "19", "26", "33", "04", "13"}, 7, "1到12"},
+        {"2016001", "2016-04-30", {"03", "19", "19", "26", "33", "04", "11"}, 3, "第2个"},
+        {"2016001", "2016-04-30", {"03", "07", "19", "26", "33", "4", "04"}, 7, "第6个"},
+        {"16001", "2016-04-30", good, 0, "2016001"},
+        {"2015154", "2016-04-30", good, 0, "2015154"},
+        {"2016001", "2016-02-30", good, -1, "日期无效"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.issue + " " + c.date + " " + c.boxes.join(',')).toStdString());
+        const auto problem = checkTypedDraw(v, c.issue, c.date, c.boxes, history);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->box, c.box);
+        EXPECT_TRUE(problem->message.contains(c.mentions)) << problem->message.toStdString();
+    }
+}
+
+} // namespace

@@ -24,6 +24,7 @@ const GameProfile& varnelProfile() {
         whole << QStringList{"后区和数", "后区和尾", "后区跨度", "后区跨尾", "年份", "月份", "日期"};
         buildZoneCatalogue(p, 147, QStringLiteral("ABCDEFGHIJKLST"), whole);
         p.procedures.entry = {2, true};
+        p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
         p.procedures.deriveDraw = computeVarnelColumns;
         return p;
     }();
