@@ -2,7 +2,6 @@
 // another, the serial slots at the year's ends, a first draw, and the rules
 // that cross the zones.
 #include "games/registry.h"
-#include "games/varnel/varnel_derive.h"
 #include "history/derive.h"
 
 #include <gtest/gtest.h>
