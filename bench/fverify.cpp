@@ -22,9 +22,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: fverify --game tarvik|brenok|kosmar --folder DIR --table T [--mode kill|keep]\n"
-    "               [--lookback N] [--weighted 0|1] [--exclude 0|1]\n"
-    "defaults: --mode kill --lookback 300 --weighted 1 --exclude 1 (lookback 0: the whole history)\n";
+    "usage: fverify --game NAME --folder DIR --table T [--mode kill|keep]\n"
+    "               [--lookback N] [--weighted 0|1] [--exclude 0|1] [--range FIRST-LAST]\n"
+    "defaults: --mode kill --lookback 300 --weighted 1 --exclude 1 (lookback 0: the whole history)\n"
+    "--range: the draws of issues FIRST to LAST, both included, in place of the look-back\n";
 
 int badArguments(const QString& why) {
     std::fprintf(stderr, "fverify: %s\n%s", qPrintable(why), kUsage);
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
                                  {QStringLiteral("lookback"), QStringLiteral("300")},
                                  {QStringLiteral("weighted"), QStringLiteral("1")},
                                  {QStringLiteral("exclude"), QStringLiteral("1")}};
-    const QStringList known{"game", "folder", "table", "mode", "lookback", "weighted", "exclude"};
+    const QStringList known{"game", "folder", "table", "mode", "lookback", "weighted", "exclude", "range"};
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (!arg.startsWith(QLatin1String("--")) || !known.contains(arg.mid(2)))
@@ -81,6 +82,16 @@ int main(int argc, char** argv) {
     if (!weighted || !exclude) return badArguments(QStringLiteral("--weighted and --exclude take 0 or 1"));
     options.weighted = *weighted;
     options.excludeCurrent = *exclude;
+    options.firstDrawInWindow = profile->windowTakesFirstDraw;
+    if (args.contains(QStringLiteral("range"))) {
+        const QStringList ends = args.value(QStringLiteral("range")).split(QLatin1Char('-'));
+        bool firstOk = false;
+        bool lastOk = false;
+        const IssueRange range{ends.value(0).toLongLong(&firstOk), ends.value(1).toLongLong(&lastOk)};
+        if (ends.size() != 2 || !firstOk || !lastOk)
+            return badArguments(QStringLiteral("--range takes two issues, FIRST-LAST"));
+        options.issueInterval = range;
+    }
 
     QString error;
     const QString path = QDir(args.value(QStringLiteral("folder"))).filePath(QStringLiteral("formula.mdb"));

@@ -30,8 +30,10 @@ Session::Session(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
 Session::~Session() = default;
 
 VerifyOptions Session::verifyOptions() const {
-    return {m_settings.lookbackPeriods, m_settings.excludeCurrent, m_settings.weightedAccuracy,
-            m_profile.windowTakesFirstDraw};
+    VerifyOptions options{m_settings.lookbackPeriods, m_settings.excludeCurrent, m_settings.weightedAccuracy,
+                          m_profile.windowTakesFirstDraw};
+    if (m_settings.useIssueRange) options.issueInterval = m_settings.issueRange;
+    return options;
 }
 
 std::vector<FormulaRecord> Session::currentFormulas() const {

@@ -12,8 +12,11 @@ std::vector<CalcuRow> YansuanCalcu(const GameProfile& profile, const History& hi
     run.keepStatistics = false;
     run.calcValues = CalcValueRule::ChosenOnly;
     run.finalRunOnly = true;
+    // The export scores over the look-back even while an issue interval is in force.
+    VerifyOptions lookback = options;
+    lookback.issueInterval.reset();
     const EvaluationRun done =
-        evaluateFormulas(profile, history, cache, formulas, table, kill, options, run, state);
+        evaluateFormulas(profile, history, cache, formulas, table, kill, lookback, run, state);
     std::vector<CalcuRow> rows;
     rows.reserve(done.formulas.size());
     for (const EvaluatedFormula& e : done.formulas)

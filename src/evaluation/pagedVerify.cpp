@@ -34,7 +34,7 @@ quint8 outcome(char success) {
 class FinalRunWalk {
 public:
     FinalRunWalk(const History& history, const TestedSets& tested, const VerifyOptions& options)
-        : m_data(columnDataOf(history)), m_window(verifyWindow(history.count(), options)),
+        : m_data(columnDataOf(history)), m_window(verifyWindow(history, options)),
           m_newest(history.count() - 1) {
         for (const TestedColumns& set : tested) {
             Set s{set.range, {}};
@@ -133,7 +133,7 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     const bool display = run.display && !run.finalRunOnly;
     EvaluationRun out;
     out.displayed = display;
-    out.totalWeight = windowTotalWeight(history.count(), options);
+    out.totalWeight = windowTotalWeight(history, options);
     if (keepStatistics) state.setTotalWeight(table, kill, out.totalWeight);
     const int first = std::max(run.firstFormula, 1);
     const int last = int(std::min<qint64>(run.lastFormula, qint64(formulas.size())));

@@ -33,15 +33,34 @@ ColumnData columnDataOf(const History& history) {
 VerifyWindow verifyWindow(int drawCount, const VerifyOptions& options) {
     VerifyWindow w;
     w.last = drawCount - 1;
-    // The oldest draw has no prediction: it is scored (as a miss) only where
-    // the game's window takes it in.
+    // The oldest draw has no prediction: the whole history starts after it,
+    // and only a look-back that reaches it takes it in (as a miss), where the
+    // game's window does.
+    if (options.lookbackPeriods <= 0) {
+        w.first = 1;
+        return w;
+    }
     const int oldest = options.firstDrawInWindow ? 0 : 1;
-    if (options.lookbackPeriods <= 0)
-        w.first = oldest;
-    else
-        w.first = drawCount - options.lookbackPeriods - (options.excludeCurrent ? 0 : 1);
+    w.first = drawCount - options.lookbackPeriods - (options.excludeCurrent ? 0 : 1);
     if (w.first < oldest)
         w.first = oldest;
+    return w;
+}
+
+VerifyWindow verifyWindow(const History& history, const VerifyOptions& options) {
+    if (!options.issueInterval)
+        return verifyWindow(history.count(), options);
+    // Issues are stored in ascending order; a reversed interval or one
+    // outside the history leaves the window empty.
+    const QStringList& issues = history.issues();
+    VerifyWindow w{0, -1};
+    for (int i = 0; i < issues.size(); ++i) {
+        if (!options.issueInterval->contains(issues[i].toLongLong()))
+            continue;
+        if (w.last < w.first)
+            w.first = i;
+        w.last = i;
+    }
     return w;
 }
 
@@ -122,7 +141,7 @@ Verifier::Verifier(const GameProfile&, const History& history, FormulaCache& cac
 
 FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const TestedSets& tested,
                                      const VerifyOptions& options, VerifyExtent extent) {
-    return verify(m_cache.get(gongshi), kill, tested, options, verifyWindow(m_history.count(), options), extent);
+    return verify(m_cache.get(gongshi), kill, tested, options, verifyWindow(m_history, options), extent);
 }
 
 void Verifier::score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last) {
@@ -253,9 +272,19 @@ QString rateText(const FormulaStats& stats, qint64 totalWeight) {
         .arg(totalWeight);
 }
 
+namespace {
+qint64 totalWeightOf(const VerifyWindow& window, bool weighted) {
+    const qint64 n = window.size();
+    return weighted ? n * (n + 1) * (2 * n + 1) / 6 : n;
+}
+} // namespace
+
 qint64 windowTotalWeight(int drawCount, const VerifyOptions& options) {
-    const qint64 n = verifyWindow(drawCount, options).size();
-    return options.weighted ? n * (n + 1) * (2 * n + 1) / 6 : n;
+    return totalWeightOf(verifyWindow(drawCount, options), options.weighted);
+}
+
+qint64 windowTotalWeight(const History& history, const VerifyOptions& options) {
+    return totalWeightOf(verifyWindow(history, options), options.weighted);
 }
 
 std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/GameProfile.h"
+#include "common/SharedState.h"
 #include "evaluation/FormulaState.h"
 
 #include <QString>
@@ -32,6 +33,9 @@ struct VerifyOptions {
     // window (it has no prediction, so it counts as a miss); else the window
     // starts at the second draw.
     bool firstDrawInWindow = false;
+    // An interval of issues in force: the window is its draws, the oldest
+    // draw included when the interval holds it, and the look-back is unused.
+    std::optional<IssueRange> issueInterval = std::nullopt;
 };
 
 class ColumnData;
@@ -47,6 +51,9 @@ struct VerifyWindow {
 };
 // The look-back window of a history of `drawCount` draws.
 VerifyWindow verifyWindow(int drawCount, const VerifyOptions& options);
+// The window over `history`: the issue interval's draws when one is in
+// force, else the look-back window.
+VerifyWindow verifyWindow(const History& history, const VerifyOptions& options);
 
 // History columns of one tested set of a kind, with their range.
 struct TestedColumns {
@@ -128,6 +135,7 @@ QString rateText(const FormulaStats& stats, qint64 totalWeight);
 
 // Sum of the weights of the window's draws: TotalWeight.
 qint64 windowTotalWeight(int drawCount, const VerifyOptions& options);
+qint64 windowTotalWeight(const History& history, const VerifyOptions& options);
 
 // One run over every formula of `table` in one mode (Yansuan without its
 // grids): statistics and 计算值 land in `state` under the table and mode.

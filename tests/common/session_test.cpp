@@ -204,3 +204,23 @@ TEST_F(SessionTest, WriteBackReportsRenumberingAndFailure) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionTest, IssueIntervalInForceIsTheWindow) {
+    session->refreshHistory();
+    session->settings().weightedAccuracy = false;
+    session->settings().issueRange = {2016031, 2016040};
+    qint64 totalWeight = -1;
+    QObject::connect(session.get(), &Session::verified,
+                     [&](EvaluationRun& run) { totalWeight = run.totalWeight; });
+    session->settings().useIssueRange = true;
+    ASSERT_TRUE(session->verify());
+    EXPECT_EQ(totalWeight, 10) << "both ends included";
+    session->settings().useIssueRange = false;
+    session->settings().lookbackPeriods = 5;
+    ASSERT_TRUE(session->verify());
+    EXPECT_EQ(totalWeight, 5) << "the look-back again once the interval is off";
+}
+
+} // namespace

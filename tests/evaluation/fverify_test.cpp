@@ -77,6 +77,10 @@ TEST_F(FverifyTest, PrintsTheStatisticsOfEachFormula) {
         {{"--lookback", "0", "--mode", "keep"}, ""},
         // The default look-back of 300 covers all three draws; weighted by default.
         {{}, "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
+        // An interval of issues in place of the look-back, both ends included.
+        {{"--range", "2016003-2016003"}, "1\t00.0000\t0/1\t1\t0\t1\t0\t5\n"},
+        {{"--range", "2016002-2016003"}, "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
+        {{"--range", "2017001-2017009"}, "1\t00.0000\t0/0\t0\t0\t0\t0\t5\n"},
     };
     for (const QString& folder : {program.folder(), kept}) {
         for (const auto& c : cases) {
@@ -99,6 +103,7 @@ TEST_F(FverifyTest, BadArgumentsExitWithTwo) {
         QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--mode", "both"},
         QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--exclude"},
         QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--verbose", "1"},
+        QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--range", "2016001"},
     };
     for (const QStringList& c : cases) {
         SCOPED_TRACE(c.join(' ').toStdString());

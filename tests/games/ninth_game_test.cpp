@@ -150,7 +150,8 @@ FormulaStats expectedStats(const std::vector<std::vector<int>>& draws, const His
 
 TEST_F(ninth_game, VerifiesEachKindOverItsZones) {
     const std::vector<QString> formulas = {"L1A", "L6A+L7A", "QHZ-3", "HHZ*2.5", "QKD+L7A", "0-L2A", "35", "12", "0"};
-    const VerifyOptions whole{0, true, false, game().windowTakesFirstDraw};
+    // A look-back reaching the oldest draw: the whole history, that draw included.
+    const VerifyOptions whole{int(draws.size()), true, false, game().windowTakesFirstDraw};
     qint64 keepHits = 0;
     for (const KindSpec& kind : game().kinds) {
         for (const bool kill : {true, false}) {

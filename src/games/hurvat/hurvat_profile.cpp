@@ -17,6 +17,7 @@ const GameProfile& hurvatProfile() {
         buildZoneKinds(p, {red}, {blue}, {red, blue});
         p.settingsApp = QStringLiteral("ZEVUD");
         applyZoneDefaults(p);
+        p.windowTakesFirstDraw = true;
         buildZoneCatalogue(p, 140, QStringLiteral("ABCDEFGHIJKLST"),
                            zoneWholeDrawNames(QStringLiteral("红球"), QStringLiteral("红蓝"), {"年份"}));
         p.procedures.entry = {2, false};

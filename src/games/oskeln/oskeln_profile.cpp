@@ -9,6 +9,7 @@ void fillSpecialBallGame(GameProfile& p, int top) {
     p.optionCaptions = {"平码", "特码", "平特"};
     buildZoneKinds(p, {Zone{1, 7, top}}, {Zone{8, 8, top}}, {Zone{1, 8, top}});
     applyZoneDefaults(p);
+    p.windowTakesFirstDraw = true;
     p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
     buildZoneCatalogue(
         p, 156, QStringLiteral("ABCDEFGHIJKLMN"),
