@@ -19,6 +19,7 @@ const GameProfile& varnelProfile() {
         p.settingsApp = QStringLiteral("VIZIV");
         applyZoneDefaults(p);
         p.hasIssueRange = true;
+        p.windowTakesFirstDraw = true;
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
         QStringList whole = zoneWholeDrawNames(QStringLiteral("前区"), QStringLiteral("前后"), {"年份简"});
         whole << QStringList{"后区和数", "后区和尾", "后区跨度", "后区跨尾", "年份", "月份", "日期"};
