@@ -62,9 +62,9 @@ FormulaKind formulaKind(const GameProfile& profile, int k, bool direct) {
     kind.position = k;
     // An option without a second play (the first position) takes the first.
     kind.direct = direct || !profile.kindOf(k, false);
-    if (const KindSpec* spec = profile.kindOf(k, kind.direct)) {
-        kind.table = spec->table;
-        kind.caption = spec->caption;
+    if (const KindSpec* row = profile.kindOf(k, kind.direct)) {
+        kind.table = row->table;
+        kind.caption = row->caption;
     }
     return kind;
 }

@@ -25,9 +25,9 @@ SearchSession::SearchSession(const GameProfile& profile)
     : m_profile(profile), m_killBounds(size_t(kindCount() + 1)), m_keepBounds(size_t(kindCount() + 1)),
       m_storedCount(size_t(kindCount() + 1), 0) {
     for (int kind = 1; kind <= kindCount(); ++kind)
-        if (const KindSpec* spec = kindSpec(kind)) {
-            m_killBounds[size_t(kind)] = spec->searchKillBounds;
-            m_keepBounds[size_t(kind)] = spec->searchKeepBounds;
+        if (const KindSpec* row = kindSpec(kind)) {
+            m_killBounds[size_t(kind)] = row->searchKillBounds;
+            m_keepBounds[size_t(kind)] = row->searchKeepBounds;
         }
 }
 
@@ -46,8 +46,8 @@ const KindSpec* SearchSession::kindSpec(int kind) const {
 }
 
 QString SearchSession::kindTable(int kind) const {
-    const KindSpec* spec = kindSpec(kind);
-    return spec ? spec->table : QString();
+    const KindSpec* row = kindSpec(kind);
+    return row ? row->table : QString();
 }
 
 QString SearchSession::quotaKey(int kind, bool kill) const {
@@ -58,10 +58,10 @@ void SearchSession::loadThresholds(const SettingsStore& store) {
     for (int mode = 0; mode < 2; ++mode) {
         const bool kill = mode == 0;
         for (int kind = 1; kind <= kindCount(); ++kind) {
-            const KindSpec* spec = kindSpec(kind);
-            if (!spec) continue;
+            const KindSpec* row = kindSpec(kind);
+            if (!row) continue;
             auto& bounds = kill ? m_killBounds[size_t(kind)] : m_keepBounds[size_t(kind)];
-            const auto& defaults = kill ? spec->searchKillBounds : spec->searchKeepBounds;
+            const auto& defaults = kill ? row->searchKillBounds : row->searchKeepBounds;
             for (int b = 0; b < kBoundCount; ++b) {
                 const QString key = QString::number(kill ? b : b + 10);
                 bool isNumber = false;

@@ -235,11 +235,11 @@ TEST(search_candidate, TextsReadBackAndProgramsMatchTheCompiler) {
         SearchSession s(p, 77);
         int checked = 0;
         for (int kindNo = 1; kindNo <= s.kindCount(); ++kindNo) {
-            const KindSpec* spec = s.kindSpec(kindNo);
-            if (!spec) continue;
+            const KindSpec* row = s.kindSpec(kindNo);
+            if (!row) continue;
             for (int n = 0; n < 1000; ++n) {
                 const bool kill = n % 2 == 0;
-                SearchKindState kind = kindState(s, spec->option, spec->play == 0, kill, 2 + n % 23);
+                SearchKindState kind = kindState(s, row->option, row->play == 0, kill, 2 + n % 23);
                 CandidateForm form;
                 form.bracketForm = n % 3 != 0;
                 form.randomConstant = n % 5 == 0;
@@ -248,7 +248,7 @@ TEST(search_candidate, TextsReadBackAndProgramsMatchTheCompiler) {
                 const ParsedFormula parsed = ParseFormulaText(p, c.text);
                 ASSERT_TRUE(parsed.ok) << c.text.toStdString();
                 EXPECT_EQ(parsed.expression, c.code) << c.text.toStdString();
-                EXPECT_EQ(parsed.table(p), spec->table);
+                EXPECT_EQ(parsed.table(p), row->table);
                 EXPECT_EQ(parsed.kill, form.bracketForm ? std::nullopt : std::optional<bool>(kill));
                 if (n % 50 == 0) {
                     std::vector<double> ours, compiled;

@@ -1,9 +1,9 @@
 // Oskeln: seven balls and a special ball, all of 31.
-#include "games/oskeln/specialBall.h"
+#include "games/oskeln/temaGame.h"
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
 
-void fillSpecialBallGame(GameProfile& p, int top) {
+void fillTemaGame(GameProfile& p, int top) {
     p.positions = 8;
     p.positionNames = {"平一", "平二", "平三", "平四", "平五", "平六", "平七", "特码"};
     p.optionCaptions = {"平码", "特码", "平特"};
@@ -24,7 +24,7 @@ const GameProfile& oskelnProfile() {
         p.captionName = QStringLiteral("福建31选7");
         p.textName = QStringLiteral("福建体彩31选7");
         p.settingsApp = QStringLiteral("VA31D7OV");
-        fillSpecialBallGame(p, 31);
+        fillTemaGame(p, 31);
         p.dialogUpdateYears = 32;
         p.maxUpdateYears = 32;
         return p;

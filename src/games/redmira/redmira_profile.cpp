@@ -1,5 +1,5 @@
 // Redmira: seven balls and a special ball, all of 30.
-#include "games/oskeln/specialBall.h"
+#include "games/oskeln/temaGame.h"
 #include "games/registry.h"
 
 const GameProfile& redmiraProfile() {
@@ -9,7 +9,7 @@ const GameProfile& redmiraProfile() {
         p.captionName = QStringLiteral("七乐彩");
         p.textName = QStringLiteral("七乐彩");
         p.settingsApp = QStringLiteral("ZEZIZ");
-        fillSpecialBallGame(p, 30);
+        fillTemaGame(p, 30);
         return p;
     }();
     return profile;

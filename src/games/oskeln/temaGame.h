@@ -5,4 +5,4 @@
 
 // Fills the balls, zones, kinds, catalogue and entry of a seven-plus-special
 // game whose numbers run 1..top.
-void fillSpecialBallGame(GameProfile& profile, int top);
+void fillTemaGame(GameProfile& profile, int top);
