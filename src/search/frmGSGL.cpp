@@ -81,6 +81,11 @@ void frmGSGL::showMeasures() {
         Text1[10 + i]->setText(measures[i]);
 }
 
+void frmGSGL::listNewFinds(qsizetype listed) {
+    for (qsizetype i = listed; i < m_search.foundTexts().size(); ++i)
+        List1->addItem(m_search.foundTexts()[i]);
+}
+
 void frmGSGL::buildControls() {
     const GameProfile& p = m_session.profile();
     const int positions = p.positions;
@@ -507,12 +512,8 @@ void frmGSGL::Timer1Tick() {
     const BatchResult r =
         m_search.runManualBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), limit);
     Text11->setText(m_search.lastCandidate().text);
-    Text3->setText(QString::number(m_search.testedCount()));
-    const auto measures = m_search.lastMeasures().texts();
-    for (size_t i = 0; i < measures.size(); ++i)
-        Text1[10 + i]->setText(measures[i]);
-    for (qsizetype i = listed; i < m_search.foundTexts().size(); ++i)
-        List1->addItem(m_search.foundTexts()[i]);
+    showMeasures();
+    listNewFinds(listed);
     Text4->setText(QString::number(m_search.foundCount()));
     if (r.stopped) Timer1.stop();
     if (r.listFull)
@@ -619,8 +620,7 @@ void frmGSGL::Timer2Tick() {
         Text11->setText(m_search.lastCandidate().text);
         showMeasures();
     }
-    for (qsizetype i = listed; i < m_search.foundTexts().size(); ++i)
-        List1->addItem(m_search.foundTexts()[i]);
+    listNewFinds(listed);
     Text4->setText(QString::number(m_search.schemeFound()));
     paintSchemeLabels();
     if (m_search.schemeActive()) {

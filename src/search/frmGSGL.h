@@ -102,6 +102,8 @@ private:
     CandidateForm candidateForm() const;
     void stopEngines();
     void showMeasures();
+    // Adds to List1 the finds after the first `listed`.
+    void listNewFinds(qsizetype listed);
     void Command9Click();
     void Command10Click();
     void Command20Click();
