@@ -141,7 +141,7 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     out.formulas.reserve(std::size_t(last - first + 1));
     if (display) out.columns.reserve(std::size_t(last - first + 1));
 
-    Verifier verifier(profile, history, cache);
+    Verifier verifier(history, &cache);
     const TestedSets tested = testedColumns(profile, history, table);
     const KindSpec* kind = profile.kindOfTable(table);
     const NumberRange range = kind ? kind->voteRange : NumberRange{};

@@ -136,12 +136,11 @@ std::optional<qint64> predictionOf(double value) {
     return qint64(r);
 }
 
-Verifier::Verifier(const GameProfile&, const History& history, FormulaCache& cache)
-    : m_history(history), m_cache(cache) {}
+Verifier::Verifier(const History& history, FormulaCache* cache) : m_history(history), m_cache(cache) {}
 
 FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const TestedSets& tested,
                                      const VerifyOptions& options, VerifyExtent extent) {
-    return verify(m_cache.get(gongshi), kill, tested, options, verifyWindow(m_history, options), extent);
+    return verify(m_cache->get(gongshi), kill, tested, options, verifyWindow(m_history, options), extent);
 }
 
 void Verifier::score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last) {

@@ -87,9 +87,12 @@ enum class VerifyExtent { Window, AllDraws };
 // while the verifier lives (it keeps per-draw masks of the tested numbers).
 class Verifier {
 public:
-    Verifier(const GameProfile& profile, const History& history, FormulaCache& cache);
+    // `cache` compiles formulas given as text; a verifier of compiled
+    // formulas only (the search's candidates) needs none.
+    explicit Verifier(const History& history, FormulaCache* cache = nullptr);
 
-    // The formula of `gongshi`, compiled once through the cache.
+    // The formula of `gongshi`, compiled once through the cache, which the
+    // verifier must have.
     FormulaVerification verify(const QString& gongshi, bool kill, const TestedSets& tested,
                                const VerifyOptions& options, VerifyExtent extent = VerifyExtent::Window);
     // A formula compiled by the caller (the search's candidates, which must
@@ -118,7 +121,7 @@ private:
     void score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last);
 
     const History& m_history;
-    FormulaCache& m_cache;
+    FormulaCache* m_cache;
     std::vector<double> m_values;
     int m_valuesFrom = 0;
     std::vector<char> m_success;

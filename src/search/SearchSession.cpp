@@ -175,14 +175,13 @@ struct SearchSession::Batch {
     std::vector<int> columns;
     QString table;
     TestedSets tested;
-    FormulaCache unusedCache;
     Verifier verifier;
     ParsedBounds bounds;
 
     Batch(const GameProfile& profile, const QString& kindTable, const ManualRunControls& c, const History& h,
           const VerifyOptions& o)
         : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), table(kindTable),
-          tested(testedColumns(profile, h, kindTable)), verifier(profile, h, unusedCache) {}
+          tested(testedColumns(profile, h, kindTable)), verifier(h) {}
 };
 
 void SearchSession::testCandidate(Batch& batch, bool* listFull) {

@@ -121,7 +121,7 @@ TEST(Verify, DesignCases) {
 TEST(Verify, SuccessesAndSevenDigitRate) {
     const History history = lastDigitHistory({1, 5, 7, 7});
     FormulaCache cache = newCache();
-    Verifier verifier(tarvik(), history, cache);
+    Verifier verifier(history, &cache);
     const TestedSets tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
     // Draws 2..4: predicted 1 (hit), 5 (hit), 7 (miss): weights 1 + 4 of 14.
     FormulaVerification r = verifier.verify(QStringLiteral("L7A"), true, tested, wholeWeighted);
@@ -147,7 +147,7 @@ TEST(Verify, AgreesWithTheDrawByDrawRule) {
     const TestedSets tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
     FormulaCache cache = newCache();
     const ColumnData data = columnDataOf(history);
-    Verifier verifier(tarvik(), history, cache);
+    Verifier verifier(history, &cache);
     const char* formulas[] = {"L7A",      "L7A*2.5",    "L7A*1.5-7",      "L7A*-1.5",
                               "0-L7A*10", "10/(L7A-5)", "L7A*1000000000", "Sqr(L7A-3)*3.5"};
     const VerifyOptions options[] = {wholeWeighted, wholeUnweighted, {100, true, true}, {100, false, false}};
@@ -418,7 +418,7 @@ namespace {
 TEST(Verify, ExplicitWindowAndTheOldestDraw) {
     const History history = lastDigitHistory({1, 5, 7, 7});
     FormulaCache cache = newCache();
-    Verifier verifier(tarvik(), history, cache);
+    Verifier verifier(history, &cache);
     const TestedSets tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
     const VerifyOptions unweighted{0, true, false};
     const CompiledFormula& formula = cache.get(QStringLiteral("L7A"));

@@ -59,7 +59,7 @@ TEST(zone_verify, WindowByLookBackAndInterval) {
         SCOPED_TRACE(c.name);
         VerifyOptions options{c.lookback, true, true, zoneGame().windowTakesFirstDraw};
         options.issueInterval = c.interval;
-        Verifier verifier(zoneGame(), history, cache);
+        Verifier verifier(history, &cache);
         const FormulaVerification r = verifier.verify(QStringLiteral("L1A"), true, red, options);
         EXPECT_EQ(r.totalWeight, windowTotalWeight(history, options));
         EXPECT_EQ(rateText(r.stats, r.totalWeight), c.rate);

@@ -331,7 +331,7 @@ TEST(export_verify, FinalRunIsTheVerificationsLastHitRun) {
         formulas.push_back({true, t, t, int(formulas.size()) + 1});
     FormulaCache cache = newCache();
     FormulaState held;
-    Verifier verifier(p, history, cache);
+    Verifier verifier(history, &cache);
     for (const QString& table : p.formulaTables())
         for (bool kill : {true, false})
             for (const VerifyOptions& o :

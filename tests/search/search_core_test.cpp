@@ -271,7 +271,7 @@ CandidateMeasures evalCode(const History& h, const QString& code, bool kill, int
                            bool weighted = true) {
     const GameProfile& p = tarvikProfile();
     FormulaCache cache;
-    Verifier v(p, h, cache);
+    Verifier v(h, &cache);
     return evaluateCandidate(p, h, v, compileFormula(code, makeColumnIndex(h.columnNames())),
                              QStringLiteral("Gongshi1D"), kill, VerifyOptions{lookback, true, weighted});
 }
