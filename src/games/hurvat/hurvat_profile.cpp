@@ -6,7 +6,6 @@ const GameProfile& hurvatProfile() {
     static const GameProfile profile = [] {
         GameProfile p;
         p.id = QStringLiteral("hurvat");
-        p.family = GameFamily::Zone;
         p.captionName = QStringLiteral("双色球");
         p.textName = QStringLiteral("双色球");
         p.positions = 7;

@@ -7,7 +7,6 @@ const GameProfile& varnelProfile() {
     static const GameProfile profile = [] {
         GameProfile p;
         p.id = QStringLiteral("varnel");
-        p.family = GameFamily::Zone;
         p.captionName = QStringLiteral("大乐透");
         p.textName = QStringLiteral("大乐透");
         p.positions = 7;
