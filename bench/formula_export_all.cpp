@@ -1,16 +1,19 @@
-// The all-kinds export of Tarvik: 2,000 formulas spread over the thirteen
-// formula tables, each verified over 3,600 draws for its final run of hits
-// and its 计算值, and the file written in code page 936 to a temporary
-// program folder. The budget is 100 ms.
+// The all-kinds export of Tarvik and the all-zone export of Varnel: 2,000
+// formulas spread over the game's formula tables, each verified over 3,600
+// draws for its final run of hits and its 计算值, and the file written in
+// code page 936 to a temporary program folder. The budget is 100 ms.
 #include "evaluation/FormulaCache.h"
 #include "evaluation/verify.h"
 #include "formulas/FormulaStore.h"
 #include "formulas/formulaExport.h"
+#include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "platform/database.h"
 #include "workload.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -22,13 +25,11 @@ constexpr int kFormulas = 2000;
 // so every run measures the same work.
 class Program {
 public:
-    Program() {
-        const GameProfile& p = tarvikProfile();
+    explicit Program(const GameProfile& p) {
         std::mt19937 rng(20161018);
         m_folder = std::make_unique<bench::ProgramFolder>(p, bench::randomDraws(p, kDraws, rng));
 
         // Formulas over the catalogue as the search writes them.
-        const QStringList tables = p.formulaTables();
         std::uniform_int_distribution<int> param(1, p.paramCount());
         std::uniform_int_distribution<int> constant(0, 9);
         FormulaStore store(m_folder->db(), p);
@@ -40,9 +41,10 @@ public:
             const int c = constant(rng);
             FormulaRecord r;
             r.gongshi = QStringLiteral("%1+%2*2+%3").arg(p.paramCode[a], p.paramCode[b]).arg(c);
-            r.gongshiCN =
-                QStringLiteral("[第七位直选杀]%1+%2*2+%3").arg(p.paramName[a], p.paramName[b]).arg(c);
-            if (store.append(tables[f % tables.size()], r, &error) == 0)
+            const KindSpec& kind = p.kinds[size_t(f) % p.kinds.size()];
+            r.gongshiCN = formulaText(
+                p, kind, true, QStringLiteral("%1+%2*2+%3").arg(p.paramName[a], p.paramName[b]).arg(c));
+            if (store.append(kind.table, r, &error) == 0)
                 bench::fail("cannot set up the program folder", error);
         }
         if (!tx.commit()) bench::fail("cannot set up the program folder", tx.error());
@@ -55,14 +57,15 @@ private:
     std::unique_ptr<bench::ProgramFolder> m_folder;
 };
 
-Program& program() {
-    static Program p;
-    return p;
+Program& program(const GameProfile& p) {
+    static std::map<QString, std::unique_ptr<Program>> programs;
+    std::unique_ptr<Program>& prog = programs[p.id];
+    if (!prog) prog = std::make_unique<Program>(p);
+    return *prog;
 }
 
-void BM_ExportAllKinds(benchmark::State& state) {
-    const GameProfile& p = tarvikProfile();
-    Program& prog = program();
+void exportAll(benchmark::State& state, const GameProfile& p) {
+    Program& prog = program(p);
     const History history = History::load(prog.formulaDb().db(), p);
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
     const VerifyOptions wholeHistory{0, true, true};
@@ -78,6 +81,14 @@ void BM_ExportAllKinds(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFormulas);
 }
+void BM_ExportAllKinds(benchmark::State& state) {
+    exportAll(state, tarvikProfile());
+}
 BENCHMARK(BM_ExportAllKinds)->Unit(benchmark::kMillisecond);
+
+void BM_ExportAllZones(benchmark::State& state) {
+    exportAll(state, varnelProfile());
+}
+BENCHMARK(BM_ExportAllZones)->Unit(benchmark::kMillisecond);
 
 } // namespace

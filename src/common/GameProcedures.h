@@ -44,6 +44,27 @@ struct GameTexts {
         QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10天以内的数据，请输入2到%1中的自然数。");
 };
 
+// Where the bracket form of a formula text closes: the first of `tried`
+// (character places from 1) that holds "]", else `otherwise`.
+struct BracketPlaces {
+    std::vector<int> tried;
+    int otherwise = 5;
+};
+
+// How the game's formula texts name their kind. The digit games name it by a
+// position word and a play word (the option and play captions) and their
+// typed entry files a formula under the kind it names; the zone games name it
+// by a class word, the first `classWordLength` characters of a zone caption,
+// which only the file readers follow.
+struct FormulaTextForm {
+    BracketPlaces typedBracket{{6, 7, 8}, 5};
+    BracketPlaces fileBracket{{6, 7, 8}, 5};
+    int classWordLength = 0; // 0: position and play words
+    bool typedEntryFollowsKind = true;
+    // The grid export's file name carries the captions of the kind and mode.
+    bool gridFileNamesKind = true;
+};
+
 struct GameProcedures {
     DrawDerivation deriveDraw = nullptr;
     EntryForm entry;
@@ -52,6 +73,7 @@ struct GameProcedures {
     std::optional<OnlineSource> online;   // none: no online history update
     std::optional<ParamTable> paramTable; // none: the parameter window shows an empty grid
     WordTable wordTable;                  // empty: no formula word is translated
-    QString formulaUpdateFile;            // kept in the program folder; empty: no online formula update
+    FormulaTextForm formulaText;
+    QString formulaUpdateFile; // kept in the program folder; empty: no online formula update
     GameTexts texts;
 };

@@ -623,7 +623,9 @@ void frmMain::addTypedFormula() {
                     dlg::Icon::None, QStringLiteral("无法识别公式"));
         return;
     }
-    const QString table = parsed.kindKnown ? parsed.table(m_profile) : m_session->kind().table;
+    const QString table = parsed.kindKnown && m_profile.procedures.formulaText.typedEntryFollowsKind
+                              ? parsed.table(m_profile)
+                              : m_session->kind().table;
     const bool kill = parsed.kill.value_or(m_session->killMode());
     FormulaRecord record;
     record.bolKill = kill;

@@ -38,7 +38,7 @@ FormulaLineReader::Line FormulaLineReader::read(const QString& line) {
     // A blank line is read in the bracket form too.
     if (!text.contains(kNextDraw)) m_evalTable = m_table;
     if (text.isEmpty()) return out;
-    const ParsedFormula f = ParseFormulaText(m_profile, text);
+    const ParsedFormula f = ParseFormulaText(m_profile, text, FormulaSource::File);
     if (f.kill) m_kill = *f.kill;
     if (f.kindKnown) m_table = f.table(m_profile);
     if (!f.ok) {

@@ -82,6 +82,7 @@ QString allKindsFileName(const GameProfile& profile, const QString& issueText) {
 }
 
 QString gridFileName(const GameProfile& profile, const QString& issueText, const QString& kindWords) {
+    if (!profile.procedures.formulaText.gridFileNamesKind) return allKindsFileName(profile, issueText);
     return issueText + QStringLiteral("期") + profile.textName + kindWords + QStringLiteral("公式.txt");
 }
 

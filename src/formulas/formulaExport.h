@@ -46,7 +46,8 @@ QStringList gridLines(const QStringList& texts, const QStringList& runs);
 // "2016124期七星彩公式.txt"
 QString allKindsFileName(const GameProfile& profile, const QString& issueText);
 // "2016124期七星彩第七位直选杀公式.txt": `kindWords` are the captions of the
-// chosen position, play and kill/keep buttons.
+// chosen position, play and kill/keep buttons. The zone games name it as the
+// all-kinds file, so one export replaces the other.
 QString gridFileName(const GameProfile& profile, const QString& issueText, const QString& kindWords);
 
 // What an export wrote; when ok is false nothing was written, an older file

@@ -1,6 +1,6 @@
-// Parsing and translation of the digit games' formula texts. Positions in
-// the comments count characters from 1; every character the games use is a
-// single UTF-16 unit, so QString indices are characters.
+// Parsing and translation of formula texts. Positions in the comments count
+// characters from 1; every character the games use is a single UTF-16 unit,
+// so QString indices are characters.
 #include "formulas/formulaText.h"
 
 #include "evaluation/asReplace.h"
@@ -81,6 +81,27 @@ namespace {
 
 const QString kNextDraw = QStringLiteral("下期");
 
+// The words that name a kind in its texts: the option's caption, then the
+// play's where the game has plays.
+QString kindWords(const GameProfile& profile, const KindSpec& kind) {
+    QString words = profile.optionCaptions.value(kind.option - 1);
+    if (profile.playCaptions.size() >= 2) words += profile.playCaptions.value(kind.play);
+    return words;
+}
+
+// The zone kind whose caption begins with the class word, if any.
+void nameKindByClassWord(const GameProfile& profile, const QString& classWord, ParsedFormula& f) {
+    const int length = profile.procedures.formulaText.classWordLength;
+    if (classWord.size() != length) return;
+    for (const KindSpec& kind : profile.kinds)
+        if (profile.optionCaptions.value(kind.option - 1).left(length) == classWord) {
+            f.kindKnown = true;
+            f.position = kind.option;
+            f.direct = kind.play == 0;
+            return;
+        }
+}
+
 // The kind named by a position word and a play word, if the game has it.
 void nameKind(const GameProfile& profile, const QString& positionWord, const QString& playWord,
               ParsedFormula& f) {
@@ -115,28 +136,32 @@ QString translateFormulaWords(const GameProfile& profile, const QString& words) 
     return textfile::trimFormulaText(s);
 }
 
-ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text) {
+ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text, FormulaSource source) {
     ParsedFormula f;
     const QString s = textfile::trimFormulaText(text);
     f.displayText = s;
-    const qsizetype wordLength = profile.optionCaptions.isEmpty() ? 0 : profile.optionCaptions[0].size();
+    const FormulaTextForm& form = profile.procedures.formulaText;
+    const bool byClassWord = form.classWordLength > 0;
+    const qsizetype wordLength = byClassWord                        ? form.classWordLength
+                                 : profile.optionCaptions.isEmpty() ? 0
+                                                                    : profile.optionCaptions[0].size();
     const qsizetype p = s.indexOf(kNextDraw); // 0-based; -1 when absent
     QString positionWord;
     QString playWord;
 
     if (p < 0) {
-        // Bracket form: "]" closes it at character 6, 7 or 8, tested in that
-        // order, else at 5. A bracket that is not there leaves the text
+        // Bracket form: "]" closes it at the first of the places tried, else
+        // at the last place. A bracket that is not there leaves the text
         // unrecognised instead of cutting off its first characters.
-        qsizetype b = 5;
-        for (qsizetype c : {6, 7, 8}) {
+        const BracketPlaces& places = source == FormulaSource::Typed ? form.typedBracket : form.fileBracket;
+        qsizetype b = places.otherwise;
+        for (const int c : places.tried) {
             if (s.size() >= c && s[c - 1] == QLatin1Char(']')) {
                 b = c;
                 break;
             }
         }
-        if (s.size() < b || s[0] != QLatin1Char('[') || s[b - 1] != QLatin1Char(']'))
-            return f;
+        if (s.size() < b || s[0] != QLatin1Char('[') || s[b - 1] != QLatin1Char(']')) return f;
         f.words = s.mid(b);
         positionWord = s.mid(1, wordLength);
         playWord = s.mid(1 + wordLength, 2);
@@ -145,16 +170,25 @@ ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text) 
         // character in front of "下期" (the "=") ends the expression. The
         // mode is read first, so it stands also for a text that cannot be cut.
         f.kill = s.mid(p + 2, 1) == QStringLiteral("杀");
-        if (p == 0)
-            return f;
+        if (p == 0) return f;
         positionWord = textfile::trimFormulaText(s.mid(p + 3, wordLength));
         playWord = textfile::trimFormulaText(s.mid(p + 3 + wordLength, 2));
         f.words = textfile::trimFormulaText(s.left(p - 1));
     }
 
     // A text that could be cut names its kind even when no expression is left.
-    nameKind(profile, positionWord, playWord, f);
+    if (byClassWord)
+        nameKindByClassWord(profile, positionWord, f);
+    else
+        nameKind(profile, positionWord, playWord, f);
     f.expression = translateFormulaWords(profile, f.words);
     f.ok = !f.expression.isEmpty();
     return f;
+}
+
+QString formulaText(const GameProfile& profile, const KindSpec& kind, bool kill, const QString& words,
+                    bool bracketForm) {
+    const QString killWord = kill ? QStringLiteral("杀") : QStringLiteral("生");
+    if (bracketForm) return QLatin1Char('[') + kindWords(profile, kind) + killWord + QLatin1Char(']') + words;
+    return words + QLatin1Char('=') + kNextDraw + killWord + kindWords(profile, kind);
 }

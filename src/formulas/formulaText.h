@@ -1,13 +1,15 @@
-// Formula texts of the digit games (Tarvik, Brenok, Kosmar) and their
-// translation. A formula is stored as an expression over the history columns
-// (L1A+LH+3) but written by people as a line of Chinese that also names its
-// kind and its kill/keep mode, in one of two forms:
+// Formula texts and their translation. A formula is stored as an expression
+// over the history columns (L1A+LH+3) but written by people as a line of
+// Chinese that also names its kind and its kill/keep mode, in one of two
+// forms:
 //
 //   [第七位直选杀]第一位码+和数+3      bracket form
 //   第一位码+和数+3=下期杀第七位直选    下期 form
+//   [前区杀]前一码+后二大小+3          a zone game's, named by a class word
 //
-// The Chinese expression becomes a column expression through the game's
-// word table (the profile's), one replacement step after another.
+// How a game names its kinds and where its bracket closes are the profile's
+// FormulaTextForm. The Chinese expression becomes a column expression through
+// the game's word table (the profile's), one replacement step after another.
 #pragma once
 
 #include "common/GameProfile.h"
@@ -17,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+// Who reads a text: the typed entry and the file readers look for the
+// bracket's "]" at different places in the zone games.
+enum class FormulaSource { Typed, File };
+
 // What a formula text says. When ok is false the text is unrecognised, yet
 // kill and the kind still hold what it names: the readers of files follow
 // them on such a line too.
@@ -25,14 +31,14 @@ struct ParsedFormula {
     // The text names a kind the game has; otherwise the caller files the
     // formula under its current table.
     bool kindKnown = false;
-    int position = 0;     // optXing index k of the named kind (kindKnown only)
-    bool direct = true;   // opTDG(0), table letter "D"; false: opTDG(1), "G"
+    int position = 0;   // optXing index k of the named kind (kindKnown only)
+    bool direct = true; // opTDG(0), table letter "D"; false: opTDG(1), "G"
     // Kill (true) or keep, given by the 下期 form only; the bracket form's
     // kill word is not read and the formula takes the caller's current mode.
     std::optional<bool> kill;
-    QString words;        // the expression as written, in Chinese
-    QString expression;   // the expression translated to column names
-    QString displayText;  // the whole text, trimmed (the stored gongshiCN)
+    QString words;       // the expression as written, in Chinese
+    QString expression;  // the expression translated to column names
+    QString displayText; // the whole text, trimmed (the stored gongshiCN)
 
     // "Gongshi" & k & "D"/"G" of the named kind; empty when none is named.
     QString table(const GameProfile& profile) const;
@@ -57,4 +63,10 @@ QString translateFormulaWords(const GameProfile& profile, const QString& words);
 // bracket, a 下期 form beginning with "下期", or an empty expression. A 下期
 // form gives its mode in every case; a text that could be cut gives its kind
 // also when its expression is empty.
-ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text);
+ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text,
+                               FormulaSource source = FormulaSource::Typed);
+
+// A formula text of `kind` in either form, as the search window lists and
+// stores what it finds: "[前区杀]前一码+3" or "前一码+3=下期杀前区".
+QString formulaText(const GameProfile& profile, const KindSpec& kind, bool kill, const QString& words,
+                    bool bracketForm = true);

@@ -2,6 +2,7 @@
 // texts that cannot be read, and the word tables against the catalogues.
 #include "formulas/formulaText.h"
 #include "games/registry.h"
+#include "support/catalogueWords.h"
 
 #include <gtest/gtest.h>
 
@@ -110,20 +111,9 @@ TEST(FormulaText, TranslationLeavesUnknownWordsAndNestedWordsGoFirst) {
             << c.game << " " << c.words;
 }
 
-// Every catalogue name translates to its own column, alone and in a formula
-// of all of them, so the search's texts come back as the columns it chose.
 TEST(FormulaText, EveryCatalogueNameTranslatesToItsCode) {
-    for (const GameProfile* p : {&tarvikProfile(), &brenokProfile(), &kosmarProfile()}) {
-        SCOPED_TRACE(p->id.toStdString());
-        QStringList names;
-        QStringList codes;
-        for (int i = 1; i <= p->paramCount(); ++i) {
-            EXPECT_EQ(translateFormulaWords(*p, p->paramName[i]), p->paramCode[i]) << i;
-            names << p->paramName[i];
-            codes << p->paramCode[i];
-        }
-        EXPECT_EQ(translateFormulaWords(*p, names.join('+')), codes.join('+'));
-    }
+    for (const GameProfile* p : {&tarvikProfile(), &brenokProfile(), &kosmarProfile()})
+        expectCatalogueNamesTranslate(*p);
 }
 
 } // namespace

@@ -6,7 +6,8 @@ std::vector<std::string> programsWith(WindowFeature feature) {
     static const std::map<WindowFeature, std::vector<std::string>> programs{
         {WindowFeature::Startup, {"tarvik", "brenok", "kosmar"}},
         {WindowFeature::TypedDraw, {"tarvik", "brenok", "kosmar"}},
-        {WindowFeature::TypedFormula, {"tarvik", "brenok", "kosmar"}},
+        {WindowFeature::TypedFormula,
+         {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},
         {WindowFeature::Calculate, {"tarvik", "brenok", "kosmar"}},
     };
     return programs.at(feature);

@@ -1,6 +1,7 @@
 // Hurvat: the red/blue game of six balls of 33 and one of 16.
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
+#include "zone/zoneWords.h"
 
 const GameProfile& hurvatProfile() {
     static const GameProfile profile = [] {
@@ -20,6 +21,7 @@ const GameProfile& hurvatProfile() {
         buildZoneCatalogue(p, 140, QStringLiteral("ABCDEFGHIJKLST"),
                            zoneWholeDrawNames(QStringLiteral("红球"), QStringLiteral("红蓝"), {"年份"}));
         p.procedures.entry = {2, false};
+        applyZoneFormulaText(p, twoZoneBallWords(), {{"3段", 'S'}});
         return p;
     }();
     return profile;

@@ -2,6 +2,7 @@
 #include "games/oskeln/temaGame.h"
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
+#include "zone/zoneWords.h"
 
 void fillTemaGame(GameProfile& p, int top) {
     p.positions = 8;
@@ -17,6 +18,25 @@ void fillTemaGame(GameProfile& p, int top) {
     p.procedures.entry = {2, true, QStringLiteral("MM-dd")};
 }
 
+void setTemaFormulaText(GameProfile& p) {
+    // "码" last: the whole-draw words of the seven balls hold it.
+    applyZoneFormulaText(p,
+                         {{"余位和", 'I'},
+                          {"大小", 'B'},
+                          {"单双", 'C'},
+                          {"5余", 'D'},
+                          {"3余", 'E'},
+                          {"5段", 'F'},
+                          {"平方", 'G'},
+                          {"互补数", 'H'},
+                          {"立方", 'J'},
+                          {"邻号和", 'K'},
+                          {"邻号差", 'L'},
+                          {"3段", 'M'},
+                          {"码尾", 'N'}},
+                         {{"码", 'A'}});
+}
+
 const GameProfile& oskelnProfile() {
     static const GameProfile profile = [] {
         GameProfile p;
@@ -25,6 +45,7 @@ const GameProfile& oskelnProfile() {
         p.textName = QStringLiteral("福建体彩31选7");
         p.settingsApp = QStringLiteral("VA31D7OV");
         fillTemaGame(p, 31);
+        setTemaFormulaText(p);
         p.dialogUpdateYears = 32;
         p.maxUpdateYears = 32;
         return p;

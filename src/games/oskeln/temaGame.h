@@ -6,3 +6,6 @@
 // Fills the balls, zones, kinds, catalogue and entry of a seven-plus-special
 // game whose numbers run 1..top.
 void fillTemaGame(GameProfile& profile, int top);
+
+// The formula text form and word table of such a game; its settings name set.
+void setTemaFormulaText(GameProfile& profile);

@@ -10,6 +10,7 @@ const GameProfile& redmiraProfile() {
         p.textName = QStringLiteral("七乐彩");
         p.settingsApp = QStringLiteral("ZEZIZ");
         fillTemaGame(p, 30);
+        setTemaFormulaText(p);
         return p;
     }();
     return profile;

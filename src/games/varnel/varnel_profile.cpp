@@ -2,6 +2,7 @@
 #include "games/registry.h"
 #include "games/varnel/varnel_derive.h"
 #include "zone/zoneCatalogue.h"
+#include "zone/zoneWords.h"
 
 const GameProfile& varnelProfile() {
     static const GameProfile profile = [] {
@@ -24,6 +25,7 @@ const GameProfile& varnelProfile() {
         whole << QStringList{"后区和数", "后区和尾", "后区跨度", "后区跨尾", "年份", "月份", "日期"};
         buildZoneCatalogue(p, 147, QStringLiteral("ABCDEFGHIJKLST"), whole);
         p.procedures.entry = {2, true};
+        applyZoneFormulaText(p, twoZoneBallWords(), {{"3段", 'S'}});
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
         p.procedures.deriveDraw = computeVarnelColumns;
         return p;

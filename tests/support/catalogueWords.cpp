@@ -1,0 +1,17 @@
+#include "support/catalogueWords.h"
+
+#include "formulas/formulaText.h"
+
+#include <gtest/gtest.h>
+
+void expectCatalogueNamesTranslate(const GameProfile& p) {
+    SCOPED_TRACE(p.id.toStdString());
+    QStringList names;
+    QStringList codes;
+    for (int i = 1; i <= p.paramCount(); ++i) {
+        EXPECT_EQ(translateFormulaWords(p, p.paramName[i]), p.paramCode[i]) << i;
+        names << p.paramName[i];
+        codes << p.paramCode[i];
+    }
+    EXPECT_EQ(translateFormulaWords(p, names.join('+')), codes.join('+'));
+}
