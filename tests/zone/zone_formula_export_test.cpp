@@ -130,6 +130,9 @@ TEST_F(zone_formula_export, FileNamesOfTheZoneGamesInCodePage936) {
             p, grid, program.folder(), QStringLiteral("2016001"), QStringLiteral("前区杀"));
         ASSERT_TRUE(kind.ok);
         EXPECT_EQ(kind.path, all.path);
+        // Eight characters pad to 19; an empty column 9 leaves nothing before "期".
+        EXPECT_EQ(textfile::readLines(kind.path).lines.value(2),
+                  QStringLiteral("[前区杀]前一码") + QString(11, QChar(0x3000)) + QStringLiteral("连准：期"));
     }
 }
 
