@@ -2,6 +2,7 @@
 #include "games/registry.h"
 #include "games/varnel/varnel_derive.h"
 #include "zone/zoneCatalogue.h"
+#include "zone/zoneParamTable.h"
 
 const GameProfile& varnelProfile() {
     static const GameProfile profile = [] {
@@ -22,7 +23,9 @@ const GameProfile& varnelProfile() {
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
         QStringList whole = zoneWholeDrawNames(QStringLiteral("前区"), QStringLiteral("前后"), {"年份简"});
         whole << QStringList{"后区和数", "后区和尾", "后区跨度", "后区跨尾", "年份", "月份", "日期"};
-        buildZoneCatalogue(p, 147, QStringLiteral("ABCDEFGHIJKLST"), whole);
+        const QString perBall = QStringLiteral("ABCDEFGHIJKLST");
+        buildZoneCatalogue(p, 147, perBall, whole);
+        p.procedures.paramTable = zoneParamTable(p, perBall, QStringLiteral("码个位"), {"前区", "前后"});
         p.procedures.entry = {2, true};
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
         p.procedures.deriveDraw = computeVarnelColumns;
