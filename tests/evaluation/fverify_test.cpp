@@ -6,6 +6,7 @@
 #include "formulas/FormulaStore.h"
 #include "games/registry.h"
 #include "support/TempProgram.h"
+#include "support/formulaRows.h"
 #include "support/testHistory.h"
 
 #include <QDir>
@@ -60,13 +61,8 @@ void makeVarnelProgram(TempProgram& program) {
                                 {{{1, 5, 12, 20, 33, 3, 9}, "2016001", QDate(2016, 1, 2)},
                                  {1, 7, 13, 21, 34, 4, 10},
                                  {5, 8, 14, 22, 35, 1, 11}}));
-    for (const QString table : {"Gongshi1", "Gongshi2", "Gongshi3"}) {
-        QString error;
-        FormulaRecord formula;
-        formula.bolKill = true;
-        formula.gongshi = formula.gongshiCN = QStringLiteral("L1A");
-        ASSERT_EQ(FormulaStore(program.db(), p).append(table, formula, &error), 1) << error.toStdString();
-    }
+    for (const QString table : {"Gongshi1", "Gongshi2", "Gongshi3"})
+        ASSERT_EQ(appendFormula(program.db(), p, table, true, QStringLiteral("L1A")), 1);
 }
 
 class FverifyTest : public ::testing::Test {
