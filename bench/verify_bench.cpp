@@ -12,9 +12,12 @@
 // The fixed statements are prepared once. It is slow, so it is timed on its
 // first kBaselineFormulas formulas and scaled to all of them.
 //
-// Zone: the same formulas over a two-zone kind of 35 and 12 numbers (five
-// front balls 1..35 in L1A..L5A, two back balls 1..12 in L6A, L7A, both
-// zones tested), which takes the widest masks and two tested sets.
+// Zone: 3,600 Varnel draws (random balls, every column derived as the entry
+// derives it) and 2,000 candidates over Varnel's codes, Gongshi3 (both
+// zones, the widest masks and two tested sets), kill, whole history,
+// weighted. Its baseline presets GSCS = TRUE, clears it where the prediction
+// mapped over 35 is a front ball or mapped over 12 a back ball, and where
+// there is no prediction.
 //
 // Before timing, both ways verify every formula and must agree on HitWeight,
 // TotalWeight and the four runs; a difference ends the program with status 1.
@@ -33,9 +36,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -63,11 +68,7 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-std::vector<Outcome> ours(const Workload& w, const ColumnIndex& columns) {
-    FormulaCache cache(columns);
-    FormulaState state;
-    const std::vector<VerifyRunRow> rows =
-        verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, state);
+std::vector<Outcome> outcomes(const std::vector<VerifyRunRow>& rows) {
     std::vector<Outcome> out;
     for (const VerifyRunRow& r : rows) {
         const FormulaStats& s = r.result.stats;
@@ -75,6 +76,13 @@ std::vector<Outcome> ours(const Workload& w, const ColumnIndex& columns) {
             {s.hitWeight, r.result.totalWeight, s.maxMissRun, s.maxHitRun, s.lastMissRun, s.lastHitRun});
     }
     return out;
+}
+
+std::vector<Outcome> ours(const Workload& w, const ColumnIndex& columns) {
+    FormulaCache cache(columns);
+    FormulaState state;
+    return outcomes(
+        verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, state));
 }
 
 // The engine's Mod: operands rounded half to even, the remainder keeping the
@@ -101,9 +109,9 @@ QString sqlOf(const QString& formula) {
 // The database way: the work columns live in the history table.
 class Baseline {
 public:
-    Baseline() {
-        const GameProfile& p = tarvikProfile();
-        const Workload& w = workload();
+    // `reset` presets GSCS for every draw, `success` then sets the kind's
+    // flags, in that order.
+    Baseline(const GameProfile& p, const History& history, const QString& reset, const QStringList& success) {
         QString error;
         if (m_dir.isValid())
             m_db = db::Database::open(m_dir.filePath(QStringLiteral("formula.mdb")),
@@ -126,10 +134,10 @@ public:
             db::Statement insert =
                 m_db->prepare(QStringLiteral("INSERT INTO Lishi (strQQH, %1) VALUES (%2)")
                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-            for (int d = 0; d < w.history.count(); ++d) {
-                insert.bind(1, w.history.issues().at(d));
+            for (int d = 0; d < history.count(); ++d) {
+                insert.bind(1, history.issues().at(d));
                 for (int c = 0; c < columns.size(); ++c)
-                    insert.bind(c + 2, w.history.values(c)[size_t(d)]);
+                    insert.bind(c + 2, history.values(c)[size_t(d)]);
                 if (!insert.exec()) fail(insert.error());
                 insert.reset();
             }
@@ -137,10 +145,9 @@ public:
         }
         m_walk = prepare(QStringLiteral("SELECT rowid, canshu FROM Lishi ORDER BY strQQH"));
         m_setPrediction = prepare(QStringLiteral("UPDATE Lishi SET PreCanshu = ? WHERE rowid = ?"));
-        m_reset = prepare(QStringLiteral("UPDATE Lishi SET GSCS = 0"));
-        // Gongshi3G tests L5A to L7A; % keeps the dividend's sign as Mod does.
-        m_success = prepare(QStringLiteral("UPDATE Lishi SET GSCS = 1 WHERE ((PreCanshu % 10) <> L5A) AND "
-                                           "((PreCanshu % 10) <> L6A) AND ((PreCanshu % 10) <> L7A)"));
+        m_reset = prepare(reset);
+        for (const QString& sql : success)
+            m_success.push_back(prepare(sql));
         m_flags = prepare(QStringLiteral("SELECT GSCS FROM Lishi ORDER BY strQQH"));
         m_newest = prepare(QStringLiteral("SELECT canshu FROM Lishi ORDER BY strQQH DESC LIMIT 1"));
     }
@@ -184,7 +191,9 @@ private:
             if (!m_setPrediction.exec()) fail(m_setPrediction.error());
             m_setPrediction.reset();
         }
-        if (!m_reset.exec() || !m_success.exec()) fail(m_db->lastError());
+        if (!m_reset.exec()) fail(m_db->lastError());
+        for (db::Statement& statement : m_success)
+            if (!statement.exec()) fail(m_db->lastError());
 
         // The statistics walk over draws 2..N (the whole history), weights i * i.
         Outcome o;
@@ -224,12 +233,16 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<db::Database> m_db;
-    db::Statement m_walk, m_setPrediction, m_reset, m_success, m_flags, m_newest;
+    db::Statement m_walk, m_setPrediction, m_reset, m_flags, m_newest;
+    std::vector<db::Statement> m_success;
     std::vector<Row> m_rows;
 };
 
 Baseline& baseline() {
-    static Baseline b;
+    // Gongshi3G tests L5A to L7A; % keeps the dividend's sign as Mod does.
+    static Baseline b(tarvikProfile(), workload().history, QStringLiteral("UPDATE Lishi SET GSCS = 0"),
+                      {QStringLiteral("UPDATE Lishi SET GSCS = 1 WHERE ((PreCanshu % 10) <> L5A) AND "
+                                      "((PreCanshu % 10) <> L6A) AND ((PreCanshu % 10) <> L7A)")});
     return b;
 }
 
@@ -242,89 +255,126 @@ void BM_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond);
 
-// A Tarvik-shaped profile whose one kind tests both zones of a 35+12 draw,
-// and the workload's history with balls in place of the drawn digits.
-const GameProfile& zoneProfile() {
-    static const GameProfile p = [] {
-        GameProfile z = tarvikProfile();
-        KindSpec kind;
-        kind.table = QStringLiteral("Gongshi3");
-        kind.tested = {{{1, 2, 3, 4, 5}, {1, 35}}, {{6, 7}, {1, 12}}};
-        kind.voteRange = {1, 35};
-        z.kinds = {kind};
-        return z;
-    }();
-    return p;
+// Varnel draws of random balls, each zone's distinct, every column derived
+// after the draw before as the entry does; issues and dates as randomDraws.
+History varnelHistory(int count, std::mt19937& rng) {
+    const GameProfile& p = varnelProfile();
+    History history(p);
+    std::vector<int> prev(size_t(p.positions), 0);
+    QDate date(2006, 1, 1);
+    auto pick = [&rng](int n, int top) {
+        std::vector<int> all(static_cast<size_t>(top));
+        std::iota(all.begin(), all.end(), 1);
+        std::shuffle(all.begin(), all.end(), rng);
+        all.resize(size_t(n));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    for (int n = 0; n < count; ++n) {
+        const QString issue =
+            QStringLiteral("%1%2").arg(2006 + n / 154).arg(n % 154 + 1, 3, 10, QLatin1Char('0'));
+        std::vector<int> balls = pick(5, 35);
+        const std::vector<int> back = pick(2, 12);
+        balls.insert(balls.end(), back.begin(), back.end());
+        history.append(issue, p.procedures.deriveDraw(p, balls, prev, issue,
+                                                      {date.year(), date.month(), date.day()}, std::nullopt));
+        date = date.addDays(1);
+    }
+    return history;
 }
 
-const History& zoneHistory() {
-    static const History h = [] {
-        const History& digits = workload().history;
+const Workload& zoneWorkload() {
+    static const Workload w = [] {
         std::mt19937 rng(20240608);
-        std::uniform_int_distribution<int> front(1, 35), back(1, 12);
-        History zone(zoneProfile());
-        std::vector<int> values(size_t(digits.columnNames().size()));
-        for (int d = 0; d < digits.count(); ++d) {
-            for (int c = 0; c < int(values.size()); ++c)
-                values[size_t(c)] = digits.values(c)[size_t(d)];
-            for (int p = 1; p <= 7; ++p)
-                values[size_t(digits.column(QStringLiteral("L%1A").arg(p)))] = p <= 5 ? front(rng) : back(rng);
-            zone.append(digits.issues()[d], values);
-        }
-        return zone;
+        Workload z{varnelHistory(kDraws, rng), {}};
+        bench::CandidateFormulas candidates(bench::searchTerms(varnelProfile()), true);
+        for (int f = 0; f < kFormulas; ++f)
+            z.formulas.push_back({kKill, candidates.next(rng), QString(), f + 1});
+        return z;
     }();
-    return h;
+    return w;
+}
+
+const QString kZoneTable = QStringLiteral("Gongshi3");
+
+VerifyOptions zoneOptions() {
+    VerifyOptions o = kOptions;
+    o.firstDrawInWindow = varnelProfile().windowTakesFirstDraw;
+    return o;
+}
+
+std::vector<Outcome> oursZone() {
+    const Workload& w = zoneWorkload();
+    FormulaCache cache(makeColumnIndex(w.history.columnNames()));
+    FormulaState state;
+    return outcomes(
+        verifyTable(varnelProfile(), w.history, cache, w.formulas, kZoneTable, kKill, zoneOptions(), state));
+}
+
+Baseline& zoneBaseline() {
+    static Baseline b = [] {
+        QStringList success;
+        for (int i = 1; i <= 7; ++i)
+            success << QStringLiteral("UPDATE Lishi SET GSCS = 0 WHERE (((PreCanshu - 1) % %1) + 1) = L%2A")
+                           .arg(i <= 5 ? 35 : 12)
+                           .arg(i);
+        success << QStringLiteral("UPDATE Lishi SET GSCS = 0 WHERE PreCanshu IS NULL");
+        return Baseline(varnelProfile(), zoneWorkload().history, QStringLiteral("UPDATE Lishi SET GSCS = 1"),
+                        success);
+    }();
+    return b;
 }
 
 void BM_OursZone(benchmark::State& state) {
-    const Workload& w = workload();
-    const History& history = zoneHistory();
-    const ColumnIndex columns = makeColumnIndex(history.columnNames());
-    for (auto _ : state) {
-        FormulaCache cache(columns);
-        FormulaState st;
-        benchmark::DoNotOptimize(
-            verifyTable(zoneProfile(), history, cache, w.formulas, QStringLiteral("Gongshi3"), kKill, kOptions, st));
-    }
-    state.SetLabel("2000 formulas, 35+12 zones, cold compile cache");
+    zoneWorkload();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(oursZone());
+    state.SetLabel("2000 Varnel formulas, 35+12 zones, cold compile cache");
 }
 BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond);
 
-void BM_Baseline(benchmark::State& state) {
-    const Workload& w = workload();
-    Baseline& b = baseline();
+void timeBaseline(benchmark::State& state, const Workload& w, Baseline& b) {
     for (auto _ : state)
         benchmark::DoNotOptimize(b.run(w.formulas, kBaselineFormulas));
     state.SetLabel("first 50 of 2000 formulas");
 }
+
+void BM_Baseline(benchmark::State& state) {
+    timeBaseline(state, workload(), baseline());
+}
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_BaselineZone(benchmark::State& state) {
+    timeBaseline(state, zoneWorkload(), zoneBaseline());
+}
+BENCHMARK(BM_BaselineZone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Both ways over the first `count` formulas; the first difference fails the run.
-bool agree(size_t count) {
-    const Workload& w = workload();
+bool agree(const char* name, const Workload& w, const std::vector<Outcome>& oursAll, Baseline& base,
+           size_t count) {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<Outcome> a = ours(w, makeColumnIndex(w.history.columnNames()));
+    std::vector<Outcome> a = oursAll;
     a.resize(std::min(a.size(), count));
-    const std::vector<Outcome> b = baseline().run(w.formulas, count);
+    const std::vector<Outcome> b = base.run(w.formulas, count);
     if (a.size() != b.size()) {
-        std::fprintf(stderr, "check: %zu formulas verified by ours, %zu by the baseline\n", a.size(),
+        std::fprintf(stderr, "check %s: %zu formulas verified by ours, %zu by the baseline\n", name, a.size(),
                      b.size());
         return false;
     }
     for (size_t f = 0; f < a.size(); ++f) {
         if (a[f] == b[f]) continue;
         std::fprintf(stderr,
-                     "check: formula %zu (%s) differs\n"
+                     "check %s: formula %zu (%s) differs\n"
                      "  ours:     hit %lld / total %lld, runs %d %d %d %d\n"
                      "  baseline: hit %lld / total %lld, runs %d %d %d %d\n",
-                     f + 1, qPrintable(w.formulas[f].gongshi), (long long)a[f].hitWeight,
+                     name, f + 1, qPrintable(w.formulas[f].gongshi), (long long)a[f].hitWeight,
                      (long long)a[f].totalWeight, a[f].maxMissRun, a[f].maxHitRun, a[f].lastMissRun,
                      a[f].lastHitRun, (long long)b[f].hitWeight, (long long)b[f].totalWeight, b[f].maxMissRun,
                      b[f].maxHitRun, b[f].lastMissRun, b[f].lastHitRun);
         return false;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("check: ours and the baseline agree on %s%zu formulas (%.1f s)\n",
+    std::printf("check %s: ours and the baseline agree on %s%zu formulas (%.1f s)\n", name,
                 a.size() == w.formulas.size() ? "all " : "the first ", a.size(), seconds);
     return true;
 }
@@ -345,7 +395,12 @@ int main(int argc, char** argv) {
     argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!agree(checked)) return 1;
+    {
+        const Workload& w = workload();
+        if (!agree("digits", w, ours(w, makeColumnIndex(w.history.columnNames())), baseline(), checked))
+            return 1;
+        if (!agree("zone", zoneWorkload(), oursZone(), zoneBaseline(), checked)) return 1;
+    }
     bench::TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
@@ -358,8 +413,14 @@ int main(int argc, char** argv) {
     std::printf("baseline: %.0f ms for %d formulas (timed on %d, %.2f ms each, scaled)\n", baselineMs,
                 kFormulas, kBaselineFormulas, subsetMs / kBaselineFormulas);
     std::printf("ratio:    %.0f (target >= 100)\n", baselineMs / oursMs);
-    if (const double zoneMs = keeper.ms("BM_OursZone"); zoneMs > 0)
-        std::printf("zone:     %.2f ms for %d formulas over %d draws, 35+12 numbers (target < 50 ms)\n", zoneMs,
-                    kFormulas, kDraws);
+    const double zoneMs = keeper.ms("BM_OursZone");
+    const double zoneSubsetMs = keeper.ms("BM_BaselineZone");
+    if (zoneMs > 0 && zoneSubsetMs > 0) {
+        const double zoneBaselineMs = zoneSubsetMs * kFormulas / kBaselineFormulas;
+        std::printf("zone:     %.2f ms for %d Varnel formulas over %d draws, Gongshi3 (target < 50 ms)\n",
+                    zoneMs, kFormulas, kDraws);
+        std::printf("zone baseline: %.0f ms (timed on %d, scaled)\n", zoneBaselineMs, kBaselineFormulas);
+        std::printf("zone ratio:    %.0f (target >= 100)\n", zoneBaselineMs / zoneMs);
+    }
     return 0;
 }

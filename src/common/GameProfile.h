@@ -125,6 +125,8 @@ struct GameProfile {
     bool historyLineTwoDigits = false;
     // Formula grid column widths in twips, columns 0 to 10.
     std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
+    // Fore colour (&HBBGGRR) of the formula grid's 计算值 column; none keeps the grid's.
+    std::optional<int> calcValueForeColor;
     // Parameter catalogue, index 0 (and any padding entry) empty.
     QStringList paramCode;
     QStringList paramName;

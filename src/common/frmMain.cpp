@@ -378,7 +378,7 @@ void frmMain::followSession() {
 formulagrid::Context frmMain::formulaGridContext() const {
     const FormulaKind& kind = m_session->kind();
     return {kind.table, kind.caption, m_session->killMode(), m_showChinese,
-            m_session->settings().weightedAccuracy};
+            m_session->settings().weightedAccuracy, m_profile.calcValueForeColor};
 }
 
 void frmMain::AddGongshi() {

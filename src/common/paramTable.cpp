@@ -80,6 +80,8 @@ void fillParamGrid(FlexGridModel& grid, const ParamTable& table, const History& 
         grid.setColWidthTwips(int(c), table.colWidths[c]);
 
     const int total = table.positions() + 1;
+    if (table.labelAlignment) grid.setColAlignment(0, *table.labelAlignment);
+    if (table.totalAlignment) grid.setColAlignment(total, *table.totalAlignment);
     for (int i = 1; i <= table.positions(); ++i)
         grid.setTextMatrix(0, i, table.positionNames[i - 1]);
     grid.setTextMatrix(0, total, QStringLiteral("总位"));

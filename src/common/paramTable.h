@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class FlexGridModel;
@@ -23,6 +24,9 @@ struct ParamTable {
     QStringList positionNames;  // headers of grid columns 1 to P
     std::vector<ParamRow> rows; // grid rows 1 to R
     std::vector<int> colWidths; // twips of grid columns 0, 1, ...; columns beyond keep the default
+    // ColAlignment of the label column and of the "总位" column; none keeps the grid's.
+    std::optional<int> labelAlignment;
+    std::optional<int> totalAlignment;
 
     int positions() const { return int(positionNames.size()); }
     // 1 + R: the header row and one row per entry.

@@ -34,6 +34,8 @@ std::vector<int> writeRows(FlexGridModel& grid, const Context& context, const st
         writeRow(grid, row, context, f, state.isSelected(context.table, f.idx));
         if (whiteCalcColumn)
             grid.setCellBackColor(row, 4, kWhite);
+        if (context.calcValueColor)
+            grid.setCellForeColor(row, 4, *context.calcValueColor);
     }
     return rowIdx;
 }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class FlexGridModel;
@@ -27,6 +28,7 @@ struct Context {
     bool kill = true;     // KillMode
     bool showChinese = true;
     bool weighted = true; // header of column 5
+    std::optional<int> calcValueColor = std::nullopt; // fore colour of column 4 in every row
 };
 
 // AddGongshi: chooses every listed formula, then writes header, widths and

@@ -28,6 +28,7 @@ void applyZoneDefaults(GameProfile& p) {
     p.restoreUpdateYears = 6;
     p.maxUpdateYears = 10;
     p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
+    p.calcValueForeColor = 0xFF0000; // blue
     p.historyLineTwoDigits = true;
     p.procedures.entry.boxChars = 2;
     p.procedures.texts.yearsRangeMessage =

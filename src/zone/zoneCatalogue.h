@@ -19,7 +19,7 @@ struct Zone {
 
 // The values every zone game shares: the family, the year's last serial, the
 // defaults of the years setting and its message, "JSFF" on, the formula
-// grid's widths and two-character entry boxes.
+// grid's widths and its blue 计算值, and two-character entry boxes.
 void applyZoneDefaults(GameProfile& profile);
 
 // Lists the kinds Gongshi1..Gongshi3 of a zone game whose option captions are

@@ -1,9 +1,12 @@
-// The check tool fverify run as a reviewer runs it: on a three-draw
-// Tarvik folder made here and on the copy kept in tests/fixtures
-// (Gongshi1D: the kill formula L7A; last digits 3, 5, 5).
+// The check tool fverify run as a reviewer runs it: on three-draw folders
+// made here and on their copies kept in tests/fixtures. Tarvik: Gongshi1D
+// holds the kill formula L7A, last digits 3, 5, 5. Varnel: Gongshi1 to
+// Gongshi3 each hold the kill formula L1A, draws 01 05 12 20 33 + 03 09,
+// 01 07 13 21 34 + 04 10, 05 08 14 22 35 + 01 11.
 #include "formulas/FormulaStore.h"
 #include "games/registry.h"
 #include "support/TempProgram.h"
+#include "support/formulaRows.h"
 #include "support/testHistory.h"
 
 #include <QDir>
@@ -52,14 +55,38 @@ void makeThreeDrawProgram(TempProgram& program) {
         << error.toStdString();
 }
 
+void makeVarnelProgram(TempProgram& program) {
+    const GameProfile& p = varnelProfile();
+    ASSERT_TRUE(appendTestDraws(program.db(), p,
+                                {{{1, 5, 12, 20, 33, 3, 9}, "2016001", QDate(2016, 1, 2)},
+                                 {1, 7, 13, 21, 34, 4, 10},
+                                 {5, 8, 14, 22, 35, 1, 11}}));
+    for (const QString table : {"Gongshi1", "Gongshi2", "Gongshi3"})
+        ASSERT_EQ(appendFormula(program.db(), p, table, true, QStringLiteral("L1A")), 1);
+}
+
 class FverifyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "not built: " << toolPath().toStdString();
     }
 
-    static QStringList args(const QString& folder, const QStringList& more) {
-        return QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D"} + more;
+    struct Case {
+        QStringList options;
+        const char* out;
+    };
+
+    // Each case on each folder, after the arguments `lead` and --folder.
+    static void expectOutputs(const QStringList& lead, const QStringList& folders,
+                              const std::vector<Case>& cases) {
+        for (const QString& folder : folders) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE((folder + " " + c.options.join(' ')).toStdString());
+                const ToolRun run = runTool(lead + QStringList{"--folder", folder} + c.options);
+                EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+                EXPECT_EQ(run.out.toStdString(), c.out);
+            }
+        }
     }
 };
 
@@ -67,29 +94,39 @@ TEST_F(FverifyTest, PrintsTheStatisticsOfEachFormula) {
     TempProgram program(tarvikProfile());
     makeThreeDrawProgram(program);
     const QString kept = QStringLiteral(FIXTURES_DIR "/tarvik-three");
-    const struct {
-        QStringList options;
-        const char* out;
-    } cases[] = {
-        {{"--mode", "kill", "--lookback", "0", "--weighted", "1", "--exclude", "1"},
-         "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
-        {{"--lookback", "0", "--weighted", "0"}, "1\t50.0000\t1/2\t1\t1\t1\t0\t5\n"},
-        {{"--lookback", "0", "--mode", "keep"}, ""},
-        // The default look-back of 300 covers all three draws; weighted by default.
-        {{}, "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
-        // An interval of issues in place of the look-back, both ends included.
-        {{"--range", "2016003-2016003"}, "1\t00.0000\t0/1\t1\t0\t1\t0\t5\n"},
-        {{"--range", "2016002-2016003"}, "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
-        {{"--range", "2017001-2017009"}, "1\t00.0000\t0/0\t0\t0\t0\t0\t5\n"},
-    };
-    for (const QString& folder : {program.folder(), kept}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE((folder + " " + c.options.join(' ')).toStdString());
-            const ToolRun run = runTool(args(folder, c.options));
-            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-            EXPECT_EQ(run.out.toStdString(), c.out);
-        }
-    }
+    expectOutputs({"--game", "tarvik", "--table", "Gongshi1D"}, {program.folder(), kept},
+                  {
+                      {{"--mode", "kill", "--lookback", "0", "--weighted", "1", "--exclude", "1"},
+                       "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
+                      {{"--lookback", "0", "--weighted", "0"}, "1\t50.0000\t1/2\t1\t1\t1\t0\t5\n"},
+                      {{"--lookback", "0", "--mode", "keep"}, ""},
+                      // The default look-back of 300 covers all three draws; weighted by default.
+                      {{}, "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
+                      // An interval of issues in place of the look-back, both ends included.
+                      {{"--range", "2016003-2016003"}, "1\t00.0000\t0/1\t1\t0\t1\t0\t5\n"},
+                      {{"--range", "2016002-2016003"}, "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
+                      {{"--range", "2017001-2017009"}, "1\t00.0000\t0/0\t0\t0\t0\t0\t5\n"},
+                  });
+}
+
+// Each table scored by its own zone; the oldest draw is taken in, as a miss,
+// when the look-back or the interval reaches it.
+TEST_F(FverifyTest, ScoresVarnelTablesByTheirZones) {
+    TempProgram program(varnelProfile());
+    makeVarnelProgram(program);
+    const QString kept = QStringLiteral(FIXTURES_DIR "/varnel-three");
+    expectOutputs(
+        {"--game", "varnel"}, {program.folder(), kept},
+        {
+            {{"--table", "Gongshi1", "--mode", "kill", "--lookback", "0", "--weighted", "1", "--exclude",
+              "1"},
+             "1\t80.0000\t4/5\t1\t1\t0\t1\t5\n"},
+            {{"--table", "Gongshi2", "--lookback", "0"}, "1\t20.0000\t1/5\t1\t1\t1\t0\t5\n"},
+            {{"--table", "Gongshi3", "--lookback", "0"}, "1\t00.0000\t0/5\t2\t0\t2\t0\t5\n"},
+            {{"--table", "Gongshi1", "--lookback", "3000"}, "1\t64.2857\t9/14\t2\t1\t0\t1\t5\n"},
+            {{"--table", "Gongshi1", "--range", "2016001-2016003"}, "1\t64.2857\t9/14\t2\t1\t0\t1\t5\n"},
+            {{"--table", "Gongshi1", "--range", "2016002-2016003"}, "1\t80.0000\t4/5\t1\t1\t0\t1\t5\n"},
+        });
 }
 
 TEST_F(FverifyTest, BadArgumentsExitWithTwo) {

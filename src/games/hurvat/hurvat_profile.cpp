@@ -2,6 +2,7 @@
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
 #include "zone/zoneWords.h"
+#include "zone/zoneParamTable.h"
 
 const GameProfile& hurvatProfile() {
     static const GameProfile profile = [] {
@@ -18,8 +19,10 @@ const GameProfile& hurvatProfile() {
         p.settingsApp = QStringLiteral("ZEVUD");
         applyZoneDefaults(p);
         p.windowTakesFirstDraw = true;
-        buildZoneCatalogue(p, 140, QStringLiteral("ABCDEFGHIJKLST"),
+        const QString perBall = QStringLiteral("ABCDEFGHIJKLST");
+        buildZoneCatalogue(p, 140, perBall,
                            zoneWholeDrawNames(QStringLiteral("红球"), QStringLiteral("红蓝"), {"年份"}));
+        p.procedures.paramTable = zoneParamTable(p, perBall, QStringLiteral("码个位"), {"红球", "红蓝"});
         p.procedures.entry = {2, false};
         applyZoneFormulaText(p, twoZoneBallWords(), {{"3段", 'S'}});
         return p;

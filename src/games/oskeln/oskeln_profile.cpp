@@ -3,6 +3,7 @@
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
 #include "zone/zoneWords.h"
+#include "zone/zoneParamTable.h"
 
 void fillTemaGame(GameProfile& p, int top) {
     p.positions = 8;
@@ -12,9 +13,11 @@ void fillTemaGame(GameProfile& p, int top) {
     applyZoneDefaults(p);
     p.windowTakesFirstDraw = true;
     p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
+    const QString perBall = QStringLiteral("ABCDEFGHIJKLMN");
     buildZoneCatalogue(
-        p, 156, QStringLiteral("ABCDEFGHIJKLMN"),
+        p, 156, perBall,
         zoneWholeDrawNames(QStringLiteral("平码"), QStringLiteral("平特"), {"年份", "月份", "日期"}));
+    p.procedures.paramTable = zoneParamTable(p, perBall, QStringLiteral("码尾"), {});
     p.procedures.entry = {2, true, QStringLiteral("MM-dd")};
 }
 

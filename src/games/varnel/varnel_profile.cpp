@@ -3,6 +3,7 @@
 #include "games/varnel/varnel_derive.h"
 #include "zone/zoneCatalogue.h"
 #include "zone/zoneWords.h"
+#include "zone/zoneParamTable.h"
 
 const GameProfile& varnelProfile() {
     static const GameProfile profile = [] {
@@ -23,7 +24,9 @@ const GameProfile& varnelProfile() {
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
         QStringList whole = zoneWholeDrawNames(QStringLiteral("前区"), QStringLiteral("前后"), {"年份简"});
         whole << QStringList{"后区和数", "后区和尾", "后区跨度", "后区跨尾", "年份", "月份", "日期"};
-        buildZoneCatalogue(p, 147, QStringLiteral("ABCDEFGHIJKLST"), whole);
+        const QString perBall = QStringLiteral("ABCDEFGHIJKLST");
+        buildZoneCatalogue(p, 147, perBall, whole);
+        p.procedures.paramTable = zoneParamTable(p, perBall, QStringLiteral("码个位"), {"前区", "前后"});
         p.procedures.entry = {2, true};
         applyZoneFormulaText(p, twoZoneBallWords(), {{"3段", 'S'}});
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
