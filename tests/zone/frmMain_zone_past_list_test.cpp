@@ -80,6 +80,7 @@ TEST_F(zone_past_list, ListOfEveryLaterDrawAndItsRebuild) {
     ASSERT_EQ(grid->rows(), 100);
     EXPECT_EQ(grid->textMatrix(1, 0), QStringLiteral("2016002"));
     EXPECT_EQ(grid->textMatrix(0, 41), QStringLiteral("排列35"));
+    EXPECT_FALSE(grid->textMatrix(1, 41).isEmpty()) << "Errarr ranks all 35 numbers";
     EXPECT_EQ(grid->textMatrix(0, 77), QStringLiteral("0次"));
 
     const QStringList first = listTexts();
