@@ -62,7 +62,8 @@ std::vector<FormulaRecord> formulaSet(const Workload& w, bool kill) {
     return set;
 }
 
-PastVoteRun replayOnce(const GameProfile& p, const Workload& w, const std::vector<FormulaRecord>& set, bool kill) {
+PastVoteRun replayOnce(const GameProfile& p, const Workload& w, const std::vector<FormulaRecord>& set,
+                       bool kill) {
     const FormulaState state; // every formula chosen
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
     return replayPastVotes(p, w.history, cache, set, p.kinds.front().table, kill, state, w.errarr);

@@ -117,7 +117,7 @@ struct GameProfile {
     // "删除到选定期(&D)" proposes the newest issue - 1 and asks nothing on an
     // empty history, rather than proposing the clicked row's issue - 1.
     bool deleteProposesFromNewest = false;
-    QString startIssue; // Text1 and Text3 until the history names an issue
+    QString startIssue;                 // Text1 and Text3 until the history names an issue
     bool defaultSelectedMethod = false; // "JSFF"
     int startPosition = 1;   // optXing index chosen at start
     bool startDirect = true; // opTDG(0) chosen at start

@@ -80,8 +80,9 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     openOnScreen(this, QSize(1000, 640));
 
     const std::vector<int>& starts = form.startPositions;
-    m_listPosition = curPosition >= 1 && curPosition <= int(starts.size()) ? starts[size_t(curPosition - 1)]
-                                                                           : profile.positionOfKind(curPosition);
+    m_listPosition = curPosition >= 1 && curPosition <= int(starts.size())
+                         ? starts[size_t(curPosition - 1)]
+                         : profile.positionOfKind(curPosition);
     if (opTDG[0]) opTDG[directPlay ? 0 : 1]->setChecked(true);
     if (m_listPosition >= 1 && m_listPosition <= profile.positions)
         m_positionOptions[size_t(m_listPosition)]->setChecked(true);

@@ -60,7 +60,8 @@ TEST_F(zone_history_export, ExportsAfterTheExampleDraw) {
     click(control<QPushButton>(QStringLiteral("cmdLsdcTxt")));
     QFile text(programFile(QStringLiteral("更新至2016001期历史号码.txt")));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-    EXPECT_EQ(text.readAll(), QByteArray("2015154 07 12 19 25 33 04 09 \r\n2016001 03 07 19 26 33 04 11 \r\n"));
+    EXPECT_EQ(text.readAll(),
+              QByteArray("2015154 07 12 19 25 33 04 09 \r\n2016001 03 07 19 26 33 04 11 \r\n"));
 
     const QString workbook = programFile(QStringLiteral("lishi.xlsx"));
     click(control<QPushButton>(QStringLiteral("cmdDcexl")));

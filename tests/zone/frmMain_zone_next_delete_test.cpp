@@ -28,7 +28,8 @@ TEST_F(zone_next_delete, EmptyHistoryKeepsTheStartTextsAndAsksNothing) {
         SCOPED_TRACE(program);
         useProgram(program);
         openWindow();
-        const QString start = QByteArray(program) == "varnel" ? QStringLiteral("2016001") : QStringLiteral("2007001");
+        const QString start =
+            QByteArray(program) == "varnel" ? QStringLiteral("2016001") : QStringLiteral("2007001");
         EXPECT_EQ(text("Text1"), start);
         EXPECT_EQ(text("Text3"), start);
         const size_t before = dialogs().prompts().size();
@@ -98,7 +99,8 @@ TEST_F(zone_next_delete, PromptNamesTheProgramsExample) {
         const size_t before = dialogs().prompts().size();
         deleteDownTo();
         ASSERT_EQ(dialogs().prompts().size(), before + 1);
-        EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("请输入需要删除到的期数(保留到该期），例如‘2016001’"));
+        EXPECT_EQ(dialogs().prompts().back().text,
+                  QStringLiteral("请输入需要删除到的期数(保留到该期），例如‘2016001’"));
         EXPECT_EQ(lishiState(), QStringLiteral("2 2016151"));
     }
 }

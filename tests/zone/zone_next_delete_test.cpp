@@ -14,7 +14,8 @@ TEST(zone_next_delete, NextIssueAfterTheSerial) {
         const struct {
             const char* newest;
             const char* next;
-        } cases[] = {{"2016002", "2016003"}, {"2016153", "2016154"}, {"2016154", "2017001"}, {"2016155", "2016156"}};
+        } cases[] = {
+            {"2016002", "2016003"}, {"2016153", "2016154"}, {"2016154", "2017001"}, {"2016155", "2016156"}};
         for (const auto& c : cases) {
             SCOPED_TRACE(p->id.toStdString() + " " + c.newest);
             const History h = testHistory(*p, {TestDraw(balls, QString::fromLatin1(c.newest))});

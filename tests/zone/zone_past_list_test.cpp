@@ -104,8 +104,11 @@ TEST(zone_past_list, VotesMapIntoZoneOne) {
         const char* table;
         const char* formula;
         int votedFor; // 0: none
-    } cases[] = {{"Gongshi1", "36", 1}, {"Gongshi1", "2.5", 2}, {"Gongshi1", "0", 0},
-                 {"Gongshi2", "20", 20}, {"Gongshi3", "71", 1}};
+    } cases[] = {{"Gongshi1", "36", 1},
+                 {"Gongshi1", "2.5", 2},
+                 {"Gongshi1", "0", 0},
+                 {"Gongshi2", "20", 20},
+                 {"Gongshi3", "71", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.formula);
         FormulaCache cache(makeColumnIndex(p.historyColumns()));
