@@ -1,5 +1,5 @@
-// The main window's refresh without its widgets: 3,600 Tarvik draws read from
-// formula.mdb into the in-memory history plus the history grid's model laid
+// The main window's refresh without its widgets, for Tarvik and Varnel:
+// 3,600 draws read from formula.mdb into the in-memory history plus the history grid's model laid
 // out for 2,000 formula columns, and one typed draw on that history (checks,
 // derivation, append, reload). Each should stay well under 50 ms.
 #include "games/registry.h"
@@ -7,11 +7,14 @@
 #include "history/derive.h"
 #include "history/entry.h"
 #include "history/historyGrid.h"
+#include "history/issue.h"
 #include "platform/FlexGridModel.h"
 #include "platform/database.h"
 #include "workload.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -19,20 +22,24 @@ namespace {
 using bench::kDraws;
 constexpr int kFormulaColumns = 2000;
 
-// A program folder whose formula.mdb holds kDraws draws of ten years; fixed
-// seed, so every run measures the same work.
-bench::ProgramFolder& program() {
-    static bench::ProgramFolder folder(tarvikProfile(), [] {
+using Profile = const GameProfile& (*)();
+
+// A program folder per game whose formula.mdb holds kDraws draws; fixed seed,
+// so every run measures the same work.
+bench::ProgramFolder& program(const GameProfile& p) {
+    static std::map<QString, std::unique_ptr<bench::ProgramFolder>> folders;
+    std::unique_ptr<bench::ProgramFolder>& folder = folders[p.id];
+    if (!folder) {
         std::mt19937 rng(20161018);
-        return bench::randomDraws(tarvikProfile(), kDraws, rng);
-    }());
-    return folder;
+        folder = std::make_unique<bench::ProgramFolder>(p, bench::randomDraws(p, kDraws, rng));
+    }
+    return *folder;
 }
 
 // Reload plus the grid layout as AddHaoma does it with Check1 ticked.
-void BM_LoadAndLayOut(benchmark::State& state) {
-    const GameProfile& p = tarvikProfile();
-    db::Database& db = program().db();
+void BM_LoadAndLayOut(benchmark::State& state, Profile game) {
+    const GameProfile& p = game();
+    db::Database& db = program(p).db();
     FlexGridModel model;
     History history(p);
     const ColumnRange highlight = highlightedColumns(p, 1, true);
@@ -46,28 +53,33 @@ void BM_LoadAndLayOut(benchmark::State& state) {
         model.refresh();
         benchmark::DoNotOptimize(model.cell(history.count(), 7));
     }
-    if (history.count() != kDraws || model.cols() != kFormulaColumns + 8 || model.storedCellCount() != 0)
+    if (history.count() != kDraws || model.cols() != kFormulaColumns + p.positions + 1 ||
+        model.storedCellCount() != 0)
         state.SkipWithError("unexpected history or grid");
     state.counters["draws"] = history.count();
+    state.counters["columns"] = history.columnNames().size();
 }
-BENCHMARK(BM_LoadAndLayOut)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAndLayOut, tarvik, &tarvikProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAndLayOut, varnel, &varnelProfile)->Unit(benchmark::kMillisecond);
 
 // One draw typed on the full history; the appended row is removed untimed.
-void BM_TypedDraw(benchmark::State& state) {
-    const GameProfile& p = tarvikProfile();
-    db::Database& db = program().db();
+void BM_TypedDraw(benchmark::State& state, Profile game) {
+    const GameProfile& p = game();
+    db::Database& db = program(p).db();
     History history = History::load(db, p);
-    const QString issue = QStringLiteral("2017001");
-    const QStringList boxes{"1", "2", "3", "4", "5", "6", "7"};
+    const QString issue = nextIssue(history, p);
+    const std::vector<int> numbers{1, 2, 3, 4, 5, 6, 7};
+    QStringList boxes;
+    for (int n : numbers)
+        boxes << QStringLiteral("%1").arg(n, p.procedures.entry.boxChars, 10, QLatin1Char('0'));
     db::Statement remove = db.prepare(QStringLiteral("DELETE FROM Lishi WHERE strQQH = ?"));
     for (auto _ : state) {
-        if (checkTypedDraw(p, issue, QStringLiteral("2017-01-02"), boxes, history)) {
-            state.SkipWithError("the draw was refused");
+        if (const auto problem = checkTypedDraw(p, issue, QStringLiteral("2030-01-02"), boxes, history)) {
+            state.SkipWithError(qPrintable(problem->message));
             break;
         }
         std::vector<int> prev = history.lastDraw();
-        const std::vector<int> values =
-            computeDrawColumns(p, {1, 2, 3, 4, 5, 6, 7}, prev, issue, {2017, 1, 2});
+        const std::vector<int> values = computeDrawColumns(p, numbers, prev, issue, {2030, 1, 2});
         QString error;
         if (!appendDraws(db, p, {StoredDraw{issue, values}}, &error)) {
             state.SkipWithError(qPrintable(error));
@@ -84,6 +96,7 @@ void BM_TypedDraw(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TypedDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypedDraw, tarvik, &tarvikProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypedDraw, varnel, &varnelProfile)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,26 +1,31 @@
 // The per-issue vote list without its windows or database: a fixed-seed
-// Tarvik history of 3,600 draws and 1,000 chosen formulas of eight catalogue
+// Tarvik or Varnel history of 3,600 draws and 1,000 chosen formulas of eight catalogue
 // terms and a constant, replayed in the kill and in the keep mode (compile,
 // evaluation, tallies, rankings and the four recorded arrays). Target: under
-// one second per run on one core. Each run checks that every formula was
+// one second per run on one core; Varnel's past-results list over its votes
+// under 100 ms. Each run checks that every formula was
 // evaluated once over the history, not once per draw.
 #include "evaluation/FormulaCache.h"
 #include "evaluation/FormulaState.h"
 #include "formulas/FormulaStore.h"
 #include "games/registry.h"
 #include "history/History.h"
+#include "platform/FlexGridModel.h"
+#include "results/pastList.h"
 #include "results/pastVotes.h"
 #include "workload.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <random>
 
 namespace {
 
 using bench::kDraws;
 constexpr int kFormulas = 1000;
-const QString kTable = QStringLiteral("Gongshi1D");
+using Profile = const GameProfile& (*)();
 
 struct Workload {
     History history;
@@ -28,23 +33,24 @@ struct Workload {
     RankingList errarr;
 };
 
-const Workload& workload() {
-    static const Workload w = [] {
-        const GameProfile& p = tarvikProfile();
+// A fixed-seed workload per game: its history, the formula texts and the
+// rows of Errarr, one per number the game tallies.
+const Workload& workload(const GameProfile& p) {
+    static std::map<QString, std::unique_ptr<Workload>> workloads;
+    std::unique_ptr<Workload>& w = workloads[p.id];
+    if (!w) {
         std::mt19937 rng(20240611);
-        Workload w{bench::randomHistory(p, kDraws, rng), {}, {}};
+        w = std::make_unique<Workload>(Workload{bench::randomHistory(p, kDraws, rng), {}, {}});
         bench::CandidateFormulas candidates(bench::searchTerms(p), false);
         for (int f = 0; f < kFormulas; ++f)
-            w.texts << candidates.next(rng);
-        for (int n = 0; n <= 9; ++n)
-            w.errarr.push_back({n, 0, 0, 0});
-        return w;
-    }();
-    return w;
+            w->texts << candidates.next(rng);
+        for (int n = p.tallyRange().low; n <= p.tallyRange().high; ++n)
+            w->errarr.push_back({n, 0, 0, 0});
+    }
+    return *w;
 }
 
-void replay(benchmark::State& st, bool kill) {
-    const Workload& w = workload();
+std::vector<FormulaRecord> formulaSet(const Workload& w, bool kill) {
     std::vector<FormulaRecord> set;
     for (const QString& t : w.texts) {
         FormulaRecord f;
@@ -53,11 +59,21 @@ void replay(benchmark::State& st, bool kill) {
         f.idx = int(set.size()) + 1;
         set.push_back(f);
     }
+    return set;
+}
+
+PastVoteRun replayOnce(const GameProfile& p, const Workload& w, const std::vector<FormulaRecord>& set,
+                       bool kill) {
     const FormulaState state; // every formula chosen
+    FormulaCache cache(makeColumnIndex(p.historyColumns()));
+    return replayPastVotes(p, w.history, cache, set, p.kinds.front().table, kill, state, w.errarr);
+}
+
+void replay(benchmark::State& st, const GameProfile& p, bool kill) {
+    const Workload& w = workload(p);
+    const std::vector<FormulaRecord> set = formulaSet(w, kill);
     for (auto _ : st) {
-        FormulaCache cache(makeColumnIndex(tarvikProfile().historyColumns()));
-        const PastVoteRun run =
-            replayPastVotes(tarvikProfile(), w.history, cache, set, kTable, kill, state, w.errarr);
+        const PastVoteRun run = replayOnce(p, w, set, kill);
         if (run.votes.count() != kDraws || run.evaluations != kFormulas) {
             st.SkipWithError("the replay did not evaluate each formula once over every draw");
             break;
@@ -68,14 +84,34 @@ void replay(benchmark::State& st, bool kill) {
     st.counters["formulas"] = kFormulas;
 }
 
-void BM_PastVotesKill(benchmark::State& st) {
-    replay(st, true);
+void BM_PastVotesKill(benchmark::State& st, Profile game) {
+    replay(st, game(), true);
 }
-void BM_PastVotesKeep(benchmark::State& st) {
-    replay(st, false);
+void BM_PastVotesKeep(benchmark::State& st, Profile game) {
+    replay(st, game(), false);
+}
+
+// The past-results list over one kill replay's votes, laid out in a grid
+// model as the window shows it.
+void BM_PastList(benchmark::State& st, Profile game) {
+    const GameProfile& p = game();
+    const Workload& w = workload(p);
+    const PastVoteRun run = replayOnce(p, w, formulaSet(w, true), true);
+    FlexGridModel grid;
+    for (auto _ : st) {
+        auto list = std::make_shared<const PastList>(run.votes, p, 1, true);
+        showPastList(grid, list);
+        benchmark::DoNotOptimize(grid.cell(kDraws - 1, list->cols() - 1));
+    }
+    if (grid.rows() != kDraws) st.SkipWithError("unexpected list");
+    st.counters["rows"] = grid.rows();
+    st.counters["columns"] = grid.cols();
 }
 
 } // namespace
 
-BENCHMARK(BM_PastVotesKill)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PastVotesKeep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PastVotesKill, tarvik, &tarvikProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PastVotesKeep, tarvik, &tarvikProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PastVotesKill, varnel, &varnelProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PastVotesKeep, varnel, &varnelProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PastList, varnel, &varnelProfile)->Unit(benchmark::kMillisecond)->UseRealTime();

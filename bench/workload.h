@@ -1,5 +1,5 @@
-// The workload the benchmarks share: a Tarvik-shaped history of 3,600 draws
-// derived from random digits, random formulas shaped like search candidates,
+// The workload the benchmarks share: a history of 3,600 draws derived from
+// random numbers (Tarvik's digits, or a zone game's balls), random formulas shaped like search candidates,
 // a temporary program folder holding the draws, the history grid's cells and
 // a reporter that keeps each benchmark's time. Every benchmark seeds its own
 // generator, so its figures stay comparable from run to run.
@@ -37,21 +37,35 @@ inline constexpr int kDraws = 3600;
     std::exit(1);
 }
 
-// `count` draws of random digits from issue 2006001 on, 358 a year, one a day
-// from 2006-01-01, each draw's columns derived from the one before.
+// `count` draws of random numbers, each position's from its range and the
+// numbers of a distinct run all different, from issue 2006001 on with the
+// game's draws a year, one a day from 2006-01-01, each draw's columns derived
+// from the one before.
 inline std::vector<StoredDraw> randomDraws(const GameProfile& p, int count, std::mt19937& rng) {
-    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<std::uniform_int_distribution<int>> number;
+    for (int i = 1; i <= p.positions; ++i)
+        number.emplace_back(p.rangeOfPosition(i).low, p.rangeOfPosition(i).high);
+    auto takenInRun = [&p](const std::vector<int>& numbers, int i) {
+        for (const auto& [first, last] : p.procedures.distinctRuns)
+            if (i >= first && i <= last)
+                for (int j = first; j < i; ++j)
+                    if (numbers[size_t(j - 1)] == numbers[size_t(i - 1)]) return true;
+        return false;
+    };
     std::vector<int> prev(size_t(p.positions), 0);
     std::vector<StoredDraw> draws;
     QDate date(2006, 1, 1);
     for (int n = 0; n < count; ++n) {
-        const QString issue =
-            QStringLiteral("%1%2").arg(2006 + n / 358).arg(n % 358 + 1, 3, 10, QLatin1Char('0'));
-        std::vector<int> digits(size_t(p.positions));
-        for (int& d : digits)
-            d = digit(rng);
+        const QString issue = QStringLiteral("%1%2")
+                                  .arg(2006 + n / p.yearDrawCount)
+                                  .arg(n % p.yearDrawCount + 1, 3, 10, QLatin1Char('0'));
+        std::vector<int> numbers(size_t(p.positions));
+        for (int i = 1; i <= p.positions; ++i)
+            do
+                numbers[size_t(i - 1)] = number[size_t(i - 1)](rng);
+            while (takenInRun(numbers, i));
         draws.push_back(
-            {issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()})});
+            {issue, computeDrawColumns(p, numbers, prev, issue, {date.year(), date.month(), date.day()})});
         date = date.addDays(1);
     }
     return draws;

@@ -71,6 +71,17 @@ struct KindSpec {
     std::vector<int> positions() const;
 };
 
+// The position choice of the past-results list window ("历史开奖列表").
+struct PastListForm {
+    QString optionName = QStringLiteral("Option2"); // control array of the position options
+    QString frameCaption = QStringLiteral("码位");
+    QString optionSuffix; // after the position's name in its option's caption
+    bool hasPlays = true; // the play frame (opTDG); without it the list is of the direct play
+    // The position chosen at load for kind option k at k - 1; where none is
+    // given, the position that option's direct kind tests.
+    std::vector<int> startPositions;
+};
+
 struct GameProfile {
     QString id;           // program name, as the registry lists it
     GameFamily family = GameFamily::Position;
@@ -94,12 +105,19 @@ struct GameProfile {
     QString searchQuotaDefault = QStringLiteral("100");
     int keepQuotaKeyOffset = 10;
     int yearDrawCount = 358; // serial of the last draw of a year
+    // The year's last draw is told by the newest issue's serial (its last
+    // three digits) rather than by its SQH column.
+    bool yearEndFromSerial = false;
     int defaultUpdateYears = 3;  // "IniSerchDay" when absent at start-up
     int dialogUpdateYears = 3;   // proposed by the years dialog when absent
     int restoreUpdateYears = 3;  // written by the restore of the defaults
     int maxUpdateYears = 10;     // years dialog accepts 2..max
     QString yearsMenuCaption = QStringLiteral("历史号码更新检索年(&Y)");
     QString exampleIssue = QStringLiteral("16001"); // in the delete-down-to prompt
+    // "删除到选定期(&D)" proposes the newest issue - 1 and asks nothing on an
+    // empty history, rather than proposing the clicked row's issue - 1.
+    bool deleteProposesFromNewest = false;
+    QString startIssue;                 // Text1 and Text3 until the history names an issue
     bool defaultSelectedMethod = false; // "JSFF"
     int startPosition = 1;   // optXing index chosen at start
     bool startDirect = true; // opTDG(0) chosen at start
@@ -112,6 +130,7 @@ struct GameProfile {
     bool hasLotteryKind = false; // Kosmar: two official games ("GsZl")
     int historyIssueWidth = 1500;    // history grid widths in twips
     int historyPositionWidth = 600;
+    bool historyHighlightsKind = true; // the chosen kind's positions bold blue
     // Best-formula settings window: the text its keep-limit box starts with, and
     // whether every showing puts that text back (the digit games do).
     QString keepLimitText = QStringLiteral("3");
@@ -120,6 +139,10 @@ struct GameProfile {
     // a tab's number-grid columns (from 0) get their widths.
     QStringList rankingTabCaptions;
     int rankingTabWidthCols = 6;
+    PastListForm pastList;
+    // The per-issue vote list maps every kind's formulas into the first
+    // kind's vote range rather than the kind's own.
+    bool pastVotesInFirstKindRange = false;
     // History text export: each number as "00" and a blank (the ball games)
     // rather than the digits run together.
     bool historyLineTwoDigits = false;

@@ -160,6 +160,7 @@ QWidget* frmMain::buildEntryRow() {
         return edit;
     };
     Text1 = addEdit(QStringLiteral("期号："), QStringLiteral("Text1"), 80);
+    Text1->setText(m_profile.startIssue);
     if (m_profile.procedures.entry.hasDateBox)
         Text4 = addEdit(QStringLiteral("日期："), QStringLiteral("Text4"), 90);
     row->addWidget(new QLabel(QStringLiteral("开奖号："), box));
@@ -249,6 +250,7 @@ QWidget* frmMain::buildOptions() {
     Text3 = new QLineEdit(box);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setFixedWidth(90);
+    Text3->setText(m_profile.startIssue);
     Text3->installEventFilter(this);
     target->addWidget(Text3);
     connect(Option2[0], &QRadioButton::toggled, this, [this](bool on) { m_session->setKillMode(on); });

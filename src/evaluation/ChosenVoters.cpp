@@ -28,6 +28,13 @@ ChosenVoters::ChosenVoters(const GameProfile& profile, FormulaCache& cache,
     }
 }
 
+ChosenVoters::ChosenVoters(const GameProfile& profile, FormulaCache& cache,
+                           const std::vector<FormulaRecord>& set, const QString& table,
+                           const FormulaState& state, const NumberRange& range)
+    : ChosenVoters(profile, cache, set, table, state) {
+    m_range = range;
+}
+
 bool ChosenVoters::compiles(int i) const {
     return m_formulas[size_t(i)]->isValid();
 }

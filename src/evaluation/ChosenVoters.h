@@ -32,6 +32,9 @@ public:
     // stays a voter that never votes.
     ChosenVoters(const GameProfile& profile, FormulaCache& cache, const std::vector<FormulaRecord>& set,
                  const QString& table, const FormulaState& state);
+    // As above, naming numbers of `range` instead of the kind's.
+    ChosenVoters(const GameProfile& profile, FormulaCache& cache, const std::vector<FormulaRecord>& set,
+                 const QString& table, const FormulaState& state, const NumberRange& range);
 
     int size() const { return int(m_idx.size()); }
     // The numbers the voters name.

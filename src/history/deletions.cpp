@@ -100,8 +100,8 @@ QString deleteAfterPrompt(const GameProfile& profile) {
     return QStringLiteral("请输入需要删除到的期数(保留到该期），例如‘%1’").arg(profile.exampleIssue);
 }
 
-QString deleteAfterProposal(qint64 selectedIssue) {
-    return QString::number(selectedIssue - 1);
+QString deleteAfterProposal(qint64 issue) {
+    return QString::number(issue - 1);
 }
 
 QString deleteLastPrompt() {

@@ -40,22 +40,26 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     registerWheelGrid(MSFlexGrid1);
     connect(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, [this](int, int) { exportOnDoubleClick(); });
 
-    auto* positions = new QGroupBox(QStringLiteral("码位"), this);
+    const PastListForm& form = profile.pastList;
+    auto* positions = new QGroupBox(form.frameCaption, this);
     auto* pl = new QHBoxLayout(positions);
-    Option2.assign(size_t(profile.positions) + 1, nullptr);
+    m_positionOptions.assign(size_t(profile.positions) + 1, nullptr);
     for (int j = 1; j <= profile.positions; ++j) {
-        auto* b = new QRadioButton(profile.positionNames.value(j - 1), positions);
-        b->setObjectName(QStringLiteral("Option2(%1)").arg(j));
+        auto* b = new QRadioButton(profile.positionNames.value(j - 1) + form.optionSuffix, positions);
+        b->setObjectName(QStringLiteral("%1(%2)").arg(form.optionName).arg(j));
         connect(b, &QRadioButton::clicked, this, [this, j] { m_listPosition = j; });
         pl->addWidget(b);
-        Option2[size_t(j)] = b;
+        m_positionOptions[size_t(j)] = b;
     }
-    auto* plays = new QGroupBox(QStringLiteral("玩法选择"), this);
-    auto* yl = new QHBoxLayout(plays);
-    for (int i = 0; i < 2; ++i) {
-        opTDG[i] = new QRadioButton(profile.playCaptions.value(i), plays);
-        opTDG[i]->setObjectName(QStringLiteral("opTDG(%1)").arg(i));
-        yl->addWidget(opTDG[i]);
+    QGroupBox* plays = nullptr;
+    if (form.hasPlays) {
+        plays = new QGroupBox(QStringLiteral("玩法选择"), this);
+        auto* yl = new QHBoxLayout(plays);
+        for (int i = 0; i < 2; ++i) {
+            opTDG[i] = new QRadioButton(profile.playCaptions.value(i), plays);
+            opTDG[i]->setObjectName(QStringLiteral("opTDG(%1)").arg(i));
+            yl->addWidget(opTDG[i]);
+        }
     }
     Command2 = new QPushButton(QStringLiteral("查询该位该类对应号历史排序结果"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -66,7 +70,7 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(positions);
-    controls->addWidget(plays);
+    if (plays) controls->addWidget(plays);
     controls->addWidget(Command2);
     controls->addWidget(Command1);
     controls->addStretch(1);
@@ -75,17 +79,21 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     layout->addLayout(controls);
     openOnScreen(this, QSize(1000, 640));
 
-    m_listPosition = profile.positionOfKind(curPosition);
-    opTDG[directPlay ? 0 : 1]->setChecked(true);
+    const std::vector<int>& starts = form.startPositions;
+    m_listPosition = curPosition >= 1 && curPosition <= int(starts.size())
+                         ? starts[size_t(curPosition - 1)]
+                         : profile.positionOfKind(curPosition);
+    if (opTDG[0]) opTDG[directPlay ? 0 : 1]->setChecked(true);
     if (m_listPosition >= 1 && m_listPosition <= profile.positions)
-        Option2[size_t(m_listPosition)]->setChecked(true);
+        m_positionOptions[size_t(m_listPosition)]->setChecked(true);
     buildList();
 }
 
 frmLslb::~frmLslb() = default;
 
 void frmLslb::buildList() {
-    m_list = std::make_shared<const PastList>(m_votes, m_profile, m_listPosition, opTDG[0]->isChecked());
+    const bool direct = !opTDG[0] || opTDG[0]->isChecked();
+    m_list = std::make_shared<const PastList>(m_votes, m_profile, m_listPosition, direct);
     showPastList(*MSFlexGrid1->gridModel(), m_list);
 }
 

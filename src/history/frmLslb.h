@@ -1,6 +1,6 @@
 // The past-results list window "历史开奖列表": the rankings of the last
 // per-issue vote list set against the draws that followed them, for one
-// position and play. Command2 builds the list again from the vote list as
+// position and play (the zone games: position only). Command2 builds the list again from the vote list as
 // it then stands, for the position and play chosen in the window; Command1
 // exports it to "Print.xlsx", a double click on the list to "Jieguo.xlsx".
 #pragma once
@@ -19,7 +19,7 @@ struct PastVotes;
 class frmLslb : public QWidget {
     Q_OBJECT
 public:
-    // Loads the window: the position of the main window's kind
+    // Loads the window: the position the game gives the main window's kind
     // (`curPosition`, an optXing index) and its play, and the list of
     // `votes`, which must outlive the window.
     frmLslb(const GameProfile& profile, const PastVotes& votes, const QString& folder, int curPosition,
@@ -42,8 +42,9 @@ private:
     std::shared_ptr<const PastList> m_list;
 
     FlexGrid* MSFlexGrid1 = nullptr;
-    std::vector<QRadioButton*> Option2; // 1..P, [0] unused
-    QRadioButton* opTDG[2] = {};
+    // Option2 (Option1 in the zone games), 1..P, [0] unused.
+    std::vector<QRadioButton*> m_positionOptions;
+    QRadioButton* opTDG[2] = {}; // none where the list has no play frame
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
 };

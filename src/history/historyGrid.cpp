@@ -50,6 +50,7 @@ QString historyGridHeader(const GameProfile& profile, int col) {
 }
 
 ColumnRange highlightedColumns(const GameProfile& profile, int curPosition, bool direct) {
+    if (!profile.historyHighlightsKind) return {};
     const KindSpec* kind = profile.kindOf(curPosition, direct);
     if (!kind) kind = profile.kindOf(curPosition, true);
     if (!kind) return {};

@@ -38,7 +38,8 @@ QString formulaColumnHeader(int n);
 QString pageColumnHeader(int first, int i);
 
 // Grid columns drawn bold blue for the chosen kind: the chosen position, and
-// with the second play the positions that the group covers.
+// with the second play the positions that the group covers. None where the
+// profile draws no kind bold.
 struct ColumnRange {
     int first = 0;
     int last = -1;

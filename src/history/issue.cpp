@@ -6,7 +6,9 @@ QString nextIssue(const History& history, const GameProfile& p) {
     if (history.isEmpty()) return {};
     const QString newest = history.issues().back();
     bool ok = false;
-    if (history.value(history.count() - 1, QStringLiteral("SQH")) == p.yearDrawCount) {
+    const int serial = p.yearEndFromSerial ? newest.right(3).toInt()
+                                           : history.value(history.count() - 1, QStringLiteral("SQH"));
+    if (serial == p.yearDrawCount) {
         const int year = newest.left(4).toInt(&ok);
         if (ok) return QString::number(year + 1) + QStringLiteral("001");
     }

@@ -34,7 +34,11 @@ PastList::PastList(const PastVotes& votes, const GameProfile& profile, int listP
     : m_votes(votes) {
     const auto [kind, group] = kindAtPosition(profile, listPosition);
     // One place per number, within the 64 bits of a row's masks.
-    m_places = std::min(kind ? kind->voteRange.count() : profile.tallyRange().count(), 63);
+    const NumberRange ranked = profile.pastVotesInFirstKindRange && !profile.kinds.empty()
+                                   ? profile.kinds.front().voteRange
+                               : kind ? kind->voteRange
+                                      : profile.tallyRange();
+    m_places = std::min(ranked.count(), 63);
     const int k = m_votes.count();
     m_min = INT_MAX;
     m_max = INT_MIN;

@@ -56,6 +56,14 @@ void tallyVoter(const ChosenVoters& voters, int i, const ColumnData& data, bool 
     }
 }
 
+// The numbers the list's formulas name: their kind's, or the first kind's
+// where the game maps every kind there.
+NumberRange pastVoteRange(const GameProfile& profile, const QString& table) {
+    if (profile.pastVotesInFirstKindRange && !profile.kinds.empty()) return profile.kinds.front().voteRange;
+    const KindSpec* kind = profile.kindOfTable(table);
+    return kind ? kind->voteRange : NumberRange{};
+}
+
 } // namespace
 
 PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, FormulaCache& cache,
@@ -65,7 +73,7 @@ PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, 
     PastVoteRun run;
     const int draws = history.count();
     const ColumnData data = columnDataOf(history);
-    ChosenVoters voters(profile, cache, set, table, state);
+    ChosenVoters voters(profile, cache, set, table, state, pastVoteRange(profile, table));
     voters.evaluateAll(data);
 
     DrawTallies t;

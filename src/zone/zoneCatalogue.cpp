@@ -19,6 +19,16 @@ constexpr std::array<float, 10> kKeepBounds{12, 100, 0, 28, 2, 32768, 0, 0, 2, 3
 void applyZoneDefaults(GameProfile& p) {
     p.family = GameFamily::Zone;
     p.yearDrawCount = 154;
+    p.yearEndFromSerial = true;
+    p.exampleIssue = QStringLiteral("2016001");
+    p.deleteProposesFromNewest = true;
+    p.startIssue = QStringLiteral("2007001");
+    p.historyHighlightsKind = false;
+    p.pastList.optionName = QStringLiteral("Option1");
+    p.pastList.frameCaption = QStringLiteral("位数");
+    p.pastList.optionSuffix = QStringLiteral("位");
+    p.pastList.hasPlays = false;
+    p.pastVotesInFirstKindRange = true;
     p.countsStarts = true;
     p.kindChoiceCaption = QStringLiteral("种类选择");
     p.playCaptions.clear();
@@ -54,6 +64,8 @@ void buildZoneKinds(GameProfile& p, const std::vector<Zone>& zone1, const std::v
         p.kinds.push_back(kind);
         p.exportKindOrder << kind.table;
     }
+    // The past-results list opens on zone 2's last ball when zone 2 is chosen.
+    p.pastList.startPositions = {1, zone2.back().last, 1};
 }
 
 QStringList zoneWholeDrawNames(const QString& zone1, const QString& both, const QStringList& dateNames) {

@@ -398,10 +398,13 @@ TEST_F(frmMainTest, FollowsAKindChosenThroughTheSession) {
 }
 
 // 30 rows bring the newest draw into view; 29 leave the grid at its top.
+// The zone programs' grid does the same.
 TEST_F(frmMainTest, GridScrollsToTheNewestDrawFromThirtyRows) {
-    for (const int draws : {28, 29, 40}) {
-        SCOPED_TRACE(draws);
-        useGame(tarvikProfile());
+    for (const auto& [game, draws] :
+         {std::pair{&tarvikProfile(), 28}, std::pair{&tarvikProfile(), 29}, std::pair{&tarvikProfile(), 40},
+          std::pair{&varnelProfile(), 28}, std::pair{&varnelProfile(), 29}}) {
+        SCOPED_TRACE(game->id.toStdString() + " " + std::to_string(draws));
+        useGame(*game);
         seedDraws(QStringLiteral("2016001"), draws);
         frmMain& w = openWindow();
         FlexGrid* grid = historyGrid();

@@ -53,6 +53,19 @@ void MainWindowFixture::seedDraws(const QString& firstIssue, int count, const QD
     ASSERT_TRUE(appendTestDraws(m_program->db(), game(), draws));
 }
 
+void MainWindowFixture::seedBallDraws(const QString& firstIssue, int count, const QDate& firstDate) {
+    ASSERT_TRUE(m_program && m_program->ok());
+    const qlonglong first = firstIssue.toLongLong();
+    std::vector<TestDraw> draws;
+    for (int n = 0; n < count; ++n) {
+        std::vector<int> balls;
+        for (int i = 1; i <= game().positions; ++i)
+            balls.push_back((i * 4 + n) % game().rangeOfPosition(i).high + 1);
+        draws.push_back({balls, QString::number(first + n), firstDate.addDays(n)});
+    }
+    ASSERT_TRUE(appendTestDraws(m_program->db(), game(), draws));
+}
+
 void MainWindowFixture::seedFormula(const QString& table, bool kill, const QString& expression) {
     ASSERT_TRUE(m_program && m_program->ok());
     appendFormula(m_program->db(), game(), table, kill, expression);

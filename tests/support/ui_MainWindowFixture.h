@@ -37,6 +37,9 @@ protected:
     // Stores `count` draws with issues counting up from `firstIssue`, one day
     // apart from `firstDate`; the digits follow from the issue.
     void seedDraws(const QString& firstIssue, int count, const QDate& firstDate = QDate(2016, 1, 1));
+    // As seedDraws(), each ball within its position's range (1..N) and the
+    // balls of a zone distinct.
+    void seedBallDraws(const QString& firstIssue, int count, const QDate& firstDate = QDate(2016, 1, 1));
     // Appends a formula to `table` (display text = expression).
     void seedFormula(const QString& table, bool kill, const QString& expression);
     // The program folder's formula.mdb.

@@ -19,6 +19,8 @@ const GameProfile& varnelProfile() {
         buildZoneKinds(p, {front}, {back}, {front, back});
         p.settingsApp = QStringLiteral("VIZIV");
         applyZoneDefaults(p);
+        p.exampleIssue = QStringLiteral("16001");
+        p.startIssue = QStringLiteral("2016001");
         p.hasIssueRange = true;
         p.windowTakesFirstDraw = true;
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
