@@ -30,6 +30,14 @@ void applyZoneDefaults(GameProfile& p) {
     p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
     p.historyLineTwoDigits = true;
     p.procedures.entry.boxChars = 2;
+    p.keepLimitText = QStringLiteral("6");
+    p.keepLimitResetOnShow = false;
+    p.votesByKind = true;
+    p.rankingSummaryHeader = QStringLiteral("项目");
+    p.detailColumns = 5;
+    p.calcValueColor = 0xFF0000;
+    p.stepsIssueWidth = 1200;
+    p.stepsDrawnWidth = 2600;
     p.procedures.texts.yearsRangeMessage =
         QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10年以内的数据，请输入2到%1中的自然数。");
 }
@@ -53,6 +61,7 @@ void buildZoneKinds(GameProfile& p, const std::vector<Zone>& zone1, const std::v
         p.kinds.push_back(kind);
         p.exportKindOrder << kind.table;
     }
+    p.drawnSecondZone = zone2.front().first;
 }
 
 QStringList zoneWholeDrawNames(const QString& zone1, const QString& both, const QStringList& dateNames) {

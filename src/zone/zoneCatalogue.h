@@ -19,12 +19,13 @@ struct Zone {
 
 // The values every zone game shares: the family, the year's last serial, the
 // defaults of the years setting and its message, "JSFF" on, the formula
-// grid's widths and two-character entry boxes.
+// grid's widths, two-character entry boxes, the keep limit 6, votes by kind
+// and the forms of the result windows.
 void applyZoneDefaults(GameProfile& profile);
 
 // Lists the kinds Gongshi1..Gongshi3 of a zone game whose option captions are
 // set: zone 1, zone 2, and both zones as the sets `both`; every kind votes in
-// its first set's range.
+// its first set's range. A drawn-number text shows zone 2 after "+".
 void buildZoneKinds(GameProfile& profile, const std::vector<Zone>& zone1, const std::vector<Zone>& zone2,
                     const std::vector<Zone>& both);
 

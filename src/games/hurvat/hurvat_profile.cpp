@@ -16,6 +16,7 @@ const GameProfile& hurvatProfile() {
         buildZoneKinds(p, {red}, {blue}, {red, blue});
         p.settingsApp = QStringLiteral("ZEVUD");
         applyZoneDefaults(p);
+        p.stepsDrawnWidth = 2400;
         p.windowTakesFirstDraw = true;
         buildZoneCatalogue(p, 140, QStringLiteral("ABCDEFGHIJKLST"),
                            zoneWholeDrawNames(QStringLiteral("红球"), QStringLiteral("红蓝"), {"年份"}));

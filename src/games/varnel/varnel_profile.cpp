@@ -3,6 +3,21 @@
 #include "games/varnel/varnel_derive.h"
 #include "zone/zoneCatalogue.h"
 
+namespace {
+
+// A keep formula of the front zone or of both zones votes for every front
+// number but its own; the other votes count at their number.
+void varnelChosenVote(const KindSpec& kind, bool kill, int number, std::vector<int>& counts) {
+    if (kill || kind.option == 2) {
+        ++counts[size_t(number)];
+        return;
+    }
+    for (int n = kind.voteRange.low; n <= kind.voteRange.high; ++n)
+        if (n != number) ++counts[size_t(n)];
+}
+
+} // namespace
+
 const GameProfile& varnelProfile() {
     static const GameProfile profile = [] {
         GameProfile p;
@@ -26,6 +41,7 @@ const GameProfile& varnelProfile() {
         p.procedures.entry = {2, true};
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
         p.procedures.deriveDraw = computeVarnelColumns;
+        p.procedures.chosenVote = varnelChosenVote;
         return p;
     }();
     return profile;
