@@ -339,8 +339,7 @@ TEST_F(frmMain_zone_calculate, SettingsNeverConfirmedOpenNoWindow) {
     EXPECT_EQ(votesOf(w.session().voteTallies().at(1).eTrr), (std::map<int, int>{}));
 }
 
-// Per zone program: the formula grid's sort by a statistic column and the
-// calculation steps of a formula.
+// Per zone program: the formula grid's sort by a statistic column.
 using frmMain_zone_results = PerProgram<CalculateTest>;
 
 TEST_P(frmMain_zone_results, GridSortColoursTheCalculatedValues) {
