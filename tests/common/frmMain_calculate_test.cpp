@@ -307,6 +307,17 @@ TEST_F(frmMain_zone_calculate, ChosenAndBestVotesOfTheBackZone) {
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->detailButton()->isVisible());
     EXPECT_EQ(r->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"))->rows(), 13);
+    // The detailed list: the counted formulas without a rate column.
+    QStringList listed;
+    onNextModal([&listed](QWidget* m) {
+        FlexGrid* g = m->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+        listed << QString::number(g->cols());
+        for (int row = 1; row < g->rows(); ++row)
+            listed << g->textMatrix(row, 1) + QLatin1Char('=') + g->textMatrix(row, 4);
+        m->close();
+    });
+    click(r->detailButton());
+    EXPECT_EQ(listed, (QStringList{"5", "13=1", "25=1", "3=3"}));
 
     // Best: the back zone's kill limit with the first keep limit 6 is 6, so all three vote.
     QString shown;
