@@ -15,6 +15,7 @@
 
 struct DrawDate;
 struct GameProfile;
+struct KindSpec;
 
 // Values of every history column of `p` (aligned with p.historyColumns()) for
 // the draw `numbers` (position 1 first). `prevDraw` holds the previous draw on
@@ -23,6 +24,11 @@ struct GameProfile;
 using DrawDerivation = std::vector<int> (*)(const GameProfile& p, const std::vector<int>& numbers,
                                             std::vector<int>& prevDraw, const QString& issue,
                                             const DrawDate& date, std::optional<std::pair<int, int>> qhSqh);
+
+// Counts the vote of one chosen formula of `kind` in the mode `kill` that
+// names `number` (a number of the kind's vote range) into `counts`, indexed
+// by number.
+using ChosenVote = void (*)(const KindSpec& kind, bool kill, int number, std::vector<int>& counts);
 
 // The ordered (word, column code) replacement steps that turn the Chinese
 // words of a formula text into column names.
@@ -74,6 +80,7 @@ struct GameProcedures {
     std::optional<ParamTable> paramTable; // none: the parameter window shows an empty grid
     WordTable wordTable;                  // empty: no formula word is translated
     FormulaTextForm formulaText;
+    ChosenVote chosenVote = nullptr;   // none: one vote at the number named
     QString formulaUpdateFile; // kept in the program folder; empty: no online formula update
     GameTexts texts;
 };

@@ -83,11 +83,11 @@ struct PastListForm {
 };
 
 struct GameProfile {
-    QString id;           // program name, as the registry lists it
+    QString id; // program name, as the registry lists it
     GameFamily family = GameFamily::Position;
-    QString captionName;  // game word that begins the main window caption
-    QString textName;     // game word in export texts and messages
-    int positions = 0;    // P: history columns L1A .. L{P}A
+    QString captionName;        // game word that begins the main window caption
+    QString textName;           // game word in export texts and messages
+    int positions = 0;          // P: history columns L1A .. L{P}A
     QStringList positionNames;  // position 1 first
     QStringList optionCaptions; // captions of optXing(1) .. optXing(P)
     QStringList playCaptions;   // captions of opTDG(0), opTDG(1)
@@ -98,7 +98,7 @@ struct GameProfile {
     // Whether a look-back window that reaches the oldest draw takes it in
     // (as a miss: it has no prediction) rather than starting at the second.
     bool windowTakesFirstDraw = false;
-    QString settingsApp;  // per-user settings application name
+    QString settingsApp; // per-user settings application name
     // Formula search quotas: the text a quota box takes when none is stored,
     // and what a kind's number gains to make its keep-mode key (its kill-mode
     // key is the number itself).
@@ -127,8 +127,8 @@ struct GameProfile {
     bool hasIssueRange = false;
     bool countsStarts = false; // stores "Usetimes" plus one at every start
     QString kindChoiceCaption = QStringLiteral("位数选择");
-    bool hasLotteryKind = false; // Kosmar: two official games ("GsZl")
-    int historyIssueWidth = 1500;    // history grid widths in twips
+    bool hasLotteryKind = false;  // Kosmar: two official games ("GsZl")
+    int historyIssueWidth = 1500; // history grid widths in twips
     int historyPositionWidth = 600;
     bool historyHighlightsKind = true; // the chosen kind's positions bold blue
     // Best-formula settings window: the text its keep-limit box starts with, and
@@ -143,8 +143,24 @@ struct GameProfile {
     // The per-issue vote list maps every kind's formulas into the first
     // kind's vote range rather than the kind's own.
     bool pastVotesInFirstKindRange = false;
-    // History text export: each number as "00" and a blank (the ball games)
-    // rather than the digits run together.
+    // The vote runs fill the tally row of the current kind from the kind's
+    // own table, and the ranking window shows that kind alone, without tabs
+    // (the zone games). Otherwise the first play votes by position and the
+    // second into row 0.
+    bool votesByKind = false;
+    // Header of the ranking summary's column of numbers.
+    QString rankingSummaryHeader = QStringLiteral("号码");
+    // Columns of the detailed list: with the rate column (6) or without (5).
+    int detailColumns = 6;
+    // The calculation steps' widths in twips of 期号 and 当期号码.
+    int stepsIssueWidth = 1300;
+    int stepsDrawnWidth = 1000;
+    // Drawn numbers as text: the first position of the second zone, written
+    // after "+"; 0 where the draw is one run of numbers.
+    int drawnSecondZone = 0;
+    // History text export and drawn numbers of the calculation steps: each
+    // number as "00" and a blank (the ball games) rather than the digits run
+    // together.
     bool historyLineTwoDigits = false;
     // Formula grid column widths in twips, columns 0 to 10.
     std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};

@@ -39,7 +39,7 @@ QWidget* frmMain::buildCalculateButtons() {
 
 void frmMain::Command23Click() {
     const VoteProcedure procedure = voteProcedureOf(
-        calculateIndex(m_session->directPlay(), Option6[1]->isChecked(), Option5[1]->isChecked()));
+        calculateIndex(m_profile, m_session->directPlay(), Option6[1]->isChecked(), Option5[1]->isChecked()));
     if (isPastIssue(procedure)) {
         // A refused issue changes nothing, not even the grid.
         const TargetDraw target = pastIssueTarget(m_session->historyByIssue(), Text3->text());
@@ -78,7 +78,7 @@ void frmMain::showBestSettings() {
 
 std::vector<QStringList> frmMain::detailedListRows() const {
     return detailedRows(*MSFlexGrid2->gridModel(), m_session->kind().table, m_session->killMode(),
-                        m_session->countedFormulas());
+                        m_session->countedFormulas(), m_profile.detailColumns);
 }
 
 void frmMain::handOverVotes(bool byPosition, bool chosen) {

@@ -82,7 +82,8 @@ void frmMain::formulaGridDblClick() {
             ? gridsort::byStatistic(set, s.formulaState(), s.kind().table, s.killMode(), column)
             : gridsort::inGridOrder(set, m_rowIdx);
     MSFlexGrid2->hide();
-    m_rowIdx = gridsort::redraw(*MSFlexGrid2->gridModel(), formulaGridContext(), ordered, s.formulaState());
+    m_rowIdx = gridsort::redraw(*MSFlexGrid2->gridModel(), formulaGridContext(), ordered, s.formulaState(),
+                                m_profile.calcValueForeColor.value_or(-1));
     MSFlexGrid2->show();
     if (MSFlexGrid2->rows() >= formulagrid::kScrollRows) MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
 }

@@ -17,6 +17,10 @@ int calculateIndex(bool firstPlay, bool chosenFormulas, bool pastIssue) {
     return (firstPlay ? 1 : 0) + (chosenFormulas ? 2 : 0) + (pastIssue ? 4 : 0);
 }
 
+int calculateIndex(const GameProfile& profile, bool directPlay, bool chosenFormulas, bool pastIssue) {
+    return calculateIndex(profile.playCaptions.isEmpty() || directPlay, chosenFormulas, pastIssue);
+}
+
 VoteProcedure voteProcedureOf(int index) {
     return VoteProcedure(index & 7);
 }
@@ -26,6 +30,12 @@ QString voteProcedureName(VoteProcedure procedure) {
                                         "EvalChosenNextByPos", "EvalBestCheck",       "EvalBestCheckByPos",
                                         "EvalChosenCheck",     "EvalChosenCheckByPos"};
     return QString::fromLatin1(names[int(procedure) & 7]);
+}
+
+QString voteProcedureName(const GameProfile& profile, VoteProcedure procedure) {
+    if (profile.votesByKind && isByPosition(procedure))
+        return voteProcedureName(VoteProcedure(int(procedure) & ~1));
+    return voteProcedureName(procedure);
 }
 
 bool isByPosition(VoteProcedure procedure) {
@@ -65,6 +75,8 @@ VotePass chosenPass(const VoteInput& in, const QString& table, int position, int
     const ColumnData data = columnDataOf(in.history);
     const int newest = in.history.count() - 1;
     std::vector<int> counts(size_t(tallies.numberSlots()), 0);
+    const KindSpec* kind = in.profile.kindOfTable(table);
+    const ChosenVote chosenVote = in.profile.procedures.chosenVote;
     in.state.clearCalcValues(table, in.kill);
     for (int i = 0; i < voters.size(); ++i) {
         const std::optional<int> atNewest = voters.remainderAt(i, data, newest);
@@ -72,7 +84,11 @@ VotePass chosenPass(const VoteInput& in, const QString& table, int position, int
                               atNewest ? QString::number(*atNewest) : QString());
         const std::optional<int> vote =
             targetDraw == newest ? atNewest : voters.remainderAt(i, data, targetDraw);
-        if (vote && isVotedNumber(voters.range(), *vote)) ++counts[size_t(*vote)];
+        if (!vote || !isVotedNumber(voters.range(), *vote)) continue;
+        if (chosenVote && kind)
+            chosenVote(*kind, in.kill, *vote, counts);
+        else
+            ++counts[size_t(*vote)];
     }
     tallies.set(position, positionVotesOf(counts, in.kill));
     return pass;
@@ -163,7 +179,9 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
         return chosen ? chosenPass(in, table, position, target.draw, tallies)
                       : bestPass(in, table, position, target.draw, tallies);
     };
-    if (isByPosition(procedure)) {
+    if (isByPosition(procedure) && in.profile.votesByKind) {
+        run.passes.push_back(pass(in.curTable, in.curPosition));
+    } else if (isByPosition(procedure)) {
         const int last = std::min(in.curPosition, in.profile.kindOptions());
         for (int p = 1; p <= last; ++p) {
             run.curTable = in.profile.kindTable(p, true);

@@ -5,7 +5,8 @@
 // statistics and stop once enough different numbers are voted. The single-
 // position procedures vote into tally position 0 over the current table, the
 // ones by position into positions 1..CurPosition over each position's
-// first-play table. The target draw is the newest draw (its values predict
+// first-play table; in a game that votes by kind they run one pass over the
+// current table into position CurPosition. The target draw is the newest draw (its values predict
 // the next one) or the draw before a past issue.
 #pragma once
 
@@ -37,8 +38,14 @@ enum class VoteProcedure {
 };
 
 int calculateIndex(bool firstPlay, bool chosenFormulas, bool pastIssue);
+// The index of the main window's options: a game without plays counts its
+// first play as chosen.
+int calculateIndex(const GameProfile& profile, bool directPlay, bool chosenFormulas, bool pastIssue);
 VoteProcedure voteProcedureOf(int index);
 QString voteProcedureName(VoteProcedure procedure);
+// The name in `profile`'s game: where the runs vote by kind, the first-play
+// procedures are the kind's own.
+QString voteProcedureName(const GameProfile& profile, VoteProcedure procedure);
 bool isByPosition(VoteProcedure procedure);
 bool isChosenMethod(VoteProcedure procedure);
 bool isPastIssue(VoteProcedure procedure);

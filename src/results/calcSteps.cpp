@@ -43,7 +43,17 @@ QString drawnText(const GameProfile& profile, const History& history, int draw) 
     QString text;
     for (int j = 1; j <= profile.positions; ++j) {
         const int c = history.column(QStringLiteral("L%1A").arg(j));
-        if (c >= 0) text += QString::number(history.values(c)[size_t(draw)]);
+        if (c < 0) continue;
+        const int n = history.values(c)[size_t(draw)];
+        if (!profile.historyLineTwoDigits) {
+            text += QString::number(n);
+            continue;
+        }
+        if (j == profile.drawnSecondZone && j > 1)
+            text += QLatin1Char('+');
+        else if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     }
     return text;
 }
@@ -82,8 +92,8 @@ std::vector<StepRow> steps(const GameProfile& profile, const History& history, F
 }
 
 void showSteps(FlexGridModel& grid, const QString& formulaCN,
-               std::shared_ptr<const std::vector<StepRow>> rows) {
-    static const int widths[] = {1300, 1000, 12000, 1600};
+               std::shared_ptr<const std::vector<StepRow>> rows, int issueWidth, int drawnWidth) {
+    const int widths[] = {issueWidth, drawnWidth, 12000, 1600};
     // The expansion is text: left, where it can be seen beside the draw.
     static const int aligns[] = {1, 6, 0, 6};
     grid.setRedraw(false);

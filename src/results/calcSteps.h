@@ -38,7 +38,8 @@ QStringList splitTerms(const QString& gongshi);
 QString valueText(double value);
 
 // The drawn numbers of `draw` (0 = oldest) as the list shows them: the
-// digits of positions 1..P run together.
+// digits of positions 1..P run together, or in the ball games each number as
+// "00", blanks between the numbers of a zone and "+" before the second zone.
 QString drawnText(const GameProfile& profile, const History& history, int draw);
 
 // Every draw's line, oldest first. A term keeps its text where it has no
@@ -48,8 +49,10 @@ std::vector<StepRow> steps(const GameProfile& profile, const History& history, F
                            const QString& gongshi);
 
 // The window's grid: header "期号", "当期号码", `formulaCN`, "计算值(算下期)",
-// its widths and alignments, then one row per line, served from `rows`.
+// its widths (the first two in twips as given) and alignments, then one row
+// per line, served from `rows`.
 void showSteps(FlexGridModel& grid, const QString& formulaCN,
-               std::shared_ptr<const std::vector<StepRow>> rows);
+               std::shared_ptr<const std::vector<StepRow>> rows, int issueWidth = 1300,
+               int drawnWidth = 1000);
 
 } // namespace calcsteps

@@ -2,6 +2,8 @@
 
 #include "common/FormulaDb.h"
 #include "common/GameProfile.h"
+#include "platform/widgets/BusyPointer.h"
+#include "platform/widgets/dialogs.h"
 #include "results/frmErrarrPage.h"
 #include "results/ranking.h"
 
@@ -13,6 +15,16 @@
 frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail,
                            QWidget* owner)
     : ErrarrWindow(QStringLiteral("frmErrarrLei"), 13905, profile, formulaDb, std::move(detail), owner) {
+    if (profile.votesByKind) {
+        auto* page = new ErrarrPage(QString(), profile.rankingTabWidthCols, this);
+        page->setObjectName(QStringLiteral("Picture1"));
+        page->setResortOnClick(true);
+        page->setSummaryHeader(profile.rankingSummaryHeader);
+        body()->addWidget(page, 1);
+        m_pages.push_back(page);
+        addButtons(Qt::AlignRight);
+        return;
+    }
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->setExpanding(false);
@@ -32,6 +44,10 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
 }
 
 void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, int curPosition) {
+    if (!TabStrip1) {
+        activateKind(tallies, kill, curPosition);
+        return;
+    }
     const int last = std::min(curPosition, int(m_pages.size()));
     {
         const QSignalBlocker block(TabStrip1);
@@ -53,7 +69,25 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, int curPo
         widenFor(*page(k));
 }
 
+void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPosition) {
+    QString error;
+    bool stored = false;
+    {
+        const BusyPointer busy;
+        const KindSpec* kind = profile().kindOf(curPosition, true);
+        const RankingList list =
+            rankingListOf(kind ? kind->voteRange : profile().tallyRange(), tallies, curPosition);
+        stored = refillErrarrLei(formulaDb().db(), list, &error);
+        page(1)->fill(list, kill);
+        widenFor(*page(1));
+    }
+    if (!stored)
+        dlg::MsgBox(QStringLiteral("排序结果未能写入数据库：%1").arg(error), dlg::Buttons::OK,
+                    dlg::Icon::Exclamation, windowTitle());
+}
+
 ErrarrPage* frmErrarrLei::shownPage() const {
+    if (!TabStrip1) return page(1);
     const int k = TabStrip1->currentIndex() + 1;
     return k < 1 ? nullptr : page(k);
 }

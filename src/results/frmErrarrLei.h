@@ -1,7 +1,9 @@
 // The ranking window of the vote runs by position: one tab per position from
 // the last one (tab 1) up to the chosen one, each with the number grid and the
 // count summary of its position. A double click re-sorts that tab's list,
-// Command1 exports the tab shown, Command2 opens the detailed list.
+// Command1 exports the tab shown, Command2 opens the detailed list. A game
+// that votes by kind gets one view of the current kind, without tabs, whose
+// list re-sorts on a single click.
 #pragma once
 
 #include "results/frmErrarrWindow.h"
@@ -19,10 +21,12 @@ public:
     frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail, QWidget* owner);
 
     // Rebuilds tabs 1..curPosition from tally positions 1..curPosition, refills
-    // the work table and brings tab 1 to the front.
+    // the work table and brings tab 1 to the front; by kind, the one view
+    // from position curPosition. A work table that cannot be refilled is
+    // reported, and the grids show the tallies all the same.
     void FormActivate(const VoteTallies& tallies, bool kill, int curPosition);
 
-    // Page of tab k (1..P).
+    // Page of tab k (1..P); by kind, the one view at k = 1.
     ErrarrPage* page(int k) const { return m_pages.at(size_t(k - 1)); }
 
 protected:
@@ -30,6 +34,8 @@ protected:
     ErrarrPage* shownPage() const override;
 
 private:
+    void activateKind(const VoteTallies& tallies, bool kill, int curPosition);
+
     QTabBar* TabStrip1 = nullptr;
     QStackedWidget* m_stack = nullptr;
     std::vector<ErrarrPage*> m_pages; // Picture1(k) at k - 1

@@ -39,7 +39,12 @@ ErrarrPage::ErrarrPage(const QString& suffix, int widthCols, QWidget* parent)
                              QStringLiteral("MSFlexGrid1") + suffix);
     MSFlexGrid3 = framedGrid(this, m_frames, QStringLiteral("公式总计算结果情况统计"),
                              QStringLiteral("MSFlexGrid3") + suffix);
-    connect(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, [this](int, int col) { doubleClicked(col); });
+    connect(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, [this](int, int col) {
+        if (!m_resortOnClick) doubleClicked(col);
+    });
+    connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int col) {
+        if (m_resortOnClick) doubleClicked(col);
+    });
 }
 
 int ErrarrPage::fullWidth() const {
@@ -61,7 +66,7 @@ void ErrarrPage::fill(const RankingList& list, bool kill) {
     MSFlexGrid1->hide();
     writeNumberGrid(*MSFlexGrid1->gridModel(), m_current, kill, false, m_widthCols);
     MSFlexGrid1->show();
-    writeSummaryGrid(*MSFlexGrid3->gridModel(), countSummary(m_current, kill));
+    writeSummaryGrid(*MSFlexGrid3->gridModel(), countSummary(m_current, kill), m_summaryHeader);
     shareWidth();
 }
 

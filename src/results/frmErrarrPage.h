@@ -22,6 +22,10 @@ public:
     FlexGrid* numberGrid() const { return MSFlexGrid1; }
     FlexGrid* summaryGrid() const { return MSFlexGrid3; }
 
+    // The re-sort is raised by a single click rather than a double click.
+    void setResortOnClick(bool onClick) { m_resortOnClick = onClick; }
+    void setSummaryHeader(const QString& header) { m_summaryHeader = header; }
+
     // FillErrGrids: `list` (numbers ascending) becomes the page's list.
     void fill(const RankingList& list, bool kill);
     // The export's rows, which become the current order.
@@ -35,7 +39,7 @@ public:
     int fullWidth() const;
 
 private:
-    // The number grid's DblClick on `column`.
+    // The number grid's DblClick (Click where so set) on `column`.
     void doubleClicked(int column);
     void ResortErrGrid(int column);
     // The number frame as wide as its grid needs, the summary the rest.
@@ -46,6 +50,8 @@ private:
     QHBoxLayout* m_frames = nullptr;
     int m_widthCols = 6;
     bool SortReversed = false;
+    bool m_resortOnClick = false;
+    QString m_summaryHeader = QStringLiteral("号码");
     bool m_kill = true;
     RankingList m_list;
     RankingList m_current;

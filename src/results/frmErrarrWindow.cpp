@@ -61,6 +61,7 @@ void ErrarrWindow::exportList() {
 }
 
 void ErrarrWindow::showDetail() {
-    frmXxlb list(m_detail ? m_detail() : std::vector<QStringList>(), m_formulaDb.folder(), this);
+    frmXxlb list(m_detail ? m_detail() : std::vector<QStringList>(), m_formulaDb.folder(), this,
+                 m_profile.detailColumns);
     list.exec();
 }

@@ -1,5 +1,6 @@
 #include "results/frmGsbz.h"
 
+#include "common/GameProfile.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
 #include "platform/widgets/screenFit.h"
@@ -28,7 +29,8 @@ void frmGsbz::fill(const QString& gongshi, const QString& gongshiCN, const Histo
                    FormulaCache& cache) {
     auto rows = std::make_shared<const std::vector<calcsteps::StepRow>>(
         calcsteps::steps(m_profile, history, cache, gongshi));
-    calcsteps::showSteps(*MSFlexGrid1->gridModel(), gongshiCN, std::move(rows));
+    calcsteps::showSteps(*MSFlexGrid1->gridModel(), gongshiCN, std::move(rows), m_profile.stepsIssueWidth,
+                         m_profile.stepsDrawnWidth);
 }
 
 void frmGsbz::exportSteps() {

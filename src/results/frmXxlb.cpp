@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-frmXxlb::frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QWidget* parent)
+frmXxlb::frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QWidget* parent, int columns)
     : QDialog(parent), m_folder(folder) {
     setObjectName(QStringLiteral("frmXxlb"));
     setWindowTitle(QStringLiteral("详细结果列表"));
@@ -20,7 +20,7 @@ frmXxlb::frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QW
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     registerWheelGrid(MSFlexGrid1);
-    writeDetailGrid(*MSFlexGrid1->gridModel(), rows);
+    writeDetailGrid(*MSFlexGrid1->gridModel(), rows, columns);
     Command1 = new QPushButton(QStringLiteral("导出数据(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAutoDefault(false);

@@ -13,8 +13,10 @@ class QPushButton;
 class frmXxlb : public QDialog {
     Q_OBJECT
 public:
-    // `rows`: formula-grid columns 1 to 5 of each listed formula.
-    frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QWidget* parent = nullptr);
+    // `rows`: formula-grid columns 1 to 5 (1 to 4) of each listed formula, in
+    // a list of `columns` columns (writeDetailGrid).
+    frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QWidget* parent = nullptr,
+            int columns = 6);
 
 private:
     // Command1's Click.

@@ -1,5 +1,7 @@
 #include "results/gridSort.h"
 
+#include "platform/FlexGridModel.h"
+
 #include <QHash>
 #include <algorithm>
 #include <climits>
@@ -71,9 +73,13 @@ std::vector<FormulaRecord> inGridOrder(const std::vector<FormulaRecord>& set,
 }
 
 std::vector<int> redraw(FlexGridModel& grid, const formulagrid::Context& context,
-                        const std::vector<FormulaRecord>& ordered, const FormulaState& state) {
+                        const std::vector<FormulaRecord>& ordered, const FormulaState& state,
+                        int calcValueColor) {
     std::vector<int> rowIdx = formulagrid::refillRows(grid, context, ordered, state);
     formulagrid::writeHeldStatistics(grid, context, rowIdx, state);
+    if (calcValueColor >= 0)
+        for (size_t r = 1; r <= rowIdx.size(); ++r)
+            grid.setCellForeColor(int(r), 4, calcValueColor);
     return rowIdx;
 }
 

@@ -30,8 +30,10 @@ std::vector<FormulaRecord> byStatistic(const std::vector<FormulaRecord>& set, co
 // formulas the grid does not list follow in their own order.
 std::vector<FormulaRecord> inGridOrder(const std::vector<FormulaRecord>& set, const std::vector<int>& rowIdx);
 
-// Rewrites rows 1.. of the formula grid for `ordered`; returns the new RowIdx.
+// Rewrites rows 1.. of the formula grid for `ordered`, the 计算值 cells in
+// `calcValueColor` unless it is -1; returns the new RowIdx.
 std::vector<int> redraw(FlexGridModel& grid, const formulagrid::Context& context,
-                        const std::vector<FormulaRecord>& ordered, const FormulaState& state);
+                        const std::vector<FormulaRecord>& ordered, const FormulaState& state,
+                        int calcValueColor = -1);
 
 } // namespace gridsort

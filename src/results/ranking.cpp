@@ -123,7 +123,8 @@ void writeNumberGrid(FlexGridModel& grid, const RankingList& ordered, bool kill,
     grid.setRedraw(true);
 }
 
-void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& rows) {
+void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& rows,
+                      const QString& numbersHeader) {
     grid.setRedraw(false);
     grid.setCols(3);
     grid.setRows(int(rows.size()) + 1);
@@ -131,7 +132,7 @@ void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& r
     grid.setFixedCols(1);
     grid.setTextMatrix(0, 0, QStringLiteral("杀留次数"));
     grid.setTextMatrix(0, 1, QStringLiteral("个数"));
-    grid.setTextMatrix(0, 2, QStringLiteral("号码"));
+    grid.setTextMatrix(0, 2, numbersHeader);
     int r = 0;
     for (const CountSummaryRow& row : rows) {
         ++r;

@@ -68,8 +68,9 @@ std::vector<CountSummaryRow> countSummary(const RankingList& ordered, bool kill)
 // in `ordered` with its verdict and colour.
 void writeNumberGrid(FlexGridModel& grid, const RankingList& ordered, bool kill, bool longHeaders,
                      int widthCols);
-// The count summary grid.
-void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& rows);
+// The count summary grid; `numbersHeader` heads its column of numbers.
+void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& rows,
+                      const QString& numbersHeader = QStringLiteral("号码"));
 
 // Empties the work table ErrarrLei and stores `list` in it, in one transaction.
 bool refillErrarrLei(db::Database& database, const RankingList& list, QString* error);

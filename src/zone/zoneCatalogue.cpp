@@ -41,6 +41,13 @@ void applyZoneDefaults(GameProfile& p) {
     p.calcValueForeColor = 0xFF0000; // blue
     p.historyLineTwoDigits = true;
     p.procedures.entry.boxChars = 2;
+    p.keepLimitText = QStringLiteral("6");
+    p.keepLimitResetOnShow = false;
+    p.votesByKind = true;
+    p.rankingSummaryHeader = QStringLiteral("项目");
+    p.detailColumns = 5;
+    p.stepsIssueWidth = 1200;
+    p.stepsDrawnWidth = 2600;
     p.procedures.texts.yearsRangeMessage =
         QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10年以内的数据，请输入2到%1中的自然数。");
 }
@@ -66,6 +73,7 @@ void buildZoneKinds(GameProfile& p, const std::vector<Zone>& zone1, const std::v
     }
     // The past-results list opens on zone 2's last ball when zone 2 is chosen.
     p.pastList.startPositions = {1, zone2.back().last, 1};
+    p.drawnSecondZone = zone2.front().first;
 }
 
 QStringList zoneWholeDrawNames(const QString& zone1, const QString& both, const QStringList& dateNames) {

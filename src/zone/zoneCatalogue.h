@@ -21,14 +21,15 @@ struct Zone {
 // from the issue), the issue boxes' start and the delete prompt's example,
 // the defaults of the years setting and its message, "JSFF" on, the formula
 // grid's widths and its blue 计算值, a history grid without bold columns, the
-// past-results list's zone form and votes in zone 1's range, and
-// two-character entry boxes.
+// past-results list's zone form and votes in zone 1's range, two-character
+// entry boxes, the keep limit 6, votes by kind and the forms of the result
+// windows.
 void applyZoneDefaults(GameProfile& profile);
 
 // Lists the kinds Gongshi1..Gongshi3 of a zone game whose option captions are
 // set: zone 1, zone 2, and both zones as the sets `both`; every kind votes in
 // its first set's range. The past-results list starts on zone 2's last ball
-// for zone 2, on ball 1 otherwise.
+// for zone 2, on ball 1 otherwise. A drawn-number text shows zone 2 after "+".
 void buildZoneKinds(GameProfile& profile, const std::vector<Zone>& zone1, const std::vector<Zone>& zone2,
                     const std::vector<Zone>& both);
 

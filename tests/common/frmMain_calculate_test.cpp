@@ -5,6 +5,7 @@
 #include "support/formulaRows.h"
 #include "support/programFeatures.h"
 #include "support/ui_MainWindowFixture.h"
+#include "support/ui_mouse.h"
 #include "support/votesOf.h"
 
 #include "evaluation/frmGsCsArr.h"
@@ -87,7 +88,16 @@ TEST_P(CalculateWindow, RankingShowsTheChosenFormulasVote) {
     EXPECT_EQ(w.session().countedFormulas().count(), 1);
     const std::optional<int> killed = mapValue(game().kindOfTable(w.session().kind().table)->voteRange, 3);
     ASSERT_TRUE(killed);
-    if (w.session().kind().direct) {
+    if (game().votesByKind) {
+        // By kind: one view of the kind's numbers from the kind's own tally row.
+        frmErrarrLei* r = rankingByPosition();
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->isVisible());
+        EXPECT_EQ(r->findChild<QTabBar*>(), nullptr);
+        EXPECT_TRUE(r->detailButton()->isVisible());
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(w.session().kind().position).err),
+                  (std::map<int, int>{{*killed, 1}}));
+    } else if (w.session().kind().direct) {
         // By position, one tab for each position up to the kind's.
         frmErrarrLei* r = rankingByPosition();
         ASSERT_NE(r, nullptr);
@@ -95,7 +105,8 @@ TEST_P(CalculateWindow, RankingShowsTheChosenFormulasVote) {
         auto* tabs = r->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
         ASSERT_EQ(tabs->count(), w.session().kind().position);
         EXPECT_EQ(tabs->tabText(0), game().rankingTabCaptions.value(0));
-        EXPECT_EQ(votesOf(w.session().voteTallies().at(w.session().kind().position).err), (std::map<int, int>{{*killed, 1}}));
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(w.session().kind().position).err),
+                  (std::map<int, int>{{*killed, 1}}));
     } else {
         ASSERT_NE(ranking(), nullptr);
         EXPECT_TRUE(ranking()->isVisible());
@@ -265,5 +276,109 @@ TEST_F(CalculateTest, ByPositionUpToTheChosenPosition) {
     EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi3D"));
     EXPECT_EQ(w.session().countedFormulas().table, QStringLiteral("Gongshi3D"));
 }
+
+// ---------------------------------------------------------------- zone games
+
+class frmMain_zone_calculate : public CalculateTest {
+protected:
+    // The keep limit the settings window starts with, then OK.
+    void confirmSettingsReading(QString& shown) {
+        onNextModal([&shown](QWidget* w) {
+            auto* limit = w->findChild<QLineEdit*>(QStringLiteral("Text1"));
+            shown = limit->text();
+            w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        });
+    }
+};
+
+TEST_F(frmMain_zone_calculate, ChosenAndBestVotesOfTheBackZone) {
+    useGame(varnelProfile());
+    seedDraws(QStringLiteral("2016001"), 3);
+    frmMain& w = openWindow();
+    for (const char* f : {"13", "25", "3"})
+        addFormula(QStringLiteral("Gongshi2"), QString::fromLatin1(f));
+    click(radio(QStringLiteral("optXing(2)")));
+    click(radio(QStringLiteral("Option6(1)")));
+    calculate();
+    EXPECT_EQ(voteProcedureName(game(), w.session().lastVoteRun().procedure),
+              QStringLiteral("EvalChosenNext"));
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(2).err), (std::map<int, int>{{1, 2}, {3, 1}}));
+    frmErrarrLei* r = rankingByPosition();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->detailButton()->isVisible());
+    EXPECT_EQ(r->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"))->rows(), 13);
+    // The detailed list: the counted formulas without a rate column.
+    QStringList listed;
+    onNextModal([&listed](QWidget* m) {
+        FlexGrid* g = m->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+        listed << QString::number(g->cols());
+        for (int row = 1; row < g->rows(); ++row)
+            listed << g->textMatrix(row, 1) + QLatin1Char('=') + g->textMatrix(row, 4);
+        m->close();
+    });
+    click(r->detailButton());
+    EXPECT_EQ(listed, (QStringList{"5", "13=1", "25=1", "3=3"}));
+
+    // Best: the back zone's kill limit with the first keep limit 6 is 6, so all three vote.
+    QString shown;
+    click(radio(QStringLiteral("Option6(0)")));
+    confirmSettingsReading(shown);
+    calculate();
+    EXPECT_EQ(shown, QStringLiteral("6"));
+    EXPECT_EQ(voteProcedureName(game(), w.session().lastVoteRun().procedure), QStringLiteral("EvalBestNext"));
+    EXPECT_EQ(w.session().bestSettings().keepLimit, 6);
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(2).err), (std::map<int, int>{{1, 2}, {3, 1}}));
+    EXPECT_FALSE(r->detailButton()->isVisible());
+    EXPECT_EQ(control<FlexGrid>(QStringLiteral("MSFlexGrid2"))->textMatrix(1, 4), QStringLiteral("1"));
+    EXPECT_TRUE(dialogs().prompts().empty());
+}
+
+TEST_F(frmMain_zone_calculate, SettingsNeverConfirmedOpenNoWindow) {
+    useGame(oskelnProfile());
+    seedDraws(QStringLiteral("2016001"), 3);
+    frmMain& w = openWindow();
+    addFormula(QStringLiteral("Gongshi1"), QStringLiteral("4"));
+    click(radio(QStringLiteral("Option6(0)")));
+    QString shown;
+    onNextModal([&shown](QWidget* m) {
+        shown = m->findChild<QLineEdit*>(QStringLiteral("Text1"))->text();
+        m->close();
+    });
+    calculate();
+    EXPECT_EQ(shown, QStringLiteral("8"));
+    EXPECT_EQ(rankingByPosition(), nullptr);
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(1).eTrr), (std::map<int, int>{}));
+}
+
+// Per zone program: the formula grid's sort by a statistic column.
+using frmMain_zone_results = PerProgram<CalculateTest>;
+
+TEST_P(frmMain_zone_results, GridSortColoursTheCalculatedValues) {
+    static const std::map<std::string, int> kinds{
+        {"varnel", 1}, {"hurvat", 2}, {"oskeln", 2}, {"redmira", 3}};
+    const int kind = kinds.at(GetParam());
+    seedDraws(QStringLiteral("2016001"), 3);
+    const QString table = QStringLiteral("Gongshi%1").arg(kind);
+    for (const char* f : {"1", "2", "3"})
+        seedFormula(table, true, QString::fromLatin1(f));
+    frmMain& w = openWindow();
+    click(radio(QStringLiteral("optXing(%1)").arg(kind)));
+    FormulaState& state = w.session().formulaState();
+    for (const auto& [idx, rate] : std::vector<std::pair<int, float>>{{1, 70}, {2, 20}, {3, 50}}) {
+        FormulaStats s;
+        s.rate = rate;
+        state.setStats(table, true, idx, s);
+    }
+    FlexGrid* grid = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    clickCell(grid, 1, 5, Qt::LeftButton, true);
+    QStringList order;
+    for (int r = 1; r < grid->rows(); ++r) {
+        order << grid->textMatrix(r, 10);
+        EXPECT_EQ(grid->cellForeColor(r, 4), 0xFF0000) << "row " << r;
+    }
+    EXPECT_EQ(order, (QStringList{"2", "3", "1"}));
+}
+INSTANTIATE_TEST_SUITE_P(Zone, frmMain_zone_results,
+                         ::testing::Values("varnel", "hurvat", "oskeln", "redmira"), programTestName);
 
 } // namespace

@@ -118,4 +118,34 @@ TEST(CalcSteps, DrawnDigitsPerGame) {
     }
 }
 
+// The ball games: each number as "00", blanks within a zone, "+" before the
+// second zone, and their own widths of the first two columns.
+TEST(CalcSteps, DrawnBallsPerGame) {
+    const struct {
+        const GameProfile& profile;
+        TestDraw draw;
+        const char* drawn;
+        int drawnWidth;
+    } cases[] = {
+        {varnelProfile(), {3, 9, 15, 22, 31, 4, 11}, "03 09 15 22 31+04 11", 2600},
+        {hurvatProfile(), {2, 3, 8, 17, 29, 33, 13}, "02 03 08 17 29 33+13", 2400},
+        {oskelnProfile(), {3, 7, 12, 13, 15, 22, 30, 31}, "03 07 12 13 15 22 30+31", 2600},
+        {redmiraProfile(), {2, 9, 10, 11, 17, 24, 30, 1}, "02 09 10 11 17 24 30+01", 2600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawn);
+        const History h = testHistory(c.profile, {c.draw});
+        EXPECT_EQ(calcsteps::drawnText(c.profile, h, 0), QString::fromLatin1(c.drawn));
+        FormulaCache cache(makeColumnIndex(c.profile.historyColumns()));
+        FlexGridModel grid;
+        calcsteps::showSteps(grid, QStringLiteral("L1A"),
+                             std::make_shared<const std::vector<calcsteps::StepRow>>(
+                                 calcsteps::steps(c.profile, h, cache, QStringLiteral("L1A"))),
+                             c.profile.stepsIssueWidth, c.profile.stepsDrawnWidth);
+        EXPECT_EQ(grid.colWidthTwips(0), 1200);
+        EXPECT_EQ(grid.colWidthTwips(1), c.drawnWidth);
+        EXPECT_EQ(grid.textMatrix(1, 1), QString::fromLatin1(c.drawn));
+    }
+}
+
 } // namespace

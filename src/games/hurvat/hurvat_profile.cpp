@@ -18,6 +18,7 @@ const GameProfile& hurvatProfile() {
         buildZoneKinds(p, {red}, {blue}, {red, blue});
         p.settingsApp = QStringLiteral("ZEVUD");
         applyZoneDefaults(p);
+        p.stepsDrawnWidth = 2400;
         p.windowTakesFirstDraw = true;
         const QString perBall = QStringLiteral("ABCDEFGHIJKLST");
         buildZoneCatalogue(p, 140, perBall,

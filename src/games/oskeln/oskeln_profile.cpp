@@ -11,6 +11,7 @@ void fillTemaGame(GameProfile& p, int top) {
     p.optionCaptions = {"平码", "特码", "平特"};
     buildZoneKinds(p, {Zone{1, 7, top}}, {Zone{8, 8, top}}, {Zone{1, 8, top}});
     applyZoneDefaults(p);
+    p.keepLimitText = QStringLiteral("8");
     p.windowTakesFirstDraw = true;
     p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
     const QString perBall = QStringLiteral("ABCDEFGHIJKLMN");

@@ -5,6 +5,21 @@
 #include "zone/zoneWords.h"
 #include "zone/zoneParamTable.h"
 
+namespace {
+
+// A keep formula of the front zone or of both zones votes for every front
+// number but its own; the other votes count at their number.
+void varnelChosenVote(const KindSpec& kind, bool kill, int number, std::vector<int>& counts) {
+    if (kill || kind.option == 2) {
+        ++counts[size_t(number)];
+        return;
+    }
+    for (int n = kind.voteRange.low; n <= kind.voteRange.high; ++n)
+        if (n != number) ++counts[size_t(n)];
+}
+
+} // namespace
+
 const GameProfile& varnelProfile() {
     static const GameProfile profile = [] {
         GameProfile p;
@@ -33,6 +48,7 @@ const GameProfile& varnelProfile() {
         applyZoneFormulaText(p, twoZoneBallWords(), {{"3段", 'S'}});
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
         p.procedures.deriveDraw = computeVarnelColumns;
+        p.procedures.chosenVote = varnelChosenVote;
         return p;
     }();
     return profile;
