@@ -1,4 +1,6 @@
 // Hurvat: the red/blue game of six balls of 33 and one of 16.
+#include "games/hurvat/hurvat_derive.h"
+#include "games/hurvat/hurvat_online.h"
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
 
@@ -20,6 +22,10 @@ const GameProfile& hurvatProfile() {
         buildZoneCatalogue(p, 140, QStringLiteral("ABCDEFGHIJKLST"),
                            zoneWholeDrawNames(QStringLiteral("红球"), QStringLiteral("红蓝"), {"年份"}));
         p.procedures.entry = {2, false};
+        p.procedures.distinctRuns = {{red.first, red.last}};
+        p.procedures.deriveDraw = computeHurvatColumns;
+        p.procedures.online = hurvatSource();
+        p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
     }();
     return profile;
