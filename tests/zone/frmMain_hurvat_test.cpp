@@ -5,15 +5,21 @@
 #include "support/LoopbackServer.h"
 #include "support/drawPage.h"
 #include "support/ui_MainWindowFixture.h"
+#include "support/ui_searchStep.h"
 
 #include "common/Session.h"
+#include "formulas/FormulaStore.h"
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
 #include "platform/widgets/FlexGrid.h"
+#include "results/frmErrarrLei.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -289,10 +295,12 @@ using hurvat_complete = HurvatWindowTest;
 
 TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+    // The formula as its typed text "[红球杀]红一码+红蓝和尾+3" stores it.
+    seedFormula(QStringLiteral("Gongshi1"), true, QStringLiteral("L1A+L7P+3"));
     for (int y = 2016; y <= 2017; ++y)
         servePage(y, redBlueDraws(y, 1, 154));
     servePage(2018, redBlueDraws(2018, 1, 40));
-    open();
+    frmMain& w = open();
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(server.address());
     click(control<QPushButton>(QStringLiteral("Command21")));
@@ -305,6 +313,32 @@ TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
     EXPECT_EQ(dialogs().prompts().size(), 3u) << "the question, the address and the closing counts only";
     EXPECT_EQ(storedIssues().last(), QStringLiteral("2018041"));
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018042"));
+
+    // The formula is verified over the new history: its rate is shown.
+    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    ASSERT_EQ(formulas->rows(), 2);
+    EXPECT_EQ(formulas->textMatrix(1, 1), QStringLiteral("L1A+L7P+3"));
+    EXPECT_TRUE(formulas->textMatrix(1, 5).contains(QStringLiteral("% (")))
+        << formulas->textMatrix(1, 5).toStdString();
+
+    // The chosen formula's ranking lists the 33 reds.
+    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
+    click(control<QPushButton>(QStringLiteral("Command23")));
+    const auto* ranking = w.findChild<frmErrarrLei*>();
+    ASSERT_NE(ranking, nullptr);
+    const QList<FlexGrid*> lists = ranking->findChildren<FlexGrid*>();
+    EXPECT_TRUE(std::any_of(lists.begin(), lists.end(), [](FlexGrid* g) { return g->rows() == 34; }));
+
+    // A search of the red zone, stopped by hand, its finds stored after the formula.
+    const SearchStep step = searchAndStore(w, control<QPushButton>(QStringLiteral("Command22")));
+    ASSERT_TRUE(step.opened);
+    EXPECT_GT(step.tested, 0);
+    EXPECT_GT(step.found, 0);
+    EXPECT_EQ(step.foundAfter, 0);
+    EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("公式追加完毕！"));
+    const FormulaStore tables(w.session().formulaDb().db(), game());
+    EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), 1);
+    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1"))[0].gongshi, QStringLiteral("L1A+L7P+3"));
 }
 
 } // namespace
