@@ -1,7 +1,6 @@
 #include "common/frmMain.h"
 
 #include "common/programFolder.h"
-#include "common/settingsMenu.h"
 #include "evaluation/expression.h"
 #include "evaluation/runDisplay.h"
 #include "evaluation/verify.h"
@@ -12,6 +11,7 @@
 #include "history/issue.h"
 #include "platform/settings.h"
 #include "platform/vbmath.h"
+#include "common/settingsMenu.h"
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
@@ -31,16 +31,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
 
-QString arrayName(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
+QString arrayName(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
 
 } // namespace
 
@@ -197,7 +195,8 @@ QWidget* frmMain::buildKindChoice() {
         pl->addWidget(b, 0, k - 1);
         optXing[size_t(k)] = b;
         connect(b, &QRadioButton::toggled, this, [this, k](bool on) {
-            if (on) positionChosen(k);
+            if (on)
+                positionChosen(k);
         });
     }
     layout->addWidget(positions, 1);
@@ -211,7 +210,8 @@ QWidget* frmMain::buildKindChoice() {
         opTDG[i]->setObjectName(arrayName("opTDG", i));
         yl->addWidget(opTDG[i]);
         connect(opTDG[i], &QRadioButton::toggled, this, [this](bool on) {
-            if (on) playChosen();
+            if (on)
+                playChosen();
         });
     }
     layout->addWidget(plays);
@@ -227,7 +227,7 @@ QWidget* frmMain::buildOptions() {
     auto* layout = new QGridLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     int slot = 0;
-    auto pair = [&](const QString& frame, const char* name, QRadioButton*(&buttons)[2], const QString& a,
+    auto pair = [&](const QString& frame, const char* name, QRadioButton* (&buttons)[2], const QString& a,
                     const QString& b) {
         auto* group = new QGroupBox(frame, box);
         auto* gl = new QHBoxLayout(group);
@@ -243,8 +243,7 @@ QWidget* frmMain::buildOptions() {
         return gl;
     };
     pair(QStringLiteral("生杀"), "Option2", Option2, QStringLiteral("杀"), QStringLiteral("生"));
-    pair(QStringLiteral("计算方法"), "Option6", Option6, QStringLiteral("最优公式法"),
-         QStringLiteral("计算选中公式"));
+    pair(QStringLiteral("计算方法"), "Option6", Option6, QStringLiteral("最优公式法"), QStringLiteral("计算选中公式"));
     auto* target = pair(QStringLiteral("计算/验算选择"), "Option5", Option5, QStringLiteral("计算下期结果"),
                         QStringLiteral("验证历史结果"));
     Text3 = new QLineEdit(box);
@@ -286,8 +285,7 @@ QWidget* frmMain::buildFormulaArea() {
     MSFlexGrid2 = new FlexGrid(box);
     MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
     registerWheelGrid(MSFlexGrid2);
-    MSFlexGrid2->setToolTip(
-        QStringLiteral("双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单"));
+    MSFlexGrid2->setToolTip(QStringLiteral("双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单"));
     MSFlexGrid2->setMinimumWidth(520);
     layout->addWidget(MSFlexGrid2, 1);
     layout->addWidget(buildFormulaCommands(box));
@@ -408,7 +406,8 @@ void frmMain::showFormulas(const std::vector<FormulaRecord>& formulas) {
     m_rowIdx = formulagrid::fill(*MSFlexGrid2->gridModel(), m_profile, formulaGridContext(), formulas,
                                  m_session->formulaState());
     MSFlexGrid2->show();
-    if (MSFlexGrid2->rows() >= formulagrid::kScrollRows - 1) MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+    if (MSFlexGrid2->rows() >= formulagrid::kScrollRows - 1)
+        MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
 }
 
 void frmMain::AddGongshiZhonglei() {
@@ -418,7 +417,8 @@ void frmMain::AddGongshiZhonglei() {
     m_rowIdx = formulagrid::refillRows(*MSFlexGrid2->gridModel(), formulaGridContext(), formulas,
                                        m_session->formulaState());
     MSFlexGrid2->show();
-    if (MSFlexGrid2->rows() >= formulagrid::kScrollRows - 1) MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+    if (MSFlexGrid2->rows() >= formulagrid::kScrollRows - 1)
+        MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
 }
 
 void frmMain::AddGongshiCsZhonglei() {
@@ -428,7 +428,8 @@ void frmMain::AddGongshiCsZhonglei() {
     formulagrid::writeHeldStatistics(*MSFlexGrid2->gridModel(), formulaGridContext(), m_rowIdx,
                                      m_session->formulaState());
     MSFlexGrid2->show();
-    if (m_formulaCount >= formulagrid::kScrollRows) MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+    if (m_formulaCount >= formulagrid::kScrollRows)
+        MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
 }
 
 void frmMain::Yansuan() {
@@ -476,7 +477,8 @@ void frmMain::showHistory(const QString& error) {
     MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->gridModel()->refresh();
     MSFlexGrid1->setMinimumWidth(MSFlexGrid1->fullWidth(m_profile.positions));
-    if (MSFlexGrid1->rows() >= kScrollToEndRows) MSFlexGrid1->setTopRow(MSFlexGrid1->rows() - 1);
+    if (MSFlexGrid1->rows() >= kScrollToEndRows)
+        MSFlexGrid1->setTopRow(MSFlexGrid1->rows() - 1);
     QihaoXianshi();
 }
 
@@ -485,7 +487,8 @@ void frmMain::QihaoXianshi() {
     if (history.isEmpty()) return;
     Text3->setText(history.issues().last());
     const QString next = nextIssue(history, m_profile);
-    if (!next.isEmpty()) Text1->setText(next);
+    if (!next.isEmpty())
+        Text1->setText(next);
 }
 
 // ---------------------------------------------------------------- entry row
@@ -500,7 +503,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             txtIpt[size_t(i)]->clear();
     } else if (event->type() == QEvent::KeyPress) {
         for (int i = 1; i <= m_profile.positions; ++i)
-            if (watched == txtIpt[size_t(i)]) return numberBoxKey(i, static_cast<QKeyEvent*>(event));
+            if (watched == txtIpt[size_t(i)])
+                return numberBoxKey(i, static_cast<QKeyEvent*>(event));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -513,7 +517,8 @@ bool frmMain::numberBoxKey(int box, QKeyEvent* key) {
     const int boxChars = m_profile.procedures.entry.boxChars;
     QLineEdit* edit = txtIpt[size_t(box)];
     if (box < m_profile.positions) {
-        if (!digit) return false;
+        if (!digit)
+            return false;
         edit->insert(typed);
         if (edit->text().size() >= boxChars) txtIpt[size_t(box) + 1]->setFocus(Qt::OtherFocusReason);
         return true;
@@ -576,11 +581,13 @@ void frmMain::enterDraw() {
 }
 
 void frmMain::scrollHistoryToEnd() {
-    if (MSFlexGrid1->rows() >= kScrollToEndRows) MSFlexGrid1->setTopRow(MSFlexGrid1->rows() - 1);
+    if (MSFlexGrid1->rows() >= kScrollToEndRows)
+        MSFlexGrid1->setTopRow(MSFlexGrid1->rows() - 1);
 }
 
 void frmMain::reformatDateBox() {
-    if (const auto date = vb::parseDate(Text4->text())) Text4->setText(vb::formatDate(*date));
+    if (const auto date = vb::parseDate(Text4->text()))
+        Text4->setText(vb::formatDate(*date));
 }
 
 // ---------------------------------------------------------------- history grid
@@ -590,9 +597,11 @@ void frmMain::historyMouseUp(Qt::MouseButton button, int row) {
         MSFlexGrid1->setCol(0);
         bool ok = false;
         const qint32 issue = MSFlexGrid1->textMatrix(row, 0).right(10).toInt(&ok);
-        if (ok) m_selectedIssue = issue;
+        if (ok)
+            m_selectedIssue = issue;
     }
-    if (button == Qt::RightButton) mnuLsgl->popup(QCursor::pos());
+    if (button == Qt::RightButton)
+        mnuLsgl->popup(QCursor::pos());
 }
 
 // ---------------------------------------------------------------- typed formula

@@ -208,8 +208,7 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
     if (!found || plan.purge) {
         // A purged history is fetched as an empty one, from no page older
         // than the game (the first missing page would end the update).
-        plan.startYear =
-            currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
+        plan.startYear = currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
         if (found) plan.mustReachIssue = newest.text(0);
         if (plan.purge) {
             db::Statement older =
