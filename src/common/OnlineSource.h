@@ -18,6 +18,16 @@ struct PageLayout {
     int firstNumberAt = 0;   // the number of position 1
     int numberStep = 1;      // from one position's number to the next
     int numberChars = 1;     // digits per number
+
+    // False: the page shows no date, and none is read.
+    bool readsDate = true;
+    // A number may stand as a blank and one digit less.
+    bool blankBeforeDigit = false;
+    // A marker whose first number holds no digit is a draw listed before it
+    // is drawn: it ends its year quietly. Such a draw, or a missing serial,
+    // before a later serial that has numbers is a gap, reported as the issue
+    // that does not read.
+    bool comingDrawsEndYear = false;
 };
 
 // The whole path and query of one year's page, for the official game that

@@ -553,6 +553,9 @@ void frmMain::enterDraw() {
                           : problem->box == -1 ? static_cast<QWidget*>(Text4)
                                                : static_cast<QWidget*>(txtIpt[size_t(problem->box)]);
         target->setFocus(Qt::OtherFocusReason);
+        // Box 1 empties the row as it takes the focus; a refused draw keeps it.
+        for (int i = 1; i <= m_profile.positions; ++i)
+            txtIpt[size_t(i)]->setText(boxes[i - 1]);
         return;
     }
     const std::optional<QDate> date = Text4 ? vb::parseDate(dateText) : std::nullopt;

@@ -75,6 +75,40 @@ qsizetype wholeMarkerAt(const PageLayout& layout, int positions, const QString& 
     return -1;
 }
 
+// A number of the layout's width; with blankBeforeDigit, a blank may take
+// the place of its first digit.
+std::optional<int> layoutNumberAt(const PageLayout& layout, const QString& text, qsizetype from) {
+    const qsizetype length = layout.numberChars;
+    if (layout.blankBeforeDigit && length > 1 && from >= 0 && from < text.size() &&
+        text[from] == QLatin1Char(' '))
+        return numberAt(text, from + 1, length - 1);
+    return numberAt(text, from, length);
+}
+
+// Whether the first number's field at `marker` holds a digit: a listed draw
+// without one has not been drawn yet.
+bool firstNumberHasDigit(const PageLayout& layout, const QString& text, qsizetype marker) {
+    const qsizetype from = marker + layout.firstNumberAt;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(from + layout.numberChars, text.size());
+         ++i)
+        if (isAsciiDigit(text[i])) return true;
+    return false;
+}
+
+QString markerOf(const PageLayout& layout, const QString& year, int serial) {
+    return year + layout.serialSeparator + serialText(serial);
+}
+
+// Whether a serial after `serial` is listed with numbers.
+bool laterSerialDrawn(const PageLayout& layout, int positions, const QString& text, const QString& year,
+                      int serial) {
+    for (int n = serial + 1; n <= kLastSerial; ++n) {
+        const qsizetype at = wholeMarkerAt(layout, positions, text, markerOf(layout, year, n));
+        if (at >= 0 && firstNumberHasDigit(layout, text, at)) return true;
+    }
+    return false;
+}
+
 // Every issue stored, into *issues.
 bool storedIssues(db::Database& database, QSet<QString>* issues, QString* error) {
     db::Statement all = database.prepare(QStringLiteral("SELECT strQQH FROM Lishi"));
@@ -95,30 +129,39 @@ std::optional<int> yearValue(db::Statement& row, int column) {
 } // namespace
 
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
-                  const QString& newestIssue) {
+                  const QString& newestIssue, const std::vector<NumberRange>& ranges) {
     YearScan scan;
     const QString y = yearText(year);
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
-        const qsizetype at =
-            wholeMarkerAt(layout, positions, pageText, y + layout.serialSeparator + serialText(n));
-        if (at < 0) break;
+        const qsizetype at = wholeMarkerAt(layout, positions, pageText, markerOf(layout, y, n));
         const QString issue = y + serialText(n);
-        if (!newestIssue.isEmpty() && issue <= newestIssue) break;
+        if (at >= 0 && !newestIssue.isEmpty() && issue <= newestIssue) break;
+        if (at < 0 || (layout.comingDrawsEndYear && !firstNumberHasDigit(layout, pageText, at))) {
+            if (layout.comingDrawsEndYear && laterSerialDrawn(layout, positions, pageText, y, n))
+                scan.unreadableIssue = issue;
+            break;
+        }
         FetchedDraw draw{issue, n, {}, {}};
         for (int i = 0; i < positions; ++i) {
             const std::optional<int> number =
-                numberAt(pageText, at + layout.firstNumberAt + i * layout.numberStep, layout.numberChars);
-            if (!number) break;
+                layoutNumberAt(layout, pageText, at + layout.firstNumberAt + i * layout.numberStep);
+            if (!number || (size_t(i) < ranges.size() && !ranges[size_t(i)].contains(*number))) break;
             draw.digits.push_back(*number);
         }
-        const auto dy = numberAt(pageText, at + layout.yearAt, 4);
-        const auto dm = numberAt(pageText, at + layout.monthAt, 2);
-        const auto dd = numberAt(pageText, at + layout.dayAt, 2);
-        if (int(draw.digits.size()) != positions || !dy || !dm || !dd || !QDate(*dy, *dm, *dd).isValid()) {
+        if (int(draw.digits.size()) != positions) {
             scan.unreadableIssue = issue;
             break;
         }
-        draw.date = DrawDate{*dy, *dm, *dd};
+        if (layout.readsDate) {
+            const auto dy = numberAt(pageText, at + layout.yearAt, 4);
+            const auto dm = numberAt(pageText, at + layout.monthAt, 2);
+            const auto dd = numberAt(pageText, at + layout.dayAt, 2);
+            if (!dy || !dm || !dd || !QDate(*dy, *dm, *dd).isValid()) {
+                scan.unreadableIssue = issue;
+                break;
+            }
+            draw.date = DrawDate{*dy, *dm, *dd};
+        }
         scan.draws.push_back(std::move(draw));
     }
     return scan;
@@ -194,6 +237,9 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
     QString newest = plan.newestIssue;
     std::vector<int> prevDraw = plan.prevDraw;
     const int drawsPerYear = p.yearDrawCount;
+    std::vector<NumberRange> ranges;
+    for (int i = 1; i <= p.positions; ++i)
+        ranges.push_back(p.rangeOfPosition(i));
     for (int year = plan.startYear; year <= plan.currentYear; ++year) {
         const QString address = yearAddress(source, resultsAddress, year, plan.lotteryKind);
         fetched.addresses << address;
@@ -208,7 +254,7 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
                                     : plan.startSerial;
         const YearScan scan =
             scanYear(source.layout, p.positions, web::bodyText(page.bytes, page.contentType), year,
-                     firstSerial, newest);
+                     firstSerial, newest, ranges);
         for (const FetchedDraw& d : scan.draws) {
             // The serial columns restart after the year's last regular draw.
             const std::pair<int, int> qhSqh{d.serial % drawsPerYear + 1, (d.serial - 1) % drawsPerYear + 1};

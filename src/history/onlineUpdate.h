@@ -44,11 +44,12 @@ struct YearScan {
 // Reads one year's draws out of the text of its page as `layout` lists them,
 // `positions` numbers each, from `firstSerial` on. At the first occurrence
 // of each serial's marker that stands whole (no digit touches it but one the
-// layout reads), an issue counts only when every number and the date read; the first that does not is reported and ends the scan. Stops
-// before the first serial whose marker is missing or whose issue is not
-// after `newestIssue` (empty: none stored).
+// layout reads), an issue counts only when every number and the date read,
+// number i within ranges[i] when given; the first that does not is reported
+// and ends the scan. Stops before the first serial whose marker is missing or
+// whose issue is not after `newestIssue` (empty: none stored).
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
-                  const QString& newestIssue);
+                  const QString& newestIssue, const std::vector<NumberRange>& ranges = {});
 
 // The page of `year`: the site's address, the path and query, the year span.
 QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year,

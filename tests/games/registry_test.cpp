@@ -32,10 +32,11 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->id, name);
         const GameProcedures& g = p->procedures;
-        // The zone games' words and sources come with their history, the
-        // derivations of all but Varnel later still.
+        // The zone games' words come with their formulas; Oskeln's and
+        // Redmira's derivations and every zone source but Hurvat's later still.
         const bool zone = QStringList{"varnel", "hurvat", "oskeln", "redmira"}.contains(name);
-        if (zone && name != QStringLiteral("varnel")) {
+        const bool fetches = !zone || name == QStringLiteral("hurvat");
+        if (zone && !QStringList{"varnel", "hurvat"}.contains(name)) {
             EXPECT_EQ(g.deriveDraw, nullptr);
             EXPECT_FALSE(g.online);
             continue;
@@ -46,13 +47,12 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
             g.deriveDraw(*p, std::vector<int>(size_t(p->positions), 1), prev, QStringLiteral("2016001"),
                          DrawDate{2016, 1, 1}, std::nullopt);
         EXPECT_EQ(qsizetype(row.size()), p->historyColumns().size());
-        if (zone) {
-            EXPECT_FALSE(g.online);
-            continue;
+        ASSERT_EQ(bool(g.online), fetches);
+        if (fetches) {
+            EXPECT_TRUE(g.online->yearPath || !g.online->pathAndQuery.isEmpty());
         }
+        if (zone) continue;
         EXPECT_FALSE(g.wordTable.empty());
-        ASSERT_TRUE(g.online);
-        EXPECT_TRUE(g.online->yearPath || !g.online->pathAndQuery.isEmpty());
         EXPECT_FALSE(g.formulaUpdateFile.isEmpty());
     }
 }

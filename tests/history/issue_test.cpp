@@ -37,6 +37,15 @@ TEST(NextIssue, FollowsTheNewestDraw) {
     }
 }
 
+// A zone game ends its year at the issue's serial 154.
+TEST(NextIssue, ZoneYearEndsAtItsLastSerial) {
+    const GameProfile& p = hurvatProfile();
+    const std::vector<int> draw{2, 3, 8, 17, 29, 33, 13};
+    for (const auto& [newest, next] : {std::pair{"2007153", "2007154"}, std::pair{"2007154", "2008001"}})
+        EXPECT_EQ(nextIssue(testHistory(p, {{draw, QString::fromLatin1(newest)}}), p),
+                  QString::fromLatin1(next));
+}
+
 TEST(NextIssue, EmptyOrNonNumericHistoryProposesNothing) {
     const GameProfile& p = tarvikProfile();
     EXPECT_EQ(nextIssue(History(p), p), QString());

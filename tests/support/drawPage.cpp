@@ -10,6 +10,14 @@ QString escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// The page up to its body's first text: the title and the navigation line.
+QString pageHead(const QString& title, const QString& nav) {
+    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
+                          "<style>td { color: #333 }</style></head>\n<body>\n"
+                          "<div class=\"nav\">%2</div>\n")
+        .arg(title, nav);
+}
+
 } // namespace
 
 std::vector<int> digitsOf(const QString& issue, int positions) {
@@ -33,10 +41,7 @@ std::vector<PageDraw> yearDraws(int year, int first, int last, int positions) {
 // The whitespace between a row's cells is text of the page: it is what
 // separates the digits.
 QByteArray drawPage(const std::vector<PageDraw>& draws) {
-    QString html =
-        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>开奖走势</title>\n"
-                       "<style>td { color: #333 }</style></head>\n<body>\n"
-                       "<div class=\"nav\">首页 &gt; 开奖走势 &amp; 号码</div>\n");
+    QString html = pageHead(QStringLiteral("开奖走势"), QStringLiteral("首页 &gt; 开奖走势 &amp; 号码"));
     if (!draws.empty())
         html += QStringLiteral("<script>var first = \"%1\";</script>\n").arg(draws.front().issue);
     html +=
@@ -63,10 +68,7 @@ QByteArray drawPage(const std::vector<PageDraw>& draws) {
 // Each row ends with the digit sum, as the game's own tables do, so that
 // something follows the third digit.
 QByteArray threeDigitPage(const std::vector<PageDraw>& draws) {
-    QString html =
-        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>3D走势图</title>\n"
-                       "<style>td { color: #333 }</style></head>\n<body>\n"
-                       "<div class=\"nav\">首页 &gt; 走势图 &amp; 直选</div>\n");
+    QString html = pageHead(QStringLiteral("3D走势图"), QStringLiteral("首页 &gt; 走势图 &amp; 直选"));
     auto marker = [](const QString& issue) { return issue.left(4) + QLatin1Char('-') + issue.mid(4); };
     if (!draws.empty())
         html += QStringLiteral("<script>var first = \"%1\";</script>\n").arg(marker(draws.front().issue));
@@ -92,6 +94,44 @@ QByteArray threeDigitPage(const std::vector<PageDraw>& draws) {
     return html.toUtf8();
 }
 
+std::vector<PageDraw> redBlueDraws(int year, int first, int last) {
+    std::vector<PageDraw> draws = yearDraws(year, first, last, 7);
+    for (PageDraw& d : draws) {
+        const int n = d.issue.right(3).toInt();
+        // i * 5 differ mod 33 for the six reds, so no red repeats.
+        for (int i = 0; i < 6; ++i)
+            d.digits[size_t(i)] = (year + n * 7 + i * 5) % 33 + 1;
+        d.digits[6] = (year + n) % 16 + 1;
+    }
+    return draws;
+}
+
+QByteArray redBluePage(const std::vector<PageDraw>& draws) {
+    QString html = pageHead(QStringLiteral("双色球走势图"), QStringLiteral("首页 &gt; 走势图 &amp; 红蓝"));
+    auto marker = [](const QString& issue) { return issue.left(4) + QLatin1Char('-') + issue.mid(4); };
+    if (!draws.empty())
+        html += QStringLiteral("<script>var first = \"%1\";</script>\n").arg(marker(draws.front().issue));
+    html += QStringLiteral("<table>\n<tr><th>开奖日期</th><th>期号</th><th>红球</th><th>蓝球</th></tr>\n");
+    for (const PageDraw& d : draws) {
+        html += QStringLiteral("<tr><td>%1</td> <td>%2</td>")
+                    .arg(d.dateText.isEmpty() ? d.date.toString(QStringLiteral("yyyy-MM-dd")) : d.dateText,
+                         marker(d.issue));
+        if (!d.digitText.isEmpty()) {
+            html += QStringLiteral("<td>%1</td>").arg(escaped(d.digitText));
+        } else {
+            for (int i = 0; i < 7; ++i)
+                html += QStringLiteral("%1<td>%2</td>")
+                            .arg(i == 0 ? QString() : QStringLiteral(" "))
+                            .arg(size_t(i) < d.digits.size()
+                                     ? QStringLiteral("%1").arg(d.digits[size_t(i)], 2, 10, QLatin1Char('0'))
+                                     : QString());
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n<p>共 %1 期</p>\n</body></html>\n").arg(draws.size());
+    return html.toUtf8();
+}
+
 namespace {
 
 QString zstTarget(const char* path, int year, const char* r) {
@@ -104,6 +144,11 @@ QString zstTarget(const char* path, int year, const char* r) {
 
 QString fucai3dTarget(int year) {
     return zstTarget("/zst/sd/?lotId=210053&chartType=zhx&spanType=3&span=", year, "0.13125970074906945");
+}
+
+QString redBlueTarget(int year) {
+    return zstTarget("/zst/getchartdata?lotId=220051&chartType=cyzb&spanType=3&span=", year,
+                     "0.4977848825510591");
 }
 
 QString pailie3Target(int year) {

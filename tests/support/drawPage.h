@@ -34,6 +34,17 @@ QByteArray drawPage(const std::vector<PageDraw>& draws);
 // A UTF-8 three-digit page listing `draws` in the given order; a draw
 // without digits shows none, digitText stands for all three.
 QByteArray threeDigitPage(const std::vector<PageDraw>& draws);
+// Draws of `year` from serial `first` to `last` of the red/blue game: six
+// distinct reds of 1..33 and a blue of 1..16 that follow from the issue.
+std::vector<PageDraw> redBlueDraws(int year, int first, int last);
+// A UTF-8 red/blue page listing `draws` in the given order: per row the
+// date, a blank, the marker "yyyy-nnn" and the seven numbers written with
+// two digits in cells one blank apart; a draw without numbers shows empty
+// cells, digitText stands for all seven.
+QByteArray redBluePage(const std::vector<PageDraw>& draws);
+// Path and query of the red/blue page of `year` as the server receives it.
+QString redBlueTarget(int year);
+
 // Path and query of the 福彩3D and the 排列3 page of `year` as the server
 // receives them.
 QString fucai3dTarget(int year);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 MainWindowFixture::MainWindowFixture() {
     EXPECT_TRUE(m_settings.isValid());
@@ -131,6 +132,25 @@ void MainWindowFixture::typeKey(QChar key) {
 void MainWindowFixture::typeText(const QString& text) {
     for (const QChar c : text)
         typeKey(c);
+}
+
+QStringList MainWindowFixture::numberBoxTexts() {
+    QStringList texts;
+    for (int i = 1; i <= game().positions; ++i)
+        if (auto* box = control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i))) texts << box->text();
+    return texts;
+}
+
+void MainWindowFixture::completeDraw(const QStringList& boxes) {
+    const qsizetype last = boxes.size();
+    for (qsizetype i = 1; i <= last; ++i) {
+        QLineEdit* box = control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i));
+        if (!box) return;
+        box->setText(i < last ? boxes[i - 1]
+                              : boxes[i - 1].chopped(std::min<qsizetype>(1, boxes[i - 1].size())));
+        if (i == last) focus(box);
+    }
+    typeText(boxes.value(last - 1).right(1));
 }
 
 void MainWindowFixture::focus(QWidget* widget) {

@@ -71,6 +71,11 @@ protected:
     void typeKey(QChar key);
     // Types each character in turn to the focused widget.
     void typeText(const QString& text);
+    // The texts of the number boxes txtIpt(1..positions).
+    QStringList numberBoxTexts();
+    // Puts `boxes` into the number boxes txtIpt(1..) as they stand, the last
+    // but its final character, which is then typed into the focused last box.
+    void completeDraw(const QStringList& boxes);
     // Gives the focus to `widget` as a click would.
     void focus(QWidget* widget);
     // The widget that has the keyboard focus, application-wide.

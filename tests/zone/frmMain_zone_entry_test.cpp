@@ -23,12 +23,6 @@ protected:
     QLineEdit* text1() { return control<QLineEdit>(QStringLiteral("Text1")); }
     QLineEdit* text4() { return control<QLineEdit>(QStringLiteral("Text4")); }
     QLineEdit* box(int i) { return control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i)); }
-    QStringList boxTexts() {
-        QStringList texts;
-        for (int i = 1; i <= 7; ++i)
-            texts << box(i)->text();
-        return texts;
-    }
 };
 
 TEST_F(zone_entry, TypedDrawIsStoredWithItsColumns) {
@@ -50,7 +44,7 @@ TEST_F(zone_entry, TypedDrawIsStoredWithItsColumns) {
     EXPECT_EQ(text1()->text(), QStringLiteral("2016002"));
     EXPECT_EQ(text4()->text(), QStringLiteral("2016-05-01"));
     EXPECT_EQ(focused(), box(1));
-    EXPECT_EQ(boxTexts(), QStringList(7, QString()));
+    EXPECT_EQ(numberBoxTexts(), QStringList(7, QString()));
 }
 
 TEST_F(zone_entry, RefusedDrawStoresNothingAndKeepsTheBoxes) {
@@ -72,16 +66,12 @@ TEST_F(zone_entry, RefusedDrawStoresNothingAndKeepsTheBoxes) {
         const size_t promptsBefore = dialogs().prompts().size();
         text1()->setText(QString::fromLatin1(c.issue));
         text4()->setText(QString::fromLatin1(c.date));
-        for (int i = 1; i <= 6; ++i)
-            box(i)->setText(c.boxes[i - 1]);
         // Box 7 completes on its second digit.
-        box(7)->setText(c.boxes[6].left(1));
-        focus(box(7));
-        typeText(c.boxes[6].mid(1));
+        completeDraw(c.boxes);
         ASSERT_EQ(dialogs().prompts().size(), promptsBefore + 1);
         EXPECT_EQ(dialogs().prompts().back().title, QStringLiteral("输入有误"));
         EXPECT_EQ(storedIssues(), QStringList{QStringLiteral("2015154")});
-        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_EQ(numberBoxTexts(), c.boxes);
     }
 }
 

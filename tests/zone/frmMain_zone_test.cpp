@@ -65,10 +65,11 @@ TEST_F(zone_startup, EveryZoneProgramOnItsFirstZone) {
         const GameProfile* p;
         const char* caption;
         const char* dateForm;
-    } programs[] = {{&varnelProfile(), "前区", "yyyy-MM-dd"},
-                    {&hurvatProfile(), "红球", nullptr},
-                    {&oskelnProfile(), "平码", "MM-dd"},
-                    {&redmiraProfile(), "平码", "MM-dd"}};
+        bool online;
+    } programs[] = {{&varnelProfile(), "前区", "yyyy-MM-dd", false},
+                    {&hurvatProfile(), "红球", nullptr, true},
+                    {&oskelnProfile(), "平码", "MM-dd", false},
+                    {&redmiraProfile(), "平码", "MM-dd", false}};
     for (const auto& g : programs) {
         SCOPED_TRACE(g.p->id.toStdString());
         useGame(*g.p);
@@ -86,7 +87,7 @@ TEST_F(zone_startup, EveryZoneProgramOnItsFirstZone) {
         }
         EXPECT_EQ(w.session().settings().issueRange.first, 0);
         EXPECT_EQ(historyGrid()->rows(), 1);
-        EXPECT_FALSE(control<QWidget>(QStringLiteral("Command21"))->isEnabled()) << "no online source yet";
+        EXPECT_EQ(control<QWidget>(QStringLiteral("Command21"))->isEnabled(), g.online) << "online source";
     }
 }
 
@@ -111,11 +112,11 @@ TEST_F(zone_startup, ZoneChoiceAndEveryStartOnZoneOne) {
 // A zone program without its derivation refuses a typed draw with a message and
 // stores nothing.
 TEST_F(zone_startup, TypedDrawIsRefusedCleanly) {
-    useGame(hurvatProfile());
+    useGame(oskelnProfile());
     seedDraws(QStringLiteral("2016001"), 3);
     openWindow();
     focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
-    typeText(QStringLiteral("01020304050607"));
+    typeText(QStringLiteral("0102030405060708"));
     ASSERT_EQ(dialogs().prompts().size(), 1u);
     EXPECT_TRUE(dialogs().prompts().front().text.contains(QStringLiteral("没有保存")));
     EXPECT_EQ(storedIssues().size(), 3);

@@ -1,4 +1,6 @@
 // Hurvat: the red/blue game of six balls of 33 and one of 16.
+#include "games/hurvat/hurvat_derive.h"
+#include "games/hurvat/hurvat_online.h"
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
 #include "zone/zoneWords.h"
@@ -26,6 +28,10 @@ const GameProfile& hurvatProfile() {
         p.procedures.paramTable = zoneParamTable(p, perBall, QStringLiteral("码个位"), {"红球", "红蓝"});
         p.procedures.entry = {2, false};
         applyZoneFormulaText(p, twoZoneBallWords(), {{"3段", 'S'}});
+        p.procedures.distinctRuns = {{red.first, red.last}};
+        p.procedures.deriveDraw = computeHurvatColumns;
+        p.procedures.online = hurvatSource();
+        p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
     }();
     return profile;
