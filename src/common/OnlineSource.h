@@ -4,6 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+struct GameProfile;
+struct YearScan;
 
 // How a results page lists one draw, as positions in the page's body text
 // counted from the first character of the draw's issue marker (a negative
@@ -18,7 +22,24 @@ struct PageLayout {
     int firstNumberAt = 0;   // the number of position 1
     int numberStep = 1;      // from one position's number to the next
     int numberChars = 1;     // digits per number
+    // A marker whose first number does not begin with a digit is a draw not
+    // yet made: the year ends there without a word, unless a later serial is
+    // listed with its numbers, which makes it a gap.
+    bool blankDrawEndsYear = false;
+    // A serial missing while a later one of the year is listed ends the update
+    // with a message naming it, rather than ending the year without a word.
+    bool gapsReported = false;
 };
+
+// How a results page becomes the text its reader scans.
+enum class PageText {
+    Body,        // the text of the page's body (web::bodyText)
+    TableBodies, // the texts of its TBODY elements (web::elementTexts)
+};
+
+// Reads one year's draws of `p` out of the texts of a page, from `firstSerial`
+// on, consecutive; used in place of the layout's scan.
+using YearReader = YearScan (*)(const GameProfile& p, const QStringList& texts, int year, int firstSerial);
 
 // The whole path and query of one year's page, for the official game that
 // `lotteryKind` selects.
@@ -30,4 +51,6 @@ struct OnlineSource {
     QString pathAndQuery;        // after the site's address, before the year span
     YearPath yearPath = nullptr; // when set, replaces pathAndQuery and the span
     PageLayout layout;
+    PageText pageText = PageText::Body;
+    YearReader readYear = nullptr; // when set, reads the page in place of the layout's scan
 };

@@ -20,6 +20,8 @@ namespace {
 
 // Each scan reads at most this serial of a year.
 constexpr int kLastSerial = 365;
+// Loads of a page whose table has not come yet.
+constexpr int kTableAttempts = 3;
 
 bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -95,20 +97,41 @@ std::optional<int> yearValue(db::Statement& row, int column) {
 } // namespace
 
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
-                  const QString& newestIssue) {
+                  const QString& newestIssue, const std::vector<NumberRange>& ranges) {
     YearScan scan;
     const QString y = yearText(year);
+    auto markerOf = [&](int n) {
+        return wholeMarkerAt(layout, positions, pageText, y + layout.serialSeparator + serialText(n));
+    };
+    auto drawn = [&](qsizetype at) {
+        const qsizetype first = at + layout.firstNumberAt;
+        return !layout.blankDrawEndsYear || (first < pageText.size() && isAsciiDigit(pageText[first]));
+    };
+    // A serial that is not there ends the year, or the update when a later
+    // one of the year is listed with its numbers.
+    auto endAt = [&](int n) {
+        if (!layout.gapsReported) return;
+        for (int m = n + 1; m <= kLastSerial; ++m) {
+            const qsizetype at = markerOf(m);
+            if (at >= 0 && drawn(at)) {
+                scan.missingIssue = y + serialText(n);
+                return;
+            }
+        }
+    };
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
-        const qsizetype at =
-            wholeMarkerAt(layout, positions, pageText, y + layout.serialSeparator + serialText(n));
-        if (at < 0) break;
+        const qsizetype at = markerOf(n);
         const QString issue = y + serialText(n);
-        if (!newestIssue.isEmpty() && issue <= newestIssue) break;
+        if (at >= 0 && !newestIssue.isEmpty() && issue <= newestIssue) break;
+        if (at < 0 || !drawn(at)) {
+            endAt(n);
+            break;
+        }
         FetchedDraw draw{issue, n, {}, {}};
         for (int i = 0; i < positions; ++i) {
             const std::optional<int> number =
                 numberAt(pageText, at + layout.firstNumberAt + i * layout.numberStep, layout.numberChars);
-            if (!number) break;
+            if (!number || (size_t(i) < ranges.size() && !ranges[size_t(i)].contains(*number))) break;
             draw.digits.push_back(*number);
         }
         const auto dy = numberAt(pageText, at + layout.yearAt, 4);
@@ -165,7 +188,8 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
     if (!found || plan.purge) {
         // A purged history is fetched as an empty one, from no page older
         // than the game (the first missing page would end the update).
-        plan.startYear = currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
+        plan.startYear =
+            currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
         if (found) plan.mustReachIssue = newest.text(0);
         if (plan.purge) {
             db::Statement older =
@@ -194,21 +218,37 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
     QString newest = plan.newestIssue;
     std::vector<int> prevDraw = plan.prevDraw;
     const int drawsPerYear = p.yearDrawCount;
+    std::vector<NumberRange> ranges;
+    for (int i = 1; i <= p.positions; ++i)
+        ranges.push_back(p.rangeOfPosition(i));
+    const bool tableBodies = source.pageText == PageText::TableBodies;
     for (int year = plan.startYear; year <= plan.currentYear; ++year) {
         const QString address = yearAddress(source, resultsAddress, year, plan.lotteryKind);
-        fetched.addresses << address;
-        const web::FetchResult page = fetch(address);
-        if (!page.ok) {
+        QStringList texts;
+        // A page may come before its table does: it is asked for again.
+        for (int attempt = 1; attempt <= (tableBodies ? kTableAttempts : 1); ++attempt) {
+            fetched.addresses << address;
+            const web::FetchResult page = fetch(address);
+            if (!page.ok) {
+                fetched.failure = page.error;
+                break;
+            }
+            fetched.failure.clear();
+            texts = tableBodies ? web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"))
+                                : QStringList{web::bodyText(page.bytes, page.contentType)};
+            if (!texts.isEmpty()) break;
+            fetched.failure = QStringLiteral("页面中没有开奖号码表");
+        }
+        if (texts.isEmpty()) {
             fetched.failedYear = year;
-            fetched.failure = page.error;
             break;
         }
         const int firstSerial = newest.size() == 7 && newest.startsWith(QString::number(year))
                                     ? newest.right(3).toInt() + 1
                                     : plan.startSerial;
-        const YearScan scan =
-            scanYear(source.layout, p.positions, web::bodyText(page.bytes, page.contentType), year,
-                     firstSerial, newest);
+        const YearScan scan = source.readYear ? source.readYear(p, texts, year, firstSerial)
+                                              : scanYear(source.layout, p.positions, texts.front(), year,
+                                                         firstSerial, newest, ranges);
         for (const FetchedDraw& d : scan.draws) {
             // The serial columns restart after the year's last regular draw.
             const std::pair<int, int> qhSqh{d.serial % drawsPerYear + 1, (d.serial - 1) % drawsPerYear + 1};
@@ -216,8 +256,9 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
                 {d.issue, p.procedures.deriveDraw(p, d.digits, prevDraw, d.issue, d.date, qhSqh)});
             newest = d.issue;
         }
-        if (!scan.unreadableIssue.isEmpty()) {
+        if (!scan.unreadableIssue.isEmpty() || !scan.missingIssue.isEmpty()) {
             fetched.unreadableIssue = scan.unreadableIssue;
+            fetched.missingIssue = scan.missingIssue;
             break;
         }
     }
@@ -233,6 +274,8 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
             QStringLiteral("无法读取 %1 年的开奖页面（%2）。").arg(fetched.failedYear).arg(fetched.failure);
     else if (!fetched.unreadableIssue.isEmpty())
         reason = QStringLiteral("开奖页面上第 %1 期的号码或日期无法识别。").arg(fetched.unreadableIssue);
+    else if (!fetched.missingIssue.isEmpty())
+        reason = QStringLiteral("开奖页面上缺少第 %1 期，其后的各期没有读取。").arg(fetched.missingIssue);
     const int count = int(fetched.draws.size());
     const QString stoppedAfter =
         reason.isEmpty() ? QString() : QStringLiteral("更新在此停止，此前读到的 %1 期已经保存。").arg(count);

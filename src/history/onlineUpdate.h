@@ -39,16 +39,19 @@ struct FetchedDraw {
 struct YearScan {
     std::vector<FetchedDraw> draws;
     QString unreadableIssue;
+    QString missingIssue; // a serial not listed while a later one is
 };
 
 // Reads one year's draws out of the text of its page as `layout` lists them,
 // `positions` numbers each, from `firstSerial` on. At the first occurrence
 // of each serial's marker that stands whole (no digit touches it but one the
-// layout reads), an issue counts only when every number and the date read; the first that does not is reported and ends the scan. Stops
-// before the first serial whose marker is missing or whose issue is not
+// layout reads), an issue counts only when every number and the date read; the first that does not is
+// reported and ends the scan. Stops before the first serial whose marker is missing or whose issue is not
 // after `newestIssue` (empty: none stored).
+// Numbers outside `ranges` (position 1 first; none: any) make an issue
+// unreadable.
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
-                  const QString& newestIssue);
+                  const QString& newestIssue, const std::vector<NumberRange>& ranges = {});
 
 // The page of `year`: the site's address, the path and query, the year span.
 QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year,
@@ -83,11 +86,13 @@ struct FetchedHistory {
     int failedYear = 0;            // the year whose page did not come; 0 when none failed
     QString failure;               // why it did not come
     QString unreadableIssue;       // the issue that could not be read; empty when none
+    QString missingIssue;          // the issue missing before a later one; empty when none
 };
 
 // Loads the years of `plan` in order and reads their draws; the first page
-// that does not come or the first issue that does not read ends it. Safe off
-// the window's thread.
+// that does not come, the first issue that does not read or a missing one
+// ends it. A source read from its table bodies asks a page without any
+// again, three times in all. Safe off the window's thread.
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
                              const QString& resultsAddress, const PageFetch& fetch);
 

@@ -33,9 +33,9 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         EXPECT_EQ(p->id, name);
         const GameProcedures& g = p->procedures;
         // The zone games' words and sources come with their history, the
-        // derivations of all but Varnel later still.
+        // derivation of Hurvat later still.
         const bool zone = QStringList{"varnel", "hurvat", "oskeln", "redmira"}.contains(name);
-        if (zone && name != QStringLiteral("varnel")) {
+        if (name == QStringLiteral("hurvat")) {
             EXPECT_EQ(g.deriveDraw, nullptr);
             EXPECT_FALSE(g.online);
             continue;
@@ -47,7 +47,7 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
                          DrawDate{2016, 1, 1}, std::nullopt);
         EXPECT_EQ(qsizetype(row.size()), p->historyColumns().size());
         if (zone) {
-            EXPECT_FALSE(g.online);
+            EXPECT_EQ(g.online.has_value(), QStringList({"oskeln", "redmira"}).contains(name));
             continue;
         }
         EXPECT_FALSE(g.wordTable.empty());

@@ -1,4 +1,6 @@
 // Oskeln: seven balls and a special ball, all of 31.
+#include "games/oskeln/oskeln_online.h"
+#include "games/oskeln/temaDerive.h"
 #include "games/oskeln/temaGame.h"
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
@@ -14,7 +16,11 @@ void fillTemaGame(GameProfile& p, int top) {
     buildZoneCatalogue(
         p, 156, QStringLiteral("ABCDEFGHIJKLMN"),
         zoneWholeDrawNames(QStringLiteral("平码"), QStringLiteral("平特"), {"年份", "月份", "日期"}));
-    p.procedures.entry = {2, true, QStringLiteral("MM-dd")};
+    p.procedures.entry = {2, true, QStringLiteral("MM-dd"), 8};
+    p.procedures.distinctRuns = {{1, 7}};
+    p.procedures.deriveDraw = computeTemaColumns;
+    p.drawStepDays = 2;
+    p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
 }
 
 const GameProfile& oskelnProfile() {
@@ -27,6 +33,13 @@ const GameProfile& oskelnProfile() {
         fillTemaGame(p, 31);
         p.dialogUpdateYears = 32;
         p.maxUpdateYears = 32;
+        OnlineSource online;
+        online.firstYear = 2003;
+        online.yearColumn = QStringLiteral("L8O");
+        online.yearPath = oskelnYearPath;
+        online.pageText = PageText::TableBodies;
+        online.readYear = readOskelnYear;
+        p.procedures.online = online;
         return p;
     }();
     return profile;

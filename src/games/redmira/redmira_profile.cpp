@@ -10,6 +10,12 @@ const GameProfile& redmiraProfile() {
         p.textName = QStringLiteral("七乐彩");
         p.settingsApp = QStringLiteral("ZEZIZ");
         fillTemaGame(p, 30);
+        // The issue, its date "yyyy-mm-dd", three characters, then the eight
+        // numbers as two-digit fields one character apart.
+        p.procedures.online =
+            OnlineSource{2006, QStringLiteral("L8O"),
+                         QStringLiteral("/kaijiang/xw?lotId=220028&chartType=zhfb&spanType=3&span="), nullptr,
+                         PageLayout{QString(), 7, 12, 15, 20, 3, 2, true, true}};
         return p;
     }();
     return profile;

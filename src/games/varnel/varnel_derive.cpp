@@ -2,6 +2,8 @@
 // and the previous draw is the newest stored one, whatever its issue.
 #include "games/varnel/varnel_derive.h"
 
+#include "zone/drawColumns.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -191,11 +193,7 @@ std::vector<int> computeVarnelColumns(const GameProfile& p, const std::vector<in
     c[QStringLiteral("L6U")] = date.month;
     c[QStringLiteral("L7U")] = date.day;
 
-    std::vector<int> values;
-    const QStringList cols = p.historyColumns();
-    values.reserve(size_t(cols.size()));
-    for (const QString& name : cols)
-        values.push_back(c.value(name.toUpper(), 0));
+    const std::vector<int> values = historyRow(p, c);
     prevDraw = numbers;
     prevDraw.resize(kBalls, 0);
     return values;
