@@ -164,7 +164,8 @@ QWidget* frmMain::buildEntryRow() {
     row->addWidget(new QLabel(QStringLiteral("开奖号："), box));
     txtIpt.assign(size_t(m_profile.positions) + 1, nullptr);
     for (int i = 1; i <= m_profile.positions; ++i) {
-        if (i == m_profile.procedures.entry.boxAfterPlus) row->addWidget(new QLabel(QStringLiteral("+"), box));
+        if (i == m_profile.procedures.entry.boxAfterPlus)
+            row->addWidget(new QLabel(QStringLiteral("+"), box));
         auto* edit = new QLineEdit(box);
         edit->setObjectName(arrayName("txtIpt", i));
         edit->setFixedWidth(26);

@@ -475,7 +475,9 @@ protected:
                                                                        ? drawListPage(draws)
                                                                        : drawPage(draws, 2)));
     }
-    void serveBalls(int year, int first, int last) { serveDraws(year, ballYearDraws(year, first, last, top())); }
+    void serveBalls(int year, int first, int last) {
+        serveDraws(year, ballYearDraws(year, first, last, top()));
+    }
     void seedBalls(int year, int first, int last) {
         std::vector<TestDraw> typed;
         for (const PageDraw& d : ballYearDraws(year, first, last, top()))
@@ -492,8 +494,9 @@ protected:
             for (int b = 1; b <= 8; ++b)
                 numbers.push_back(h.value(r, QStringLiteral("L%1A").arg(b)));
             // The date box holds no year: the entry reads this one.
-            typed.push_back({numbers, h.issues()[r],
-                             QDate(2026, h.value(r, QStringLiteral("L1P")), h.value(r, QStringLiteral("L2P")))});
+            typed.push_back(
+                {numbers, h.issues()[r],
+                 QDate(2026, h.value(r, QStringLiteral("L1P")), h.value(r, QStringLiteral("L2P")))});
         }
         const std::vector<StoredDraw> expected = deriveDraws(game(), typed, prev);
         for (size_t i = 0; i < expected.size(); ++i)
@@ -517,9 +520,9 @@ TEST_F(TemaOnlineTest, RedmiraStoresTheDrawsOfItsChartPage) {
     EXPECT_EQ(text(addedOrder()), text(QStringList{"2015154"} + issues(2016, 1, 3)));
     const History h = stored();
     const std::vector<std::pair<const char*, int>> expected{
-        {"L1A", 3},  {"L2A", 7},  {"L3A", 12}, {"L4A", 13}, {"L5A", 15}, {"L6A", 22}, {"L7A", 30},
-        {"L8A", 5},  {"L1P", 1},  {"L2P", 4},  {"L5O", 154}, {"L6O", 1}, {"L7O", 2},  {"L8O", 2016},
-        {"L1R", 1},  {"L2R", 2},  {"L3T", 2},  {"L4T", 3}};
+        {"L1A", 3},  {"L2A", 7},    {"L3A", 12}, {"L4A", 13}, {"L5A", 15},  {"L6A", 22},
+        {"L7A", 30}, {"L8A", 5},    {"L1P", 1},  {"L2P", 4},  {"L5O", 154}, {"L6O", 1},
+        {"L7O", 2},  {"L8O", 2016}, {"L1R", 1},  {"L2R", 2},  {"L3T", 2},   {"L4T", 3}};
     for (const auto& [name, value] : expected)
         EXPECT_EQ(h.value(1, QString::fromLatin1(name)), value) << name;
     expectTypedColumns(1, {1, 7, 13, 14, 20, 25, 28, 5});
@@ -528,10 +531,10 @@ TEST_F(TemaOnlineTest, RedmiraStoresTheDrawsOfItsChartPage) {
 TEST_F(TemaOnlineTest, RedmiraDrawNotYetMadeEndsItsYearAGapTheUpdate) {
     const struct {
         const char* name;
-        int listed;       // serials 1..listed on the page
-        int missing;      // serial left off the page, 0: none
-        int blank;        // serial shown without numbers, 0: none
-        QString numbers;  // serial 3's numbers as the page writes them, empty: its own
+        int listed;      // serials 1..listed on the page
+        int missing;     // serial left off the page, 0: none
+        int blank;       // serial shown without numbers, 0: none
+        QString numbers; // serial 3's numbers as the page writes them, empty: its own
         bool message;
     } cases[] = {
         {"field not a number", 4, 0, 0, QStringLiteral("03 07 3x 13 15 22 30 05"), true},
@@ -556,7 +559,8 @@ TEST_F(TemaOnlineTest, RedmiraDrawNotYetMadeEndsItsYearAGapTheUpdate) {
         const UpdateOutcome outcome = update(1, 2016);
         EXPECT_EQ(text(addedOrder()), text(issues(2015, 1, 2) + issues(2016, 1, 2)));
         EXPECT_EQ(outcome.message.isEmpty(), !c.message) << outcome.message.toStdString();
-        EXPECT_EQ(outcome.message.contains(QStringLiteral("2016003")), c.message) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.message.contains(QStringLiteral("2016003")), c.message)
+            << outcome.message.toStdString();
     }
 }
 
@@ -567,7 +571,10 @@ TEST_F(TemaOnlineTest, OskelnAsksEachYearFromWhereItsHistoryEnds) {
         QStringList years;      // pages asked for
         QStringList added;
     } cases[] = {
-        {"empty history", 0, 0, {"2014", "2015", "2016", "2017"},
+        {"empty history",
+         0,
+         0,
+         {"2014", "2015", "2016", "2017"},
          issues(2014, 1, 2) + issues(2015, 1, 2) + issues(2016, 1, 2) + issues(2017, 1, 2)},
         {"newest 2017050", 2017, 50, {"2017"}, issues(2017, 1, 53)},
         {"newest 2016153", 2016, 153, {"2016", "2017"}, issues(2016, 1, 154) + issues(2017, 1, 2)},
@@ -647,7 +654,8 @@ TEST(OskelnRecordLines, ShortTextsAndTheirTailAreNotRead) {
     } cases[] = {
         {"33 characters read", {line33}, {QString(31, QLatin1Char('x'))}},
         {"32 characters passed over", {line33.mid(1)}, {}},
-        {"blanks trimmed, line feed kept", {QStringLiteral(" a-1 \r\n") + line33},
+        {"blanks trimmed, line feed kept",
+         {QStringLiteral(" a-1 \r\n") + line33},
          {QStringLiteral("a-1"), QStringLiteral("\n") + QString(31, QLatin1Char('x'))}},
         {"a short tail is not read", {line33 + QStringLiteral("b-2\r\n")}, {QString(31, QLatin1Char('x'))}},
     };
