@@ -40,6 +40,7 @@ struct EntryForm {
     int boxChars = 1;       // characters a number box takes before the focus moves on
     bool hasDateBox = true; // Text4
     QString dateBoxFormat = QStringLiteral("yyyy-MM-dd"); // today's date as the date box starts
+    int boxAfterPlus = 0; // the box set apart by a "+" label before it; 0: none
 };
 
 // Texts that differ between games. The years texts take the most years as %1.

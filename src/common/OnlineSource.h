@@ -4,6 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+struct GameProfile;
+struct YearScan;
 
 // How a results page lists one draw, as positions in the page's body text
 // counted from the first character of the draw's issue marker (a negative
@@ -28,7 +32,21 @@ struct PageLayout {
     // before a later serial that has numbers is a gap, reported as the issue
     // that does not read.
     bool comingDrawsEndYear = false;
+    // With comingDrawsEndYear, such a gap (or a serial missing while a later
+    // one is listed) ends the update with a message naming it as missing
+    // rather than as unreadable.
+    bool gapsReported = false;
 };
+
+// How a results page becomes the text its reader scans.
+enum class PageText {
+    Body,        // the text of the page's body (web::bodyText)
+    TableBodies, // the texts of its TBODY elements (web::elementTexts)
+};
+
+// Reads one year's draws of `p` out of the texts of a page, from `firstSerial`
+// on, consecutive; used in place of the layout's scan.
+using YearReader = YearScan (*)(const GameProfile& p, const QStringList& texts, int year, int firstSerial);
 
 // The whole path and query of one year's page, for the official game that
 // `lotteryKind` selects.
@@ -40,4 +58,6 @@ struct OnlineSource {
     QString pathAndQuery;        // after the site's address, before the year span
     YearPath yearPath = nullptr; // when set, replaces pathAndQuery and the span
     PageLayout layout;
+    PageText pageText = PageText::Body;
+    YearReader readYear = nullptr; // when set, reads the page in place of the layout's scan
 };

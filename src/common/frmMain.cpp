@@ -10,7 +10,6 @@
 #include "history/entry.h"
 #include "history/issue.h"
 #include "platform/settings.h"
-#include "platform/vbmath.h"
 #include "common/settingsMenu.h"
 #include "platform/widgets/BusyPointer.h"
 #include "platform/widgets/FlexGrid.h"
@@ -166,6 +165,8 @@ QWidget* frmMain::buildEntryRow() {
     row->addWidget(new QLabel(QStringLiteral("开奖号："), box));
     txtIpt.assign(size_t(m_profile.positions) + 1, nullptr);
     for (int i = 1; i <= m_profile.positions; ++i) {
+        if (i == m_profile.procedures.entry.boxAfterPlus)
+            row->addWidget(new QLabel(QStringLiteral("+"), box));
         auto* edit = new QLineEdit(box);
         edit->setObjectName(arrayName("txtIpt", i));
         edit->setFixedWidth(26);
@@ -558,7 +559,7 @@ void frmMain::enterDraw() {
             txtIpt[size_t(i)]->setText(boxes[i - 1]);
         return;
     }
-    const std::optional<QDate> date = Text4 ? vb::parseDate(dateText) : std::nullopt;
+    const std::optional<QDate> date = Text4 ? readDateBox(dateText, m_profile) : std::nullopt;
     std::vector<int> digits;
     for (const QString& b : boxes)
         digits.push_back(b.toInt());
@@ -574,7 +575,7 @@ void frmMain::enterDraw() {
         MSFlexGrid1->hide();
         m_session->refreshHistory();
     }
-    if (date) Text4->setText(vb::formatDate(stepDrawDate(*date, m_profile)));
+    if (date) Text4->setText(writeDateBox(stepDrawDate(*date, m_profile), m_profile));
     txtIpt[1]->setFocus(Qt::OtherFocusReason);
     // The focus rule empties the boxes; do it here too when the window is not active.
     for (int i = 1; i <= m_profile.positions; ++i)
@@ -588,8 +589,8 @@ void frmMain::scrollHistoryToEnd() {
 }
 
 void frmMain::reformatDateBox() {
-    if (const auto date = vb::parseDate(Text4->text()))
-        Text4->setText(vb::formatDate(*date));
+    if (const auto date = readDateBox(Text4->text(), m_profile))
+        Text4->setText(writeDateBox(*date, m_profile));
 }
 
 // ---------------------------------------------------------------- history grid

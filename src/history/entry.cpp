@@ -3,7 +3,6 @@
 #include "history/History.h"
 #include "history/issue.h"
 #include "platform/database.h"
-#include "platform/vbmath.h"
 
 namespace {
 
@@ -51,8 +50,7 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
                             .arg(j)};
     if (!isValidIssue(issue)) return EntryProblem{0, issueFormMessage()};
     if (history.issues().contains(issue)) return EntryProblem{0, duplicateMessage(issue)};
-    if (form.hasDateBox && !vb::parseDate(date))
-        return EntryProblem{-1, QStringLiteral("日期无效，请按 YYYY-MM-DD 格式输入。")};
+    if (form.hasDateBox && !readDateBox(date, p)) return EntryProblem{-1, dateBoxMessage(p)};
     return std::nullopt;
 }
 

@@ -1,6 +1,9 @@
 #include "history/issue.h"
 
 #include "history/History.h"
+#include "platform/vbmath.h"
+
+#include <QRegularExpression>
 
 QString nextIssue(const History& history, const GameProfile& p) {
     if (history.isEmpty()) return {};
@@ -25,6 +28,35 @@ bool isValidIssue(const QString& issue) {
 
 QString issueFormMessage() {
     return QStringLiteral("期号必须是七位数字：四位年份加三位期数（从001开始），例如 2016001。");
+}
+
+namespace {
+
+bool formHasYear(const GameProfile& p) {
+    return p.procedures.entry.dateBoxFormat.contains(QLatin1Char('y'));
+}
+
+} // namespace
+
+std::optional<QDate> readDateBox(const QString& text, const GameProfile& p) {
+    if (formHasYear(p)) return vb::parseDate(text);
+    static const QRegularExpression re(QStringLiteral("^\\s*([0-9]{1,2})-([0-9]{1,2})\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const int month = m.captured(1).toInt();
+    const int day = m.captured(2).toInt();
+    QDate date(QDate::currentDate().year(), month, day);
+    if (!date.isValid()) date = QDate(2000, month, day);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+QString writeDateBox(const QDate& date, const GameProfile& p) {
+    return formHasYear(p) ? vb::formatDate(date) : date.toString(p.procedures.entry.dateBoxFormat);
+}
+
+QString dateBoxMessage(const GameProfile& p) {
+    return QStringLiteral("日期无效，请按 %1 格式输入。").arg(p.procedures.entry.dateBoxFormat.toUpper());
 }
 
 QDate stepDrawDate(const QDate& date, const GameProfile& p) {

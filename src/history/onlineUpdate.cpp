@@ -20,6 +20,8 @@ namespace {
 
 // Each scan reads at most this serial of a year.
 constexpr int kLastSerial = 365;
+// Loads of a page whose table has not come yet.
+constexpr int kTableAttempts = 3;
 
 bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -138,7 +140,7 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
         if (at >= 0 && !newestIssue.isEmpty() && issue <= newestIssue) break;
         if (at < 0 || (layout.comingDrawsEndYear && !firstNumberHasDigit(layout, pageText, at))) {
             if (layout.comingDrawsEndYear && laterSerialDrawn(layout, positions, pageText, y, n))
-                scan.unreadableIssue = issue;
+                (layout.gapsReported ? scan.missingIssue : scan.unreadableIssue) = issue;
             break;
         }
         FetchedDraw draw{issue, n, {}, {}};
@@ -208,7 +210,8 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
     if (!found || plan.purge) {
         // A purged history is fetched as an empty one, from no page older
         // than the game (the first missing page would end the update).
-        plan.startYear = currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
+        plan.startYear =
+            currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
         if (found) plan.mustReachIssue = newest.text(0);
         if (plan.purge) {
             db::Statement older =
@@ -240,21 +243,34 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
     std::vector<NumberRange> ranges;
     for (int i = 1; i <= p.positions; ++i)
         ranges.push_back(p.rangeOfPosition(i));
+    const bool tableBodies = source.pageText == PageText::TableBodies;
     for (int year = plan.startYear; year <= plan.currentYear; ++year) {
         const QString address = yearAddress(source, resultsAddress, year, plan.lotteryKind);
-        fetched.addresses << address;
-        const web::FetchResult page = fetch(address);
-        if (!page.ok) {
+        QStringList texts;
+        // A page may come before its table does: it is asked for again.
+        for (int attempt = 1; attempt <= (tableBodies ? kTableAttempts : 1); ++attempt) {
+            fetched.addresses << address;
+            const web::FetchResult page = fetch(address);
+            if (!page.ok) {
+                fetched.failure = page.error;
+                break;
+            }
+            fetched.failure.clear();
+            texts = tableBodies ? web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"))
+                                : QStringList{web::bodyText(page.bytes, page.contentType)};
+            if (!texts.isEmpty()) break;
+            fetched.failure = QStringLiteral("页面中没有开奖号码表");
+        }
+        if (texts.isEmpty()) {
             fetched.failedYear = year;
-            fetched.failure = page.error;
             break;
         }
         const int firstSerial = newest.size() == 7 && newest.startsWith(QString::number(year))
                                     ? newest.right(3).toInt() + 1
                                     : plan.startSerial;
-        const YearScan scan =
-            scanYear(source.layout, p.positions, web::bodyText(page.bytes, page.contentType), year,
-                     firstSerial, newest, ranges);
+        const YearScan scan = source.readYear ? source.readYear(p, texts, year, firstSerial)
+                                              : scanYear(source.layout, p.positions, texts.front(), year,
+                                                         firstSerial, newest, ranges);
         for (const FetchedDraw& d : scan.draws) {
             // The serial columns restart after the year's last regular draw.
             const std::pair<int, int> qhSqh{d.serial % drawsPerYear + 1, (d.serial - 1) % drawsPerYear + 1};
@@ -262,8 +278,9 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
                 {d.issue, p.procedures.deriveDraw(p, d.digits, prevDraw, d.issue, d.date, qhSqh)});
             newest = d.issue;
         }
-        if (!scan.unreadableIssue.isEmpty()) {
+        if (!scan.unreadableIssue.isEmpty() || !scan.missingIssue.isEmpty()) {
             fetched.unreadableIssue = scan.unreadableIssue;
+            fetched.missingIssue = scan.missingIssue;
             break;
         }
     }
@@ -279,6 +296,8 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
             QStringLiteral("无法读取 %1 年的开奖页面（%2）。").arg(fetched.failedYear).arg(fetched.failure);
     else if (!fetched.unreadableIssue.isEmpty())
         reason = QStringLiteral("开奖页面上第 %1 期的号码或日期无法识别。").arg(fetched.unreadableIssue);
+    else if (!fetched.missingIssue.isEmpty())
+        reason = QStringLiteral("开奖页面上缺少第 %1 期，其后的各期没有读取。").arg(fetched.missingIssue);
     const int count = int(fetched.draws.size());
     const QString stoppedAfter =
         reason.isEmpty() ? QString() : QStringLiteral("更新在此停止，此前读到的 %1 期已经保存。").arg(count);

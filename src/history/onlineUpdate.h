@@ -39,6 +39,7 @@ struct FetchedDraw {
 struct YearScan {
     std::vector<FetchedDraw> draws;
     QString unreadableIssue;
+    QString missingIssue; // a serial not listed while a later one is
 };
 
 // Reads one year's draws out of the text of its page as `layout` lists them,
@@ -84,11 +85,13 @@ struct FetchedHistory {
     int failedYear = 0;            // the year whose page did not come; 0 when none failed
     QString failure;               // why it did not come
     QString unreadableIssue;       // the issue that could not be read; empty when none
+    QString missingIssue;          // the issue missing before a later one; empty when none
 };
 
 // Loads the years of `plan` in order and reads their draws; the first page
-// that does not come or the first issue that does not read ends it. Safe off
-// the window's thread.
+// that does not come, the first issue that does not read or a missing one
+// ends it. A source read from its table bodies asks a page without any
+// again, three times in all. Safe off the window's thread.
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
                              const QString& resultsAddress, const PageFetch& fetch);
 

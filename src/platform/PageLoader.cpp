@@ -160,6 +160,13 @@ QString decode(const QByteArray& bytes, const QString& charset) {
     return utf8.decode(bytes);
 }
 
+// The page as UTF-8, decoded by the header's charset, else the <meta>'s.
+QByteArray pageUtf8(const QByteArray& bytes, const QString& contentType) {
+    QString charset = charsetParameter(contentType);
+    if (charset.isEmpty()) charset = metaCharset(bytes);
+    return decode(bytes, charset).toUtf8();
+}
+
 GumboNode* bodyOf(GumboOutput* output) {
     GumboNode* body = nullptr;
     walk(output->root, [&](GumboNode* node) {
@@ -171,6 +178,25 @@ GumboNode* bodyOf(GumboOutput* output) {
         return node->v.element.tag == GUMBO_TAG_HTML;
     });
     return body;
+}
+
+// Every text node under `root` in document order, script and style left out.
+QString textUnder(GumboNode* root) {
+    QByteArray text;
+    walk(root, [&](GumboNode* node) {
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            text += node->v.text.text;
+            return false;
+        case GUMBO_NODE_ELEMENT:
+            return node->v.element.tag != GUMBO_TAG_SCRIPT && node->v.element.tag != GUMBO_TAG_STYLE;
+        default:
+            return false;
+        }
+    });
+    return QString::fromUtf8(text);
 }
 
 } // namespace
@@ -237,28 +263,51 @@ FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit) {
 }
 
 QString bodyText(const QByteArray& bytes, const QString& contentType) {
-    QString charset = charsetParameter(contentType);
-    if (charset.isEmpty()) charset = metaCharset(bytes);
-    const GumboTree tree(decode(bytes, charset).toUtf8());
+    const GumboTree tree(pageUtf8(bytes, contentType));
     GumboNode* body = bodyOf(tree.output);
-    if (!body) return {};
-    QByteArray text;
-    walk(body, [&](GumboNode* node) {
-        switch (node->type) {
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA:
-            text += node->v.text.text;
-            return false;
-        case GUMBO_NODE_ELEMENT: {
-            const GumboTag tag = node->v.element.tag;
-            return tag != GUMBO_TAG_SCRIPT && tag != GUMBO_TAG_STYLE;
-        }
-        default: // comments, and template contents, which are never shown
-            return false;
-        }
+    return body ? textUnder(body) : QString();
+}
+
+namespace {
+
+bool isElement(const GumboNode* node, GumboTag tag) {
+    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
+}
+
+QString tableText(GumboNode* element) {
+    QString text;
+    walk(element, [&](GumboNode* node) {
+        if (!isElement(node, GUMBO_TAG_TR)) return node->type == GUMBO_NODE_ELEMENT;
+        QStringList cells;
+        walk(node, [&](GumboNode* cell) {
+            if (cell == node) return true;
+            if (isElement(cell, GUMBO_TAG_TD) || isElement(cell, GUMBO_TAG_TH)) {
+                cells << textUnder(cell).simplified();
+                return false;
+            }
+            return cell->type == GUMBO_NODE_ELEMENT && !isElement(cell, GUMBO_TAG_TR);
+        });
+        text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+        return false;
     });
-    return QString::fromUtf8(text);
+    return text;
+}
+
+} // namespace
+
+QStringList elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag) {
+    const GumboTree tree(pageUtf8(bytes, contentType));
+    const GumboTag wanted = gumbo_tag_enum(tag.toLower().toUtf8().constData());
+    QStringList texts;
+    if (wanted == GUMBO_TAG_UNKNOWN) return texts;
+    walk(tree.output->document, [&](GumboNode* node) {
+        if (node->type == GUMBO_NODE_DOCUMENT) return true;
+        if (node->type != GUMBO_NODE_ELEMENT) return false;
+        if (node->v.element.tag != wanted) return true;
+        texts << tableText(node);
+        return false;
+    });
+    return texts;
 }
 
 void runOffThread(const std::function<void()>& job) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -39,6 +40,12 @@ FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit = kDef
 // white space collapsed. The bytes are decoded by the charset of
 // `contentType`, else of the page's <meta>, else as UTF-8.
 QString bodyText(const QByteArray& bytes, const QString& contentType);
+
+// The texts of the page's elements named `tag` (e.g. "tbody"), in document
+// order, laid out as a table reads: every row ends in CR LF, a row's cells
+// are joined by a TAB, and the white space inside a cell becomes one blank
+// and is trimmed. Text outside any row is left out. Decoded as bodyText().
+QStringList elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag);
 
 // Runs `job` on a thread of its own and returns once it has finished. Until
 // then the calling thread keeps processing its events (paints, timers, and

@@ -32,15 +32,8 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->id, name);
         const GameProcedures& g = p->procedures;
-        // The zone games' words come with their formulas; Oskeln's and
-        // Redmira's derivations and every zone source but Hurvat's later still.
-        const bool zone = QStringList{"varnel", "hurvat", "oskeln", "redmira"}.contains(name);
-        const bool fetches = !zone || name == QStringLiteral("hurvat");
-        if (zone && !QStringList{"varnel", "hurvat"}.contains(name)) {
-            EXPECT_EQ(g.deriveDraw, nullptr);
-            EXPECT_FALSE(g.online);
-            continue;
-        }
+        // Varnel's source comes with its online update.
+        const bool fetches = name != QStringLiteral("varnel");
         ASSERT_NE(g.deriveDraw, nullptr);
         std::vector<int> prev(size_t(p->positions), 0);
         const std::vector<int> row =
@@ -51,7 +44,6 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         if (fetches) {
             EXPECT_TRUE(g.online->yearPath || !g.online->pathAndQuery.isEmpty());
         }
-        if (zone) continue;
         EXPECT_FALSE(g.wordTable.empty());
         EXPECT_FALSE(g.formulaUpdateFile.isEmpty());
     }

@@ -2,6 +2,7 @@
 // interface: which years are requested and from which serial, what is stored
 // with which columns, where a failure stops it, and the purge of an old
 // history, which never costs a draw when the fetch falls short.
+#include "games/oskeln/oskeln_online.h"
 #include "games/registry.h"
 #include "history/History.h"
 #include "history/derive.h"
@@ -451,6 +452,217 @@ TEST_F(OnlineUpdatePurgeTest, HistoryWithinTheKeptYearsStays) {
     for (int y = 2012; y <= 2017; ++y)
         expected += issues(y, 1, 3);
     EXPECT_EQ(text(addedOrder()), text(expected + issues(2018, 1, 46)));
+}
+
+// The seven-plus-special games: Redmira's chart pages read by the one scan,
+// Oskeln's draw lists by its own reader, both on the one driver.
+class TemaOnlineTest : public OnlineUpdateTest {
+protected:
+    void use(const GameProfile& p) {
+        profile = &p;
+        restart();
+    }
+    int top() const { return game().rangeOfPosition(1).high; }
+    QString target(int year) const {
+        const QString y = QString::number(year);
+        return game().procedures.online->yearPath
+                   ? QStringLiteral("/lottery/draw/list/510?d=%1-01-01").arg(year)
+                   : QStringLiteral("/kaijiang/xw?lotId=220028&chartType=zhfb&spanType=3&span=") + y +
+                         QStringLiteral("001_") + y + QStringLiteral("365");
+    }
+    void serveDraws(int year, const std::vector<PageDraw>& draws) {
+        server->serve(target(year), LoopbackServer::Response::page(game().procedures.online->yearPath
+                                                                       ? drawListPage(draws)
+                                                                       : drawPage(draws, 2)));
+    }
+    void serveBalls(int year, int first, int last) {
+        serveDraws(year, ballYearDraws(year, first, last, top()));
+    }
+    void seedBalls(int year, int first, int last) {
+        std::vector<TestDraw> typed;
+        for (const PageDraw& d : ballYearDraws(year, first, last, top()))
+            typed.push_back({d.digits, d.issue, d.date});
+        ASSERT_TRUE(appendTestDraws(program->db(), game(), typed));
+    }
+    // Every column of every stored draw from `fromRow` on equals what the
+    // typed entry derives from its numbers and date, chained from `prev`.
+    void expectTypedColumns(int fromRow, std::vector<int> prev) {
+        const History h = stored();
+        std::vector<TestDraw> typed;
+        for (int r = fromRow; r < h.count(); ++r) {
+            std::vector<int> numbers;
+            for (int b = 1; b <= 8; ++b)
+                numbers.push_back(h.value(r, QStringLiteral("L%1A").arg(b)));
+            // The date box holds no year: the entry reads this one.
+            typed.push_back(
+                {numbers, h.issues()[r],
+                 QDate(2026, h.value(r, QStringLiteral("L1P")), h.value(r, QStringLiteral("L2P")))});
+        }
+        const std::vector<StoredDraw> expected = deriveDraws(game(), typed, prev);
+        for (size_t i = 0; i < expected.size(); ++i)
+            for (size_t c = 0; c < expected[i].values.size(); ++c)
+                ASSERT_EQ(h.values(int(c))[size_t(fromRow) + i], expected[i].values[c])
+                    << expected[i].issue.toStdString() << " " << h.columnNames()[qsizetype(c)].toStdString();
+    }
+    QStringList requested() { return server->requests(); }
+};
+
+TEST_F(TemaOnlineTest, RedmiraStoresTheDrawsOfItsChartPage) {
+    use(redmiraProfile());
+    seed({PageDraw{QStringLiteral("2015154"), QDate(2015, 12, 30), {1, 7, 13, 14, 20, 25, 28, 5}, {}, {}}});
+    serveBalls(2015, 150, 154);
+    std::vector<PageDraw> draws = ballYearDraws(2016, 1, 3, 30);
+    draws[0].date = QDate(2016, 1, 4);
+    draws[0].digits = {3, 7, 12, 13, 15, 22, 30, 5};
+    serveDraws(2016, draws);
+    const UpdateOutcome outcome = update(6, 2016);
+    EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+    EXPECT_EQ(text(addedOrder()), text(QStringList{"2015154"} + issues(2016, 1, 3)));
+    const History h = stored();
+    const std::vector<std::pair<const char*, int>> expected{
+        {"L1A", 3},  {"L2A", 7},    {"L3A", 12}, {"L4A", 13}, {"L5A", 15},  {"L6A", 22},
+        {"L7A", 30}, {"L8A", 5},    {"L1P", 1},  {"L2P", 4},  {"L5O", 154}, {"L6O", 1},
+        {"L7O", 2},  {"L8O", 2016}, {"L1R", 1},  {"L2R", 2},  {"L3T", 2},   {"L4T", 3}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(h.value(1, QString::fromLatin1(name)), value) << name;
+    expectTypedColumns(1, {1, 7, 13, 14, 20, 25, 28, 5});
+}
+
+TEST_F(TemaOnlineTest, RedmiraDrawNotYetMadeEndsItsYearAGapTheUpdate) {
+    const struct {
+        const char* name;
+        int listed;      // serials 1..listed on the page
+        int missing;     // serial left off the page, 0: none
+        int blank;       // serial shown without numbers, 0: none
+        QString numbers; // serial 3's numbers as the page writes them, empty: its own
+        bool message;
+    } cases[] = {
+        {"field not a number", 4, 0, 0, QStringLiteral("03 07 3x 13 15 22 30 05"), true},
+        {"number out of range", 4, 0, 0, QStringLiteral("03 07 31 13 15 22 30 05"), true},
+        {"not drawn yet, listed last", 3, 0, 3, QString(), false},
+        {"not drawn, a later one is", 4, 0, 3, QString(), true},
+        {"left off, a later one listed", 4, 3, 0, QString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(redmiraProfile());
+        std::vector<PageDraw> draws;
+        for (PageDraw& d : ballYearDraws(2016, 1, c.listed, 30)) {
+            const int serial = d.issue.right(3).toInt();
+            if (serial == c.missing) continue;
+            if (serial == c.blank) d.digits.clear();
+            if (serial == 3 && !c.numbers.isEmpty()) d.digitText = c.numbers;
+            draws.push_back(d);
+        }
+        serveBalls(2015, 1, 2);
+        serveDraws(2016, draws);
+        const UpdateOutcome outcome = update(1, 2016);
+        EXPECT_EQ(text(addedOrder()), text(issues(2015, 1, 2) + issues(2016, 1, 2)));
+        EXPECT_EQ(outcome.message.isEmpty(), !c.message) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.message.contains(QStringLiteral("2016003")), c.message)
+            << outcome.message.toStdString();
+    }
+}
+
+TEST_F(TemaOnlineTest, OskelnAsksEachYearFromWhereItsHistoryEnds) {
+    const struct {
+        const char* name;
+        int seedYear, seedLast; // newest stored serial, 0: empty history
+        QStringList years;      // pages asked for
+        QStringList added;
+    } cases[] = {
+        {"empty history",
+         0,
+         0,
+         {"2014", "2015", "2016", "2017"},
+         issues(2014, 1, 2) + issues(2015, 1, 2) + issues(2016, 1, 2) + issues(2017, 1, 2)},
+        {"newest 2017050", 2017, 50, {"2017"}, issues(2017, 1, 53)},
+        {"newest 2016153", 2016, 153, {"2016", "2017"}, issues(2016, 1, 154) + issues(2017, 1, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(oskelnProfile());
+        if (c.seedYear) seedBalls(c.seedYear, 1, c.seedLast);
+        for (int y = 2014; y <= 2016; ++y)
+            serveBalls(y, 1, y == 2016 && c.seedYear ? 154 : 2);
+        serveBalls(2017, 1, c.seedYear == 2017 ? 53 : 2);
+        const UpdateOutcome outcome = update(3, 2017);
+        EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+        QStringList targets;
+        for (const QString& y : c.years)
+            targets << target(y.toInt());
+        EXPECT_EQ(text(requested()), text(targets));
+        EXPECT_EQ(text(addedOrder()), text(c.added));
+    }
+    expectTypedColumns(153, ballsOf(QStringLiteral("2016153"), 31));
+}
+
+TEST_F(TemaOnlineTest, OskelnReadsTheLastLineOfASerialAndStopsAtAGap) {
+    use(oskelnProfile());
+    seedBalls(2015, 154, 154);
+    std::vector<PageDraw> draws = ballYearDraws(2016, 1, 5, 31);
+    draws.erase(draws.begin() + 2); // serial 3
+    draws.push_back(draws[1]);
+    draws.back().digits = {31, 30, 29, 28, 27, 26, 25, 24};
+    serveBalls(2015, 153, 154);
+    serveDraws(2016, draws);
+    serveBalls(2017, 1, 2);
+    const UpdateOutcome outcome = update(3, 2017);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("2016003"))) << outcome.message.toStdString();
+    EXPECT_EQ(text(requested()), text(QStringList{target(2015), target(2016)}));
+    EXPECT_EQ(text(addedOrder()), text(QStringList{"2015154"} + issues(2016, 1, 2)));
+    EXPECT_EQ(stored().value(2, QStringLiteral("L1A")), 31);
+    EXPECT_EQ(stored().value(2, QStringLiteral("L8A")), 24);
+}
+
+// Neither a page without its table, asked for three times, nor a silent
+// server over a history due for its purge costs a stored draw.
+TEST_F(TemaOnlineTest, OskelnWithoutItsTableChangesNothing) {
+    const struct {
+        const char* name;
+        int oldestYear;
+        int pageYear;
+        LoopbackServer::Response page;
+        int requests;
+    } cases[] = {
+        {"no table body", 2016, 2017,
+         LoopbackServer::Response::page("<html><body><p>2017-01-04 001</p></body></html>"), 3},
+        {"silent server", 2013, 2014, LoopbackServer::Response::none(), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(oskelnProfile());
+        seedBalls(c.oldestYear, 1, 2);
+        seedBalls(2017, 1, 2);
+        serveBalls(2016, 1, 2);
+        server->serve(target(c.pageYear), c.page);
+        const QStringList before = dump();
+        const UpdateOutcome outcome = update(3, 2017);
+        EXPECT_EQ(requested().size(), c.requests);
+        EXPECT_EQ(requested().back(), target(c.pageYear));
+        EXPECT_TRUE(outcome.message.contains(QString::number(c.pageYear))) << outcome.message.toStdString();
+        EXPECT_EQ(text(dump()), text(before));
+    }
+}
+
+TEST(OskelnRecordLines, ShortTextsAndTheirTailAreNotRead) {
+    const QString line33 = QString(31, QLatin1Char('x')) + QStringLiteral("\r\n");
+    const struct {
+        const char* name;
+        QStringList texts;
+        QStringList lines;
+    } cases[] = {
+        {"33 characters read", {line33}, {QString(31, QLatin1Char('x'))}},
+        {"32 characters passed over", {line33.mid(1)}, {}},
+        {"blanks trimmed, line feed kept",
+         {QStringLiteral(" a-1 \r\n") + line33},
+         {QStringLiteral("a-1"), QStringLiteral("\n") + QString(31, QLatin1Char('x'))}},
+        {"a short tail is not read", {line33 + QStringLiteral("b-2\r\n")}, {QString(31, QLatin1Char('x'))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(oskelnRecordLines(c.texts), c.lines);
+    }
 }
 
 } // namespace

@@ -157,3 +157,22 @@ TEST(BodyText, CountsCharactersNotBytes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ElementTexts, RowsEndInCrLfAndCellsAreJoinedByTabs) {
+    const QByteArray page = "<body><table><thead><tr><th>日期</th><th>期号</th></tr></thead>\n"
+                            "<tbody>\n <tr><td> 2016-01-04\n</td><td>001</td><td>03  07\n\t12</td></tr>\n"
+                            "<tr><td>2016-01-06</td><td><b>00</b>2</td><td></td></tr></tbody></table>\n"
+                            "<p>共 2 期</p><table><tr><td>a</td></tr></table></body>";
+    const QStringList texts =
+        web::elementTexts(page, QStringLiteral("text/html; charset=utf-8"), QStringLiteral("TBODY"));
+    // A table written without its body gets one, as a browser gives it.
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("2016-01-04\t001\t03 07 12\r\n2016-01-06\t002\t\r\n"));
+    EXPECT_EQ(texts[1], QStringLiteral("a\r\n"));
+    EXPECT_TRUE(
+        web::elementTexts("<body><p>2016001</p></body>", QString(), QStringLiteral("tbody")).isEmpty());
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "support/drawPage.h"
 
 #include <QFile>
+#include <QStringList>
 
 namespace {
 
@@ -38,9 +39,25 @@ std::vector<PageDraw> yearDraws(int year, int first, int last, int positions) {
     return draws;
 }
 
+std::vector<int> ballsOf(const QString& issue, int top) {
+    const int start = int(issue.toLongLong() * 7 % top);
+    std::vector<int> balls;
+    for (int i = 0; i < 7; ++i)
+        balls.push_back((start + 4 * i) % top + 1);
+    balls.push_back(start * 3 % top + 1);
+    return balls;
+}
+
+std::vector<PageDraw> ballYearDraws(int year, int first, int last, int top) {
+    std::vector<PageDraw> draws = yearDraws(year, first, last, 8);
+    for (PageDraw& d : draws)
+        d.digits = ballsOf(d.issue, top);
+    return draws;
+}
+
 // The whitespace between a row's cells is text of the page: it is what
 // separates the digits.
-QByteArray drawPage(const std::vector<PageDraw>& draws) {
+QByteArray drawPage(const std::vector<PageDraw>& draws, int numberChars) {
     QString html = pageHead(QStringLiteral("开奖走势"), QStringLiteral("首页 &gt; 开奖走势 &amp; 号码"));
     if (!draws.empty())
         html += QStringLiteral("<script>var first = \"%1\";</script>\n").arg(draws.front().issue);
@@ -57,7 +74,7 @@ QByteArray drawPage(const std::vector<PageDraw>& draws) {
             for (size_t i = 0; i < d.digits.size(); ++i)
                 html += QStringLiteral("%1<td>%2</td>")
                             .arg(i == 0 ? QString() : QStringLiteral(" "))
-                            .arg(d.digits[i]);
+                            .arg(d.digits[i], numberChars, 10, QLatin1Char('0'));
         }
         html += QStringLiteral("</tr>\n");
     }
@@ -129,6 +146,27 @@ QByteArray redBluePage(const std::vector<PageDraw>& draws) {
         html += QStringLiteral("</tr>\n");
     }
     html += QStringLiteral("</table>\n<p>共 %1 期</p>\n</body></html>\n").arg(draws.size());
+    return html.toUtf8();
+}
+
+QByteArray drawListPage(const std::vector<PageDraw>& draws) {
+    static const char* const weekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>开奖公告</title>"
+                       "</head>\n<body>\n<div class=\"nav\">首页 &gt; 开奖公告</div>\n<table>\n"
+                       "<thead><tr><th>开奖日期</th><th>星期</th><th>期号</th><th>开奖号码</th></tr>"
+                       "</thead>\n<tbody>\n");
+    for (const PageDraw& d : draws) {
+        QStringList numbers;
+        for (const int n : d.digits)
+            numbers << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
+                    .arg(d.dateText.isEmpty() ? d.date.toString(QStringLiteral("yyyy-MM-dd")) : d.dateText,
+                         QString::fromUtf8(weekdays[d.date.isValid() ? d.date.dayOfWeek() - 1 : 0]),
+                         d.issue.right(3),
+                         d.digitText.isEmpty() ? numbers.join(QLatin1Char(' ')) : escaped(d.digitText));
+    }
+    html += QStringLiteral("</tbody>\n</table>\n<p>共 %1 期</p>\n</body></html>\n").arg(draws.size());
     return html.toUtf8();
 }
 

@@ -28,8 +28,22 @@ std::vector<PageDraw> yearDraws(int year, int first, int last, int positions);
 // The digits yearDraws() gives the draw `issue`.
 std::vector<int> digitsOf(const QString& issue, int positions);
 
-// A UTF-8 chart page listing `draws` in the given order.
-QByteArray drawPage(const std::vector<PageDraw>& draws);
+// Seven distinct regular numbers and a special number of 1..top that follow
+// from the issue, and the draws of `year` from `first` to `last` with them.
+std::vector<int> ballsOf(const QString& issue, int top);
+std::vector<PageDraw> ballYearDraws(int year, int first, int last, int top);
+
+// A UTF-8 chart page listing `draws` in the given order, each number in
+// `numberChars` digits with leading zeros: the ball games' number i then
+// stands at p + 17 + 3i.
+QByteArray drawPage(const std::vector<PageDraw>& draws, int numberChars = 1);
+
+// A UTF-8 draw list whose table body has one row per draw, read through its
+// element text (rows end in CR LF, cells are joined by a TAB): the date
+// "yyyy-mm-dd", the weekday in one character, the serial in three digits,
+// then the numbers as two digits each, a blank apart, in one cell. After the
+// date's year, the serial stands at 9-11 and number b at 10 + 3b.
+QByteArray drawListPage(const std::vector<PageDraw>& draws);
 
 // A UTF-8 three-digit page listing `draws` in the given order; a draw
 // without digits shows none, digitText stands for all three.

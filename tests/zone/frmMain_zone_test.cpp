@@ -68,8 +68,8 @@ TEST_F(zone_startup, EveryZoneProgramOnItsFirstZone) {
         bool online;
     } programs[] = {{&varnelProfile(), "前区", "yyyy-MM-dd", false},
                     {&hurvatProfile(), "红球", nullptr, true},
-                    {&oskelnProfile(), "平码", "MM-dd", false},
-                    {&redmiraProfile(), "平码", "MM-dd", false}};
+                    {&oskelnProfile(), "平码", "MM-dd", true},
+                    {&redmiraProfile(), "平码", "MM-dd", true}};
     for (const auto& g : programs) {
         SCOPED_TRACE(g.p->id.toStdString());
         useGame(*g.p);

@@ -1,4 +1,6 @@
 // Oskeln: seven balls and a special ball, all of 31.
+#include "games/oskeln/oskeln_online.h"
+#include "games/oskeln/temaDerive.h"
 #include "games/oskeln/temaGame.h"
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
@@ -19,7 +21,11 @@ void fillTemaGame(GameProfile& p, int top) {
         p, 156, perBall,
         zoneWholeDrawNames(QStringLiteral("平码"), QStringLiteral("平特"), {"年份", "月份", "日期"}));
     p.procedures.paramTable = zoneParamTable(p, perBall, QStringLiteral("码尾"), {});
-    p.procedures.entry = {2, true, QStringLiteral("MM-dd")};
+    p.procedures.entry = {2, true, QStringLiteral("MM-dd"), 8};
+    p.procedures.distinctRuns = {{1, 7}};
+    p.procedures.deriveDraw = computeTemaColumns;
+    p.drawStepDays = 2;
+    p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
 }
 
 void setTemaFormulaText(GameProfile& p) {
@@ -52,6 +58,13 @@ const GameProfile& oskelnProfile() {
         setTemaFormulaText(p);
         p.dialogUpdateYears = 32;
         p.maxUpdateYears = 32;
+        OnlineSource online;
+        online.firstYear = 2003;
+        online.yearColumn = QStringLiteral("L8O");
+        online.yearPath = oskelnYearPath;
+        online.pageText = PageText::TableBodies;
+        online.readYear = readOskelnYear;
+        p.procedures.online = online;
         return p;
     }();
     return profile;

@@ -11,6 +11,14 @@ const GameProfile& redmiraProfile() {
         p.settingsApp = QStringLiteral("ZEZIZ");
         fillTemaGame(p, 30);
         setTemaFormulaText(p);
+        // The issue, its date "yyyy-mm-dd", three characters, then the eight
+        // numbers as two-digit fields one character apart.
+        PageLayout layout{QString(), 7, 12, 15, 20, 3, 2};
+        layout.comingDrawsEndYear = true;
+        layout.gapsReported = true;
+        p.procedures.online = OnlineSource{2006, QStringLiteral("L8O"),
+                                           QStringLiteral("/kaijiang/xw?lotId=220028&chartType=zhfb&spanType=3&span="),
+                                           nullptr, layout};
         return p;
     }();
     return profile;
