@@ -18,6 +18,9 @@ struct PageLayout {
     int firstNumberAt = 0;   // the number of position 1
     int numberStep = 1;      // from one position's number to the next
     int numberChars = 1;     // digits per number
+    // The page lists draws still to come, as markers whose first number holds
+    // no digit: the first such marker ends its year, with nothing to report.
+    bool blankIsUndrawn = false;
 };
 
 // The whole path and query of one year's page, for the official game that
@@ -30,4 +33,5 @@ struct OnlineSource {
     QString pathAndQuery;        // after the site's address, before the year span
     YearPath yearPath = nullptr; // when set, replaces pathAndQuery and the span
     PageLayout layout;
+    bool yearFromIssue = false; // a draw's year is its issue's first four digits, not yearColumn
 };

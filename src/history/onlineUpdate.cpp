@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QSet>
 
+#include <limits>
+
 namespace {
 
 // Each scan reads at most this serial of a year.
@@ -94,21 +96,47 @@ std::optional<int> yearValue(db::Statement& row, int column) {
 
 } // namespace
 
-YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
-                  const QString& newestIssue) {
+YearScan scanYear(const PageLayout& layout, const std::vector<NumberRange>& ranges, const QString& pageText,
+                  int year, int firstSerial, const QString& newestIssue) {
     YearScan scan;
+    const int positions = int(ranges.size());
     const QString y = yearText(year);
+    auto markerOf = [&](int serial) {
+        return wholeMarkerAt(layout, positions, pageText, y + layout.serialSeparator + serialText(serial));
+    };
+    auto drawn = [&](qsizetype at) {
+        for (qsizetype i = at + layout.firstNumberAt; i < at + layout.firstNumberAt + layout.numberChars; ++i)
+            if (i >= 0 && i < pageText.size() && isAsciiDigit(pageText[i])) return true;
+        return false;
+    };
+    // A serial missing or not drawn while a later one of the year was drawn
+    // is a gap that no later update would fill.
+    auto endYearAt = [&](int serial) {
+        for (int later = serial + 1; later <= kLastSerial; ++later) {
+            const qsizetype at = markerOf(later);
+            if (at >= 0 && drawn(at)) {
+                scan.unreadableIssue = y + serialText(serial);
+                return;
+            }
+        }
+    };
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
-        const qsizetype at =
-            wholeMarkerAt(layout, positions, pageText, y + layout.serialSeparator + serialText(n));
-        if (at < 0) break;
+        const qsizetype at = markerOf(n);
+        if (at < 0) {
+            endYearAt(n);
+            break;
+        }
         const QString issue = y + serialText(n);
         if (!newestIssue.isEmpty() && issue <= newestIssue) break;
+        if (layout.blankIsUndrawn && !drawn(at)) {
+            endYearAt(n);
+            break;
+        }
         FetchedDraw draw{issue, n, {}, {}};
         for (int i = 0; i < positions; ++i) {
             const std::optional<int> number =
                 numberAt(pageText, at + layout.firstNumberAt + i * layout.numberStep, layout.numberChars);
-            if (!number) break;
+            if (!number || !ranges[size_t(i)].contains(*number)) break;
             draw.digits.push_back(*number);
         }
         const auto dy = numberAt(pageText, at + layout.yearAt, 4);
@@ -122,6 +150,13 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
         scan.draws.push_back(std::move(draw));
     }
     return scan;
+}
+
+YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
+                  const QString& newestIssue) {
+    const std::vector<NumberRange> anyNumber(size_t(std::max(positions, 0)),
+                                             NumberRange{0, std::numeric_limits<int>::max()});
+    return scanYear(layout, anyNumber, pageText, year, firstSerial, newestIssue);
 }
 
 QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year, int lotteryKind) {
@@ -143,9 +178,11 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
     plan.currentYear = currentYear;
     plan.lotteryKind = lotteryKind;
     plan.prevDraw.assign(size_t(p.positions), 0);
+    const QString yearOfDraw =
+        source.yearFromIssue ? QStringLiteral("substr(strQQH, 1, 4)") : source.yearColumn;
 
-    db::Statement oldest = database.prepare(
-        QStringLiteral("SELECT %1 FROM Lishi ORDER BY strQQH LIMIT 1").arg(source.yearColumn));
+    db::Statement oldest =
+        database.prepare(QStringLiteral("SELECT %1 FROM Lishi ORDER BY strQQH LIMIT 1").arg(yearOfDraw));
     const bool empty = !oldest.step();
     if (!oldest.ok()) return fail(oldest);
     if (!empty) {
@@ -158,7 +195,7 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
         digits << QStringLiteral("L%1A").arg(i);
     db::Statement newest =
         database.prepare(QStringLiteral("SELECT strQQH, %1, %2 FROM Lishi ORDER BY strQQH DESC LIMIT 1")
-                             .arg(source.yearColumn, digits.join(QStringLiteral(", "))));
+                             .arg(yearOfDraw, digits.join(QStringLiteral(", "))));
     const bool found = newest.step();
     if (!newest.ok()) return fail(newest);
 
@@ -194,6 +231,9 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
     QString newest = plan.newestIssue;
     std::vector<int> prevDraw = plan.prevDraw;
     const int drawsPerYear = p.yearDrawCount;
+    std::vector<NumberRange> ranges;
+    for (int i = 1; i <= p.positions; ++i)
+        ranges.push_back(p.rangeOfPosition(i));
     for (int year = plan.startYear; year <= plan.currentYear; ++year) {
         const QString address = yearAddress(source, resultsAddress, year, plan.lotteryKind);
         fetched.addresses << address;
@@ -206,9 +246,8 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
         const int firstSerial = newest.size() == 7 && newest.startsWith(QString::number(year))
                                     ? newest.right(3).toInt() + 1
                                     : plan.startSerial;
-        const YearScan scan =
-            scanYear(source.layout, p.positions, web::bodyText(page.bytes, page.contentType), year,
-                     firstSerial, newest);
+        const YearScan scan = scanYear(source.layout, ranges, web::bodyText(page.bytes, page.contentType),
+                                       year, firstSerial, newest);
         for (const FetchedDraw& d : scan.draws) {
             // The serial columns restart after the year's last regular draw.
             const std::pair<int, int> qhSqh{d.serial % drawsPerYear + 1, (d.serial - 1) % drawsPerYear + 1};

@@ -34,19 +34,26 @@ struct FetchedDraw {
 };
 
 // What the scan of one year's page found: the draws newer than the newest
-// stored one, from the first serial on without a gap, and the issue found
-// but not readable that stopped the scan, if any.
+// stored one, from the first serial on without a gap, and the issue that
+// stopped the scan unread, if any: found but not readable, or missing or not
+// drawn before a later draw of the year.
 struct YearScan {
     std::vector<FetchedDraw> draws;
     QString unreadableIssue;
 };
 
 // Reads one year's draws out of the text of its page as `layout` lists them,
-// `positions` numbers each, from `firstSerial` on. At the first occurrence
-// of each serial's marker that stands whole (no digit touches it but one the
-// layout reads), an issue counts only when every number and the date read; the first that does not is reported and ends the scan. Stops
-// before the first serial whose marker is missing or whose issue is not
-// after `newestIssue` (empty: none stored).
+// one number in each of `ranges` (position 1 first), from `firstSerial` on.
+// At the first occurrence of each serial's marker that stands whole (no
+// digit touches it but one the layout reads), an issue counts only when every
+// number lies in its range and the date reads; the first that does not is
+// reported and ends the scan. Stops before the first serial whose marker is
+// missing, that is not drawn yet (a layout that lists such draws), or whose
+// issue is not after `newestIssue` (empty: none stored); a serial missing or
+// not drawn before one that was drawn is reported as well.
+YearScan scanYear(const PageLayout& layout, const std::vector<NumberRange>& ranges, const QString& pageText,
+                  int year, int firstSerial, const QString& newestIssue);
+// The same with `positions` numbers of any value.
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
                   const QString& newestIssue);
 

@@ -33,7 +33,7 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         EXPECT_EQ(p->id, name);
         const GameProcedures& g = p->procedures;
         // The zone games' words and sources come with their history, the
-        // derivations of all but Varnel later still.
+        // derivations of all but Varnel later still; Varnel has its source.
         const bool zone = QStringList{"varnel", "hurvat", "oskeln", "redmira"}.contains(name);
         if (zone && name != QStringLiteral("varnel")) {
             EXPECT_EQ(g.deriveDraw, nullptr);
@@ -47,7 +47,8 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
                          DrawDate{2016, 1, 1}, std::nullopt);
         EXPECT_EQ(qsizetype(row.size()), p->historyColumns().size());
         if (zone) {
-            EXPECT_FALSE(g.online);
+            ASSERT_TRUE(g.online);
+            EXPECT_FALSE(g.online->pathAndQuery.isEmpty());
             continue;
         }
         EXPECT_FALSE(g.wordTable.empty());

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kWeekdays[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
@@ -30,9 +32,35 @@ std::vector<PageDraw> yearDraws(int year, int first, int last, int positions) {
     return draws;
 }
 
+std::vector<int> numbersOf(const QString& issue, const GameProfile& game) {
+    const qlonglong n = issue.toLongLong();
+    std::vector<int> numbers;
+    for (int i = 0; i < game.positions; ++i) {
+        const NumberRange range = game.rangeOfPosition(i + 1);
+        int x = range.low + int((n * (i + 3) + i * 7) % range.count());
+        for (const auto& [first, last] : game.procedures.distinctRuns) {
+            if (i + 1 < first || i + 1 > last) continue;
+            auto taken = [&](int v) {
+                return std::find(numbers.begin() + (first - 1), numbers.end(), v) != numbers.end();
+            };
+            while (taken(x))
+                x = x == range.high ? range.low : x + 1;
+        }
+        numbers.push_back(x);
+    }
+    return numbers;
+}
+
+std::vector<PageDraw> yearDraws(int year, int first, int last, const GameProfile& game) {
+    std::vector<PageDraw> draws = yearDraws(year, first, last, game.positions);
+    for (PageDraw& d : draws)
+        d.digits = numbersOf(d.issue, game);
+    return draws;
+}
+
 // The whitespace between a row's cells is text of the page: it is what
-// separates the digits.
-QByteArray drawPage(const std::vector<PageDraw>& draws) {
+// separates the numbers.
+QByteArray drawPage(const std::vector<PageDraw>& draws, int numberChars) {
     QString html =
         QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>开奖走势</title>\n"
                        "<style>td { color: #333 }</style></head>\n<body>\n"
@@ -52,7 +80,7 @@ QByteArray drawPage(const std::vector<PageDraw>& draws) {
             for (size_t i = 0; i < d.digits.size(); ++i)
                 html += QStringLiteral("%1<td>%2</td>")
                             .arg(i == 0 ? QString() : QStringLiteral(" "))
-                            .arg(d.digits[i]);
+                            .arg(d.digits[i], numberChars, 10, QLatin1Char('0'));
         }
         html += QStringLiteral("</tr>\n");
     }
@@ -108,6 +136,12 @@ QString fucai3dTarget(int year) {
 
 QString pailie3Target(int year) {
     return zstTarget("/zst/p3?lotId=110033&chartType=zhx&spanType=3&span=", year, "0.7355243056081235");
+}
+
+QString varnelTarget(int year) {
+    const QString y = QString::number(year);
+    return QStringLiteral("/kaijiang/xw?lotId=120029&chartType=zhfb&spanType=3&span=") + y +
+           QStringLiteral("001_") + y + QStringLiteral("365");
 }
 
 QByteArray fixture(const QString& name) {

@@ -86,7 +86,9 @@ TEST_F(zone_startup, EveryZoneProgramOnItsFirstZone) {
         }
         EXPECT_EQ(w.session().settings().issueRange.first, 0);
         EXPECT_EQ(historyGrid()->rows(), 1);
-        EXPECT_FALSE(control<QWidget>(QStringLiteral("Command21"))->isEnabled()) << "no online source yet";
+        EXPECT_EQ(control<QWidget>(QStringLiteral("Command21"))->isEnabled(),
+                  g.p->procedures.online.has_value())
+            << "enabled with its online source only";
     }
 }
 

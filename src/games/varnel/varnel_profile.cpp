@@ -1,6 +1,7 @@
 // Varnel: the two-zone game of five balls of 35 and two of 12.
 #include "games/registry.h"
 #include "games/varnel/varnel_derive.h"
+#include "games/varnel/varnel_online.h"
 #include "zone/zoneCatalogue.h"
 
 const GameProfile& varnelProfile() {
@@ -26,6 +27,8 @@ const GameProfile& varnelProfile() {
         p.procedures.entry = {2, true};
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
         p.procedures.deriveDraw = computeVarnelColumns;
+        p.procedures.online = varnelSource();
+        p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
     }();
     return profile;
