@@ -18,8 +18,9 @@ struct PageLayout {
     int firstNumberAt = 0;   // the number of position 1
     int numberStep = 1;      // from one position's number to the next
     int numberChars = 1;     // digits per number
-    // The page lists draws still to come, as markers whose first number holds
-    // no digit: the first such marker ends its year, with nothing to report.
+    // The page lists draws still to come, as markers whose first number does
+    // not begin with a digit: the first such marker ends its year, with
+    // nothing to report.
     bool blankIsUndrawn = false;
 };
 

@@ -104,10 +104,11 @@ YearScan scanYear(const PageLayout& layout, const std::vector<NumberRange>& rang
     auto markerOf = [&](int serial) {
         return wholeMarkerAt(layout, positions, pageText, y + layout.serialSeparator + serialText(serial));
     };
+    // Only the first character counts: a row without numbers may be followed
+    // at once by the text of the next row, digits included.
     auto drawn = [&](qsizetype at) {
-        for (qsizetype i = at + layout.firstNumberAt; i < at + layout.firstNumberAt + layout.numberChars; ++i)
-            if (i >= 0 && i < pageText.size() && isAsciiDigit(pageText[i])) return true;
-        return false;
+        const qsizetype i = at + layout.firstNumberAt;
+        return i >= 0 && i < pageText.size() && isAsciiDigit(pageText[i]);
     };
     // A serial missing or not drawn while a later one of the year was drawn
     // is a gap that no later update would fill.
@@ -202,7 +203,8 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
     if (!found || plan.purge) {
         // A purged history is fetched as an empty one, from no page older
         // than the game (the first missing page would end the update).
-        plan.startYear = currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
+        plan.startYear =
+            currentYear - updateYears > source.firstYear ? currentYear - updateYears : source.firstYear;
         if (found) plan.mustReachIssue = newest.text(0);
         if (plan.purge) {
             db::Statement older =

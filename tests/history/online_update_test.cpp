@@ -524,6 +524,24 @@ TEST_F(VarnelUpdateTest, ScanOfAYearPage) {
         EXPECT_EQ(h.value(0, QString::fromLatin1(name)), 0) << name;
 }
 
+// A row still to come ends its year quietly, whatever text follows it.
+TEST(YearScan, DrawStillToComeEndsItsYearQuietly) {
+    const GameProfile& varnel = varnelProfile();
+    std::vector<NumberRange> ranges;
+    for (int i = 1; i <= varnel.positions; ++i)
+        ranges.push_back(varnel.rangeOfPosition(i));
+    const QString drawn = QStringLiteral("20160012016-01-02星期六03 07 19 26 33 04 11\n");
+    const QString toCome = QStringLiteral("20160022016-01-05星期二");
+    for (const QString& after : {QString(), QStringLiteral("\n共 2 期"), QStringLiteral("\n2016003")}) {
+        SCOPED_TRACE(after.toStdString());
+        const YearScan scan =
+            scanYear(varnel.procedures.online->layout, ranges, drawn + toCome + after, 2016, 1, QString());
+        ASSERT_EQ(scan.draws.size(), 1u);
+        EXPECT_EQ(scan.draws[0].digits, (std::vector<int>{3, 7, 19, 26, 33, 4, 11}));
+        EXPECT_TRUE(scan.unreadableIssue.isEmpty()) << scan.unreadableIssue.toStdString();
+    }
+}
+
 // Serial 1 of 2016 fetched after the stored 2015154 gets every column the
 // typed entry gives the same draw; the serial slots wrap at 154.
 TEST_F(VarnelUpdateTest, FetchedDrawHasTheTypedColumns) {
