@@ -60,4 +60,5 @@ struct OnlineSource {
     PageLayout layout;
     PageText pageText = PageText::Body;
     YearReader readYear = nullptr; // when set, reads the page in place of the layout's scan
+    bool yearFromIssue = false; // a draw's year is its issue's first four digits, not yearColumn
 };

@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QSet>
 
+#include <limits>
+
 namespace {
 
 // Each scan reads at most this serial of a year.
@@ -88,11 +90,13 @@ std::optional<int> layoutNumberAt(const PageLayout& layout, const QString& text,
 }
 
 // Whether the first number's field at `marker` holds a digit: a listed draw
-// without one has not been drawn yet.
+// without one has not been drawn yet. Only the field's first character counts
+// unless a blank may stand for a digit there: a row without numbers may be
+// followed at once by the next row's text, digits included.
 bool firstNumberHasDigit(const PageLayout& layout, const QString& text, qsizetype marker) {
     const qsizetype from = marker + layout.firstNumberAt;
-    for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(from + layout.numberChars, text.size());
-         ++i)
+    const qsizetype width = layout.blankBeforeDigit ? layout.numberChars : 1;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(from + width, text.size()); ++i)
         if (isAsciiDigit(text[i])) return true;
     return false;
 }
@@ -133,7 +137,28 @@ std::optional<int> yearValue(db::Statement& row, int column) {
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
                   const QString& newestIssue, const std::vector<NumberRange>& ranges) {
     YearScan scan;
+    const int positions = int(ranges.size());
     const QString y = yearText(year);
+    auto markerOf = [&](int serial) {
+        return wholeMarkerAt(layout, positions, pageText, y + layout.serialSeparator + serialText(serial));
+    };
+    // Only the first character counts: a row without numbers may be followed
+    // at once by the text of the next row, digits included.
+    auto drawn = [&](qsizetype at) {
+        const qsizetype i = at + layout.firstNumberAt;
+        return i >= 0 && i < pageText.size() && isAsciiDigit(pageText[i]);
+    };
+    // A serial missing or not drawn while a later one of the year was drawn
+    // is a gap that no later update would fill.
+    auto endYearAt = [&](int serial) {
+        for (int later = serial + 1; later <= kLastSerial; ++later) {
+            const qsizetype at = markerOf(later);
+            if (at >= 0 && drawn(at)) {
+                scan.unreadableIssue = y + serialText(serial);
+                return;
+            }
+        }
+    };
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
         const qsizetype at = wholeMarkerAt(layout, positions, pageText, markerOf(layout, y, n));
         const QString issue = y + serialText(n);
@@ -169,6 +194,13 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
     return scan;
 }
 
+YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
+                  const QString& newestIssue) {
+    const std::vector<NumberRange> anyNumber(size_t(std::max(positions, 0)),
+                                             NumberRange{0, std::numeric_limits<int>::max()});
+    return scanYear(layout, anyNumber, pageText, year, firstSerial, newestIssue);
+}
+
 QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year, int lotteryKind) {
     QString site = resultsAddress.trimmed();
     while (site.endsWith(QLatin1Char('/')))
@@ -188,9 +220,11 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
     plan.currentYear = currentYear;
     plan.lotteryKind = lotteryKind;
     plan.prevDraw.assign(size_t(p.positions), 0);
+    const QString yearOfDraw =
+        source.yearFromIssue ? QStringLiteral("substr(strQQH, 1, 4)") : source.yearColumn;
 
-    db::Statement oldest = database.prepare(
-        QStringLiteral("SELECT %1 FROM Lishi ORDER BY strQQH LIMIT 1").arg(source.yearColumn));
+    db::Statement oldest =
+        database.prepare(QStringLiteral("SELECT %1 FROM Lishi ORDER BY strQQH LIMIT 1").arg(yearOfDraw));
     const bool empty = !oldest.step();
     if (!oldest.ok()) return fail(oldest);
     if (!empty) {
@@ -203,7 +237,7 @@ std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& 
         digits << QStringLiteral("L%1A").arg(i);
     db::Statement newest =
         database.prepare(QStringLiteral("SELECT strQQH, %1, %2 FROM Lishi ORDER BY strQQH DESC LIMIT 1")
-                             .arg(source.yearColumn, digits.join(QStringLiteral(", "))));
+                             .arg(yearOfDraw, digits.join(QStringLiteral(", "))));
     const bool found = newest.step();
     if (!newest.ok()) return fail(newest);
 

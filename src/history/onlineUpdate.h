@@ -34,8 +34,9 @@ struct FetchedDraw {
 };
 
 // What the scan of one year's page found: the draws newer than the newest
-// stored one, from the first serial on without a gap, and the issue found
-// but not readable that stopped the scan, if any.
+// stored one, from the first serial on without a gap, and the issue that
+// stopped the scan unread, if any: found but not readable, or missing or not
+// drawn before a later draw of the year.
 struct YearScan {
     std::vector<FetchedDraw> draws;
     QString unreadableIssue;

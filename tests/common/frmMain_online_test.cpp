@@ -6,9 +6,13 @@
 #include "support/drawPage.h"
 #include "support/ui_MainWindowFixture.h"
 
+#include "common/SharedState.h"
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
+#include "platform/settings.h"
+#include "platform/widgets/FlexGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,7 +29,20 @@ QString target(int year) {
            QStringLiteral("001_") + y + QStringLiteral("365");
 }
 
-class frmMainOnlineTest : public MainWindowFixture {
+// The main window beside a results server, its clock in 2018.
+class OnlineWindowTest : public MainWindowFixture {
+protected:
+    frmMain& open() {
+        frmMain& w = openWindow();
+        w.setOnlineClock(2018, 1000ms);
+        return w;
+    }
+    QPushButton* command21() { return control<QPushButton>(QStringLiteral("Command21")); }
+
+    LoopbackServer server;
+};
+
+class frmMainOnlineTest : public OnlineWindowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.ok());
@@ -33,15 +50,7 @@ protected:
         seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
         server.serve(target(2018), LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 50, 7))));
     }
-    frmMain& open() {
-        frmMain& w = openWindow();
-        w.setOnlineClock(2018, 1000ms);
-        return w;
-    }
-    QPushButton* command21() { return control<QPushButton>(QStringLiteral("Command21")); }
     std::string lastIssue() { return storedIssues().last().toStdString(); }
-
-    LoopbackServer server;
 };
 
 TEST_F(frmMainOnlineTest, CancelAtTheQuestionSendsNoRequest) {
@@ -144,6 +153,114 @@ TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
     EXPECT_TRUE(dialogs().prompts()[1].text.contains(QStringLiteral("2018")))
         << dialogs().prompts()[1].text.toStdString();
     EXPECT_EQ(lastIssue(), "2018045");
+}
+
+// Varnel's button runs the same update over its own pages and settings.
+class frmMainVarnelOnlineTest : public OnlineWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.ok());
+        useGame(varnelProfile());
+        for (const PageDraw& d : yearDraws(2018, 1, 45, game()))
+            seedDraw(d.issue, d.digits, d.date);
+        serveYear(LoopbackServer::Response{});
+    }
+    // The 2018 page, serials 1 to 50, answered as `response` says.
+    void serveYear(LoopbackServer::Response response) {
+        response.body = drawPage(yearDraws(2018, 1, 50, game()), 2);
+        server.serve(varnelTarget(2018), response);
+    }
+    QString text(const char* box) { return control<QLineEdit>(QString::fromLatin1(box))->text(); }
+};
+
+TEST_F(frmMainVarnelOnlineTest, CaptionQuestionAndCancel) {
+    writeSetting(kResultsAddressKey, server.address());
+    open();
+    EXPECT_EQ(command21()->text(), QStringLiteral("开奖历史号在线更新(&O)"));
+    EXPECT_EQ(command21()->toolTip(), QStringLiteral("从官方服务器更新历史号码"));
+    dialogs().answer(dlg::Answer::Cancel);
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    EXPECT_EQ(dialogs().prompts()[0].text, onlineUpdateQuestion());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(storedIssues().size(), 45);
+}
+
+TEST_F(frmMainVarnelOnlineTest, AddressIsAskedAndKeptUnderTheGamesName) {
+    open();
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().type(server.address());
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 3u);
+    EXPECT_EQ(dialogs().prompts()[1].text, resultsAddressPrompt());
+    EXPECT_EQ(SettingsStore(QStringLiteral("VIZIV")).text(kIniSetting, QStringLiteral("LsUrl"), QString()),
+              server.address());
+    EXPECT_EQ(server.requests(), QStringList{varnelTarget(2018)});
+    EXPECT_EQ(storedIssues().last(), QStringLiteral("2018050"));
+}
+
+// The deletion compacts the database under the window; the update then
+// stores over the new file, and the grid and both issue boxes follow.
+TEST_F(frmMainVarnelOnlineTest, UpdateAfterACompactionStoresAndShowsItsDraws) {
+    writeSetting(kResultsAddressKey, server.address());
+    frmMain& w = open();
+    dialogs().type(QStringLiteral("3"));
+    control<QAction>(QStringLiteral("mnuEszhzd"))->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(lishiState(), QStringLiteral("42 2018042"));
+    ASSERT_EQ(w.session().formulaDb().compactionCount(), 1);
+
+    dialogs().answer(dlg::Answer::OK);
+    click(command21());
+    EXPECT_EQ(dialogs().prompts().back().text,
+              QStringLiteral("本次更新新增 8 期历史号码，删除 0 期历史号码。"));
+    EXPECT_EQ(lishiState(), QStringLiteral("50 2018050"));
+    FlexGrid* grid = historyGrid();
+    EXPECT_EQ(grid->textMatrix(grid->rows() - 1, 0), QStringLiteral("2018050"));
+    EXPECT_EQ(grid->textMatrix(grid->rows() - 8, 0), QStringLiteral("2018043"));
+    EXPECT_EQ(text("Text3"), QStringLiteral("2018050"));
+    EXPECT_EQ(text("Text1"), QStringLiteral("2018051"));
+}
+
+TEST_F(frmMainVarnelOnlineTest, WindowRepaintsDuringASlowPageAndIgnoresASecondStart) {
+    LoopbackServer::Response slow;
+    slow.delay = 600ms;
+    serveYear(slow);
+    writeSetting(kResultsAddressKey, server.address());
+    frmMain& w = open();
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } counter(&paints);
+    w.installEventFilter(&counter);
+    bool busy = false;
+    QTimer::singleShot(200ms, [&] {
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        paints = 0;
+        w.update();
+        command21()->click();
+    });
+    int paintsDuringLoad = -1;
+    QTimer::singleShot(400ms, [&] { paintsDuringLoad = paints; });
+    dialogs().answer(dlg::Answer::OK);
+    click(command21());
+    w.removeEventFilter(&counter);
+    EXPECT_TRUE(busy);
+    EXPECT_GT(paintsDuringLoad, 0);
+    EXPECT_EQ(server.requests().size(), 1);
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    EXPECT_EQ(storedIssues().last(), QStringLiteral("2018050"));
+}
+
+TEST_F(frmMainVarnelOnlineTest, ZoneGamesWithoutTheirScanKeepTheButtonDisabled) {
+    useGame(hurvatProfile());
+    openWindow();
+    EXPECT_FALSE(command21()->isEnabled());
 }
 
 } // namespace

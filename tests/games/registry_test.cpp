@@ -32,18 +32,14 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->id, name);
         const GameProcedures& g = p->procedures;
-        // Varnel's source comes with its online update.
-        const bool fetches = name != QStringLiteral("varnel");
         ASSERT_NE(g.deriveDraw, nullptr);
         std::vector<int> prev(size_t(p->positions), 0);
         const std::vector<int> row =
             g.deriveDraw(*p, std::vector<int>(size_t(p->positions), 1), prev, QStringLiteral("2016001"),
                          DrawDate{2016, 1, 1}, std::nullopt);
         EXPECT_EQ(qsizetype(row.size()), p->historyColumns().size());
-        ASSERT_EQ(bool(g.online), fetches);
-        if (fetches) {
-            EXPECT_TRUE(g.online->yearPath || !g.online->pathAndQuery.isEmpty());
-        }
+        ASSERT_TRUE(g.online);
+        EXPECT_TRUE(g.online->yearPath || !g.online->pathAndQuery.isEmpty());
         EXPECT_FALSE(g.wordTable.empty());
         EXPECT_FALSE(g.formulaUpdateFile.isEmpty());
     }

@@ -65,14 +65,15 @@ protected:
             typed.push_back({d.digits, d.issue, d.date});
         ASSERT_TRUE(appendTestDraws(program->db(), game(), typed));
     }
-    void seedYear(int year, int first, int last) { seed(yearDraws(year, first, last, game().positions)); }
+    void seedYear(int year, int first, int last) { seed(yearDraws(year, first, last, game())); }
 
+    // Each game's page of the year, at the path its source gives.
     void servePage(int year, const std::vector<PageDraw>& draws) {
-        server->serve(tarvikTarget(year), LoopbackServer::Response::page(drawPage(draws)));
+        const OnlineSource& source = *game().procedures.online;
+        server->serve(yearAddress(source, QString(), year),
+                      LoopbackServer::Response::page(drawPage(draws, source.layout.numberChars)));
     }
-    void serveYear(int year, int first, int last) {
-        servePage(year, yearDraws(year, first, last, game().positions));
-    }
+    void serveYear(int year, int first, int last) { servePage(year, yearDraws(year, first, last, game())); }
 
     UpdateOutcome update(int updateYears, int currentYear = kYear) {
         const OnlineSource& source = *game().procedures.online;
@@ -123,13 +124,13 @@ protected:
     // previous draw, dates and serial columns as a typed draw would.
     void expectDerivedFrom(std::vector<int> prev) {
         const History h = stored();
-        const int nf = h.column(QStringLiteral("NF")), yf = h.column(QStringLiteral("YF")),
-                  rq = h.column(QStringLiteral("RQ"));
+        const int nf = h.column(dateColumns[0]), yf = h.column(dateColumns[1]), rq = h.column(dateColumns[2]);
         for (int r = 0; r < h.count(); ++r) {
             const QString issue = h.issues()[r];
-            const std::vector<int> expected = computeDrawColumns(
-                game(), digitsOf(issue, game().positions), prev, issue,
-                DrawDate{h.values(nf)[size_t(r)], h.values(yf)[size_t(r)], h.values(rq)[size_t(r)]});
+            const std::vector<int> expected = game().procedures.deriveDraw(
+                game(), numbersOf(issue, game()), prev, issue,
+                DrawDate{h.values(nf)[size_t(r)], h.values(yf)[size_t(r)], h.values(rq)[size_t(r)]},
+                std::nullopt);
             for (size_t c = 0; c < expected.size(); ++c)
                 ASSERT_EQ(h.values(int(c))[size_t(r)], expected[c])
                     << issue.toStdString() << " " << h.columnNames()[qsizetype(c)].toStdString();
@@ -137,6 +138,7 @@ protected:
     }
 
     const GameProfile* profile = &tarvikProfile();
+    QStringList dateColumns{QStringLiteral("NF"), QStringLiteral("YF"), QStringLiteral("RQ")};
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<TempProgram> program;
 };
@@ -663,6 +665,219 @@ TEST(OskelnRecordLines, ShortTextsAndTheirTailAreNotRead) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(oskelnRecordLines(c.texts), c.lines);
     }
+
+// Varnel on the same driver: its own pages, two digits a ball, each ball in
+// its zone's range, its year taken from the issue.
+template <class Base> class OnVarnel : public Base {
+protected:
+    void SetUp() override {
+        this->profile = &varnelProfile();
+        this->dateColumns = {QStringLiteral("L5U"), QStringLiteral("L6U"), QStringLiteral("L7U")};
+        Base::SetUp();
+    }
+};
+using VarnelUpdateTest = OnVarnel<OnlineUpdateTest>;
+using VarnelPurgeTest = OnVarnel<OnlineUpdatePurgeTest>;
+
+// An empty history, this year 2018, two years kept: the 2016 page as each
+// case spoils it, the 2017 and 2018 pages listing nothing.
+TEST_F(VarnelUpdateTest, ScanOfAYearPage) {
+    const QStringList allYears{QStringLiteral("2016"), QStringLiteral("2017"), QStringLiteral("2018")};
+    const struct {
+        const char* name;
+        std::function<void(std::vector<PageDraw>&)> spoil;
+        int lastStored;
+        QString message; // an issue the message names; empty: no message
+    } cases[] = {
+        {"serials 1 to 40", [](auto&) {}, 40, {}},
+        {"serial 12 missing", [](auto& d) { d.erase(d.begin() + 11); }, 11, QStringLiteral("2016012")},
+        {"serial 12 without numbers", [](auto& d) { d[11].digits.clear(); }, 11, QStringLiteral("2016012")},
+        {"serial 41 without numbers",
+         [](auto& d) {
+             d.push_back({QStringLiteral("2016041"), QDate(2016, 2, 10), {}, {}, {}});
+         },
+         40,
+         {}},
+        {"front 36", [](auto& d) { d[4].digitText = QStringLiteral("03 36 19 26 33 04 11"); }, 4,
+         QStringLiteral("2016005")},
+        {"front 00", [](auto& d) { d[4].digitText = QStringLiteral("00 07 19 26 33 04 11"); }, 4,
+         QStringLiteral("2016005")},
+        {"back 13", [](auto& d) { d[4].digitText = QStringLiteral("03 07 19 26 33 04 13"); }, 4,
+         QStringLiteral("2016005")},
+        {"field not a number", [](auto& d) { d[4].digitText = QStringLiteral("03 07 1x 26 33 04 11"); }, 4,
+         QStringLiteral("2016005")},
+        {"date 2016-02-30", [](auto& d) { d[4].dateText = QStringLiteral("2016-02-30"); }, 4,
+         QStringLiteral("2016005")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        std::vector<PageDraw> draws = yearDraws(2016, 1, 40, game());
+        c.spoil(draws);
+        servePage(2016, draws);
+        servePage(2017, {});
+        servePage(2018, {});
+        const UpdateOutcome outcome = update(2);
+        EXPECT_EQ(text(addedOrder()), text(issues(2016, 1, c.lastStored)));
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+            EXPECT_EQ(text(server->requests()),
+                      text({varnelTarget(2016), varnelTarget(2017), varnelTarget(2018)}));
+        } else {
+            EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
+            EXPECT_EQ(text(requestedYears()), text({allYears.front()}));
+        }
+        expectDerivedFrom(std::vector<int>(7, 0));
+    }
+    // The first draw of an empty history repeats nothing of a previous one.
+    const History h = stored();
+    for (const char* name : {"L2P", "L3P", "L6R", "L7R"})
+        EXPECT_EQ(h.value(0, QString::fromLatin1(name)), 0) << name;
+}
+
+// A row still to come ends its year quietly, whatever text follows it.
+TEST(YearScan, DrawStillToComeEndsItsYearQuietly) {
+    const GameProfile& varnel = varnelProfile();
+    std::vector<NumberRange> ranges;
+    for (int i = 1; i <= varnel.positions; ++i)
+        ranges.push_back(varnel.rangeOfPosition(i));
+    const QString drawn = QStringLiteral("20160012016-01-02星期六03 07 19 26 33 04 11\n");
+    const QString toCome = QStringLiteral("20160022016-01-05星期二");
+    for (const QString& after : {QString(), QStringLiteral("\n共 2 期"), QStringLiteral("\n2016003")}) {
+        SCOPED_TRACE(after.toStdString());
+        const YearScan scan =
+            scanYear(varnel.procedures.online->layout, varnel.positions, drawn + toCome + after, 2016, 1,
+                     QString(), ranges);
+        ASSERT_EQ(scan.draws.size(), 1u);
+        EXPECT_EQ(scan.draws[0].digits, (std::vector<int>{3, 7, 19, 26, 33, 4, 11}));
+        EXPECT_TRUE(scan.unreadableIssue.isEmpty()) << scan.unreadableIssue.toStdString();
+    }
+}
+
+// Serial 1 of 2016 fetched after the stored 2015154 gets every column the
+// typed entry gives the same draw; the serial slots wrap at 154.
+TEST_F(VarnelUpdateTest, FetchedDrawHasTheTypedColumns) {
+    const std::vector<int> prev{7, 12, 19, 25, 33, 4, 9};
+    const std::vector<int> first{3, 7, 19, 26, 33, 4, 11};
+    seed({{QStringLiteral("2015154"), QDate(2015, 12, 30), prev, {}, {}}});
+    std::vector<PageDraw> draws = yearDraws(2016, 1, 154, game());
+    draws[0].digits = first;
+    draws[0].date = QDate(2016, 4, 30);
+    servePage(2015, yearDraws(2015, 1, 154, game()));
+    servePage(2016, draws);
+    ASSERT_TRUE(web::bodyText(drawPage(draws, 2), QStringLiteral("text/html"))
+                    .contains(QStringLiteral("20160012016-04-30星期六03 07 19 26 33 04 11")));
+    const UpdateOutcome outcome = update(2, 2016);
+    EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+    ASSERT_EQ(outcome.storedCount, 154);
+
+    const History h = stored();
+    const std::vector<StoredDraw> typed =
+        deriveDraws(game(), {TestDraw{first, QStringLiteral("2016001"), QDate(2016, 4, 30)}}, prev);
+    EXPECT_EQ(h.issues()[1], QStringLiteral("2016001"));
+    for (int c = 0; c < h.columnNames().size(); ++c)
+        EXPECT_EQ(h.values(c)[1], typed[0].values[size_t(c)]) << h.columnNames()[c].toStdString();
+    const std::pair<const char*, int> expected[] = {
+        {"L2M", 73}, {"L6P", 103}, {"L5R", 40},  {"L1N", 16}, {"L5U", 2016},
+        {"L6U", 4},  {"L7U", 30},  {"L5M", 154}, {"L6M", 1},  {"L7M", 2},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(h.value(1, QString::fromLatin1(name)), value) << name;
+    const struct {
+        const char* name;
+        int slot;
+    } last[] = {{"L5M", 153}, {"L6M", 154}, {"L7M", 1}};
+    for (const auto& e : last)
+        EXPECT_EQ(h.value(154, QString::fromLatin1(e.name)), e.slot) << e.name;
+}
+
+TEST_F(VarnelUpdateTest, FetchStartsAfterTheNewestStoredDraw) {
+    const struct {
+        const char* name;
+        std::function<void()> seedAndServe;
+        int currentYear, updateYears;
+        QStringList added;
+    } cases[] = {
+        {"newest 2018045",
+         [this] {
+             seedYear(2018, 1, 45);
+             serveYear(2018, 1, 50);
+         },
+         2018, 2, issues(2018, 46, 50)},
+        {"newest 2016150",
+         [this] {
+             seedYear(2016, 1, 150);
+             serveYear(2016, 1, 154);
+             serveYear(2017, 1, 5);
+             serveYear(2018, 1, 3);
+         },
+         2018, 2, issues(2016, 151, 154) + issues(2017, 1, 5) + issues(2018, 1, 3)},
+        {"newest after this year",
+         [this] {
+             seedYear(2019, 1, 1);
+             serveYear(2019, 1, 5);
+         },
+         2018,
+         2,
+         {}},
+        // 2016 - 2006 is not above 10: nothing is purged, and no page before
+        // the game's first year is asked for.
+        {"newest 2006154, before the first year",
+         [this] {
+             seedYear(2006, 1, 154);
+             serveYear(2007, 1, 2);
+             for (int y = 2008; y <= 2016; ++y)
+                 servePage(y, {});
+         },
+         2016, 10, issues(2007, 1, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        c.seedAndServe();
+        const QStringList before = addedOrder();
+        const UpdateOutcome outcome = update(c.updateYears, c.currentYear);
+        EXPECT_FALSE(outcome.purged);
+        EXPECT_EQ(text(addedOrder()), text(before + c.added));
+        expectDerivedFrom(std::vector<int>(7, 0));
+        if (c.added.isEmpty()) {
+            EXPECT_EQ(outcome.message.toStdString(), "没有读到新的开奖号码。");
+            EXPECT_TRUE(server->requests().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+        QStringList years;
+        for (int y = c.added.front().left(4).toInt(); y <= c.currentYear; ++y)
+            years << QString::number(y);
+        EXPECT_EQ(text(requestedYears()), text(years));
+    }
+    // (The last case.) Serial 1 of 2007 keeps its four-digit year in the
+    // issue, two in 年份简.
+    const History h = stored();
+    EXPECT_EQ(h.issues()[154], QStringLiteral("2007001"));
+    EXPECT_EQ(h.value(154, QStringLiteral("L1N")), 7);
+}
+
+TEST_F(VarnelPurgeTest, OldHistoryGoesOnlyWhenTheKeptYearsCame) {
+    seedOldHistory();
+    serveKeptYears();
+    const UpdateOutcome outcome = update(6);
+    EXPECT_TRUE(outcome.purged) << outcome.message.toStdString();
+    QStringList expected;
+    for (int y = 2012; y <= 2017; ++y)
+        expected += issues(y, 1, 4);
+    EXPECT_EQ(text(addedOrder()), text(expected + issues(2018, 1, 46)));
+    expectDerivedFrom(std::vector<int>(7, 0));
+
+    restart();
+    seedOldHistory();
+    for (int y = 2012; y <= 2018; ++y)
+        server->serve(varnelTarget(y), LoopbackServer::Response::none());
+    const QStringList before = dump();
+    const UpdateOutcome silent = update(6);
+    EXPECT_FALSE(silent.purged);
+    EXPECT_TRUE(silent.message.contains(QStringLiteral("2012"))) << silent.message.toStdString();
+    EXPECT_EQ(text(dump()), text(before));
 }
 
 } // namespace

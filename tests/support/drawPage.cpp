@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kWeekdays[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
@@ -52,6 +54,32 @@ std::vector<PageDraw> ballYearDraws(int year, int first, int last, int top) {
     std::vector<PageDraw> draws = yearDraws(year, first, last, 8);
     for (PageDraw& d : draws)
         d.digits = ballsOf(d.issue, top);
+    return draws;
+}
+
+std::vector<int> numbersOf(const QString& issue, const GameProfile& game) {
+    const qlonglong n = issue.toLongLong();
+    std::vector<int> numbers;
+    for (int i = 0; i < game.positions; ++i) {
+        const NumberRange range = game.rangeOfPosition(i + 1);
+        int x = range.low + int((n * (i + 3) + i * 7) % range.count());
+        for (const auto& [first, last] : game.procedures.distinctRuns) {
+            if (i + 1 < first || i + 1 > last) continue;
+            auto taken = [&](int v) {
+                return std::find(numbers.begin() + (first - 1), numbers.end(), v) != numbers.end();
+            };
+            while (taken(x))
+                x = x == range.high ? range.low : x + 1;
+        }
+        numbers.push_back(x);
+    }
+    return numbers;
+}
+
+std::vector<PageDraw> yearDraws(int year, int first, int last, const GameProfile& game) {
+    std::vector<PageDraw> draws = yearDraws(year, first, last, game.positions);
+    for (PageDraw& d : draws)
+        d.digits = numbersOf(d.issue, game);
     return draws;
 }
 
@@ -191,6 +219,12 @@ QString redBlueTarget(int year) {
 
 QString pailie3Target(int year) {
     return zstTarget("/zst/p3?lotId=110033&chartType=zhx&spanType=3&span=", year, "0.7355243056081235");
+}
+
+QString varnelTarget(int year) {
+    const QString y = QString::number(year);
+    return QStringLiteral("/kaijiang/xw?lotId=120029&chartType=zhfb&spanType=3&span=") + y +
+           QStringLiteral("001_") + y + QStringLiteral("365");
 }
 
 QByteArray fixture(const QString& name) {

@@ -1,12 +1,15 @@
 // Results pages as the online history update reads them. The chart pages of
 // the seven- and five-digit games lay each draw out from the position p of
 // its issue: the date's year at p + 7, month at p + 12 and day at p + 15, a
-// weekday in p + 17 to p + 19, and digit i at p + 18 + 2i. The three-digit
+// weekday in p + 17 to p + 19, and digit i at p + 18 + 2i; Varnel's chart
+// writes its balls in two digits, ball i at p + 17 + 3i. The three-digit
 // pages give the date "yyyy-mm-dd", the marker "yyyy-nnn" at p and the three
 // digits at p + 8 to p + 10, in cells with nothing between them. Around the
 // draws sit a header and a script that names the first issue, so that a
 // loader reading markup or scripts fails.
 #pragma once
+
+#include "common/GameProfile.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -32,6 +35,14 @@ std::vector<int> digitsOf(const QString& issue, int positions);
 // from the issue, and the draws of `year` from `first` to `last` with them.
 std::vector<int> ballsOf(const QString& issue, int top);
 std::vector<PageDraw> ballYearDraws(int year, int first, int last, int top);
+
+// The numbers of the draw `issue` of `game`, following from the issue: each
+// in its position's range, different within a run the game keeps distinct.
+// For digits they are digitsOf().
+std::vector<int> numbersOf(const QString& issue, const GameProfile& game);
+
+// yearDraws() with the numbers of `game`.
+std::vector<PageDraw> yearDraws(int year, int first, int last, const GameProfile& game);
 
 // A UTF-8 chart page listing `draws` in the given order, each number in
 // `numberChars` digits with leading zeros: the ball games' number i then
@@ -63,6 +74,8 @@ QString redBlueTarget(int year);
 // receives them.
 QString fucai3dTarget(int year);
 QString pailie3Target(int year);
+// Path and query of Varnel's page of `year`.
+QString varnelTarget(int year);
 
 // The bytes of a file under tests/fixtures/.
 QByteArray fixture(const QString& name);

@@ -66,7 +66,7 @@ TEST_F(zone_startup, EveryZoneProgramOnItsFirstZone) {
         const char* caption;
         const char* dateForm;
         bool online;
-    } programs[] = {{&varnelProfile(), "前区", "yyyy-MM-dd", false},
+    } programs[] = {{&varnelProfile(), "前区", "yyyy-MM-dd", true},
                     {&hurvatProfile(), "红球", nullptr, true},
                     {&oskelnProfile(), "平码", "MM-dd", true},
                     {&redmiraProfile(), "平码", "MM-dd", true}};

@@ -1,6 +1,7 @@
 // Redmira: seven balls and a special ball, all of 30.
 #include "games/oskeln/temaGame.h"
 #include "games/registry.h"
+#include "games/varnel/varnel_online.h"
 
 const GameProfile& redmiraProfile() {
     static const GameProfile profile = [] {
@@ -11,10 +12,9 @@ const GameProfile& redmiraProfile() {
         p.settingsApp = QStringLiteral("ZEZIZ");
         fillTemaGame(p, 30);
         setTemaFormulaText(p);
-        // The issue, its date "yyyy-mm-dd", three characters, then the eight
-        // numbers as two-digit fields one character apart.
-        PageLayout layout{QString(), 7, 12, 15, 20, 3, 2};
-        layout.comingDrawsEndYear = true;
+        // Varnel's chart, eight balls a row; a serial missing before a later
+        // one is named as missing.
+        PageLayout layout = ballChartLayout();
         layout.gapsReported = true;
         p.procedures.online = OnlineSource{2006, QStringLiteral("L8O"),
                                            QStringLiteral("/kaijiang/xw?lotId=220028&chartType=zhfb&spanType=3&span="),

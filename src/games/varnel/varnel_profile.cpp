@@ -1,6 +1,7 @@
 // Varnel: the two-zone game of five balls of 35 and two of 12.
 #include "games/registry.h"
 #include "games/varnel/varnel_derive.h"
+#include "games/varnel/varnel_online.h"
 #include "zone/zoneCatalogue.h"
 #include "zone/zoneWords.h"
 #include "zone/zoneParamTable.h"
@@ -49,6 +50,8 @@ const GameProfile& varnelProfile() {
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
         p.procedures.deriveDraw = computeVarnelColumns;
         p.procedures.chosenVote = varnelChosenVote;
+        p.procedures.online = varnelSource();
+        p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
     }();
     return profile;
