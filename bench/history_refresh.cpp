@@ -52,13 +52,15 @@ void BM_LoadAndLayOut(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndLayOut)->Unit(benchmark::kMillisecond);
 
-// One draw typed on the full history; the appended row is removed untimed.
-void BM_TypedDraw(benchmark::State& state) {
-    const GameProfile& p = tarvikProfile();
-    db::Database& db = program().db();
+// One draw typed on the full history of `folder`; the appended row is
+// removed untimed.
+void typedDraw(benchmark::State& state, const GameProfile& p, bench::ProgramFolder& folder,
+               const QString& issue, const std::vector<int>& numbers) {
+    db::Database& db = folder.db();
     History history = History::load(db, p);
-    const QString issue = QStringLiteral("2017001");
-    const QStringList boxes{"1", "2", "3", "4", "5", "6", "7"};
+    QStringList boxes;
+    for (const int n : numbers)
+        boxes << QStringLiteral("%1").arg(n, p.procedures.entry.boxChars, 10, QLatin1Char('0'));
     db::Statement remove = db.prepare(QStringLiteral("DELETE FROM Lishi WHERE strQQH = ?"));
     for (auto _ : state) {
         if (checkTypedDraw(p, issue, QStringLiteral("2017-01-02"), boxes, history)) {
@@ -67,7 +69,7 @@ void BM_TypedDraw(benchmark::State& state) {
         }
         std::vector<int> prev = history.lastDraw();
         const std::vector<int> values =
-            computeDrawColumns(p, {1, 2, 3, 4, 5, 6, 7}, prev, issue, {2017, 1, 2});
+            p.procedures.deriveDraw(p, numbers, prev, issue, {2017, 1, 2}, std::nullopt);
         QString error;
         if (!appendDraws(db, p, {StoredDraw{issue, values}}, &error)) {
             state.SkipWithError(qPrintable(error));
@@ -84,6 +86,19 @@ void BM_TypedDraw(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_TypedDraw(benchmark::State& state) {
+    typedDraw(state, tarvikProfile(), program(), QStringLiteral("2017001"), {1, 2, 3, 4, 5, 6, 7});
+}
 BENCHMARK(BM_TypedDraw)->Unit(benchmark::kMillisecond);
+
+void BM_TypedDrawGlimon(benchmark::State& state) {
+    static bench::ProgramFolder folder(glimonProfile(), [] {
+        std::mt19937 rng(20161019);
+        return bench::randomDraws(glimonProfile(), kDraws, rng);
+    }());
+    typedDraw(state, glimonProfile(), folder, QStringLiteral("2030001"), {2, 3, 5, 7, 11});
+}
+BENCHMARK(BM_TypedDrawGlimon)->Unit(benchmark::kMillisecond);
 
 } // namespace

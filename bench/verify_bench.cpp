@@ -63,11 +63,21 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-std::vector<Outcome> ours(const Workload& w, const ColumnIndex& columns) {
+// Glimon's fifth group kind (positions 1 to 5 of 1..15) on a history and
+// formulas of its own.
+const QString kGlimonTable = QStringLiteral("Gongshi5G");
+
+const Workload& glimonWorkload() {
+    static const Workload w = bench::formulaWorkload(20240609, kDraws, kFormulas, kKill, glimonProfile());
+    return w;
+}
+
+std::vector<Outcome> ours(const Workload& w, const ColumnIndex& columns,
+                          const GameProfile& p = tarvikProfile(), const QString& table = kTable) {
     FormulaCache cache(columns);
     FormulaState state;
     const std::vector<VerifyRunRow> rows =
-        verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, state);
+        verifyTable(p, w.history, cache, w.formulas, table, kKill, kOptions, state);
     std::vector<Outcome> out;
     for (const VerifyRunRow& r : rows) {
         const FormulaStats& s = r.result.stats;
@@ -98,12 +108,11 @@ QString sqlOf(const QString& formula) {
     return sql.replace(mod, QStringLiteral(R"(vbmod(\1,\2))"));
 }
 
-// The database way: the work columns live in the history table.
+// The database way: the work columns live in the history table; `success`
+// marks the draws where a kill prediction (PreCanshu) hits no tested number.
 class Baseline {
 public:
-    Baseline() {
-        const GameProfile& p = tarvikProfile();
-        const Workload& w = workload();
+    Baseline(const GameProfile& p, const Workload& w, const QString& success) {
         QString error;
         if (m_dir.isValid())
             m_db = db::Database::open(m_dir.filePath(QStringLiteral("formula.mdb")),
@@ -138,9 +147,7 @@ public:
         m_walk = prepare(QStringLiteral("SELECT rowid, canshu FROM Lishi ORDER BY strQQH"));
         m_setPrediction = prepare(QStringLiteral("UPDATE Lishi SET PreCanshu = ? WHERE rowid = ?"));
         m_reset = prepare(QStringLiteral("UPDATE Lishi SET GSCS = 0"));
-        // Gongshi3G tests L5A to L7A; % keeps the dividend's sign as Mod does.
-        m_success = prepare(QStringLiteral("UPDATE Lishi SET GSCS = 1 WHERE ((PreCanshu % 10) <> L5A) AND "
-                                           "((PreCanshu % 10) <> L6A) AND ((PreCanshu % 10) <> L7A)"));
+        m_success = prepare(QStringLiteral("UPDATE Lishi SET GSCS = 1 WHERE ") + success);
         m_flags = prepare(QStringLiteral("SELECT GSCS FROM Lishi ORDER BY strQQH"));
         m_newest = prepare(QStringLiteral("SELECT canshu FROM Lishi ORDER BY strQQH DESC LIMIT 1"));
     }
@@ -228,8 +235,18 @@ private:
     std::vector<Row> m_rows;
 };
 
+// Gongshi3G tests L5A to L7A; % keeps the dividend's sign as Mod does.
 Baseline& baseline() {
-    static Baseline b;
+    static Baseline b(tarvikProfile(), workload(),
+                      QStringLiteral("((PreCanshu % 10) <> L5A) AND ((PreCanshu % 10) <> L6A) AND "
+                                     "((PreCanshu % 10) <> L7A)"));
+    return b;
+}
+
+// Gongshi5G tests L1A to L5A, a value naming ((r - 1) Mod 15) + 1.
+Baseline& glimonBaseline() {
+    static Baseline b(glimonProfile(), glimonWorkload(),
+                      QStringLiteral("(((PreCanshu - 1) % 15) + 1) NOT IN (L1A, L2A, L3A, L4A, L5A)"));
     return b;
 }
 
@@ -290,6 +307,19 @@ void BM_OursZone(benchmark::State& state) {
 }
 BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond);
 
+void BM_OursGlimon(benchmark::State& state) {
+    const Workload& w = glimonWorkload();
+    const ColumnIndex columns = makeColumnIndex(w.history.columnNames());
+    for (auto _ : state) {
+        FormulaCache cache(columns);
+        FormulaState st;
+        benchmark::DoNotOptimize(
+            verifyTable(glimonProfile(), w.history, cache, w.formulas, kGlimonTable, kKill, kOptions, st));
+    }
+    state.SetLabel("2000 formulas, five positions of 1..15, cold compile cache");
+}
+BENCHMARK(BM_OursGlimon)->Unit(benchmark::kMillisecond);
+
 void BM_Baseline(benchmark::State& state) {
     const Workload& w = workload();
     Baseline& b = baseline();
@@ -299,13 +329,21 @@ void BM_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_BaselineGlimon(benchmark::State& state) {
+    const Workload& w = glimonWorkload();
+    Baseline& b = glimonBaseline();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.run(w.formulas, kBaselineFormulas));
+    state.SetLabel("first 50 of 2000 formulas, Glimon");
+}
+BENCHMARK(BM_BaselineGlimon)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Both ways over the first `count` formulas; the first difference fails the run.
-bool agree(size_t count) {
-    const Workload& w = workload();
+bool agree(size_t count, const GameProfile& p, const QString& table, const Workload& w, Baseline& base) {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<Outcome> a = ours(w, makeColumnIndex(w.history.columnNames()));
+    std::vector<Outcome> a = ours(w, makeColumnIndex(w.history.columnNames()), p, table);
     a.resize(std::min(a.size(), count));
-    const std::vector<Outcome> b = baseline().run(w.formulas, count);
+    const std::vector<Outcome> b = base.run(w.formulas, count);
     if (a.size() != b.size()) {
         std::fprintf(stderr, "check: %zu formulas verified by ours, %zu by the baseline\n", a.size(),
                      b.size());
@@ -324,8 +362,8 @@ bool agree(size_t count) {
         return false;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("check: ours and the baseline agree on %s%zu formulas (%.1f s)\n",
-                a.size() == w.formulas.size() ? "all " : "the first ", a.size(), seconds);
+    std::printf("check: ours and the baseline agree on %s%zu formulas of %s (%.1f s)\n",
+                a.size() == w.formulas.size() ? "all " : "the first ", a.size(), qPrintable(p.id), seconds);
     return true;
 }
 
@@ -345,7 +383,8 @@ int main(int argc, char** argv) {
     argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!agree(checked)) return 1;
+    if (!agree(checked, tarvikProfile(), kTable, workload(), baseline())) return 1;
+    if (!agree(checked, glimonProfile(), kGlimonTable, glimonWorkload(), glimonBaseline())) return 1;
     bench::TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
@@ -361,5 +400,11 @@ int main(int argc, char** argv) {
     if (const double zoneMs = keeper.ms("BM_OursZone"); zoneMs > 0)
         std::printf("zone:     %.2f ms for %d formulas over %d draws, 35+12 numbers (target < 50 ms)\n", zoneMs,
                     kFormulas, kDraws);
+    const double glimonMs = keeper.ms("BM_OursGlimon");
+    const double glimonSubsetMs = keeper.ms("BM_BaselineGlimon");
+    if (glimonMs > 0 && glimonSubsetMs > 0)
+        std::printf("glimon:   %.2f ms for %d formulas over %d draws, 1..15 (target < 50 ms); ratio %.0f "
+                    "(target >= 100)\n",
+                    glimonMs, kFormulas, kDraws, glimonSubsetMs * kFormulas / kBaselineFormulas / glimonMs);
     return 0;
 }

@@ -37,21 +37,34 @@ inline constexpr int kDraws = 3600;
     std::exit(1);
 }
 
-// `count` draws of random digits from issue 2006001 on, 358 a year, one a day
-// from 2006-01-01, each draw's columns derived from the one before.
+// `count` draws of random numbers, each position's from its range and
+// different where the game's numbers differ, from issue 2006001 on, the
+// game's draws a year, one a day from 2006-01-01, each draw's columns derived
+// by the game from the one before.
 inline std::vector<StoredDraw> randomDraws(const GameProfile& p, int count, std::mt19937& rng) {
-    std::uniform_int_distribution<int> digit(0, 9);
     std::vector<int> prev(size_t(p.positions), 0);
     std::vector<StoredDraw> draws;
     QDate date(2006, 1, 1);
+    const int perYear = p.yearDrawCount;
     for (int n = 0; n < count; ++n) {
         const QString issue =
-            QStringLiteral("%1%2").arg(2006 + n / 358).arg(n % 358 + 1, 3, 10, QLatin1Char('0'));
-        std::vector<int> digits(size_t(p.positions));
-        for (int& d : digits)
-            d = digit(rng);
+            QStringLiteral("%1%2").arg(2006 + n / perYear).arg(n % perYear + 1, 3, 10, QLatin1Char('0'));
+        std::vector<int> numbers;
+        for (int i = 1; i <= p.positions; ++i) {
+            const NumberRange range = p.rangeOfPosition(i);
+            std::uniform_int_distribution<int> number(range.low, range.high);
+            // The positions not drawn yet hold numbers no draw has.
+            std::vector<int> trial = numbers;
+            trial.push_back(number(rng));
+            for (int k = i + 1; k <= p.positions; ++k)
+                trial.push_back(-k);
+            while (repeatedPosition(p, trial))
+                trial[size_t(i - 1)] = number(rng);
+            numbers.push_back(trial[size_t(i - 1)]);
+        }
         draws.push_back(
-            {issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()})});
+            {issue, p.procedures.deriveDraw(p, numbers, prev, issue, {date.year(), date.month(), date.day()},
+                                            std::nullopt)});
         date = date.addDays(1);
     }
     return draws;
@@ -108,8 +121,8 @@ struct FormulaWorkload {
     std::vector<FormulaRecord> formulas;
 };
 
-inline FormulaWorkload formulaWorkload(unsigned seed, int draws, int count, bool kill) {
-    const GameProfile& p = tarvikProfile();
+inline FormulaWorkload formulaWorkload(unsigned seed, int draws, int count, bool kill,
+                                       const GameProfile& p = tarvikProfile()) {
     std::mt19937 rng(seed);
     FormulaWorkload w{randomHistory(p, draws, rng), {}};
     CandidateFormulas candidates(searchTerms(p), true);

@@ -18,6 +18,9 @@ struct PageLayout {
     int firstNumberAt = 0;   // the number of position 1
     int numberStep = 1;      // from one position's number to the next
     int numberChars = 1;     // digits per number
+    // Whether a marker with no digit where position 1's number stands is a
+    // draw not drawn yet, which ends its year's scan without complaint.
+    bool undrawnEndsYear = false;
 };
 
 // The whole path and query of one year's page, for the official game that

@@ -78,6 +78,8 @@ void fillParamGrid(FlexGridModel& grid, const ParamTable& table, const History& 
     grid.clear();
     for (size_t c = 0; c < table.colWidths.size(); ++c)
         grid.setColWidthTwips(int(c), table.colWidths[c]);
+    for (const auto& [col, alignment] : table.colAlignments)
+        grid.setColAlignment(col, alignment);
 
     const int total = table.positions() + 1;
     for (int i = 1; i <= table.positions(); ++i)

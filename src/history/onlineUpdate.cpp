@@ -92,6 +92,14 @@ std::optional<int> yearValue(db::Statement& row, int column) {
     return ok && year > 0 ? std::optional<int>(year) : std::nullopt;
 }
 
+// Whether every number lies in its position's range, without a repeat where
+// the game's numbers differ.
+bool drawHolds(const GameProfile& p, const std::vector<int>& numbers) {
+    for (int i = 1; i <= p.positions; ++i)
+        if (!p.rangeOfPosition(i).contains(numbers.at(size_t(i - 1)))) return false;
+    return !repeatedPosition(p, numbers);
+}
+
 } // namespace
 
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
@@ -105,6 +113,9 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
         const QString issue = y + serialText(n);
         if (!newestIssue.isEmpty() && issue <= newestIssue) break;
         FetchedDraw draw{issue, n, {}, {}};
+        if (layout.undrawnEndsYear && !(at + layout.firstNumberAt < pageText.size() &&
+                                        isAsciiDigit(pageText[at + layout.firstNumberAt])))
+            break;
         for (int i = 0; i < positions; ++i) {
             const std::optional<int> number =
                 numberAt(pageText, at + layout.firstNumberAt + i * layout.numberStep, layout.numberChars);
@@ -210,16 +221,18 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
             scanYear(source.layout, p.positions, web::bodyText(page.bytes, page.contentType), year,
                      firstSerial, newest);
         for (const FetchedDraw& d : scan.draws) {
+            if (!drawHolds(p, d.digits)) {
+                fetched.unreadableIssue = d.issue;
+                break;
+            }
             // The serial columns restart after the year's last regular draw.
             const std::pair<int, int> qhSqh{d.serial % drawsPerYear + 1, (d.serial - 1) % drawsPerYear + 1};
             fetched.draws.push_back(
                 {d.issue, p.procedures.deriveDraw(p, d.digits, prevDraw, d.issue, d.date, qhSqh)});
             newest = d.issue;
         }
-        if (!scan.unreadableIssue.isEmpty()) {
-            fetched.unreadableIssue = scan.unreadableIssue;
-            break;
-        }
+        if (fetched.unreadableIssue.isEmpty()) fetched.unreadableIssue = scan.unreadableIssue;
+        if (!fetched.unreadableIssue.isEmpty()) break;
     }
     return fetched;
 }

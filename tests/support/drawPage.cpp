@@ -32,7 +32,7 @@ std::vector<PageDraw> yearDraws(int year, int first, int last, int positions) {
 
 // The whitespace between a row's cells is text of the page: it is what
 // separates the digits.
-QByteArray drawPage(const std::vector<PageDraw>& draws) {
+QByteArray drawPage(const std::vector<PageDraw>& draws, int numberChars) {
     QString html =
         QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>开奖走势</title>\n"
                        "<style>td { color: #333 }</style></head>\n<body>\n"
@@ -52,7 +52,7 @@ QByteArray drawPage(const std::vector<PageDraw>& draws) {
             for (size_t i = 0; i < d.digits.size(); ++i)
                 html += QStringLiteral("%1<td>%2</td>")
                             .arg(i == 0 ? QString() : QStringLiteral(" "))
-                            .arg(d.digits[i]);
+                            .arg(d.digits[i], numberChars, 10, QLatin1Char('0'));
         }
         html += QStringLiteral("</tr>\n");
     }

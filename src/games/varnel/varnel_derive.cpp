@@ -191,12 +191,7 @@ std::vector<int> computeVarnelColumns(const GameProfile& p, const std::vector<in
     c[QStringLiteral("L6U")] = date.month;
     c[QStringLiteral("L7U")] = date.day;
 
-    std::vector<int> values;
-    const QStringList cols = p.historyColumns();
-    values.reserve(size_t(cols.size()));
-    for (const QString& name : cols)
-        values.push_back(c.value(name.toUpper(), 0));
     prevDraw = numbers;
     prevDraw.resize(kBalls, 0);
-    return values;
+    return historyValues(p, c);
 }
