@@ -388,6 +388,12 @@ int main(int argc, char** argv) {
     bench::TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
+    const double glimonMs = keeper.ms("BM_OursGlimon");
+    const double glimonSubsetMs = keeper.ms("BM_BaselineGlimon");
+    if (glimonMs > 0 && glimonSubsetMs > 0)
+        std::printf("glimon:   %.2f ms for %d formulas over %d draws, 1..15 (target < 50 ms); ratio %.0f "
+                    "(target >= 100)\n",
+                    glimonMs, kFormulas, kDraws, glimonSubsetMs * kFormulas / kBaselineFormulas / glimonMs);
     const double oursMs = keeper.ms("BM_Ours");
     const double subsetMs = keeper.ms("BM_Baseline");
     if (oursMs <= 0 || subsetMs <= 0) return 0; // filtered out
@@ -400,11 +406,5 @@ int main(int argc, char** argv) {
     if (const double zoneMs = keeper.ms("BM_OursZone"); zoneMs > 0)
         std::printf("zone:     %.2f ms for %d formulas over %d draws, 35+12 numbers (target < 50 ms)\n", zoneMs,
                     kFormulas, kDraws);
-    const double glimonMs = keeper.ms("BM_OursGlimon");
-    const double glimonSubsetMs = keeper.ms("BM_BaselineGlimon");
-    if (glimonMs > 0 && glimonSubsetMs > 0)
-        std::printf("glimon:   %.2f ms for %d formulas over %d draws, 1..15 (target < 50 ms); ratio %.0f "
-                    "(target >= 100)\n",
-                    glimonMs, kFormulas, kDraws, glimonSubsetMs * kFormulas / kBaselineFormulas / glimonMs);
     return 0;
 }

@@ -4,17 +4,15 @@
 #include "games/registry.h"
 #include "history/History.h"
 #include "history/onlineUpdate.h"
-#include "platform/PageLoader.h"
 #include "platform/database.h"
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"
 #include "support/drawPage.h"
+#include "support/onlineUpdateRun.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 #include <memory>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -47,16 +45,7 @@ protected:
         server.serve(target(year), LoopbackServer::Response::page(drawPage(draws, 2)));
     }
     UpdateOutcome update(int currentYear) {
-        const OnlineSource& source = *game().procedures.online;
-        QString error;
-        const std::optional<UpdatePlan> plan =
-            planUpdate(program->db(), game(), source, 3, currentYear, &error);
-        EXPECT_TRUE(plan) << error.toStdString();
-        if (!plan) return {};
-        const FetchedHistory fetched =
-            fetchNewDraws(game(), source, *plan, server.address(),
-                          [](const QString& url) { return web::fetch(url, 1000ms); });
-        return storeNewDraws(program->db(), game(), *plan, fetched);
+        return runOnlineUpdate(program->db(), game(), 3, currentYear, server.address());
     }
     History stored() {
         QString error;
