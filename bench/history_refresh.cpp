@@ -68,7 +68,8 @@ void BM_TypedDraw(benchmark::State& state, Profile game) {
     db::Database& db = program(p).db();
     History history = History::load(db, p);
     const QString issue = nextIssue(history, p);
-    const std::vector<int> numbers{1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> numbers{1, 2, 3, 4, 5, 6, 7};
+    numbers.resize(size_t(p.positions));
     QStringList boxes;
     for (int n : numbers)
         boxes << QStringLiteral("%1").arg(n, p.procedures.entry.boxChars, 10, QLatin1Char('0'));
@@ -98,5 +99,7 @@ void BM_TypedDraw(benchmark::State& state, Profile game) {
 }
 BENCHMARK_CAPTURE(BM_TypedDraw, tarvik, &tarvikProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TypedDraw, varnel, &varnelProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypedDraw, glimon, &glimonProfile)->Unit(benchmark::kMillisecond);
+
 
 } // namespace

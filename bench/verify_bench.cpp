@@ -19,6 +19,9 @@
 // mapped over 35 is a front ball or mapped over 12 a back ball, and where
 // there is no prediction.
 //
+// Glimon: 3,600 draws of five numbers of 1..15 and 2,000 candidates over
+// its codes, Gongshi5G (positions 1 to 5), kill, whole history, weighted.
+//
 // Before timing, both ways verify every formula and must agree on HitWeight,
 // TotalWeight and the four runs; a difference ends the program with status 1.
 // The check takes a minute or two; --check_formulas=N shortens it.
@@ -325,6 +328,40 @@ Baseline& zoneBaseline() {
     return b;
 }
 
+// Glimon's fifth group kind (positions 1 to 5 of 1..15) on a history and
+// formulas of its own; its baseline clears nothing, sets GSCS where the
+// prediction mapped over 15 is none of the five numbers.
+const QString kGlimonTable = QStringLiteral("Gongshi5G");
+
+const Workload& glimonWorkload() {
+    static const Workload w = bench::formulaWorkload(20240609, kDraws, kFormulas, kKill, glimonProfile());
+    return w;
+}
+
+std::vector<Outcome> oursGlimon() {
+    const Workload& w = glimonWorkload();
+    FormulaCache cache(makeColumnIndex(w.history.columnNames()));
+    FormulaState state;
+    VerifyOptions o = kOptions;
+    o.firstDrawInWindow = glimonProfile().windowTakesFirstDraw;
+    return outcomes(verifyTable(glimonProfile(), w.history, cache, w.formulas, kGlimonTable, kKill, o, state));
+}
+
+Baseline& glimonBaseline() {
+    static Baseline b(glimonProfile(), glimonWorkload().history, QStringLiteral("UPDATE Lishi SET GSCS = 0"),
+                      {QStringLiteral("UPDATE Lishi SET GSCS = 1 WHERE (((PreCanshu - 1) % 15) + 1) NOT IN "
+                                      "(L1A, L2A, L3A, L4A, L5A)")});
+    return b;
+}
+
+void BM_OursGlimon(benchmark::State& state) {
+    glimonWorkload();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(oursGlimon());
+    state.SetLabel("2000 Glimon formulas, five positions of 1..15, cold compile cache");
+}
+BENCHMARK(BM_OursGlimon)->Unit(benchmark::kMillisecond);
+
 void BM_OursZone(benchmark::State& state) {
     zoneWorkload();
     for (auto _ : state)
@@ -348,6 +385,11 @@ void BM_BaselineZone(benchmark::State& state) {
     timeBaseline(state, zoneWorkload(), zoneBaseline());
 }
 BENCHMARK(BM_BaselineZone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BaselineGlimon(benchmark::State& state) {
+    timeBaseline(state, glimonWorkload(), glimonBaseline());
+}
+BENCHMARK(BM_BaselineGlimon)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Both ways over the first `count` formulas; the first difference fails the run.
 bool agree(const char* name, const Workload& w, const std::vector<Outcome>& oursAll, Baseline& base,
@@ -400,6 +442,7 @@ int main(int argc, char** argv) {
         if (!agree("digits", w, ours(w, makeColumnIndex(w.history.columnNames())), baseline(), checked))
             return 1;
         if (!agree("zone", zoneWorkload(), oursZone(), zoneBaseline(), checked)) return 1;
+        if (!agree("glimon", glimonWorkload(), oursGlimon(), glimonBaseline(), checked)) return 1;
     }
     bench::TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
@@ -421,6 +464,15 @@ int main(int argc, char** argv) {
                     zoneMs, kFormulas, kDraws);
         std::printf("zone baseline: %.0f ms (timed on %d, scaled)\n", zoneBaselineMs, kBaselineFormulas);
         std::printf("zone ratio:    %.0f (target >= 100)\n", zoneBaselineMs / zoneMs);
+    }
+    const double glimonMs = keeper.ms("BM_OursGlimon");
+    const double glimonSubsetMs = keeper.ms("BM_BaselineGlimon");
+    if (glimonMs > 0 && glimonSubsetMs > 0) {
+        const double glimonBaselineMs = glimonSubsetMs * kFormulas / kBaselineFormulas;
+        std::printf("glimon:   %.2f ms for %d Glimon formulas over %d draws, Gongshi5G (target < 50 ms)\n",
+                    glimonMs, kFormulas, kDraws);
+        std::printf("glimon baseline: %.0f ms (timed on %d, scaled)\n", glimonBaselineMs, kBaselineFormulas);
+        std::printf("glimon ratio:    %.0f (target >= 100)\n", glimonBaselineMs / glimonMs);
     }
     return 0;
 }

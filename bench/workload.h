@@ -55,10 +55,11 @@ inline std::vector<StoredDraw> randomDraws(const GameProfile& p, int count, std:
     std::vector<int> prev(size_t(p.positions), 0);
     std::vector<StoredDraw> draws;
     QDate date(2006, 1, 1);
+    const int perYear = p.yearDrawCount;
     for (int n = 0; n < count; ++n) {
         const QString issue = QStringLiteral("%1%2")
-                                  .arg(2006 + n / p.yearDrawCount)
-                                  .arg(n % p.yearDrawCount + 1, 3, 10, QLatin1Char('0'));
+                                  .arg(2006 + n / perYear)
+                                  .arg(n % perYear + 1, 3, 10, QLatin1Char('0'));
         std::vector<int> numbers(size_t(p.positions));
         for (int i = 1; i <= p.positions; ++i)
             do
@@ -122,8 +123,8 @@ struct FormulaWorkload {
     std::vector<FormulaRecord> formulas;
 };
 
-inline FormulaWorkload formulaWorkload(unsigned seed, int draws, int count, bool kill) {
-    const GameProfile& p = tarvikProfile();
+inline FormulaWorkload formulaWorkload(unsigned seed, int draws, int count, bool kill,
+                                       const GameProfile& p = tarvikProfile()) {
     std::mt19937 rng(seed);
     FormulaWorkload w{randomHistory(p, draws, rng), {}};
     CandidateFormulas candidates(searchTerms(p), true);

@@ -91,6 +91,9 @@ struct GameProfile {
     QStringList positionNames;  // position 1 first
     QStringList optionCaptions; // captions of optXing(1) .. optXing(P)
     QStringList playCaptions;   // captions of opTDG(0), opTDG(1)
+    // Whether option 1 of a position game chooses the last position (the
+    // digit games) rather than the first.
+    bool kindCountsFromLast = true;
     // Every kind, in the order of the formula tables.
     std::vector<KindSpec> kinds;
     // The formula tables in the order the export of all kinds writes them.

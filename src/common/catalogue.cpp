@@ -80,20 +80,21 @@ constexpr std::array<DigitSearchDefaults, 6> kGroupSearch{{
 
 } // namespace
 
-void buildDigitKinds(GameProfile& p) {
-    const NumberRange digits{0, 9};
+void buildDigitKinds(GameProfile& p, const NumberRange& numbers) {
     auto add = [&](int k, bool direct) {
         KindSpec kind;
         kind.table = QStringLiteral("Gongshi%1%2").arg(k).arg(direct ? QLatin1Char('D') : QLatin1Char('G'));
         kind.caption = p.optionCaptions.value(k - 1) + p.playCaptions.value(direct ? 0 : 1);
         kind.option = k;
         kind.play = direct ? 0 : 1;
-        const int pos = p.positions + 1 - k;
-        TestedSet set{{}, digits};
-        for (int q = pos; q <= (direct ? pos : p.positions); ++q)
+        const int pos = p.kindCountsFromLast ? p.positions + 1 - k : k;
+        const int groupFirst = p.kindCountsFromLast ? pos : 1;
+        const int groupLast = p.kindCountsFromLast ? p.positions : pos;
+        TestedSet set{{}, numbers};
+        for (int q = direct ? pos : groupFirst; q <= (direct ? pos : groupLast); ++q)
             set.positions.push_back(q);
         kind.tested = {set};
-        kind.voteRange = digits;
+        kind.voteRange = numbers;
         const DigitSearchDefaults& d =
             direct ? kDirectSearch : kGroupSearch[size_t(std::clamp(k - 2, 0, int(kGroupSearch.size()) - 1))];
         kind.searchKillBounds = searchBounds(d.kill[0], d.kill[1], d.kill[2], d.kill[3]);

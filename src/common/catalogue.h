@@ -8,12 +8,14 @@
 // positions, position names and letters are already set.
 void buildDigitCatalogue(GameProfile& profile);
 
-// Lists the kinds of a digit game whose positions, option and play captions
-// are set: option k chooses position P + 1 - k, direct play (opTDG(0)) tests
-// that position alone, group play (options 2..P) that position and every
-// later one; tables "Gongshi<k>D" and "Gongshi<k>G". The export of all kinds
-// takes the direct tables from the last option down, then the group tables.
-void buildDigitKinds(GameProfile& profile);
+// Lists the kinds of a position game whose positions, option and play
+// captions are set: option k chooses position P + 1 - k (position k when the
+// profile's kinds count from the first), direct play (opTDG(0)) tests that
+// position alone, group play (options 2..P) that position and every later
+// one (every earlier one); tables "Gongshi<k>D" and "Gongshi<k>G", all in
+// `numbers`. The export of all kinds takes the direct tables from the last
+// option down, then the group tables.
+void buildDigitKinds(GameProfile& profile, const NumberRange& numbers = NumberRange{0, 9});
 
 // Attribute word of a per-position letter ("码" for A, "邻号和" for L ...).
 QString digitAttributeWord(QChar letter, const DigitLetters& letters);

@@ -1,6 +1,7 @@
 #include "common/frmShuoming.h"
 
 #include "common/paramTable.h"
+#include "platform/FlexGridModel.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
 #include "platform/widgets/screenFit.h"
@@ -11,14 +12,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// 8940 x 9075 twips.
-constexpr int kWidthPx = 596;
-constexpr int kHeightPx = 605;
-
-} // namespace
 
 frmShuoming::frmShuoming(const GameProfile& profile, const History& history, QWidget* parent)
     : QWidget(parent, Qt::Window) {
@@ -32,11 +25,16 @@ frmShuoming::frmShuoming(const GameProfile& profile, const History& history, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MSFlexGrid1);
     // A game without a table of its own shows an empty grid.
-    if (const std::optional<ParamTable>& table = profile.procedures.paramTable)
-        fillParamGrid(*MSFlexGrid1->gridModel(), *table, history);
+    const ParamTable table = profile.procedures.paramTable.value_or(ParamTable{});
+    if (profile.procedures.paramTable) fillParamGrid(*MSFlexGrid1->gridModel(), table, history);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { copyCurrentCell(); });
     // Every position and the total side by side, as far as the screen allows.
-    openOnScreen(this, QSize(std::max(kWidthPx, MSFlexGrid1->fullWidth()), kHeightPx));
+    auto px = [](int twips) {
+        return (twips + FlexGridModel::TwipsPerPixel / 2) / FlexGridModel::TwipsPerPixel;
+    };
+    const QSize preferred(px(table.windowWidthTwips), px(table.windowHeightTwips));
+    openOnScreen(this, QSize(std::max(preferred.width(), MSFlexGrid1->fullWidth()), preferred.height()));
+    m_centredOnOwner = table.centredOnOwner;
 }
 
 frmShuoming* frmShuoming::showFor(const GameProfile& profile, const History& history, QWidget* owner) {
@@ -44,7 +42,9 @@ frmShuoming* frmShuoming::showFor(const GameProfile& profile, const History& his
     if (!window) {
         window = new frmShuoming(profile, history, owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        if (const QScreen* screen = owner->screen())
+        if (window->m_centredOnOwner)
+            window->move(owner->frameGeometry().center() - window->rect().center());
+        else if (const QScreen* screen = owner->screen())
             window->move(screen->availableGeometry().center() - window->rect().center());
     }
     window->show();

@@ -26,4 +26,5 @@ private:
     void copyCurrentCell();
 
     FlexGrid* MSFlexGrid1 = nullptr;
+    bool m_centredOnOwner = false;
 };

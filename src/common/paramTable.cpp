@@ -78,10 +78,10 @@ void fillParamGrid(FlexGridModel& grid, const ParamTable& table, const History& 
     grid.clear();
     for (size_t c = 0; c < table.colWidths.size(); ++c)
         grid.setColWidthTwips(int(c), table.colWidths[c]);
+    for (const auto& [col, alignment] : table.colAlignments)
+        grid.setColAlignment(col, alignment);
 
     const int total = table.positions() + 1;
-    if (table.labelAlignment) grid.setColAlignment(0, *table.labelAlignment);
-    if (table.totalAlignment) grid.setColAlignment(total, *table.totalAlignment);
     for (int i = 1; i <= table.positions(); ++i)
         grid.setTextMatrix(0, i, table.positionNames[i - 1]);
     grid.setTextMatrix(0, total, QStringLiteral("总位"));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class FlexGridModel;
@@ -24,9 +25,13 @@ struct ParamTable {
     QStringList positionNames;  // headers of grid columns 1 to P
     std::vector<ParamRow> rows; // grid rows 1 to R
     std::vector<int> colWidths; // twips of grid columns 0, 1, ...; columns beyond keep the default
-    // ColAlignment of the label column and of the "总位" column; none keeps the grid's.
-    std::optional<int> labelAlignment;
-    std::optional<int> totalAlignment;
+    // ColAlignment of grid columns by index; columns not listed keep the default.
+    std::vector<std::pair<int, int>> colAlignments;
+    // The window: its size in twips, and whether it opens centred on the
+    // main window rather than on the screen.
+    int windowWidthTwips = 8940;
+    int windowHeightTwips = 9075;
+    bool centredOnOwner = false;
 
     int positions() const { return int(positionNames.size()); }
     // 1 + R: the header row and one row per entry.

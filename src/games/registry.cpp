@@ -12,6 +12,7 @@ constexpr ProfileOf kGames[] = {
     hurvatProfile,
     oskelnProfile,
     redmiraProfile,
+    glimonProfile,
 };
 
 } // namespace

@@ -16,6 +16,7 @@ const GameProfile& varnelProfile();
 const GameProfile& hurvatProfile();
 const GameProfile& oskelnProfile();
 const GameProfile& redmiraProfile();
+const GameProfile& glimonProfile();
 
 // The profile of a program by its name; nullptr for an unknown name.
 const GameProfile* profileByName(const QString& id);

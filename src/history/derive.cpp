@@ -202,6 +202,15 @@ std::vector<int> computeDrawColumns(const GameProfile& p, const std::vector<int>
     return out;
 }
 
+std::vector<int> historyValues(const GameProfile& p, const QHash<QString, int>& columns) {
+    std::vector<int> values;
+    const QStringList cols = p.historyColumns();
+    values.reserve(size_t(cols.size()));
+    for (const QString& name : cols)
+        values.push_back(columns.value(name.toUpper(), 0));
+    return values;
+}
+
 int columnIndex(const GameProfile& p, const QString& name) {
     const QStringList cols = p.historyColumns();
     for (qsizetype i = 0; i < cols.size(); ++i)

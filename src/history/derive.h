@@ -6,6 +6,7 @@
 
 #include "common/GameProfile.h"
 
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -24,6 +25,10 @@ struct DrawDate {
 std::vector<int> computeDrawColumns(const GameProfile& p, const std::vector<int>& digits,
                                     std::vector<int>& prevDraw, const QString& issue, const DrawDate& date,
                                     std::optional<std::pair<int, int>> qhSqh = std::nullopt);
+
+// The values of every history column of `p`, in table order, from values by
+// upper-case column name; 0 for a column `columns` does not hold.
+std::vector<int> historyValues(const GameProfile& p, const QHash<QString, int>& columns);
 
 // Position of `name` in p.historyColumns(), matched without regard to case;
 // -1 when the game has no such column.

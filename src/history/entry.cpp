@@ -26,6 +26,14 @@ bool fail(QString* error, const QString& message) {
 
 } // namespace
 
+std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const std::vector<int>& numbers) {
+    for (const auto& [first, last] : p.procedures.distinctRuns)
+        for (int i = first + 1; i <= last; ++i)
+            for (int j = first; j < i; ++j)
+                if (numbers.at(size_t(i - 1)) == numbers.at(size_t(j - 1))) return std::pair{i, j};
+    return std::nullopt;
+}
+
 std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
                                            const QStringList& boxes, const History& history) {
     const EntryForm& form = p.procedures.entry;
@@ -38,16 +46,16 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
                                        .arg(range.low)
                                        .arg(range.high)};
     }
-    for (const auto& [first, last] : p.procedures.distinctRuns)
-        for (int i = first + 1; i <= last; ++i)
-            for (int j = first; j < i; ++j)
-                if (boxes.value(i - 1).toInt() == boxes.value(j - 1).toInt())
-                    return EntryProblem{
-                        i,
-                        QStringLiteral("开奖号的第%1个号码框（%2）与第%3个号码框重复：同一区的号码不能相同。")
-                            .arg(i)
-                            .arg(p.positionNames.value(i - 1))
-                            .arg(j)};
+    std::vector<int> numbers;
+    for (const QString& box : boxes)
+        numbers.push_back(box.toInt());
+    if (const auto repeated = repeatedPosition(p, numbers))
+        return EntryProblem{
+            repeated->first,
+            QStringLiteral("开奖号的第%1个号码框（%2）与第%3个号码框重复：同一区的号码不能相同。")
+                .arg(repeated->first)
+                .arg(p.positionNames.value(repeated->first - 1))
+                .arg(repeated->second)};
     if (!isValidIssue(issue)) return EntryProblem{0, issueFormMessage()};
     if (history.issues().contains(issue)) return EntryProblem{0, duplicateMessage(issue)};
     if (form.hasDateBox && !readDateBox(date, p)) return EntryProblem{-1, dateBoxMessage(p)};

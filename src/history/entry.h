@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class History;
@@ -27,6 +28,11 @@ struct StoredDraw {
     QString issue;
     std::vector<int> values; // aligned with the profile's history columns
 };
+
+// The first position (1-based) whose number repeats an earlier one of its
+// run of distinct positions, with that earlier position; nullopt when none
+// does. `numbers` holds every position, position 1 first.
+std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const std::vector<int>& numbers);
 
 // The first problem of a typed draw (number boxes from the left, then the
 // issue, then the date when the entry has a date box); nullopt when it may be

@@ -132,6 +132,14 @@ std::optional<int> yearValue(db::Statement& row, int column) {
     return ok && year > 0 ? std::optional<int>(year) : std::nullopt;
 }
 
+// Whether every number lies in its position's range, without a repeat where
+// the game's numbers differ.
+bool drawHolds(const GameProfile& p, const std::vector<int>& numbers) {
+    for (int i = 1; i <= p.positions; ++i)
+        if (!p.rangeOfPosition(i).contains(numbers.at(size_t(i - 1)))) return false;
+    return !repeatedPosition(p, numbers);
+}
+
 } // namespace
 
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
@@ -306,6 +314,10 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
                                               : scanYear(source.layout, p.positions, texts.front(), year,
                                                          firstSerial, newest, ranges);
         for (const FetchedDraw& d : scan.draws) {
+            if (!drawHolds(p, d.digits)) {
+                fetched.unreadableIssue = d.issue;
+                break;
+            }
             // The serial columns restart after the year's last regular draw.
             const std::pair<int, int> qhSqh{d.serial % drawsPerYear + 1, (d.serial - 1) % drawsPerYear + 1};
             fetched.draws.push_back(

@@ -90,9 +90,10 @@ QStringList zoneWholeDrawNames(const QString& zone1, const QString& both, const 
 }
 
 void buildZoneCatalogue(GameProfile& p, int count, const QString& perBallLetters,
-                        const QStringList& wholeDrawNames) {
-    static const QStringList perBallWords{"码",     "大小",   "单双", "5余",    "3余",    "5段", "平方",
-                                          "互补数", "余位和", "立方", "邻号和", "邻号差", "3段", "码尾"};
+                        const QStringList& wholeDrawNames, const QStringList& letterWords) {
+    static const QStringList zoneWords{"码",     "大小",   "单双", "5余",    "3余",    "5段", "平方",
+                                       "互补数", "余位和", "立方", "邻号和", "邻号差", "3段", "码尾"};
+    const QStringList& perBallWords = letterWords.isEmpty() ? zoneWords : letterWords;
     p.paramCode = QStringList{QString()};
     p.paramName = QStringList{QString()};
     int whole = 0;

@@ -36,9 +36,10 @@ void buildZoneKinds(GameProfile& profile, const std::vector<Zone>& zone1, const 
 // Fills paramCode/paramName (index 0 empty) with `count` entries: entry i is
 // column L{b}{letter}, b = ((i - 1) Mod P) + 1, letter 'A' + (i - 1) \ P. A
 // letter of `perBallLetters` names its column after ball b and the letter's
-// word (码, 大小, ... 码尾 in letter order); the other columns take `wholeDrawNames` in index order.
+// word (码, 大小, ... 码尾 in letter order, or `letterWords` when given); the
+// other columns take `wholeDrawNames` in index order.
 void buildZoneCatalogue(GameProfile& profile, int count, const QString& perBallLetters,
-                        const QStringList& wholeDrawNames);
+                        const QStringList& wholeDrawNames, const QStringList& letterWords = {});
 
 // The names of the whole-draw columns every zone game has, in index order:
 // `zone1` and `both` are the captions that begin the sums of zone 1 and of

@@ -167,12 +167,3 @@ void setZoneSerialSlots(QHash<QString, int>& c, const QString& issue) {
     c[QStringLiteral("L6M")] = serial;
     c[QStringLiteral("L7M")] = (serial % kSerialsPerYear) + 1;
 }
-
-std::vector<int> historyRowOf(const GameProfile& p, const QHash<QString, int>& columns) {
-    std::vector<int> values;
-    const QStringList cols = p.historyColumns();
-    values.reserve(size_t(cols.size()));
-    for (const QString& name : cols)
-        values.push_back(columns.value(name.toUpper(), 0));
-    return values;
-}

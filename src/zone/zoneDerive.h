@@ -52,5 +52,3 @@ QHash<QString, int> twoZoneNumberColumns(const TwoZoneRules& rules, const std::v
 // fetched draws store the same values.
 void setZoneSerialSlots(QHash<QString, int>& columns, const QString& issue);
 
-// The values of p.historyColumns() in their order, 0 for a column not given.
-std::vector<int> historyRowOf(const GameProfile& p, const QHash<QString, int>& columns);

@@ -31,8 +31,7 @@ ParamTable zoneParamTable(const GameProfile& p, const QString& perBallLetters, c
     t.colWidths.assign(size_t(p.positions) + 2, kBallWidth);
     t.colWidths.front() = kLabelWidth;
     t.colWidths.back() = kTotalWidth;
-    t.labelAlignment = kAlignLeftTop;
-    t.totalAlignment = kAlignRightCentre;
+    t.colAlignments = {{0, kAlignLeftTop}, {p.positions + 1, kAlignRightCentre}};
     QStringList ballLabels{"号码",   "大小",   "单双", "除5余数", "除3余数", "5段段数", "平方",
                            "互补数", "余位和", "立方", "邻号和",  "邻号差",  "3段段数"};
     ballLabels << lastBallLabel;

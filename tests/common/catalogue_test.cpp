@@ -87,6 +87,9 @@ TEST(Catalogue, SizesAndBlankEntries) {
 TEST(Catalogue, EveryPerPositionEntryNamesItsOwnPosition) {
     for (const QString& id : profileNames()) {
         const GameProfile& p = *profileByName(id);
+        // A game whose position names carry no 位 (Glimon's 第一 .. 第五) has
+        // whole-draw names with 位 in them ("和数个位").
+        if (!p.positionNames.value(0).endsWith(QStringLiteral("位"))) continue;
         for (int i = 1; i <= p.paramCount(); ++i) {
             const QString code = p.paramCode[i];
             if (code.size() != 3 || code[0] != 'L' || !code[1].isDigit())

@@ -40,6 +40,16 @@ ToolRun runTool(const QStringList& args) {
     return run;
 }
 
+// Stores the kill formula `expression` as the first of `table`.
+void addKillFormula(TempProgram& program, const GameProfile& p, const QString& table,
+                    const QString& expression) {
+    QString error;
+    FormulaRecord formula;
+    formula.bolKill = true;
+    formula.gongshi = formula.gongshiCN = expression;
+    ASSERT_EQ(FormulaStore(program.db(), p).append(table, formula, &error), 1) << error.toStdString();
+}
+
 // Fills a fresh program folder with the three draws and the one formula.
 void makeThreeDrawProgram(TempProgram& program) {
     const GameProfile& p = tarvikProfile();
@@ -47,12 +57,7 @@ void makeThreeDrawProgram(TempProgram& program) {
                                 {{{1, 2, 3, 4, 5, 6, 3}, "2016001", QDate(2016, 10, 1)},
                                  {1, 2, 3, 4, 5, 6, 5},
                                  {1, 2, 3, 4, 5, 6, 5}}));
-    QString error;
-    FormulaRecord formula;
-    formula.bolKill = true;
-    formula.gongshi = formula.gongshiCN = QStringLiteral("L7A");
-    ASSERT_EQ(FormulaStore(program.db(), p).append(QStringLiteral("Gongshi1D"), formula, &error), 1)
-        << error.toStdString();
+    addKillFormula(program, p, QStringLiteral("Gongshi1D"), QStringLiteral("L7A"));
 }
 
 void makeVarnelProgram(TempProgram& program) {
@@ -127,6 +132,34 @@ TEST_F(FverifyTest, ScoresVarnelTablesByTheirZones) {
             {{"--table", "Gongshi1", "--range", "2016001-2016003"}, "1\t64.2857\t9/14\t2\t1\t0\t1\t5\n"},
             {{"--table", "Gongshi1", "--range", "2016002-2016003"}, "1\t80.0000\t4/5\t1\t1\t0\t1\t5\n"},
         });
+}
+
+// Glimon's look-back takes the oldest draw in, as a miss.
+TEST_F(FverifyTest, GlimonDirectKindOnItsPosition) {
+    const GameProfile& p = glimonProfile();
+    TempProgram program(p);
+    ASSERT_TRUE(appendTestDraws(program.db(), p,
+                                {{{1, 2, 5, 8, 10}, "2016001", QDate(2016, 10, 1)},
+                                 {3, 4, 5, 11, 12},
+                                 {1, 6, 7, 13, 14},
+                                 {2, 3, 9, 10, 15}}));
+    addKillFormula(program, p, QStringLiteral("Gongshi3D"), QStringLiteral("L3A"));
+    const struct {
+        QStringList options;
+        const char* out;
+    } cases[] = {
+        {{"--lookback", "0", "--weighted", "1"}, "1\t92.8571\t13/14\t1\t2\t0\t2\t9\n"},
+        {{"--lookback", "100"}, "1\t83.3333\t25/30\t2\t2\t0\t2\t9\n"},
+        {{"--lookback", "0", "--weighted", "0"}, "1\t66.6667\t2/3\t1\t2\t0\t2\t9\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const ToolRun run =
+            runTool(QStringList{"--game", "glimon", "--folder", program.folder(), "--table", "Gongshi3D"} +
+                    c.options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.toStdString(), c.out);
+    }
 }
 
 TEST_F(FverifyTest, BadArgumentsExitWithTwo) {

@@ -12,6 +12,7 @@
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"
 #include "support/drawPage.h"
+#include "support/onlineUpdateRun.h"
 #include "support/testHistory.h"
 
 #include <climits>
@@ -76,16 +77,7 @@ protected:
     void serveYear(int year, int first, int last) { servePage(year, yearDraws(year, first, last, game())); }
 
     UpdateOutcome update(int updateYears, int currentYear = kYear) {
-        const OnlineSource& source = *game().procedures.online;
-        QString error;
-        const std::optional<UpdatePlan> plan =
-            planUpdate(program->db(), game(), source, updateYears, currentYear, &error);
-        EXPECT_TRUE(plan) << error.toStdString();
-        if (!plan) return {};
-        const FetchedHistory fetched =
-            fetchNewDraws(game(), source, *plan, server->address(),
-                          [](const QString& url) { return web::fetch(url, 1000ms); });
-        return storeNewDraws(program->db(), game(), *plan, fetched);
+        return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address());
     }
 
     History stored() {

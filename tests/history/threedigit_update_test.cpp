@@ -13,6 +13,7 @@
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"
 #include "support/drawPage.h"
+#include "support/onlineUpdateRun.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
@@ -69,16 +70,8 @@ protected:
     }
 
     UpdateOutcome update(int updateYears, int currentYear, int lotteryKind = kLotteryKindFucai3D) {
-        const OnlineSource& source = *kosmar().procedures.online;
-        QString error;
-        const std::optional<UpdatePlan> plan =
-            planUpdate(program->db(), kosmar(), source, updateYears, currentYear, &error, lotteryKind);
-        EXPECT_TRUE(plan) << error.toStdString();
-        if (!plan) return {};
-        const FetchedHistory fetched =
-            fetchNewDraws(kosmar(), source, *plan, server->address() + QLatin1Char('/'),
-                          [](const QString& url) { return web::fetch(url, 1000ms); });
-        return storeNewDraws(program->db(), kosmar(), *plan, fetched);
+        return runOnlineUpdate(program->db(), kosmar(), updateYears, currentYear,
+                               server->address() + QLatin1Char('/'), lotteryKind);
     }
 
     History stored() {

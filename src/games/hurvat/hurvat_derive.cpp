@@ -2,6 +2,7 @@
 // depends on how it arrived.
 #include "games/hurvat/hurvat_derive.h"
 
+#include "history/derive.h"
 #include "zone/zoneDerive.h"
 
 #include <QHash>
@@ -25,5 +26,5 @@ std::vector<int> computeHurvatColumns(const GameProfile& p, const std::vector<in
     c[QStringLiteral("L1N")] = issue.trimmed().left(4).toInt();
     prevDraw = numbers;
     prevDraw.resize(kBalls, 0);
-    return historyRowOf(p, c);
+    return historyValues(p, c);
 }

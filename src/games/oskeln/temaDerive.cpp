@@ -3,6 +3,7 @@
 // is the regular value unchanged.
 #include "games/oskeln/temaDerive.h"
 
+#include "history/derive.h"
 #include "zone/zoneDerive.h"
 
 #include <QHash>
@@ -155,7 +156,7 @@ std::vector<int> computeTemaColumns(const GameProfile& p, const std::vector<int>
     c[col("L3T")] = sameBox + (specialRepeats ? 1 : 0);
     c[col("L4T")] = amongPrevious + (specialRepeats ? 1 : 0);
 
-    const std::vector<int> values = historyRowOf(p, c);
+    const std::vector<int> values = historyValues(p, c);
     prevDraw = x;
     return values;
 }

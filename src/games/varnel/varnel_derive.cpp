@@ -2,6 +2,7 @@
 // and the previous draw is the newest stored one, whatever its issue.
 #include "games/varnel/varnel_derive.h"
 
+#include "history/derive.h"
 #include "zone/zoneDerive.h"
 
 #include <QHash>
@@ -41,5 +42,5 @@ std::vector<int> computeVarnelColumns(const GameProfile& p, const std::vector<in
     c[QStringLiteral("L7U")] = date.day;
     prevDraw = numbers;
     prevDraw.resize(kBalls, 0);
-    return historyRowOf(p, c);
+    return historyValues(p, c);
 }

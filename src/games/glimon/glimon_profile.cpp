@@ -1,0 +1,93 @@
+// Glimon: five numbers of 1..15 drawn in order, each position its own kind.
+#include "common/catalogue.h"
+#include "games/glimon/glimon_derive.h"
+#include "games/registry.h"
+#include "games/varnel/varnel_online.h"
+#include "zone/zoneCatalogue.h"
+
+namespace {
+
+constexpr int kPositions = 5;
+
+// Entry i is L{p}{letter}, p = ((i - 1) Mod 5) + 1, letter 'A' + (i - 1) \ 5;
+// the per-position letters name their position, the others the whole draw.
+void buildCatalogue(GameProfile& p) {
+    const QStringList positionWords{"码",   "大小",   "单双",    "5余",  "3余",    "6段",
+                                    "平方", "互补数", "2指数方", "立方", "邻号和", "邻号差"};
+    const QStringList wholeDraw{"连顺号", "逆顺号", "连跳号", "逆跳号", "前期号",   "和数",     "和数个位",
+                                "大数个", "小数个", "大数和", "小数和", "偶数个",   "奇数个",   "偶数和",
+                                "奇数和", "合数个", "质数个", "合数和", "质数和",   "重上期个", "上期号",
+                                "本期号", "日期",   "月份",   "年份",   "最大振幅", "总跨度",   "同上期个"};
+    buildZoneCatalogue(p, 88, QStringLiteral("ABCDEFGHIJPQ"), wholeDraw, positionWords);
+}
+
+ParamTable paramTable(const QStringList& positionNames) {
+    ParamTable t;
+    t.positionNames = positionNames;
+    t.colWidths = {2000, 600, 600, 600, 600, 600, 800};
+    t.colAlignments = {{0, 0}, {6, 7}}; // left top; right centre
+    t.windowWidthTwips = 7530;
+    t.windowHeightTwips = 8880;
+    t.centredOnOwner = true;
+    const QStringList labels{"号码", "大小",   "单双",    "除5余数", "除3余数", "五段段数(2个数为1段)",
+                             "平方", "互补数", "2指数方", "立方",    "邻号和",  "邻号差"};
+    const QString letters = QStringLiteral("ABCDEFGHIJPQ");
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        t.rows.push_back({labels[k], perPositionCodes(letters[k], kPositions), {}});
+    addTotalRows(t.rows, {"连顺号", "逆顺号", "连跳号", "逆跳号", "前期号"}, perPositionCodes(u'K', 5));
+    addTotalRows(t.rows, {"上期号", "本期号", "日期", "月份", "年份"}, perPositionCodes(u'O', 5));
+    addTotalRows(t.rows, {"和数", "和数个位", "大数个", "小数个", "大数和"}, perPositionCodes(u'L', 5));
+    addTotalRows(t.rows, {"小数和", "偶数个", "奇数个", "偶数和", "奇数和"}, perPositionCodes(u'M', 5));
+    addTotalRows(t.rows, {"合数个", "质数个", "合数合", "质数合", "重上期个"}, perPositionCodes(u'N', 5));
+    addTotalRows(t.rows, {"同上期个", "最大振幅", "总跨度"}, {"L3R", "L1R", "L2R"});
+    return t;
+}
+
+} // namespace
+
+const GameProfile& glimonProfile() {
+    static const GameProfile profile = [] {
+        GameProfile p;
+        p.id = QStringLiteral("glimon");
+        p.captionName = QStringLiteral("华东15选5");
+        p.textName = QStringLiteral("华东15选5");
+        p.positions = kPositions;
+        p.positionNames = {"第一", "第二", "第三", "第四", "第五"};
+        p.optionCaptions = p.positionNames;
+        p.playCaptions = {"直选", "组选"};
+        p.kindCountsFromLast = false;
+        buildDigitKinds(p, NumberRange{1, 15});
+        p.windowTakesFirstDraw = true;
+        p.settingsApp = QStringLiteral("15V5ER");
+        p.yearDrawCount = 258;
+        p.defaultUpdateYears = 3;
+        p.dialogUpdateYears = 3;
+        p.restoreUpdateYears = 6;
+        p.maxUpdateYears = 10;
+        p.yearsMenuCaption = QStringLiteral("历史号码更新检索年数设置(&D)");
+        p.exampleIssue = QStringLiteral("160121001");
+        p.defaultSelectedMethod = true;
+        p.startPosition = 5;
+        p.startDirect = false;
+        p.drawStepDays = 1;
+        p.historyIssueWidth = 1500;
+        p.historyPositionWidth = 600;
+        p.historyLineTwoDigits = true;
+        p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
+        buildCatalogue(p);
+
+        GameProcedures& g = p.procedures;
+        p.yearEndFromSerial = true;
+        g.deriveDraw = computeGlimonColumns;
+        g.entry = {2, true};
+        g.distinctRuns = {{1, kPositions}};
+        g.online =
+            OnlineSource{2003, QStringLiteral("L5O"),
+                         QStringLiteral("/kaijiang/xw?lotId=223515&chartType=zhfb&spanType=3&span="), nullptr,
+                         ballChartLayout()};
+        g.paramTable = paramTable(p.positionNames);
+        g.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
+        return p;
+    }();
+    return profile;
+}

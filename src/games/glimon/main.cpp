@@ -1,0 +1,6 @@
+#include "common/frmMain.h"
+#include "games/registry.h"
+
+int main(int argc, char** argv) {
+    return frmMain::run(glimonProfile(), argc, argv);
+}
