@@ -16,7 +16,6 @@
 #include <QDate>
 #include <QSet>
 
-#include <limits>
 
 namespace {
 
@@ -145,28 +144,7 @@ bool drawHolds(const GameProfile& p, const std::vector<int>& numbers) {
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
                   const QString& newestIssue, const std::vector<NumberRange>& ranges) {
     YearScan scan;
-    const int positions = int(ranges.size());
     const QString y = yearText(year);
-    auto markerOf = [&](int serial) {
-        return wholeMarkerAt(layout, positions, pageText, y + layout.serialSeparator + serialText(serial));
-    };
-    // Only the first character counts: a row without numbers may be followed
-    // at once by the text of the next row, digits included.
-    auto drawn = [&](qsizetype at) {
-        const qsizetype i = at + layout.firstNumberAt;
-        return i >= 0 && i < pageText.size() && isAsciiDigit(pageText[i]);
-    };
-    // A serial missing or not drawn while a later one of the year was drawn
-    // is a gap that no later update would fill.
-    auto endYearAt = [&](int serial) {
-        for (int later = serial + 1; later <= kLastSerial; ++later) {
-            const qsizetype at = markerOf(later);
-            if (at >= 0 && drawn(at)) {
-                scan.unreadableIssue = y + serialText(serial);
-                return;
-            }
-        }
-    };
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
         const qsizetype at = wholeMarkerAt(layout, positions, pageText, markerOf(layout, y, n));
         const QString issue = y + serialText(n);
@@ -200,13 +178,6 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
         scan.draws.push_back(std::move(draw));
     }
     return scan;
-}
-
-YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
-                  const QString& newestIssue) {
-    const std::vector<NumberRange> anyNumber(size_t(std::max(positions, 0)),
-                                             NumberRange{0, std::numeric_limits<int>::max()});
-    return scanYear(layout, anyNumber, pageText, year, firstSerial, newestIssue);
 }
 
 QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year, int lotteryKind) {
@@ -324,11 +295,11 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
                 {d.issue, p.procedures.deriveDraw(p, d.digits, prevDraw, d.issue, d.date, qhSqh)});
             newest = d.issue;
         }
-        if (!scan.unreadableIssue.isEmpty() || !scan.missingIssue.isEmpty()) {
+        if (fetched.unreadableIssue.isEmpty()) {
             fetched.unreadableIssue = scan.unreadableIssue;
             fetched.missingIssue = scan.missingIssue;
-            break;
         }
+        if (!fetched.unreadableIssue.isEmpty() || !fetched.missingIssue.isEmpty()) break;
     }
     return fetched;
 }

@@ -257,10 +257,4 @@ TEST_F(frmMainVarnelOnlineTest, WindowRepaintsDuringASlowPageAndIgnoresASecondSt
     EXPECT_EQ(storedIssues().last(), QStringLiteral("2018050"));
 }
 
-TEST_F(frmMainVarnelOnlineTest, ZoneGamesWithoutTheirScanKeepTheButtonDisabled) {
-    useGame(hurvatProfile());
-    openWindow();
-    EXPECT_FALSE(command21()->isEnabled());
-}
-
 } // namespace

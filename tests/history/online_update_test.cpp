@@ -657,6 +657,7 @@ TEST(OskelnRecordLines, ShortTextsAndTheirTailAreNotRead) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(oskelnRecordLines(c.texts), c.lines);
     }
+}
 
 // Varnel on the same driver: its own pages, two digits a ball, each ball in
 // its zone's range, its year taken from the issue.

@@ -23,9 +23,12 @@ SearchStep searchAndStore(frmMain& window, QPushButton* command22) {
         for (int i = 0; i < 10; ++i)
             w->Text1[size_t(i)]->setText(open[i]);
         w->Command1->click();
+        // At least 100 ms, and on a busy machine until the first find (at
+        // most 10 s), so that a slow run still has something to store.
         QElapsedTimer ran;
         ran.start();
-        while (ran.elapsed() < 100)
+        SearchSession& running = window.session().search();
+        while (ran.elapsed() < 100 || (running.foundCount() == 0 && ran.elapsed() < 10000))
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         w->Command2->click();
         step.tested = w->Text3->text().toLongLong();

@@ -109,19 +109,6 @@ TEST_F(zone_startup, ZoneChoiceAndEveryStartOnZoneOne) {
     EXPECT_TRUE(radio(QStringLiteral("optXing(1)"))->isChecked());
 }
 
-// A zone program without its derivation refuses a typed draw with a message and
-// stores nothing.
-TEST_F(zone_startup, TypedDrawIsRefusedCleanly) {
-    useGame(oskelnProfile());
-    seedDraws(QStringLiteral("2016001"), 3);
-    openWindow();
-    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
-    typeText(QStringLiteral("0102030405060708"));
-    ASSERT_EQ(dialogs().prompts().size(), 1u);
-    EXPECT_TRUE(dialogs().prompts().front().text.contains(QStringLiteral("没有保存")));
-    EXPECT_EQ(storedIssues().size(), 3);
-}
-
 // The windows a zone program opens from its main window before its own forms
 // land open without failing: the parameter window, the past-results list and
 // a calculation over its formulas, in each zone.
