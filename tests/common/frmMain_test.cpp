@@ -6,7 +6,6 @@
 
 #include "games/registry.h"
 #include "history/issue.h"
-#include "platform/vbmath.h"
 #include "platform/widgets/FlexGrid.h"
 
 #include <QApplication>
@@ -53,24 +52,30 @@ TEST_P(StartupWindow, StartsWithoutSettingsOnTheDefaults) {
     EXPECT_TRUE(s.excludeCurrent);
     EXPECT_EQ(s.resultColumn(), QStringLiteral("PreCanshu"));
     EXPECT_EQ(s.updateYears, game().defaultUpdateYears);
-    EXPECT_TRUE(radio(QStringLiteral("Option6(0)"))->isChecked());
-    EXPECT_FALSE(radio(QStringLiteral("Option6(1)"))->isChecked());
-    // The start kind, captioned as its two option buttons read.
+    EXPECT_EQ(radio(QStringLiteral("Option6(0)"))->isChecked(), !game().defaultSelectedMethod);
+    EXPECT_EQ(radio(QStringLiteral("Option6(1)"))->isChecked(), game().defaultSelectedMethod);
+    // The start kind, captioned as its option buttons read.
     QRadioButton* position = radio(QStringLiteral("optXing(%1)").arg(game().startPosition));
-    QRadioButton* play = radio(QStringLiteral("opTDG(%1)").arg(game().startDirect ? 0 : 1));
     EXPECT_TRUE(position->isChecked());
-    EXPECT_TRUE(play->isChecked());
+    QString caption = position->text();
+    if (!game().playCaptions.isEmpty()) {
+        QRadioButton* play = radio(QStringLiteral("opTDG(%1)").arg(game().startDirect ? 0 : 1));
+        EXPECT_TRUE(play->isChecked());
+        caption += play->text();
+    }
     EXPECT_EQ(w.session().kind().table, game().kindTable(game().startPosition, game().startDirect));
-    EXPECT_EQ(w.session().kind().caption, position->text() + play->text());
+    EXPECT_EQ(w.session().kind().caption, caption);
     EXPECT_EQ(w.session().kind().direct, game().startDirect);
     EXPECT_TRUE(w.session().killMode());
-    EXPECT_EQ(edit("Text4")->text(), vb::formatDate(QDate::currentDate()));
+    if (game().procedures.entry.hasDateBox) {
+        EXPECT_EQ(edit("Text4")->text(), writeDateBox(QDate::currentDate(), game()));
+    }
     EXPECT_EQ(readSetting(QStringLiteral("GsZl")), game().hasLotteryKind ? QStringLiteral("53") : QString());
-    // Empty grids: the header rows only, no issue proposed.
+    // Empty grids: the header rows only, no issue proposed beyond the game's first.
     EXPECT_EQ(historyGrid()->rows(), 1);
     EXPECT_EQ(historyGrid()->cols(), game().positions + 1);
     EXPECT_EQ(control<FlexGrid>(QStringLiteral("MSFlexGrid2"))->rows(), 1);
-    EXPECT_EQ(edit("Text1")->text(), QString());
+    EXPECT_EQ(edit("Text1")->text(), game().startIssue);
     EXPECT_TRUE(dialogs().prompts().empty());
 }
 INSTANTIATE_TEST_SUITE_P(Programs, StartupWindow, ::testing::ValuesIn(programsWith(WindowFeature::Startup)),
@@ -84,12 +89,14 @@ TEST_P(TypedDrawWindow, IsStoredAndTheRowMovesOn) {
     seedDraws(QStringLiteral("2016120"), 3);
     frmMain& w = openWindow();
     ASSERT_EQ(edit("Text1")->text(), QStringLiteral("2016123"));
-    edit("Text4")->setText(QStringLiteral("2016-10-18"));
+    const bool dated = game().procedures.entry.hasDateBox;
+    if (dated) edit("Text4")->setText(writeDateBox(QDate(2016, 10, 18), game()));
+    const int width = game().procedures.entry.boxChars;
     std::vector<int> digits;
     QString typed;
     for (int i = 1; i <= positions; ++i) {
         digits.push_back(i % 10);
-        typed += QString::number(i % 10);
+        typed += QStringLiteral("%1").arg(i % 10, width, 10, QLatin1Char('0'));
     }
 
     focus(box(1));
@@ -110,7 +117,9 @@ TEST_P(TypedDrawWindow, IsStoredAndTheRowMovesOn) {
     EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2016123"));
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016124"));
     EXPECT_EQ(w.issueText(), QStringLiteral("2016124"));
-    EXPECT_EQ(edit("Text4")->text(), vb::formatDate(stepDrawDate(QDate(2016, 10, 18), game())));
+    if (dated) {
+        EXPECT_EQ(edit("Text4")->text(), writeDateBox(stepDrawDate(QDate(2016, 10, 18), game()), game()));
+    }
     EXPECT_EQ(focused(), box(1));
     for (int i = 1; i <= positions; ++i)
         EXPECT_EQ(box(i)->text(), QString()) << "box " << i;

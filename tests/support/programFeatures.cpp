@@ -4,8 +4,10 @@
 
 std::vector<std::string> programsWith(WindowFeature feature) {
     static const std::map<WindowFeature, std::vector<std::string>> programs{
-        {WindowFeature::Startup, {"tarvik", "brenok", "kosmar"}},
-        {WindowFeature::TypedDraw, {"tarvik", "brenok", "kosmar"}},
+        {WindowFeature::Startup,
+         {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira", "glimon"}},
+        {WindowFeature::TypedDraw,
+         {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira", "glimon"}},
         {WindowFeature::TypedFormula,
          {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},
         {WindowFeature::Calculate, {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},

@@ -16,8 +16,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -295,8 +297,6 @@ using hurvat_complete = HurvatWindowTest;
 
 TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
-    // The formula as its typed text "[红球杀]红一码+红蓝和尾+3" stores it.
-    seedFormula(QStringLiteral("Gongshi1"), true, QStringLiteral("L1A+L7P+3"));
     for (int y = 2016; y <= 2017; ++y)
         servePage(y, redBlueDraws(y, 1, 154));
     servePage(2018, redBlueDraws(2018, 1, 40));
@@ -314,9 +314,17 @@ TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
     EXPECT_EQ(storedIssues().last(), QStringLiteral("2018041"));
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018042"));
 
-    // The formula is verified over the new history: its rate is shown.
+    // The typed formula is stored and verified over the new history: its rate is shown.
+    edit("Text2")->setText(QStringLiteral("[红球杀]红一码+红蓝和尾+3"));
+    click(control<QPushButton>(QStringLiteral("Command1")));
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
     ASSERT_EQ(formulas->rows(), 2);
+    EXPECT_EQ(formulas->textMatrix(1, 1), QStringLiteral("[红球杀]红一码+红蓝和尾+3"));
+    auto* tabs = control<QTabBar>(QStringLiteral("TabStrip1"));
+    const QPoint at = tabs->tabRect(1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(tabs, &press);
     EXPECT_EQ(formulas->textMatrix(1, 1), QStringLiteral("L1A+L7P+3"));
     EXPECT_TRUE(formulas->textMatrix(1, 5).contains(QStringLiteral("% (")))
         << formulas->textMatrix(1, 5).toStdString();

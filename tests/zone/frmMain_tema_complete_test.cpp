@@ -1,6 +1,6 @@
 // Oskeln's and Redmira's main work over a fresh program folder, by control
 // names: the online update from local pages, a typed draw under the proposed
-// issue, a formula's rate, the calculation's ranking and a stored search.
+// issue, a typed formula and its rate, the calculation's ranking and a stored search.
 #include "support/LoopbackServer.h"
 #include "support/drawPage.h"
 #include "support/ui_MainWindowFixture.h"
@@ -37,7 +37,6 @@ protected:
                          LoopbackServer::Response::page(lists ? drawListPage(draws) : drawPage(draws, 2)));
         }
         writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
-        seedFormula(QStringLiteral("Gongshi1"), true, QStringLiteral("L1A+L6R+3"));
         frmMain& w = openWindow();
         w.setOnlineClock(2018, 2000ms);
 
@@ -57,8 +56,11 @@ protected:
         ASSERT_EQ(storedIssues().last(), QStringLiteral("2018021"));
         EXPECT_EQ(issue->text(), QStringLiteral("2018022"));
         EXPECT_EQ(dialogs().prompts().size(), 3u) << "the question, the address and the closing counts only";
+        control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("[平码杀]平一码+平特和尾+3"));
+        click(control<QPushButton>(QStringLiteral("Command1")));
         FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
         ASSERT_EQ(formulas->rows(), 2);
+        EXPECT_EQ(formulas->textMatrix(1, 1), QStringLiteral("[平码杀]平一码+平特和尾+3"));
         EXPECT_FALSE(formulas->textMatrix(1, 5).isEmpty());
 
         click(control<QRadioButton>(QStringLiteral("Option6(1)")));
@@ -68,6 +70,7 @@ protected:
         EXPECT_EQ(kills.at(10), 1);
 
         const FormulaStore tables(w.session().formulaDb().db(), game());
+        EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1"))[0].gongshi, QStringLiteral("L1A+L6R+3"));
         const size_t asked = dialogs().prompts().size();
         const int before = tables.count(QStringLiteral("Gongshi1"));
         const SearchStep step = searchAndStore(w, control<QPushButton>(QStringLiteral("Command22")));
