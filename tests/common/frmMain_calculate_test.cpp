@@ -97,6 +97,17 @@ TEST_P(CalculateWindow, RankingShowsTheChosenFormulasVote) {
         EXPECT_TRUE(r->detailButton()->isVisible());
         EXPECT_EQ(votesOf(w.session().voteTallies().at(w.session().kind().position).err),
                   (std::map<int, int>{{*killed, 1}}));
+    } else if (game().singleVotesAtPosition && !w.session().kind().direct) {
+        // The second play counts into the kind's position: one tab of it.
+        frmErrarrLei* r = rankingByPosition();
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->isVisible());
+        auto* tabs = r->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        ASSERT_EQ(tabs->count(), 1);
+        const int position = w.session().kind().position;
+        EXPECT_EQ(tabs->tabText(0), game().rankingTabCaptions.value(position - 1));
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(position).err), (std::map<int, int>{{*killed, 1}}));
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(0).err), (std::map<int, int>{}));
     } else if (w.session().kind().direct) {
         // By position, one tab for each position up to the kind's.
         frmErrarrLei* r = rankingByPosition();

@@ -8,7 +8,8 @@ std::vector<std::string> programsWith(WindowFeature feature) {
         {WindowFeature::TypedDraw, {"tarvik", "brenok", "kosmar"}},
         {WindowFeature::TypedFormula,
          {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},
-        {WindowFeature::Calculate, {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},
+        {WindowFeature::Calculate,
+         {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira", "glimon"}},
     };
     return programs.at(feature);
 }
