@@ -361,15 +361,15 @@ TEST_F(frmMain_zone_calculate, SettingsNeverConfirmedOpenNoWindow) {
     EXPECT_EQ(votesOf(w.session().voteTallies().at(1).eTrr), (std::map<int, int>{}));
 }
 
-// Per zone program: the formula grid's sort by a statistic column.
+// Per ball program: the formula grid's sort by a statistic column.
 using frmMain_zone_results = PerProgram<CalculateTest>;
 
 TEST_P(frmMain_zone_results, GridSortColoursTheCalculatedValues) {
     static const std::map<std::string, int> kinds{
-        {"varnel", 1}, {"hurvat", 2}, {"oskeln", 2}, {"redmira", 3}};
+        {"varnel", 1}, {"hurvat", 2}, {"oskeln", 2}, {"redmira", 3}, {"glimon", 5}};
     const int kind = kinds.at(GetParam());
     seedDraws(QStringLiteral("2016001"), 3);
-    const QString table = QStringLiteral("Gongshi%1").arg(kind);
+    const QString table = game().kindTable(kind, game().startDirect);
     for (const char* f : {"1", "2", "3"})
         seedFormula(table, true, QString::fromLatin1(f));
     frmMain& w = openWindow();
@@ -390,6 +390,7 @@ TEST_P(frmMain_zone_results, GridSortColoursTheCalculatedValues) {
     EXPECT_EQ(order, (QStringList{"2", "3", "1"}));
 }
 INSTANTIATE_TEST_SUITE_P(Zone, frmMain_zone_results,
-                         ::testing::Values("varnel", "hurvat", "oskeln", "redmira"), programTestName);
+                         ::testing::Values("varnel", "hurvat", "oskeln", "redmira", "glimon"),
+                         programTestName);
 
 } // namespace
