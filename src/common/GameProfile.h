@@ -151,6 +151,18 @@ struct GameProfile {
     // (the zone games). Otherwise the first play votes by position and the
     // second into row 0.
     bool votesByKind = false;
+    // The second play's vote runs count into tally position CurPosition
+    // rather than 0, and their ranking window is the one by position with a
+    // single tab for that position.
+    bool singleVotesAtPosition = false;
+    // The best walks of one run share taken flags: the numbers a pass leaves
+    // without a vote count as covered at every later pass of the run, and a
+    // pass recounts voted or taken numbers after each chosen formula.
+    bool bestCarriesUnvoted = false;
+    // The ranking window by position picks numbers across its tabs (none
+    // twice), shows each tab's first pick under "计算结果", and re-sorts a
+    // tab on a single click.
+    bool rankingPicks = false;
     // Header of the ranking summary's column of numbers.
     QString rankingSummaryHeader = QStringLiteral("号码");
     // Columns of the detailed list: with the rate column (6) or without (5).

@@ -69,7 +69,8 @@ bool Session::appendDraw(const QString& issue, const DrawDate& date, const std::
         return false;
     }
     std::vector<int> prev = m_prevDraw;
-    const std::vector<int> values = m_profile.procedures.deriveDraw(m_profile, digits, prev, issue, date, std::nullopt);
+    const std::vector<int> values =
+        m_profile.procedures.deriveDraw(m_profile, digits, prev, issue, date, std::nullopt);
     if (!appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}, error)) return false;
     m_prevDraw = std::move(prev);
     return true;
@@ -128,6 +129,7 @@ bool Session::vote(VoteProcedure procedure, const QString& pastIssue) {
     const VoteInput in{m_profile,  m_history,       store,        m_cache,   m_formulaState,
                        m_killMode, m_kind.position, m_kind.table, pastIssue, m_bestSettings};
     VoteRun run = runVoteProcedure(procedure, in, m_tallies);
+    if (!run.refused) m_pickCount = run.pickCount;
     if (!run.handOver) return false;
     if (isChosenMethod(procedure)) m_counted = run.counted;
     m_lastVoteRun = std::move(run);

@@ -80,6 +80,9 @@ public:
     const CountedFormulas& countedFormulas() const { return m_counted; }
     // The last vote run that reached its ranking window.
     const VoteRun& lastVoteRun() const { return m_lastVoteRun; }
+    // PickCount: set by every vote run that was not refused, also one that
+    // stopped before its ranking window.
+    int pickCount() const { return m_pickCount; }
     BestSettings& bestSettings() { return m_bestSettings; }
     const BestSettings& bestSettings() const { return m_bestSettings; }
     // PastIssueCount, PastIssue, PastDraw, PastRank of the last per-issue vote list.
@@ -159,6 +162,7 @@ private:
     CountedFormulas m_counted;
     BestSettings m_bestSettings;
     VoteRun m_lastVoteRun;
+    int m_pickCount = 1;
     PastVotes m_pastVotes;
     std::unique_ptr<SearchSession> m_search;
 };

@@ -53,14 +53,11 @@ void buildDigitCatalogue(GameProfile& p) {
         add(QString::fromLatin1(issueCodes[i]), QString::fromUtf8(issueNames[i]));
 }
 
-namespace {
-
-// The four bounds that differ by kind (lowest rate, highest longest miss run,
-// lowest longest hit run, lowest last hit run) within the bounds every kind
-// shares.
 std::array<float, 10> searchBounds(float rate, float maxMiss, float maxHit, float lastHit) {
     return {rate, 100, 0, maxMiss, maxHit, 32768, 0, 0, lastHit, 32768};
 }
+
+namespace {
 
 // Group kinds search with looser bounds the more positions they test: row
 // k - 2 serves option k's group kind.

@@ -17,5 +17,10 @@ void buildDigitCatalogue(GameProfile& profile);
 // option down, then the group tables.
 void buildDigitKinds(GameProfile& profile, const NumberRange& numbers = NumberRange{0, 9});
 
+// The formula search's ten default bounds from the four that differ by kind
+// (lowest rate, highest longest miss run, lowest longest hit run, lowest last
+// hit run) within those every kind shares.
+std::array<float, 10> searchBounds(float rate, float maxMiss, float maxHit, float lastHit);
+
 // Attribute word of a per-position letter ("码" for A, "邻号和" for L ...).
 QString digitAttributeWord(QChar letter, const DigitLetters& letters);

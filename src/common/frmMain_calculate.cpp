@@ -86,14 +86,23 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
     QWidget* shown = nullptr;
     // A new window is placed once its lists have given it its width.
     bool created = false;
-    if (byPosition) {
+    if (byPosition || m_profile.singleVotesAtPosition) {
         if (!m_frmErrarrLei) {
             m_frmErrarrLei = new frmErrarrLei(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarrLei->setAttribute(Qt::WA_DeleteOnClose);
             created = true;
         }
-        m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(),
-                                     m_session->kind().position);
+        if (m_profile.rankingPicks) {
+            // The tabs are the positions the run passed, in its order.
+            std::vector<int> positions;
+            for (const VotePass& pass : m_session->lastVoteRun().passes)
+                positions.push_back(pass.position);
+            m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(), positions,
+                                         m_session->pickCount());
+        } else {
+            m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(),
+                                         m_session->kind().position);
+        }
         m_frmErrarrLei->detailButton()->setVisible(chosen);
         shown = m_frmErrarrLei;
     } else {

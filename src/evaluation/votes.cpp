@@ -129,7 +129,7 @@ int bestLimit(const NumberRange& range, bool kill, int keepLimit) {
 }
 
 VotePass bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                  VoteTallies& tallies) {
+                  VoteTallies& tallies, std::vector<char>* taken) {
     const std::vector<FormulaRecord> set = in.store.modeFormulas(table, in.kill);
     VotePass pass{position, table, int(set.size()), {}, {}};
     const std::vector<FormulaRecord> order = bestOrder(set, in.state, table, in.kill, in.best);
@@ -140,18 +140,28 @@ VotePass bestPass(const VoteInput& in, const QString& table, int position, int t
     const int limit = bestLimit(range, in.kill, in.best.keepLimit);
     const ColumnData data = columnDataOf(in.history);
     std::vector<int> counts(size_t(tallies.numberSlots()), 0);
+    auto covered = [&](int n) { return counts[size_t(n)] > 0 || (taken && (*taken)[size_t(n)]); };
     int distinct = 0;
     for (const FormulaRecord& f : order) {
-        // One formula adds at most one number, so the limit is met, never passed.
+        // Without taken numbers one formula adds at most one number, so the
+        // limit is met, never passed.
         if (distinct >= limit) break;
         pass.walk.push_back(f.idx);
-        if (!in.state.isSelected(table, f.idx) || targetDraw < 0) continue;
+        if (!in.state.isSelected(table, f.idx)) continue;
         const std::optional<int> r =
-            remainderOf(range, evaluateFormulaAt(in.cache.get(f.gongshi), data, targetDraw));
-        if (!r) continue;
-        in.state.setCalcValue(table, in.kill, f.idx, QString::number(*r));
-        if (!isVotedNumber(range, *r)) continue;
-        if (counts[size_t(*r)]++ == 0) ++distinct;
+            targetDraw < 0 ? std::nullopt
+                           : remainderOf(range, evaluateFormulaAt(in.cache.get(f.gongshi), data, targetDraw));
+        if (r) {
+            in.state.setCalcValue(table, in.kill, f.idx, QString::number(*r));
+            if (isVotedNumber(range, *r)) ++counts[size_t(*r)];
+        }
+        distinct = 0;
+        for (int n = range.low; n <= range.high; ++n)
+            distinct += covered(n) ? 1 : 0;
+    }
+    if (taken) {
+        for (int n = range.low; n <= range.high; ++n)
+            if (counts[size_t(n)] == 0) (*taken)[size_t(n)] = 1;
     }
     tallies.set(position, positionVotesOf(counts, in.kill));
     return pass;
@@ -171,13 +181,16 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
         return run;
     }
     const bool chosen = isChosenMethod(procedure);
+    run.pickCount = chosen ? 1 : in.best.keepLimit;
     if (!chosen && !in.best.confirmed()) {
         run.handOver = false;
         return run;
     }
+    std::vector<char> taken(size_t(tallies.numberSlots()), 0);
     auto pass = [&](const QString& table, int position) {
         return chosen ? chosenPass(in, table, position, target.draw, tallies)
-                      : bestPass(in, table, position, target.draw, tallies);
+                      : bestPass(in, table, position, target.draw, tallies,
+                                 in.profile.bestCarriesUnvoted ? &taken : nullptr);
     };
     if (isByPosition(procedure) && in.profile.votesByKind) {
         run.passes.push_back(pass(in.curTable, in.curPosition));
@@ -188,7 +201,7 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
             run.passes.push_back(pass(run.curTable, p));
         }
     } else {
-        run.passes.push_back(pass(in.curTable, 0));
+        run.passes.push_back(pass(in.curTable, in.profile.singleVotesAtPosition ? in.curPosition : 0));
     }
     if (chosen && !run.passes.empty())
         run.counted = CountedFormulas{run.passes.back().table, in.kill, run.passes.back().counted};

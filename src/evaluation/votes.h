@@ -89,6 +89,9 @@ struct VoteRun {
     std::vector<VotePass> passes; // in position order
     QString curTable;             // CurTable after the run
     CountedFormulas counted;      // chosen-formula runs: the last pass's
+    // PickCount: how many numbers a tab of a picking ranking window takes;
+    // 1 after the chosen formulas, KeepLimit after the best ones.
+    int pickCount = 1;
 };
 
 // Everything a procedure reads; `state` receives the computed values.
@@ -123,8 +126,11 @@ int bestLimit(const NumberRange& range, bool kill, int keepLimit);
 // One best-formula pass: the walk in bestOrder() until `bestLimit` different
 // numbers are voted; each chosen formula walked gets its remainder on the
 // target draw as its computed value, every other formula of the set none.
+// With `taken` (indexed by number, shared by the passes of one run) a taken
+// number counts as covered, the count is redone after every chosen formula,
+// and the numbers the pass leaves without a vote become taken.
 VotePass bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                  VoteTallies& tallies);
+                  VoteTallies& tallies, std::vector<char>* taken = nullptr);
 
 // Runs `procedure` (the dispatch of Command23).
 VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTallies& tallies);

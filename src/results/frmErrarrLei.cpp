@@ -7,6 +7,9 @@
 #include "results/frmErrarrPage.h"
 #include "results/ranking.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -34,12 +37,24 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
     for (int k = 1; k <= profile.kindOptions(); ++k) {
         auto* page = new ErrarrPage(QStringLiteral("(%1)").arg(k), profile.rankingTabWidthCols, m_stack);
         page->setObjectName(QStringLiteral("Picture1(%1)").arg(k));
+        page->setResortOnClick(profile.rankingPicks);
         m_stack->addWidget(page);
         m_pages.push_back(page);
     }
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i < m_stack->count()) m_stack->setCurrentIndex(i);
     });
+    if (profile.rankingPicks) {
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(QStringLiteral("计算结果"), this);
+        label->setObjectName(QStringLiteral("Label1"));
+        Text1 = new QLineEdit(this);
+        Text1->setObjectName(QStringLiteral("Text1"));
+        Text1->setReadOnly(true);
+        row->addWidget(label);
+        row->addWidget(Text1, 1);
+        body()->addLayout(row);
+    }
     addButtons(Qt::AlignRight);
 }
 
@@ -48,25 +63,44 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, int curPo
         activateKind(tallies, kill, curPosition);
         return;
     }
-    const int last = std::min(curPosition, int(m_pages.size()));
+    std::vector<int> positions;
+    for (int k = 1; k <= curPosition; ++k)
+        positions.push_back(k);
+    FormActivate(tallies, kill, positions, 1);
+}
+
+void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, const std::vector<int>& positions,
+                                int pickCount) {
+    if (!TabStrip1) return;
+    const BusyPointer busy;
+    const size_t tabs = std::min(positions.size(), m_pages.size());
     {
         const QSignalBlocker block(TabStrip1);
         while (TabStrip1->count() > 0)
             TabStrip1->removeTab(0);
     }
+    std::vector<bool> picked;
+    QString pickResult;
     RankingList list;
-    for (int k = 1; k <= last; ++k) {
-        TabStrip1->addTab(profile().rankingTabCaptions.value(k - 1));
-        const KindSpec* kind = profile().kindOf(k, true);
-        list = rankingListOf(kind ? kind->voteRange : profile().tallyRange(), tallies, k);
-        page(k)->fill(list, kill);
+    for (size_t i = 0; i < tabs; ++i) {
+        const int p = positions[i];
+        ErrarrPage* shown = m_pages[i];
+        TabStrip1->addTab(profile().rankingTabCaptions.value(p - 1));
+        const KindSpec* kind = profile().kindOf(p, true);
+        list = rankingListOf(kind ? kind->voteRange : profile().tallyRange(), tallies, p);
+        shown->fill(list, kill);
+        if (!Text1) continue;
+        const TabPicks picks = pickNumbers(list, kill, pickCount, picked);
+        shown->markPassedOver(picks.passedOver);
+        if (picks.first) pickResult += QString::number(*picks.first) + QLatin1Char(' ');
     }
+    if (Text1) Text1->setText(pickResult);
     // The work table ends holding the last tab's position, as after a refill per tab.
-    if (last >= 1) refillErrarrLei(formulaDb().db(), list, nullptr);
+    if (tabs >= 1) refillErrarrLei(formulaDb().db(), list, nullptr);
     TabStrip1->setCurrentIndex(0);
     m_stack->setCurrentIndex(0);
-    for (int k = 1; k <= last; ++k)
-        widenFor(*page(k));
+    for (size_t i = 0; i < tabs; ++i)
+        widenFor(*m_pages[i]);
 }
 
 void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPosition) {

@@ -1,11 +1,14 @@
 #include "results/frmErrarrPage.h"
 
+#include "platform/FlexGridModel.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/WheelHook.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +71,16 @@ void ErrarrPage::fill(const RankingList& list, bool kill) {
     MSFlexGrid1->show();
     writeSummaryGrid(*MSFlexGrid3->gridModel(), countSummary(m_current, kill), m_summaryHeader);
     shareWidth();
+}
+
+void ErrarrPage::markPassedOver(const std::vector<int>& numbers) {
+    constexpr int kGrey = 0x808080;
+    FlexGridModel& grid = *MSFlexGrid1->gridModel();
+    for (int r = 1; r <= int(m_current.size()); ++r) {
+        const bool grey =
+            std::find(numbers.begin(), numbers.end(), m_current[size_t(r - 1)].num) != numbers.end();
+        grid.setCellBackColor(r, 1, grey ? kGrey : -1);
+    }
 }
 
 RankingList ErrarrPage::exportRows() {

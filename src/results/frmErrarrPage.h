@@ -28,6 +28,8 @@ public:
 
     // FillErrGrids: `list` (numbers ascending) becomes the page's list.
     void fill(const RankingList& list, bool kill);
+    // Grey behind the numbers of `numbers` (column 1), plain behind the rest.
+    void markPassedOver(const std::vector<int>& numbers);
     // The export's rows, which become the current order.
     RankingList exportRows();
 

@@ -42,6 +42,27 @@ RankingList fillOrder(const RankingList& list, bool kill, bool reversed) {
     return ordered(list, rankingDescending(kill, reversed), [](const NumberTally& t) { return t.eTrr; });
 }
 
+TabPicks pickNumbers(const RankingList& list, bool kill, int pickCount, std::vector<bool>& picked) {
+    TabPicks picks;
+    int j = 0;
+    for (const NumberTally& t : fillOrder(list, kill, false)) {
+        if (t.num < 0) continue;
+        if (size_t(t.num) >= picked.size()) picked.resize(size_t(t.num) + 1, false);
+        if (j < pickCount && picked[size_t(t.num)]) {
+            picks.passedOver.push_back(t.num);
+            continue;
+        }
+        if (j >= pickCount) {
+            if (j == 0) picks.first = t.num;
+            break;
+        }
+        picked[size_t(t.num)] = true;
+        picks.taken.push_back(t.num);
+        if (++j == 1) picks.first = t.num;
+    }
+    return picks;
+}
+
 std::optional<RankingList> resortOrder(const RankingList& list, int column, bool kill, bool reversed) {
     const bool descending = rankingDescending(kill, reversed);
     switch (column) {

@@ -39,6 +39,18 @@ bool rankingDescending(bool kill, bool reversed);
 // The fill's order: by every vote (ETrrcount). Equal counts keep numbers
 // ascending in either direction, as do the other orders.
 RankingList fillOrder(const RankingList& list, bool kill, bool reversed);
+// What one tab of a picking ranking window took.
+struct TabPicks {
+    std::vector<int> taken;      // in pick order
+    std::vector<int> passedOver; // taken by an earlier tab before this one was done: shown grey
+    std::optional<int> first;    // the number PickResult gets; none for an empty list
+};
+// The picks of one tab: in the mode's fill order (never the reversed one), the
+// first `pickCount` numbers not in `picked`, which gains them. The number after
+// the last pick ends the tab; PickResult takes the first number not passed
+// over, so a `pickCount` of 0 or less takes nothing but still names the top one.
+TabPicks pickNumbers(const RankingList& list, bool kill, int pickCount, std::vector<bool>& picked);
+
 // The re-sort's order by number-grid column 1 (num), 2 (ETrrcount), 3
 // (Errcount) or 4 (Trrcount); nullopt for any other column.
 std::optional<RankingList> resortOrder(const RankingList& list, int column, bool kill, bool reversed);

@@ -97,6 +97,17 @@ TEST_P(CalculateWindow, RankingShowsTheChosenFormulasVote) {
         EXPECT_TRUE(r->detailButton()->isVisible());
         EXPECT_EQ(votesOf(w.session().voteTallies().at(w.session().kind().position).err),
                   (std::map<int, int>{{*killed, 1}}));
+    } else if (game().singleVotesAtPosition && !w.session().kind().direct) {
+        // The second play counts into the kind's position: one tab of it.
+        frmErrarrLei* r = rankingByPosition();
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->isVisible());
+        auto* tabs = r->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        ASSERT_EQ(tabs->count(), 1);
+        const int position = w.session().kind().position;
+        EXPECT_EQ(tabs->tabText(0), game().rankingTabCaptions.value(position - 1));
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(position).err), (std::map<int, int>{{*killed, 1}}));
+        EXPECT_EQ(votesOf(w.session().voteTallies().at(0).err), (std::map<int, int>{}));
     } else if (w.session().kind().direct) {
         // By position, one tab for each position up to the kind's.
         frmErrarrLei* r = rankingByPosition();
@@ -350,15 +361,15 @@ TEST_F(frmMain_zone_calculate, SettingsNeverConfirmedOpenNoWindow) {
     EXPECT_EQ(votesOf(w.session().voteTallies().at(1).eTrr), (std::map<int, int>{}));
 }
 
-// Per zone program: the formula grid's sort by a statistic column.
+// Per ball program: the formula grid's sort by a statistic column.
 using frmMain_zone_results = PerProgram<CalculateTest>;
 
 TEST_P(frmMain_zone_results, GridSortColoursTheCalculatedValues) {
     static const std::map<std::string, int> kinds{
-        {"varnel", 1}, {"hurvat", 2}, {"oskeln", 2}, {"redmira", 3}};
+        {"varnel", 1}, {"hurvat", 2}, {"oskeln", 2}, {"redmira", 3}, {"glimon", 5}};
     const int kind = kinds.at(GetParam());
     seedDraws(QStringLiteral("2016001"), 3);
-    const QString table = QStringLiteral("Gongshi%1").arg(kind);
+    const QString table = game().kindTable(kind, game().startDirect);
     for (const char* f : {"1", "2", "3"})
         seedFormula(table, true, QString::fromLatin1(f));
     frmMain& w = openWindow();
@@ -379,6 +390,7 @@ TEST_P(frmMain_zone_results, GridSortColoursTheCalculatedValues) {
     EXPECT_EQ(order, (QStringList{"2", "3", "1"}));
 }
 INSTANTIATE_TEST_SUITE_P(Zone, frmMain_zone_results,
-                         ::testing::Values("varnel", "hurvat", "oskeln", "redmira"), programTestName);
+                         ::testing::Values("varnel", "hurvat", "oskeln", "redmira", "glimon"),
+                         programTestName);
 
 } // namespace

@@ -544,4 +544,32 @@ TEST_F(PastResultsTest, EveryDigitGame) {
     }
 }
 
+// Glimon: the list opens on the position chosen in the main window, ranks
+// 1..15 and rebuilds for another position from that position's draws.
+TEST_F(PastResultsTest, GlimonListByPlace) {
+    const GameProfile& p = glimonProfile();
+    useGame(p);
+    seedBallDraws(QStringLiteral("2016001"), 5);
+    seedFormula(QStringLiteral("Gongshi3D"), true, QStringLiteral("L1A+L2A"));
+    openWindow();
+    click(control<QRadioButton>(QStringLiteral("optXing(3)")));
+    click(control<QRadioButton>(QStringLiteral("opTDG(0)")));
+    voteList(dlg::Answer::OK);
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->listPosition(), 3);
+    EXPECT_TRUE(child<QRadioButton>(list(), QStringLiteral("Option2(3)"))->isChecked());
+    EXPECT_EQ(child<QRadioButton>(list(), QStringLiteral("Option2(5)"))->text(), QStringLiteral("第五"));
+    EXPECT_EQ(list()->findChild<QRadioButton*>(QStringLiteral("opTDG(0)")), nullptr);
+    FlexGrid* g = gridOf(list());
+    EXPECT_EQ(g->textMatrix(0, 7), QStringLiteral("排列1"));
+    EXPECT_EQ(g->textMatrix(0, 21), QStringLiteral("排列15"));
+    EXPECT_EQ(g->textMatrix(0, 22), QStringLiteral("Err值1"));
+    const std::vector<int>& drawn = window().session().pastVotes().draws.back();
+    EXPECT_EQ(g->textMatrix(g->rows() - 1, 1), QString::number(drawn[2]));
+
+    click(child<QRadioButton>(list(), QStringLiteral("Option2(5)")));
+    click(child<QPushButton>(list(), QStringLiteral("Command2")));
+    EXPECT_EQ(g->textMatrix(g->rows() - 1, 1), QString::number(drawn[4]));
+}
+
 } // namespace

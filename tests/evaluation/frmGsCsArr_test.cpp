@@ -90,4 +90,22 @@ TEST_F(frmGsCsArrTest, EveryShowingPutsTheDesignLimitBack) {
     EXPECT_TRUE(option(2, 2)->isChecked()) << "the choices of the last OK stay";
 }
 
+// Glimon starts from "1" and keeps what the last OK left.
+TEST(frmGsCsArrGlimon, LimitTypedStaysForTheNextShowing) {
+    ScriptedDialogs dialogs;
+    BestSettings settings;
+    frmGsCsArr window(glimonProfile(), settings);
+    auto* text = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(text->text(), QStringLiteral("1"));
+    text->setText(QStringLiteral("5"));
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(settings.keepLimit, 5);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(text->text(), QStringLiteral("5"));
+}
+
 } // namespace

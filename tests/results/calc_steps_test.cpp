@@ -131,6 +131,7 @@ TEST(CalcSteps, DrawnBallsPerGame) {
         {hurvatProfile(), {2, 3, 8, 17, 29, 33, 13}, "02 03 08 17 29 33+13", 2400},
         {oskelnProfile(), {3, 7, 12, 13, 15, 22, 30, 31}, "03 07 12 13 15 22 30+31", 2600},
         {redmiraProfile(), {2, 9, 10, 11, 17, 24, 30, 1}, "02 09 10 11 17 24 30+01", 2600},
+        {glimonProfile(), {2, 3, 5, 7, 11}, "02 03 05 07 11", 1600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drawn);

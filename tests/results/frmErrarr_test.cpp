@@ -1,7 +1,7 @@
 // The ranking windows and the detailed list, offscreen: the fill from the
 // tallies, the double-click re-sorts, the tabs by position, the zone games'
-// one view, and the exports "ErrarrLei.xlsx" and "gongshi.xlsx" read back
-// from the written workbooks.
+// one view, Glimon's picks across its tabs, and the exports "ErrarrLei.xlsx"
+// and "gongshi.xlsx" read back from the written workbooks.
 #include "results/frmErrarr.h"
 
 #include "evaluation/VoteTallies.h"
@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -355,7 +356,8 @@ TEST_F(frmErrarrLei_zone, ExportAndDetailedList) {
     EXPECT_EQ(cells.count(QStringLiteral("B13")), 1u);
     EXPECT_EQ(cells.count(QStringLiteral("B14")), 0u) << "12 numbers after the header";
 
-    for (const GameProfile* p : {&varnelProfile(), &hurvatProfile(), &oskelnProfile(), &redmiraProfile()}) {
+    for (const GameProfile* p :
+         {&varnelProfile(), &hurvatProfile(), &oskelnProfile(), &redmiraProfile(), &glimonProfile()}) {
         SCOPED_TRACE(p->id.toStdString());
         const std::vector<QStringList> rows{{"前区和数", "前区", "杀", "7"}};
         frmXxlb list(rows, program->folder(), nullptr, p->detailColumns);
@@ -372,6 +374,105 @@ TEST_F(frmErrarrLei_zone, ExportAndDetailedList) {
         EXPECT_EQ(sheet.count(QStringLiteral("F1")), 0u);
     }
     EXPECT_EQ(tarvikProfile().detailColumns, 6);
+}
+
+// ---------------------------------------------------------------- picks
+
+constexpr int kGrey = 0x808080;
+
+// A game that picks: each tab takes numbers no earlier tab took (grey where
+// passed over), the first picks show under "计算结果", a click re-sorts one tab.
+class GlimonRanking : public ::testing::Test {
+protected:
+    // Every number of `position` gets 5 votes but those named.
+    void vote(int position, const std::map<int, int>& votes, bool kill = true, int others = 5) {
+        std::vector<int> counts(16, 0);
+        for (int n = 1; n <= 15; ++n)
+            counts[size_t(n)] = votes.count(n) ? votes.at(n) : others;
+        tallies.set(position, positionVotesOf(counts, kill));
+    }
+    FlexGrid* numbers(int k) { return window.findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1(%1)").arg(k)); }
+    FlexGrid* summary(int k) { return window.findChild<FlexGrid*>(QStringLiteral("MSFlexGrid3(%1)").arg(k)); }
+    QTabBar* tabs() { return window.findChild<QTabBar*>(QStringLiteral("TabStrip1")); }
+    QString result() { return window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(); }
+    std::vector<int> greyRows(int k) {
+        std::vector<int> rows;
+        for (int r = 1; r < numbers(k)->rows(); ++r)
+            if (numbers(k)->gridModel()->cellBackColor(r, 1) == kGrey) rows.push_back(r);
+        return rows;
+    }
+
+    ScriptedDialogs dialogs;
+    TempProgram program{glimonProfile()};
+    VoteTallies tallies{glimonProfile()};
+    frmErrarrLei window{glimonProfile(), program.formulaDb(), {}, nullptr};
+};
+
+TEST_F(GlimonRanking, LaterTabsPassOverEarlierPicks) {
+    vote(1, {{7, 0}, {2, 1}});
+    vote(2, {{7, 0}, {9, 1}});
+    window.show();
+    window.FormActivate(tallies, true, std::vector<int>{1, 2}, 1);
+    ASSERT_EQ(tabs()->count(), 2);
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("第1"));
+    EXPECT_EQ(tabs()->tabText(1), QStringLiteral("第2"));
+    EXPECT_EQ(column(numbers(2), 1).mid(0, 2), (QStringList{"7", "9"}));
+    EXPECT_EQ(greyRows(1), std::vector<int>{});
+    EXPECT_EQ(greyRows(2), std::vector<int>{1});
+    EXPECT_EQ(result(), QStringLiteral("7 9 "));
+
+    // Two a tab: tab 2 passes over 7 and takes 9 and 1; the grey of the last fill is gone.
+    vote(2, {{7, 0}, {2, 0}, {9, 1}});
+    window.FormActivate(tallies, true, std::vector<int>{1, 2}, 2);
+    EXPECT_EQ(column(numbers(2), 1).mid(0, 4), (QStringList{"2", "7", "9", "1"}));
+    EXPECT_EQ(greyRows(2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(result(), QStringLiteral("7 9 "));
+}
+
+TEST_F(GlimonRanking, GroupShowsOneTabOnThePageOfTabOne) {
+    vote(5, {{11, 0}});
+    window.FormActivate(tallies, true, std::vector<int>{5}, 1);
+    ASSERT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("第5"));
+    EXPECT_EQ(numbers(1)->textMatrix(1, 1), QStringLiteral("11"));
+    EXPECT_EQ(greyRows(1), std::vector<int>{});
+    EXPECT_EQ(result(), QStringLiteral("11 "));
+}
+
+TEST_F(GlimonRanking, VerdictsAndSummaryWithoutVotes) {
+    vote(1, {}, true, 0);
+    vote(2, {{4, 1}}, true, 0);
+    window.FormActivate(tallies, true, std::vector<int>{1, 2}, 1);
+    QStringList byNum;
+    for (int n = 1; n <= 15; ++n)
+        byNum << QString::number(n);
+    EXPECT_EQ(column(numbers(1), 1), byNum);
+    EXPECT_EQ(column(numbers(1), 5), QStringList(15, QStringLiteral("保留")));
+    EXPECT_EQ(numbers(1)->gridModel()->cellForeColor(1, 5), 0);
+    ASSERT_EQ(summary(1)->rows(), 2) << "one count, all fifteen numbers";
+    EXPECT_EQ(summary(1)->textMatrix(1, 1), QStringLiteral("15"));
+    EXPECT_EQ(numbers(2)->textMatrix(15, 1), QStringLiteral("4"));
+    EXPECT_EQ(numbers(2)->textMatrix(15, 5), QStringLiteral("滤杀"));
+    EXPECT_NE(numbers(2)->gridModel()->cellForeColor(15, 5), 0);
+    // Tab 2 passes over 1, which tab 1 took.
+    EXPECT_EQ(result(), QStringLiteral("1 2 "));
+}
+
+TEST_F(GlimonRanking, ClickResortsOneTabAndPicksKeepTheModesOrder) {
+    vote(1, {{3, 0}, {8, 9}});
+    vote(2, {{3, 1}, {6, 0}});
+    window.show();
+    window.FormActivate(tallies, true, std::vector<int>{1, 2}, 1);
+    const QStringList second = column(numbers(2), 1);
+    clickCell(numbers(1), 1, 2);
+    EXPECT_EQ(numbers(1)->textMatrix(1, 1), QStringLiteral("8")) << "most killed first";
+    EXPECT_EQ(column(numbers(2), 1), second);
+
+    // Reversed for viewing, tab 1 still picks its least-killed number.
+    window.FormActivate(tallies, true, std::vector<int>{1, 2}, 1);
+    EXPECT_TRUE(window.page(1)->sortReversed());
+    EXPECT_EQ(numbers(1)->textMatrix(1, 1), QStringLiteral("8"));
+    EXPECT_EQ(result(), QStringLiteral("3 6 "));
 }
 
 } // namespace

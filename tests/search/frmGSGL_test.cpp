@@ -224,6 +224,21 @@ TEST_F(search_window, KosmarPlaysAndKinds) {
     EXPECT_EQ(boxes(0, 9), QStringList({"34", "100", "0", "12", "4", "32768", "0", "0", "2", "32768"}));
 }
 
+TEST_F(search_window, GlimonPlaysKindsAndBounds) {
+    useProgram("glimon");
+    openSearch();
+    EXPECT_EQ(radio("opTDG(0)")->text(), "直选");
+    EXPECT_EQ(radio("opTDG(1)")->text(), "组选");
+    for (int kind : {1, 2, 3, 4, 5, 7, 8, 9, 10})
+        EXPECT_TRUE(in<QLineEdit>(QStringLiteral("Text5(%1)").arg(kind))->isVisibleTo(m_search.get()))
+            << kind;
+    EXPECT_FALSE(in<QLineEdit>("Text5(6)")->isVisibleTo(m_search.get()));
+    choose("optXing(1)");
+    choose("opTDG(0)");
+    choose("Option2(0)");
+    EXPECT_EQ(boxes(0, 9), QStringList({"93.8", "100", "0", "1", "48", "32768", "0", "0", "32", "32768"}));
+}
+
 TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
     useProgram("tarvik");
     seedDraws("2016001", 30);

@@ -68,12 +68,37 @@ TEST(search_settings, DefaultBoundsOfEachGameAndKind) {
         {kosmarProfile(), 6, false, boxesOf({"34", "100", "0", "12", "4", "32768", "0", "0", "2", "32768"})},
         {tarvikProfile(), 14, false,
          boxesOf({"60", "100", "0", "12", "10", "32768", "0", "0", "5", "32768"})},
+        {glimonProfile(), 1, true,
+         boxesOf({"93.8", "100", "0", "1", "48", "32768", "0", "0", "32", "32768"})},
+        {glimonProfile(), 5, false, boxesOf({"12", "100", "0", "32", "2", "32768", "0", "0", "1", "32768"})},
+        {glimonProfile(), 7, true, boxesOf({"86", "100", "0", "2", "24", "32768", "0", "0", "16", "32768"})},
+        {glimonProfile(), 10, false, boxesOf({"38", "100", "0", "8", "10", "32768", "0", "0", "3", "32768"})},
     };
     for (const Case& c : cases) {
         SearchSession s(c.game);
         s.loadThresholds(SettingsStore(c.game.settingsApp));
         EXPECT_EQ(s.boundBoxes(c.kind, c.kill), c.expected) << c.game.id.toStdString() << " kind " << c.kind;
     }
+}
+
+TEST(search_settings, GlimonKindsSectionsAndTuningOrder) {
+    SearchSession s(glimonProfile());
+    EXPECT_EQ(s.kindCount(), 10);
+    const struct {
+        int kind;
+        const char* table;
+        const char* section;
+    } cases[] = {{1, "Gongshi1D", "0"},
+                 {5, "Gongshi5D", "4"},
+                 {6, "", "5"},
+                 {7, "Gongshi2G", "6"},
+                 {10, "Gongshi5G", "9"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.kindTable(c.kind), QString::fromLatin1(c.table)) << c.kind;
+        EXPECT_EQ(SearchSession::sectionOf(c.kind), QString::fromLatin1(c.section)) << c.kind;
+    }
+    EXPECT_TRUE(s.isAbsentKind(6));
+    EXPECT_EQ(s.tuneOrder(), (std::vector<int>{10, 9, 8, 7, 5, 4, 3, 2, 1}));
 }
 
 TEST(search_settings, SaveKindInKeepModeWritesItsOwnSection) {

@@ -10,7 +10,8 @@ std::vector<std::string> programsWith(WindowFeature feature) {
          {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira", "glimon"}},
         {WindowFeature::TypedFormula,
          {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},
-        {WindowFeature::Calculate, {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},
+        {WindowFeature::Calculate,
+         {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira", "glimon"}},
     };
     return programs.at(feature);
 }

@@ -5,6 +5,8 @@
 #include "games/varnel/varnel_online.h"
 #include "zone/zoneCatalogue.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPositions = 5;
@@ -43,6 +45,27 @@ ParamTable paramTable(const QStringList& positionNames) {
     return t;
 }
 
+// The search's default bounds: the direct kinds share one row, each group
+// kind has its own, looser the more positions it tests.
+void setSearchBounds(GameProfile& p) {
+    struct Row {
+        float kill[4];
+        float keep[4];
+    };
+    constexpr Row direct{{93.8f, 1, 48, 32}, {12, 32, 2, 1}};
+    constexpr Row group[] = {
+        {{86, 2, 24, 16}, {20, 24, 4, 1}},
+        {{78, 3, 18, 10}, {30, 16, 6, 2}},
+        {{70, 5, 14, 4}, {38, 10, 8, 2}},
+        {{60, 6, 12, 4}, {38, 8, 10, 3}},
+    };
+    for (KindSpec& kind : p.kinds) {
+        const Row& r = kind.play == 0 ? direct : group[std::clamp(kind.option - 2, 0, 3)];
+        kind.searchKillBounds = searchBounds(r.kill[0], r.kill[1], r.kill[2], r.kill[3]);
+        kind.searchKeepBounds = searchBounds(r.keep[0], r.keep[1], r.keep[2], r.keep[3]);
+    }
+}
+
 } // namespace
 
 const GameProfile& glimonProfile() {
@@ -57,6 +80,7 @@ const GameProfile& glimonProfile() {
         p.playCaptions = {"直选", "组选"};
         p.kindCountsFromLast = false;
         buildDigitKinds(p, NumberRange{1, 15});
+        setSearchBounds(p);
         p.windowTakesFirstDraw = true;
         p.settingsApp = QStringLiteral("15V5ER");
         p.yearDrawCount = 258;
@@ -74,6 +98,18 @@ const GameProfile& glimonProfile() {
         p.historyPositionWidth = 600;
         p.historyLineTwoDigits = true;
         p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
+        p.keepLimitText = QStringLiteral("1");
+        p.keepLimitResetOnShow = false;
+        p.rankingTabCaptions = {"第1", "第2", "第3", "第4", "第5"};
+        p.singleVotesAtPosition = true;
+        p.bestCarriesUnvoted = true;
+        p.rankingPicks = true;
+        p.detailColumns = 5;
+        p.calcValueForeColor = 0xFF0000; // blue
+        p.stepsIssueWidth = 1200;
+        p.stepsDrawnWidth = 1600;
+        p.pastList.frameCaption = QStringLiteral("名次");
+        p.pastList.hasPlays = false;
         buildCatalogue(p);
 
         GameProcedures& g = p.procedures;
@@ -81,10 +117,9 @@ const GameProfile& glimonProfile() {
         g.deriveDraw = computeGlimonColumns;
         g.entry = {2, true};
         g.distinctRuns = {{1, kPositions}};
-        g.online =
-            OnlineSource{2003, QStringLiteral("L5O"),
-                         QStringLiteral("/kaijiang/xw?lotId=223515&chartType=zhfb&spanType=3&span="), nullptr,
-                         ballChartLayout()};
+        g.online = OnlineSource{2003, QStringLiteral("L5O"),
+                                QStringLiteral("/kaijiang/xw?lotId=223515&chartType=zhfb&spanType=3&span="),
+                                nullptr, ballChartLayout()};
         g.paramTable = paramTable(p.positionNames);
         g.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
