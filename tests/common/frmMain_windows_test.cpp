@@ -155,13 +155,14 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     click(control<QPushButton>(QStringLiteral("Command22"))); // the formula search
     EXPECT_EQ(m_modalsChecked, 3);
     QStringList expected{"frmErrarrLei", "frmGsbz", "frmLslb", "frmMain", "frmShuoming"};
-    // A group kind's ranking has a window of its own.
+    // A group kind's ranking has a window of its own, unless its votes stand
+    // at the kind's position in the ranking window.
     for (int k = 1; k <= game().kindOptions(); ++k) {
         if (!game().kindOf(k, false)) continue;
         click(control<QRadioButton>(QStringLiteral("optXing(%1)").arg(k)));
         click(control<QRadioButton>(QStringLiteral("opTDG(1)")));
         calculate();
-        expected << QStringLiteral("frmErrarr");
+        if (!game().singleVotesAtPosition) expected << QStringLiteral("frmErrarr");
         break;
     }
 
