@@ -7,7 +7,7 @@ std::vector<std::string> programsWith(WindowFeature feature) {
         {WindowFeature::Startup, {"tarvik", "brenok", "kosmar"}},
         {WindowFeature::TypedDraw, {"tarvik", "brenok", "kosmar"}},
         {WindowFeature::TypedFormula,
-         {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},
+         {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira", "glimon"}},
         {WindowFeature::Calculate, {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},
     };
     return programs.at(feature);
