@@ -96,6 +96,11 @@ TEST_F(glimon_typed_formula, StoredUnderTheKindItNamesWhichIsShown) {
     EXPECT_EQ(table(), QStringLiteral("Gongshi2D"));
     ASSERT_EQ(grid()->rows(), 2);
     EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("第二码+1=下期生第二直选"));
+
+    // The typed entry has no character test: what compiles is stored.
+    type(QStringLiteral("[第三直选杀]第一码+0.5"));
+    EXPECT_TRUE(dialogs().prompts().empty());
+    EXPECT_EQ(rows("Gongshi3D").back().gongshi, QStringLiteral("L1A+0.5"));
 }
 
 TEST_F(glimon_typed_formula, RefusedTextsChangeNothing) {
