@@ -4,7 +4,7 @@
 // tables, and the all-kinds export and clearing.
 #include "support/LoopbackServer.h"
 #include "support/formulaRows.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_FormulaWindowFixture.h"
 
 #include "common/Session.h"
 #include "formulas/formulaExport.h"
@@ -23,36 +23,11 @@
 
 namespace {
 
-class GlimonFormulaWindowTest : public MainWindowFixture {
+class GlimonFormulaWindowTest : public FormulaWindowFixture {
 protected:
-    GlimonFormulaWindowTest() {
-        sheet::setDocumentOpener([this](const QUrl& url) {
-            opened << url.toLocalFile();
-            return true;
-        });
-    }
-    ~GlimonFormulaWindowTest() override { sheet::setDocumentOpener({}); }
     void SetUp() override { useGame(glimonProfile()); }
-
-    QString inFolder(const QString& name) {
-        return QDir(window().session().formulaDb().folder()).filePath(name);
-    }
-    db::Database& db() { return window().session().formulaDb().db(); }
-    FlexGrid* grid() { return control<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
-    QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
-    QRadioButton* radio(const char* name) { return control<QRadioButton>(QString::fromLatin1(name)); }
     QLineEdit* text2() { return control<QLineEdit>(QStringLiteral("Text2")); }
-    QString dump() { return dumpFormulaTables(db(), game()); }
-    std::vector<FormulaRow> rows(const char* table) {
-        return formulaRows(db(), game(), QString::fromLatin1(table));
-    }
-    void type(const QString& text) {
-        text2()->setText(text);
-        click(button("Command1"));
-    }
     const QString& table() { return window().session().kind().table; }
-
-    QStringList opened;
 };
 
 // ---------------------------------------------------------------- typed entry
