@@ -17,7 +17,7 @@ struct GameProfile;
 class FormulaLineReader {
 public:
     enum class Outcome {
-        Blank,      // nothing left after the cut and the trim
+        Blank, // nothing left after the cut and the trim
         // The parse does not read it, or, where a kind is named in parts, it
         // names no kind of the game.
         Unreadable,
