@@ -1,7 +1,8 @@
-// The all-kinds export of Tarvik and the all-zone export of Varnel: 2,000
-// formulas spread over the game's formula tables, each verified over 3,600
-// draws for its final run of hits and its 计算值, and the file written in
-// code page 936 to a temporary program folder. The budget is 100 ms.
+// The all-kinds exports of Tarvik and Glimon and the all-zone export of
+// Varnel: 2,000 formulas spread over the game's formula tables, each verified
+// over 3,600 draws for its final run of hits and its 计算值, and the file
+// written in code page 936 to a temporary program folder. The budget is
+// 100 ms.
 #include "evaluation/FormulaCache.h"
 #include "evaluation/verify.h"
 #include "formulas/FormulaStore.h"
@@ -90,5 +91,10 @@ void BM_ExportAllZones(benchmark::State& state) {
     exportAll(state, varnelProfile());
 }
 BENCHMARK(BM_ExportAllZones)->Unit(benchmark::kMillisecond);
+
+void BM_ExportAllGlimonKinds(benchmark::State& state) {
+    exportAll(state, glimonProfile());
+}
+BENCHMARK(BM_ExportAllGlimonKinds)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -68,6 +68,13 @@ struct FormulaTextForm {
     BracketPlaces fileBracket{{6, 7, 8}, 5};
     int classWordLength = 0; // 0: position and play words
     bool typedEntryFollowsKind = true;
+    // The position word and the play word are read each on its own: a typed
+    // text takes the one it lacks from the window's choice, a file line must
+    // name a kind the game has.
+    bool kindInParts = false;
+    // When set, the kind after "下期杀" may stand one place later, after a
+    // separator: it begins with this character where it stands at its place.
+    QChar nextDrawKindLead;
     // The grid export's file name carries the captions of the kind and mode.
     bool gridFileNamesKind = true;
 };

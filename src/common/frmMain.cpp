@@ -617,7 +617,13 @@ void frmMain::addTypedFormula() {
         return;
     }
     const ParsedFormula parsed = ParseFormulaText(m_profile, Text2->text());
-    if (!parsed.ok) {
+    const FormulaTextForm& form = m_profile.procedures.formulaText;
+    // A kind named in part is completed from the window's choice.
+    const KindSpec* named = nullptr;
+    if (form.kindInParts)
+        named = m_profile.kindOf(parsed.namedPosition > 0 ? parsed.namedPosition : m_session->kind().position,
+                                 parsed.namedDirect.value_or(m_session->kind().direct));
+    if (!parsed.ok || (form.kindInParts && !named)) {
         dlg::MsgBox(QStringLiteral("公式文本文件中含有无法识别公式，无法添加到软件"), dlg::Buttons::OK,
                     dlg::Icon::None, QStringLiteral("无法识别公式"));
         return;
@@ -629,9 +635,9 @@ void frmMain::addTypedFormula() {
                     dlg::Icon::None, QStringLiteral("无法识别公式"));
         return;
     }
-    const QString table = parsed.kindKnown && m_profile.procedures.formulaText.typedEntryFollowsKind
-                              ? parsed.table(m_profile)
-                              : m_session->kind().table;
+    const QString table = named                                            ? named->table
+                          : parsed.kindKnown && form.typedEntryFollowsKind ? parsed.table(m_profile)
+                                                                           : m_session->kind().table;
     const bool kill = parsed.kill.value_or(m_session->killMode());
     FormulaRecord record;
     record.bolKill = kill;

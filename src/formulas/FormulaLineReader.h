@@ -17,8 +17,10 @@ struct GameProfile;
 class FormulaLineReader {
 public:
     enum class Outcome {
-        Blank,      // nothing left after the cut and the trim
-        Unreadable, // the parse does not read it
+        Blank, // nothing left after the cut and the trim
+        // The parse does not read it, or, where a kind is named in parts, it
+        // names no kind of the game.
+        Unreadable,
         // Its expression holds a character other than letters, digits,
         // blanks, "(", ")", "*", "+", "-", "/", "[", "`" and "{", or does
         // not compile.

@@ -6,6 +6,8 @@
 #include "evaluation/asReplace.h"
 #include "platform/textfile.h"
 
+#include <algorithm>
+
 // The digit games' tables differ in the codes of the five whole-draw
 // statistics and the mod-3 counts, in the position words and in the codes of
 // the neighbour sum and difference.
@@ -106,15 +108,16 @@ void nameKindByClassWord(const GameProfile& profile, const QString& classWord, P
 void nameKind(const GameProfile& profile, const QString& positionWord, const QString& playWord,
               ParsedFormula& f) {
     const int k = int(profile.optionCaptions.indexOf(positionWord)) + 1;
-    if (k < 1 || profile.playCaptions.size() < 2)
+    if (profile.playCaptions.size() < 2)
         return;
-    bool direct;
+    f.namedPosition = std::max(k, 0);
     if (playWord == profile.playCaptions[0])
-        direct = true;
+        f.namedDirect = true;
     else if (playWord == profile.playCaptions[1])
-        direct = false;
-    else
+        f.namedDirect = false;
+    if (k < 1 || !f.namedDirect)
         return;
+    const bool direct = *f.namedDirect;
     // Only the kinds the game has: the first option has no second play.
     if (!profile.kindOf(k, direct))
         return;
@@ -171,8 +174,10 @@ ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text, 
         // mode is read first, so it stands also for a text that cannot be cut.
         f.kill = s.mid(p + 2, 1) == QStringLiteral("杀");
         if (p == 0) return f;
-        positionWord = textfile::trimFormulaText(s.mid(p + 3, wordLength));
-        playWord = textfile::trimFormulaText(s.mid(p + 3 + wordLength, 2));
+        qsizetype at = p + 3;
+        if (!form.nextDrawKindLead.isNull() && s.mid(at, 1) != QString(form.nextDrawKindLead)) ++at;
+        positionWord = textfile::trimFormulaText(s.mid(at, wordLength));
+        playWord = textfile::trimFormulaText(s.mid(at + wordLength, 2));
         f.words = textfile::trimFormulaText(s.left(p - 1));
     }
 

@@ -33,6 +33,10 @@ struct ParsedFormula {
     bool kindKnown = false;
     int position = 0;   // optXing index k of the named kind (kindKnown only)
     bool direct = true; // opTDG(0), table letter "D"; false: opTDG(1), "G"
+    // The position word and the play word as named, each on its own, whether
+    // or not the game has their kind: 0 and none where a word is not named.
+    int namedPosition = 0;
+    std::optional<bool> namedDirect;
     // Kill (true) or keep, given by the 下期 form only; the bracket form's
     // kill word is not read and the formula takes the caller's current mode.
     std::optional<bool> kill;

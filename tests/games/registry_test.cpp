@@ -40,8 +40,6 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         EXPECT_EQ(qsizetype(row.size()), p->historyColumns().size());
         ASSERT_TRUE(g.online);
         EXPECT_TRUE(g.online->yearPath || !g.online->pathAndQuery.isEmpty());
-        // Glimon's formula words and their update come later.
-        if (name == QStringLiteral("glimon")) continue;
         EXPECT_FALSE(g.wordTable.empty());
         EXPECT_FALSE(g.formulaUpdateFile.isEmpty());
     }

@@ -9,7 +9,7 @@ std::vector<std::string> programsWith(WindowFeature feature) {
         {WindowFeature::TypedDraw,
          {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira", "glimon"}},
         {WindowFeature::TypedFormula,
-         {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira"}},
+         {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira", "glimon"}},
         {WindowFeature::Calculate,
          {"tarvik", "brenok", "kosmar", "varnel", "hurvat", "oskeln", "redmira", "glimon"}},
     };

@@ -4,7 +4,7 @@
 // the workbook of the grid and the online update.
 #include "support/LoopbackServer.h"
 #include "support/formulaRows.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_FormulaWindowFixture.h"
 #include "support/workbookCells.h"
 
 #include "formulas/FormulaStore.h"
@@ -24,31 +24,8 @@
 
 namespace {
 
-class ZoneFormulaWindowTest : public MainWindowFixture {
+class ZoneFormulaWindowTest : public FormulaWindowFixture {
 protected:
-    ZoneFormulaWindowTest() {
-        sheet::setDocumentOpener([this](const QUrl& url) {
-            opened << url.toLocalFile();
-            return true;
-        });
-    }
-    ~ZoneFormulaWindowTest() override { sheet::setDocumentOpener({}); }
-
-    QString inFolder(const QString& name) {
-        return QDir(window().session().formulaDb().folder()).filePath(name);
-    }
-    db::Database& db() { return window().session().formulaDb().db(); }
-    FlexGrid* grid() { return control<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
-    QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
-    QRadioButton* radio(const char* name) { return control<QRadioButton>(QString::fromLatin1(name)); }
-    QString dump() { return dumpFormulaTables(db(), game()); }
-    std::vector<FormulaRow> rows(const char* table) {
-        return formulaRows(db(), game(), QString::fromLatin1(table));
-    }
-    void type(const QString& text) {
-        control<QLineEdit>(QStringLiteral("Text2"))->setText(text);
-        click(button("Command1"));
-    }
     // Every cell of the formula grid, row by row.
     QStringList gridCells() {
         QStringList cells;
@@ -57,8 +34,6 @@ protected:
                 cells << grid()->textMatrix(r, c);
         return cells;
     }
-
-    QStringList opened;
 };
 
 // ---------------------------------------------------------------- typed entry

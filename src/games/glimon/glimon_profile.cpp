@@ -66,6 +66,27 @@ void setSearchBounds(GameProfile& p) {
     }
 }
 
+// The words of the formula texts in replacement order: the position words,
+// the attribute words giving the letter after a position's "L1", then the
+// whole-draw words, "和数个位" before the "和数" it holds.
+WordTable wordTable(const QStringList& positionNames) {
+    WordTable t;
+    for (qsizetype i = 0; i < positionNames.size(); ++i)
+        t.emplace_back(positionNames[i], QStringLiteral("L%1").arg(i + 1));
+    const std::pair<const char*, const char*> words[] = {
+        {"码", "A"},       {"大小", "B"},       {"单双", "C"},       {"5余", "D"},      {"3余", "E"},
+        {"6段", "F"},      {"平方", "G"},       {"互补数", "H"},     {"2指数方", "I"},  {"立方", "J"},
+        {"邻号和", "P"},   {"邻号差", "Q"},     {"连顺号", "L1K"},   {"逆顺号", "L2K"}, {"连跳号", "L3K"},
+        {"逆跳号", "L4K"}, {"前期号", "L5K"},   {"上期号", "L1O"},   {"本期号", "L2O"}, {"日期", "L3O"},
+        {"月份", "L4O"},   {"年份", "L5O"},     {"和数个位", "L2L"}, {"和数", "L1L"},   {"大数个", "L3L"},
+        {"小数个", "L4L"}, {"大数和", "L5L"},   {"小数和", "L1M"},   {"偶数个", "L2M"}, {"奇数个", "L3M"},
+        {"偶数和", "L4M"}, {"奇数和", "L5M"},   {"合数个", "L1N"},   {"质数个", "L2N"}, {"合数和", "L3N"},
+        {"质数和", "L4N"}, {"重上期个", "L5N"}, {"最大振幅", "L1R"}, {"总跨度", "L2R"}, {"同上期个", "L3R"}};
+    for (const auto& [word, code] : words)
+        t.emplace_back(QString::fromUtf8(word), QString::fromLatin1(code));
+    return t;
+}
+
 } // namespace
 
 const GameProfile& glimonProfile() {
@@ -121,6 +142,15 @@ const GameProfile& glimonProfile() {
                                 QStringLiteral("/kaijiang/xw?lotId=223515&chartType=zhfb&spanType=3&span="),
                                 nullptr, ballChartLayout()};
         g.paramTable = paramTable(p.positionNames);
+        // The all-kinds export and the clearing take the tables in kind order.
+        p.exportKindOrder = p.formulaTables();
+        g.wordTable = wordTable(p.positionNames);
+        FormulaTextForm& form = g.formulaText;
+        form.typedBracket = {{5, 6, 7}, 8};
+        form.fileBracket = {{4, 5, 6}, 7};
+        form.kindInParts = true;
+        form.nextDrawKindLead = u'第';
+        g.formulaUpdateFile = p.settingsApp + QStringLiteral(".txt");
         g.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
     }();
