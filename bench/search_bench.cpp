@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -35,31 +36,30 @@ struct Reference {
     int maxMiss = 0, maxHit = 0, lastMiss = 0, lastHit = 0;
 };
 
-// The candidate worked out as the statements of the original did it.
-Reference reference(const GameProfile& p, const History& h, const Candidate& c,
-                    const std::vector<int>& tested) {
-    const int n = h.count();
+// The candidate's value on every draw: its columns summed in doubles.
+std::vector<double> candidateValues(const GameProfile& p, const History& h, const Candidate& c) {
     std::vector<int> columns;
     for (int j : c.terms)
         columns.push_back(h.column(p.paramCode[j]));
-    std::vector<double> value(static_cast<size_t>(n));
-    for (int d = 0; d < n; ++d) {
+    std::vector<double> value(static_cast<size_t>(h.count()));
+    for (int d = 0; d < h.count(); ++d) {
         double sum = 0;
         for (int col : columns)
             sum += h.values(col)[size_t(d)];
         value[size_t(d)] = sum + *c.constant;
     }
+    return value;
+}
+
+// The measures of draws 1..n-1, draw d weighing d squared.
+Reference walk(int n, const std::function<bool(int)>& success) {
     Reference r;
     double hitWeight = 0, total = 0;
     int curHit = 0, curMiss = 0;
     for (int d = 1; d < n; ++d) {
-        const double predicted = *vb::mod(value[size_t(d - 1)], 10);
-        bool success = true;
-        for (int col : tested)
-            success = success && predicted != h.values(col)[size_t(d)];
         const double i = d;
         total += i * i;
-        if (success) {
+        if (success(d)) {
             hitWeight += i * i;
             curMiss = 0;
             r.maxHit = std::max(r.maxHit, ++curHit);
@@ -72,6 +72,24 @@ Reference reference(const GameProfile& p, const History& h, const Candidate& c,
     r.lastMiss = curMiss;
     r.rate = total == 0 ? 0.0f : float(hitWeight / total * 100.0);
     return r;
+}
+
+bool differs(const CandidateMeasures& m, const Reference& r) {
+    return m.rate != r.rate || m.maxMissRun != r.maxMiss || m.maxHitRun != r.maxHit ||
+           m.lastMissRun != r.lastMiss || m.lastHitRun != r.lastHit;
+}
+
+// The candidate worked out as the statements of the original did it.
+Reference reference(const GameProfile& p, const History& h, const Candidate& c,
+                    const std::vector<int>& tested) {
+    const std::vector<double> value = candidateValues(p, h, c);
+    return walk(h.count(), [&](int d) {
+        const double predicted = *vb::mod(value[size_t(d - 1)], 10);
+        bool success = true;
+        for (int col : tested)
+            success = success && predicted != h.values(col)[size_t(d)];
+        return success;
+    });
 }
 
 int tuneAllKinds(const GameProfile& p, const History& h, const VerifyOptions& options) {
@@ -95,40 +113,18 @@ int tuneAllKinds(const GameProfile& p, const History& h, const VerifyOptions& op
 // into its own range, a kill succeeds when there is a prediction and no
 // set's is drawn.
 Reference zoneReference(const GameProfile& p, const History& h, const Candidate& c, const TestedSets& sets) {
-    const int n = h.count();
-    std::vector<int> columns;
-    for (int j : c.terms)
-        columns.push_back(h.column(p.paramCode[j]));
-    Reference r;
-    double hitWeight = 0, total = 0;
-    int curHit = 0, curMiss = 0;
-    for (int d = 1; d < n; ++d) {
-        double value = *c.constant;
-        for (int col : columns)
-            value += h.values(col)[size_t(d - 1)];
+    const std::vector<double> value = candidateValues(p, h, c);
+    return walk(h.count(), [&](int d) {
         // A draw after an empty value has no prediction: a miss.
         bool predicted = true, hit = false;
         for (const TestedColumns& set : sets) {
-            const std::optional<int> number = mapValue(set.range, value);
+            const std::optional<int> number = mapValue(set.range, value[size_t(d - 1)]);
             predicted = predicted && number.has_value();
             for (int col : set.columns)
                 hit = hit || (number && double(*number) == h.values(col)[size_t(d)]);
         }
-        const double i = d;
-        total += i * i;
-        if (predicted && !hit) {
-            hitWeight += i * i;
-            curMiss = 0;
-            r.maxHit = std::max(r.maxHit, ++curHit);
-        } else {
-            curHit = 0;
-            r.maxMiss = std::max(r.maxMiss, ++curMiss);
-        }
-    }
-    r.lastHit = curHit;
-    r.lastMiss = curMiss;
-    r.rate = total == 0 ? 0.0f : float(hitWeight / total * 100.0);
-    return r;
+        return predicted && !hit;
+    });
 }
 
 // The manual engine on a game's combined zone, checked against the reference
@@ -150,8 +146,7 @@ int zoneCase(const char* name, const GameProfile& p) {
         engine.runManualBatch(controls, h, options, {1});
         const CandidateMeasures& m = engine.lastMeasures();
         const Reference r = zoneReference(p, h, engine.lastCandidate(), sets);
-        if (m.rate != r.rate || m.maxMissRun != r.maxMiss || m.maxHitRun != r.maxHit ||
-            m.lastMissRun != r.lastMiss || m.lastHitRun != r.lastHit) {
+        if (differs(m, r)) {
             std::fprintf(
                 stderr,
                 "%s: candidate %d (%s) differs from the reference: %g %d %d %d %d against %g %d %d %d %d\n",
@@ -201,8 +196,7 @@ int main(int argc, char** argv) {
         if (!filter.isEmpty() && !QString::fromLatin1(name).contains(filter)) continue;
         zoneFailed = zoneCase(name, *game) != 0 || zoneFailed;
     }
-    if (zoneFailed) return 1;
-    if (filter.startsWith(QStringLiteral("Zone"))) return 0;
+    if (filter.startsWith(QStringLiteral("Zone"))) return zoneFailed ? 1 : 0;
     const GameProfile& p = tarvikProfile();
     std::mt19937 rng(2024);
     const History h = bench::randomHistory(p, bench::kDraws, rng);
@@ -211,7 +205,7 @@ int main(int argc, char** argv) {
         if (tuneAllKinds(p, h, options) != 0) return 1;
     }
     // The engine case runs only unfiltered.
-    if (!filter.isEmpty()) return 0;
+    if (!filter.isEmpty()) return zoneFailed ? 1 : 0;
 
     SearchSession engine(p, 99);
     const int kindNo = engine.kindNumber(3, false);
@@ -236,8 +230,7 @@ int main(int argc, char** argv) {
         engine.runManualBatch(controls, h, options, {1});
         const CandidateMeasures& m = engine.lastMeasures();
         const Reference r = reference(p, h, engine.lastCandidate(), tested);
-        if (m.rate != r.rate || m.maxMissRun != r.maxMiss || m.maxHitRun != r.maxHit ||
-            m.lastMissRun != r.lastMiss || m.lastHitRun != r.lastHit) {
+        if (differs(m, r)) {
             std::fprintf(stderr, "candidate %d (%s) differs from the reference\n", i,
                          qPrintable(engine.lastCandidate().code));
             return 1;
@@ -265,5 +258,5 @@ int main(int argc, char** argv) {
                 engine.foundCount());
     std::printf("reference loop: %.0f candidates/s (checksum %.1f)\n", candidates.size() / referenceSeconds,
                 double(sink));
-    return engineRate >= 100000 ? 0 : 1;
+    return engineRate >= 100000 && !zoneFailed ? 0 : 1;
 }

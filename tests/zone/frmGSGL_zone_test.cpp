@@ -7,7 +7,7 @@
 #include "games/registry.h"
 #include "platform/settings.h"
 #include "search/SearchSession.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_SearchWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,21 +26,8 @@ namespace {
 
 const QStringList kOpen{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
 
-class ZoneSearchFixture : public MainWindowFixture {
+class ZoneSearchFixture : public SearchWindowFixture {
 protected:
-    frmGSGL& openSearch() {
-        openWindow();
-        m_search = std::make_unique<frmGSGL>(window().session(), QStringLiteral("2016124"), &window());
-        m_search->show();
-        return *m_search;
-    }
-    template <class T> T* in(const QString& name) {
-        T* found = m_search->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QRadioButton* radio(const QString& name) { return in<QRadioButton>(name); }
-    void choose(const QString& name) { click(radio(name)); }
     SearchSession& search() { return window().session().search(); }
     void typeBounds(const QStringList& texts) {
         for (int i = 0; i < 10; ++i)
@@ -75,8 +62,6 @@ protected:
     int count(const QString& table) {
         return FormulaStore(window().session().formulaDb().db(), game()).count(table);
     }
-
-    std::unique_ptr<frmGSGL> m_search;
 };
 
 class zone_search_runs : public ZoneSearchFixture {};
@@ -127,6 +112,7 @@ TEST_F(zone_search_runs, ZoneRowsOfEachGame) {
         EXPECT_EQ(w.keepMode(), !c.adding) << "the meaning shown is the one used";
         EXPECT_EQ(search().loadQuotas(SettingsStore(game().settingsApp), true)[1], "200");
         m_search.reset();
+        m_open = false;
     }
 }
 
