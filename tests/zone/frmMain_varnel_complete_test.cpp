@@ -50,13 +50,6 @@ TEST_F(varnel_complete, TypeFormulaRankSearchAndStore) {
     const QList<FlexGrid*> lists = ranking->findChildren<FlexGrid*>();
     EXPECT_TRUE(std::any_of(lists.begin(), lists.end(), [](FlexGrid* g) { return g->rows() == 36; }));
 
-    const size_t asked = dialogs().prompts().size();
-    const SearchStep step = searchAndStore(w, control<QPushButton>(QStringLiteral("Command22")));
-    ASSERT_TRUE(step.opened);
-    EXPECT_GT(step.tested, 0);
-    EXPECT_GT(step.found, 0);
-    EXPECT_EQ(step.foundAfter, 0);
-    ASSERT_EQ(dialogs().prompts().size(), asked + 1);
-    EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("公式追加完毕！"));
+    expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
     EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), 1);
 }
