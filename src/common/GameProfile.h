@@ -82,6 +82,21 @@ struct PastListForm {
     std::vector<int> startPositions;
 };
 
+// How the formula search window treats a game's kinds where the games differ.
+struct SearchWindowForm {
+    // Settings section of kind k: the number k + sectionOffset.
+    int sectionOffset = -1;
+    // The scheme run's add mode leaves the kind options alone, so every kind
+    // is searched with the term count in force when the run started.
+    bool addModeKeepsTermCount = false;
+    // The window opens on "公式新增数量" with "搜索完毕公式自动更新到数据库" ticked.
+    bool opensInAddMode = false;
+    // Choosing the quota meaning ticks its end action and unticks the other.
+    bool quotaMeaningTicksEndAction = true;
+    // The shown total adds the stored formulas whatever end action is ticked.
+    bool totalAlwaysAddsStored = false;
+};
+
 struct GameProfile {
     QString id; // program name, as the registry lists it
     GameFamily family = GameFamily::Position;
@@ -107,6 +122,7 @@ struct GameProfile {
     // key is the number itself).
     QString searchQuotaDefault = QStringLiteral("100");
     int keepQuotaKeyOffset = 10;
+    SearchWindowForm searchForm;
     int yearDrawCount = 358; // serial of the last draw of a year
     // The year's last draw is told by the newest issue's serial (its last
     // three digits) rather than by its SQH column.

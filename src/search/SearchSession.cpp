@@ -36,12 +36,13 @@ SearchSession::SearchSession(const GameProfile& profile, quint64 seed) : SearchS
 }
 
 int SearchSession::kindNumber(int option, bool direct) const {
-    return direct ? option : option + m_profile.positions;
+    return direct || !hasPlays() ? option : option + m_profile.positions;
 }
 
 const KindSpec* SearchSession::kindSpec(int kind) const {
     const int p = m_profile.positions;
     if (kind < 1 || kind > kindCount() || isAbsentKind(kind)) return nullptr;
+    if (!hasPlays()) return m_profile.kindOf(kind, true);
     return kind <= p ? m_profile.kindOf(kind, true) : m_profile.kindOf(kind - p, false);
 }
 
@@ -177,11 +178,12 @@ struct SearchSession::Batch {
     TestedSets tested;
     Verifier verifier;
     ParsedBounds bounds;
+    VerifyWindow window;
 
     Batch(const GameProfile& profile, const QString& kindTable, const ManualRunControls& c, const History& h,
           const VerifyOptions& o)
         : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), table(kindTable),
-          tested(testedColumns(profile, h, kindTable)), verifier(h) {}
+          tested(testedColumns(profile, h, kindTable)), verifier(h), window(searchWindow(h, o)) {}
 };
 
 void SearchSession::testCandidate(Batch& batch, bool* listFull) {
@@ -189,8 +191,8 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
     m_lastCandidate = drawCandidate(m_profile, kind.termCount, batch.controls.form, m_random);
     ++m_testedCount;
     const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
-    m_lastMeasures = evaluateCandidate(batch.history, batch.verifier, program, batch.tested, kind.searchKill,
-                                       batch.options);
+    m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
+                                       batch.window);
     if (!passesBounds(m_lastMeasures, batch.bounds)) return;
     if (foundCount() >= kMaxFound) {
         *listFull = true;
@@ -201,8 +203,13 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
     FoundFormula f;
     f.code = m_lastCandidate.code;
     f.text = m_lastCandidate.text;
-    f.pos = (kind.kindPosition - 1) % p + 1;
-    f.tag = QString::number(f.pos) + ((kind.kindPosition - 1) / p == 0 ? QLatin1Char('D') : QLatin1Char('G'));
+    if (hasPlays()) {
+        f.pos = (kind.kindPosition - 1) % p + 1;
+        f.tag =
+            QString::number(f.pos) + ((kind.kindPosition - 1) / p == 0 ? QLatin1Char('D') : QLatin1Char('G'));
+    } else {
+        f.pos = kind.kindPosition;
+    }
     f.table = batch.table;
     f.kill = kind.searchKill;
     m_found.push_back(f);
@@ -262,8 +269,8 @@ void SearchSession::tuningSample(Batch& batch, bool first) {
     m_lastCandidate = drawCandidate(m_profile, kind.termCount, batch.controls.form, m_random);
     ++m_testedCount;
     const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
-    m_lastMeasures = evaluateCandidate(batch.history, batch.verifier, program, batch.tested, kind.searchKill,
-                                       batch.options);
+    m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
+                                       batch.window);
     m_tuned.take(m_lastMeasures, first);
 }
 
@@ -304,6 +311,11 @@ void SearchSession::tuneKind(const TuneControls& controls, const History& histor
 
 std::vector<int> SearchSession::tuneOrder() const {
     std::vector<int> order;
+    if (!hasPlays()) {
+        for (int kind = 1; kind <= kindCount(); ++kind)
+            order.push_back(kind);
+        return order;
+    }
     const int p = m_profile.positions;
     for (int k = p; k >= 2; --k)
         order.push_back(kindNumber(k, false));
@@ -314,7 +326,7 @@ std::vector<int> SearchSession::tuneOrder() const {
 
 SearchKindState SearchSession::kindState(int kind, bool kill, int termCount) const {
     const int p = m_profile.positions;
-    const bool direct = kind <= p;
+    const bool direct = !hasPlays() || kind <= p;
     const int option = direct ? kind : kind - p;
     SearchKindState k;
     k.searchKind = kind;
@@ -420,7 +432,8 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
         }
         if (!batch || batch->table != kindTable(k) || manual.kind.searchKill != controls.kill) {
             // What the kind options set: the kind members, its bounds and its term count.
-            terms = termCountOf(termCountText(store, k)).value_or(terms);
+            if (controls.keepMode || !m_profile.searchForm.addModeKeepsTermCount)
+                terms = termCountOf(termCountText(store, k)).value_or(terms);
             manual.kind = kindState(k, controls.kill, terms);
             m_boundText = boundTextsOf(boundBoxes(k, controls.kill));
             batch.emplace(m_profile, kindTable(k), manual, history, options);
@@ -430,7 +443,7 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
         testCandidate(*batch, &result.listFull);
         ++result.tested;
         if (foundCount() > before) {
-            m_found.back().tag = k <= p ? QStringLiteral("D") : QStringLiteral("G");
+            if (hasPlays()) m_found.back().tag = k <= p ? QStringLiteral("D") : QStringLiteral("G");
             ++m_schemeFound;
         }
         if (result.listFull) break;

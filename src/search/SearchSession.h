@@ -4,8 +4,9 @@
 // window reads its controls and calls this; the program's Session holds one.
 //
 // Kinds are numbered as the window numbers them: option k for its direct
-// play, k + P for its group play (P positions), so P + 1 names no kind. A
-// kind's settings section is its number less one.
+// play, k + P for its group play (P positions), so P + 1 names no kind; in a
+// game without plays (the zone games) option k is kind k. A kind's settings
+// section is its number plus the game's section offset.
 #pragma once
 
 #include "common/GameProfile.h"
@@ -119,12 +120,14 @@ public:
 
     // Kind numbering.
     int kindNumber(int option, bool direct) const;
-    // The highest kind number, the absent one included (Tarvik 14).
-    int kindCount() const { return 2 * m_profile.positions; }
-    bool isAbsentKind(int kind) const { return kind == m_profile.positions + 1; }
+    // The highest kind number, the absent one included (Tarvik 14). A game
+    // without plays numbers its kinds by their options alone.
+    int kindCount() const { return hasPlays() ? 2 * m_profile.positions : m_profile.kindOptions(); }
+    bool isAbsentKind(int kind) const { return hasPlays() && kind == m_profile.positions + 1; }
+    bool hasPlays() const { return !m_profile.playCaptions.isEmpty(); }
     const KindSpec* kindSpec(int kind) const;
     QString kindTable(int kind) const;
-    static QString sectionOf(int kind) { return QString::number(kind - 1); }
+    QString sectionOf(int kind) const { return QString::number(kind + m_profile.searchForm.sectionOffset); }
     QString quotaKey(int kind, bool kill) const;
 
     // ThresholdTable: every kind's bounds in both modes from the settings,

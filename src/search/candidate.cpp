@@ -127,6 +127,11 @@ VerifyWindow searchWindow(int drawCount, int lookbackPeriods) {
     return w;
 }
 
+VerifyWindow searchWindow(const History& history, const VerifyOptions& options) {
+    if (options.issueInterval) return verifyWindow(history, options);
+    return searchWindow(history.count(), options.lookbackPeriods);
+}
+
 std::array<QString, 5> CandidateMeasures::texts() const {
     return {vb::singleText(rate), QString::number(maxMissRun), QString::number(maxHitRun),
             QString::number(lastMissRun), QString::number(lastHitRun)};
@@ -146,8 +151,13 @@ CandidateMeasures evaluateCandidate(const GameProfile& profile, const History& h
 CandidateMeasures evaluateCandidate(const History& history, Verifier& verifier,
                                     const CompiledFormula& program, const TestedSets& tested, bool kill,
                                     const VerifyOptions& options) {
-    const FormulaVerification v = verifier.verify(program, kill, tested, options,
-                                                  searchWindow(history.count(), options.lookbackPeriods));
+    return evaluateCandidate(verifier, program, tested, kill, options, searchWindow(history, options));
+}
+
+CandidateMeasures evaluateCandidate(Verifier& verifier, const CompiledFormula& program,
+                                    const TestedSets& tested, bool kill, const VerifyOptions& options,
+                                    const VerifyWindow& window) {
+    const FormulaVerification v = verifier.verify(program, kill, tested, options, window);
     return measuresOf(v.stats, program.isValid());
 }
 

@@ -68,6 +68,9 @@ CompiledFormula candidateProgram(const GameProfile& profile, const History& hist
 // with a look-back of L the last L + 1 draws, or every draw (the oldest a
 // miss) when there are no more.
 VerifyWindow searchWindow(int drawCount, int lookbackPeriods);
+// The search's window over `history`: the draws of the issue interval when
+// one is in force (the current-draw setting plays no part), else the above.
+VerifyWindow searchWindow(const History& history, const VerifyOptions& options);
 
 // The five measures of a candidate.
 struct CandidateMeasures {
@@ -93,6 +96,9 @@ CandidateMeasures evaluateCandidate(const GameProfile& profile, const History& h
 CandidateMeasures evaluateCandidate(const History& history, Verifier& verifier,
                                     const CompiledFormula& program, const TestedSets& tested, bool kill,
                                     const VerifyOptions& options);
+CandidateMeasures evaluateCandidate(Verifier& verifier, const CompiledFormula& program,
+                                    const TestedSets& tested, bool kill, const VerifyOptions& options,
+                                    const VerifyWindow& window);
 
 // BoundText: each box's leading number written back as text.
 using BoundTexts = std::array<QString, 10>;

@@ -89,6 +89,8 @@ void frmGSGL::listNewFinds(qsizetype listed) {
 void frmGSGL::buildControls() {
     const GameProfile& p = m_session.profile();
     const int positions = p.positions;
+    // A game without plays chooses among its kinds' options alone.
+    const int options = m_search.hasPlays() ? positions : m_search.kindCount();
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
@@ -97,10 +99,10 @@ void frmGSGL::buildControls() {
 
     // Kind: position, play, kill or keep, term count.
     auto* kindRow = new QHBoxLayout;
-    auto* posBox = new QGroupBox(QStringLiteral("位数选择"), this);
+    auto* posBox = new QGroupBox(p.kindChoiceCaption, this);
     auto* posGrid = new QGridLayout(posBox);
-    optXing.assign(size_t(positions + 1), nullptr);
-    for (int k = 1; k <= positions; ++k) {
+    optXing.assign(size_t(options + 1), nullptr);
+    for (int k = 1; k <= options; ++k) {
         optXing[size_t(k)] =
             named(new QRadioButton(p.optionCaptions.value(k - 1), posBox), indexed("optXing", k));
         posGrid->addWidget(optXing[size_t(k)], (k - 1) / 4, (k - 1) % 4);
@@ -122,6 +124,7 @@ void frmGSGL::buildControls() {
     opTDG[0]->setChecked(true);
     Option2[0]->setChecked(true);
     kindRow->addWidget(playBox, 1);
+    playBox->setVisible(m_search.hasPlays());
     kindRow->addWidget(killBox, 1);
     left->addLayout(kindRow);
 
@@ -259,7 +262,6 @@ void frmGSGL::buildControls() {
         named(new QRadioButton(QStringLiteral("公式保有数量"), planBox), QStringLiteral("Option4(0)"));
     Option4[1] =
         named(new QRadioButton(QStringLiteral("公式新增数量"), planBox), QStringLiteral("Option4(1)"));
-    Option4[0]->setChecked(true);
     modeRow->addWidget(Option4[0]);
     modeRow->addWidget(Option4[1]);
     planLayout->addLayout(modeRow);
@@ -268,10 +270,10 @@ void frmGSGL::buildControls() {
     Text5.assign(size_t(kinds + 1), nullptr);
     Label4.assign(size_t(kinds + 1), nullptr);
     Label5.assign(size_t(kinds + 1), nullptr);
-    for (int play = 0; play < 2; ++play) {
+    for (int play = 0; play < (m_search.hasPlays() ? 2 : 1); ++play) {
         auto* frame = new QGroupBox(p.playCaptions.value(play), planBox);
         auto* grid = new QGridLayout(frame);
-        for (int k = 1; k <= positions; ++k) {
+        for (int k = 1; k <= options; ++k) {
             const int kind = m_search.kindNumber(k, play == 0);
             Label4[size_t(kind)] =
                 named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
@@ -306,7 +308,9 @@ void frmGSGL::buildControls() {
                          QStringLiteral("chkAutApd(0)"));
     chkAutApd[1] = named(new QCheckBox(QStringLiteral("搜索完毕公式自动更新到数据库"), planBox),
                          QStringLiteral("chkAutApd(1)"));
-    chkAutApd[0]->setChecked(true);
+    const bool adding = p.searchForm.opensInAddMode;
+    Option4[adding ? 1 : 0]->setChecked(true);
+    chkAutApd[adding ? 1 : 0]->setChecked(true);
     planLayout->addWidget(chkAutApd[0]);
     planLayout->addWidget(chkAutApd[1]);
     Command5 =
@@ -330,7 +334,7 @@ void frmGSGL::buildControls() {
     Timer3.setObjectName(QStringLiteral("Timer3"));
     Timer3.setInterval(1);
 
-    for (int k = 1; k <= positions; ++k)
+    for (int k = 1; k <= options; ++k)
         connect(optXing[size_t(k)], &QRadioButton::toggled, this, [this, k](bool on) {
             if (on) optXingClick(k);
         });
@@ -376,7 +380,8 @@ void frmGSGL::load() {
     m_kind.kindCaption = optXing[size_t(chosenOption())]->text();
     setPlay();
     m_kind.searchKill = true;
-    m_keepMode = true;
+    // The quota meaning shown is the one the first run uses.
+    m_keepMode = Option4[0]->isChecked();
     m_search.countStored(m_session.formulaDb().db());
     for (int kind = 1; kind < int(Label5.size()); ++kind)
         Label5[size_t(kind)]->setText(QString::number(m_search.storedCount(kind)));
@@ -467,8 +472,10 @@ void frmGSGL::HScroll1Change() {
 
 void frmGSGL::Option4Click() {
     m_keepMode = Option4[0]->isChecked();
-    chkAutApd[0]->setChecked(m_keepMode);
-    chkAutApd[1]->setChecked(!m_keepMode);
+    if (m_session.profile().searchForm.quotaMeaningTicksEndAction) {
+        chkAutApd[0]->setChecked(m_keepMode);
+        chkAutApd[1]->setChecked(!m_keepMode);
+    }
     Text5LostFocus();
 }
 
@@ -483,8 +490,8 @@ void frmGSGL::Text5LostFocus() {
 }
 
 void frmGSGL::showLabel6() {
-    const qint64 total =
-        m_search.quotaTotalValue() + (chkAutApd[0]->isChecked() ? m_search.storedTotal() : 0);
+    const bool addStored = chkAutApd[0]->isChecked() || m_session.profile().searchForm.totalAlwaysAddsStored;
+    const qint64 total = m_search.quotaTotalValue() + (addStored ? m_search.storedTotal() : 0);
     Label6->setText(QString::number(total));
 }
 
@@ -593,7 +600,7 @@ void frmGSGL::paintSchemeLabels() {
 // Chooses a kind's options; their handlers load its bounds and term count.
 void frmGSGL::showKind(int kind) {
     const int p = m_session.profile().positions;
-    const bool direct = kind <= p;
+    const bool direct = !m_search.hasPlays() || kind <= p;
     const int option = direct ? kind : kind - p;
     if (option < 1 || option >= int(optXing.size())) return;
     optXing[size_t(option)]->setChecked(true);
@@ -623,7 +630,10 @@ void frmGSGL::Timer2Tick() {
     listNewFinds(listed);
     Text4->setText(QString::number(m_search.schemeFound()));
     paintSchemeLabels();
-    if (m_search.schemeActive()) {
+    // The add mode of a game whose kinds keep the start's term count leaves
+    // the kind options as they are.
+    const bool choosesKind = controls.keepMode || !m_session.profile().searchForm.addModeKeepsTermCount;
+    if (m_search.schemeActive() && choosesKind) {
         if (m_kind.searchKind != m_search.schemeKind()) showKind(m_search.schemeKind());
     }
     if (r.listFull) {

@@ -7,15 +7,6 @@ TestedSet Zone::tested() const {
     return set;
 }
 
-namespace {
-
-// Zones search with the digit direct kind's bounds until the zone search sets
-// its own.
-constexpr std::array<float, 10> kKillBounds{94.6f, 100, 0, 2, 48, 32768, 0, 0, 32, 32768};
-constexpr std::array<float, 10> kKeepBounds{12, 100, 0, 28, 2, 32768, 0, 0, 2, 32768};
-
-} // namespace
-
 void applyZoneDefaults(GameProfile& p) {
     p.family = GameFamily::Zone;
     p.yearDrawCount = 154;
@@ -48,6 +39,9 @@ void applyZoneDefaults(GameProfile& p) {
     p.detailColumns = 5;
     p.stepsIssueWidth = 1200;
     p.stepsDrawnWidth = 2600;
+    p.searchQuotaDefault = QStringLiteral("200");
+    p.searchForm.sectionOffset = 0;
+    p.searchForm.addModeKeepsTermCount = true;
     p.procedures.texts.yearsRangeMessage =
         QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10年以内的数据，请输入2到%1中的自然数。");
 }
@@ -66,14 +60,20 @@ void buildZoneKinds(GameProfile& p, const std::vector<Zone>& zone1, const std::v
         for (const Zone& z : *zones[k - 1])
             kind.tested.push_back(z.tested());
         kind.voteRange = kind.tested.front().range;
-        kind.searchKillBounds = kKillBounds;
-        kind.searchKeepBounds = kKeepBounds;
         p.kinds.push_back(kind);
         p.exportKindOrder << kind.table;
     }
     // The past-results list opens on zone 2's last ball when zone 2 is chosen.
     p.pastList.startPositions = {1, zone2.back().last, 1};
     p.drawnSecondZone = zone2.front().first;
+}
+
+void setZoneSearchBounds(GameProfile& p, const std::array<ZoneSearchBounds, 3>& bounds) {
+    for (KindSpec& kind : p.kinds) {
+        if (kind.option < 1 || kind.option > 3) continue;
+        kind.searchKillBounds = bounds[size_t(kind.option - 1)][0];
+        kind.searchKeepBounds = bounds[size_t(kind.option - 1)][1];
+    }
 }
 
 QStringList zoneWholeDrawNames(const QString& zone1, const QString& both, const QStringList& dateNames) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 // A run of balls (1-based, first..last) whose numbers lie in 1..top.
@@ -32,6 +33,10 @@ void applyZoneDefaults(GameProfile& profile);
 // for zone 2, on ball 1 otherwise. A drawn-number text shows zone 2 after "+".
 void buildZoneKinds(GameProfile& profile, const std::vector<Zone>& zone1, const std::vector<Zone>& zone2,
                     const std::vector<Zone>& both);
+
+// The formula search's default bounds of zones 1..3: kill, then keep.
+using ZoneSearchBounds = std::array<std::array<float, 10>, 2>;
+void setZoneSearchBounds(GameProfile& profile, const std::array<ZoneSearchBounds, 3>& bounds);
 
 // Fills paramCode/paramName (index 0 empty) with `count` entries: entry i is
 // column L{b}{letter}, b = ((i - 1) Mod P) + 1, letter 'A' + (i - 1) \ P. A

@@ -7,7 +7,7 @@
 #include "platform/settings.h"
 #include "platform/widgets/showWorkbook.h"
 #include "search/SearchSession.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_SearchWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,32 +22,15 @@
 
 namespace {
 
-class search_window : public MainWindowFixture {
+class search_window : public SearchWindowFixture {
 protected:
-    frmGSGL& openSearch() {
-        if (!m_open) openWindow();
-        m_open = true;
-        m_search = std::make_unique<frmGSGL>(window().session(), QStringLiteral("2016124"), &window());
-        m_search->show();
-        return *m_search;
-    }
-    template <class T> T* in(const QString& name) {
-        T* found = m_search->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
     QStringList boxes(int from, int to) {
         QStringList texts;
         for (int i = from; i <= to; ++i)
             texts << in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->text();
         return texts;
     }
-    QRadioButton* radio(const QString& name) { return in<QRadioButton>(name); }
-    void choose(const QString& name) { click(radio(name)); }
     SettingsStore store() { return SettingsStore(game().settingsApp); }
-
-    std::unique_ptr<frmGSGL> m_search;
-    bool m_open = false;
 };
 
 const QStringList kTarvikKind1{"94.6", "100", "0", "2", "48", "32768", "0", "0", "32", "32768"};

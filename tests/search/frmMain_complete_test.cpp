@@ -54,15 +54,9 @@ protected:
         const auto& tallies = w.session().voteTallies();
         EXPECT_EQ(tallies.at(w.session().kind().position).err.size(), 10u) << "the ten digits";
 
-        const size_t asked = dialogs().prompts().size();
         const int before = tables.count(QStringLiteral("Gongshi1D"));
-        const SearchStep step = searchAndStore(w, control<QPushButton>(QStringLiteral("Command22")));
-        ASSERT_TRUE(step.opened);
-        EXPECT_GT(step.tested, 0);
-        EXPECT_GT(step.found, 0);
-        EXPECT_EQ(step.foundAfter, 0);
-        ASSERT_EQ(dialogs().prompts().size(), asked + 1);
-        EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("公式追加完毕！"));
+        const SearchStep step =
+            expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
         EXPECT_GT(tables.count(QStringLiteral("Gongshi1D")), before);
         EXPECT_LE(tables.count(QStringLiteral("Gongshi1D")), before + step.found);
     }

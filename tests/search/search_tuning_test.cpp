@@ -128,13 +128,13 @@ TEST(search_tuning, EveryKindOnceInItsOrderAndSaved) {
             counts.push_back(s.testedCount());
         });
         ASSERT_EQ(int(tuned.size()), c.kinds) << p.textName.toStdString();
-        EXPECT_EQ(SearchSession::sectionOf(tuned.front()), c.firstSection);
-        EXPECT_EQ(SearchSession::sectionOf(tuned.back()), c.lastSection);
+        EXPECT_EQ(s.sectionOf(tuned.front()), c.firstSection);
+        EXPECT_EQ(s.sectionOf(tuned.back()), c.lastSection);
         EXPECT_EQ(std::set<int>(tuned.begin(), tuned.end()).size(), tuned.size());
         EXPECT_EQ(counts.size(), size_t(20 * c.kinds));
         EXPECT_EQ(counts[20], 1) << "each kind counts from 0";
         for (int kind : tuned) {
-            const QString section = SearchSession::sectionOf(kind);
+            const QString section = s.sectionOf(kind);
             EXPECT_NE(store.text(section, "0", "-"), "-") << section.toStdString();
             EXPECT_EQ(store.text(section, "8", "-"), s.boundBoxes(kind, true)[8]);
         }

@@ -2,7 +2,10 @@
 
 #include "common/Session.h"
 #include "common/frmMain.h"
+#include "platform/widgets/ScriptedDialogs.h"
 #include "search/frmGSGL.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,5 +44,19 @@ SearchStep searchAndStore(frmMain& window, QPushButton* command22) {
     poll.start();
     command22->click();
     poll.stop();
+    return step;
+}
+
+SearchStep expectSearchStored(frmMain& window, QPushButton* command22, const ScriptedDialogs& dialogs) {
+    const size_t asked = dialogs.prompts().size();
+    const SearchStep step = searchAndStore(window, command22);
+    EXPECT_TRUE(step.opened);
+    EXPECT_GT(step.tested, 0);
+    EXPECT_GT(step.found, 0);
+    EXPECT_EQ(step.foundAfter, 0);
+    EXPECT_EQ(dialogs.prompts().size(), asked + 1);
+    if (dialogs.prompts().size() > asked) {
+        EXPECT_EQ(dialogs.prompts().back().text, QStringLiteral("公式追加完毕！"));
+    }
     return step;
 }

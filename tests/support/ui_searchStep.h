@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class QPushButton;
+class ScriptedDialogs;
 class frmMain;
 
 struct SearchStep {
@@ -17,3 +18,8 @@ struct SearchStep {
 };
 
 SearchStep searchAndStore(frmMain& window, QPushButton* command22);
+
+// searchAndStore() with what a stored search shows: the window opened,
+// candidates tested and found, the list emptied by the store, and one more
+// prompt, "公式追加完毕！".
+SearchStep expectSearchStored(frmMain& window, QPushButton* command22, const ScriptedDialogs& dialogs);

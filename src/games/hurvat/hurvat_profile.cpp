@@ -3,8 +3,8 @@
 #include "games/hurvat/hurvat_online.h"
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
-#include "zone/zoneWords.h"
 #include "zone/zoneParamTable.h"
+#include "zone/zoneWords.h"
 
 const GameProfile& hurvatProfile() {
     static const GameProfile profile = [] {
@@ -20,6 +20,12 @@ const GameProfile& hurvatProfile() {
         buildZoneKinds(p, {red}, {blue}, {red, blue});
         p.settingsApp = QStringLiteral("ZEVUD");
         applyZoneDefaults(p);
+        setZoneSearchBounds(
+            p,
+            {{{{{86, 100, 0, 2, 24, 32768, 0, 0, 12, 32768}, {22.8f, 100, 0, 16, 4, 32768, 0, 0, 1, 32768}}},
+              {{{96, 100, 0, 1, 76, 32768, 0, 0, 42, 32768}, {8.8f, 100, 0, 24, 3, 32768, 0, 0, 1, 32768}}},
+              {{{84.8f, 100, 0, 2, 24, 32768, 0, 0, 8, 32768},
+                {26, 100, 0, 12, 4, 32768, 0, 0, 3, 32768}}}}});
         p.stepsDrawnWidth = 2400;
         p.windowTakesFirstDraw = true;
         const QString perBall = QStringLiteral("ABCDEFGHIJKLST");

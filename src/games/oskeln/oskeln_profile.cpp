@@ -4,8 +4,8 @@
 #include "games/oskeln/temaGame.h"
 #include "games/registry.h"
 #include "zone/zoneCatalogue.h"
-#include "zone/zoneWords.h"
 #include "zone/zoneParamTable.h"
+#include "zone/zoneWords.h"
 
 void fillTemaGame(GameProfile& p, int top) {
     p.positions = 8;
@@ -13,6 +13,10 @@ void fillTemaGame(GameProfile& p, int top) {
     p.optionCaptions = {"平码", "特码", "平特"};
     buildZoneKinds(p, {Zone{1, 7, top}}, {Zone{8, 8, top}}, {Zone{1, 8, top}});
     applyZoneDefaults(p);
+    setZoneSearchBounds(
+        p, {{{{{82, 100, 0, 3, 23, 32768, 0, 0, 8, 32768}, {26, 100, 0, 12, 4, 32768, 0, 0, 1, 32768}}},
+             {{{99, 100, 0, 1, 168, 32768, 0, 0, 156, 32768}, {5.8f, 100, 0, 40, 2, 32768, 0, 0, 1, 32768}}},
+             {{{80, 100, 0, 3, 16, 32768, 0, 0, 8, 32768}, {33, 100, 0, 10, 5, 32768, 0, 0, 2, 32768}}}}});
     p.keepLimitText = QStringLiteral("8");
     p.windowTakesFirstDraw = true;
     p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
@@ -56,6 +60,9 @@ const GameProfile& oskelnProfile() {
         p.settingsApp = QStringLiteral("VA31D7OV");
         fillTemaGame(p, 31);
         setTemaFormulaText(p);
+        p.searchForm.opensInAddMode = true;
+        p.searchForm.quotaMeaningTicksEndAction = false;
+        p.searchForm.totalAlwaysAddsStored = true;
         p.dialogUpdateYears = 32;
         p.maxUpdateYears = 32;
         OnlineSource online;

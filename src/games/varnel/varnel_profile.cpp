@@ -3,8 +3,8 @@
 #include "games/varnel/varnel_derive.h"
 #include "games/varnel/varnel_online.h"
 #include "zone/zoneCatalogue.h"
-#include "zone/zoneWords.h"
 #include "zone/zoneParamTable.h"
+#include "zone/zoneWords.h"
 
 namespace {
 
@@ -35,6 +35,11 @@ const GameProfile& varnelProfile() {
         buildZoneKinds(p, {front}, {back}, {front, back});
         p.settingsApp = QStringLiteral("VIZIV");
         applyZoneDefaults(p);
+        setZoneSearchBounds(
+            p,
+            {{{{{88, 100, 0, 2, 36, 32768, 0, 0, 12, 32768}, {22.8f, 100, 0, 16, 4, 32768, 0, 0, 1, 32768}}},
+              {{{88, 100, 0, 2, 36, 32768, 0, 0, 20, 32768}, {8.8f, 100, 0, 24, 3, 32768, 0, 0, 1, 32768}}},
+              {{{78, 100, 0, 4, 12, 32768, 0, 0, 8, 32768}, {26, 100, 0, 12, 4, 32768, 0, 0, 3, 32768}}}}});
         p.exampleIssue = QStringLiteral("16001");
         p.startIssue = QStringLiteral("2016001");
         p.hasIssueRange = true;
