@@ -95,7 +95,7 @@ TEST(search_settings, GlimonKindsSectionsAndTuningOrder) {
                  {10, "Gongshi5G", "9"}};
     for (const auto& c : cases) {
         EXPECT_EQ(s.kindTable(c.kind), QString::fromLatin1(c.table)) << c.kind;
-        EXPECT_EQ(SearchSession::sectionOf(c.kind), QString::fromLatin1(c.section)) << c.kind;
+        EXPECT_EQ(s.sectionOf(c.kind), QString::fromLatin1(c.section)) << c.kind;
     }
     EXPECT_TRUE(s.isAbsentKind(6));
     EXPECT_EQ(s.tuneOrder(), (std::vector<int>{10, 9, 8, 7, 5, 4, 3, 2, 1}));
