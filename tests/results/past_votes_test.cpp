@@ -303,3 +303,95 @@ TEST(PastVotes, ErrarrIsWrittenOnceWithTheNewestCounts) {
 }
 
 } // namespace
+
+// Glimon's list names 1..15: stored formulas of one direct table, replayed by
+// the command, against a plain replay of each draw from the formulas' values.
+TEST(PastVotes, GlimonListEqualsTheDrawByDrawReplay) {
+    const GameProfile& glimon = glimonProfile();
+    const QString table = QStringLiteral("Gongshi3D");
+    const NumberRange balls{1, 15};
+    // Sums past 15 wrap, constants name 1 (16), 15 (30) and 2 (2.5); 0, a
+    // negative remainder and an empty value name none; one does not compile.
+    const QStringList texts = {"L1A+L2A",       "L3A+L4A+L5A", "16",  "30",   "2.5",    "L1A-L2A",
+                               "L1A/(L2A-L2A)", "0",           "L5A", "L1A+", "L2A*2+3"};
+    const History history = randomTestHistory(glimon, 40, 5);
+    for (const bool kill : {true, false}) {
+        SCOPED_TRACE(kill ? "kill" : "keep");
+        TempProgram program(glimon);
+        ASSERT_TRUE(program.ok());
+        FormulaStore store(program.db(), glimon);
+        std::vector<FormulaRecord> set;
+        for (const QString& text : texts) {
+            FormulaRecord f;
+            f.bolKill = kill;
+            f.gongshi = text;
+            QString error;
+            f.idx = store.append(table, f, &error);
+            ASSERT_GT(f.idx, 0) << error.toStdString();
+            set.push_back(f);
+        }
+        FormulaState state;
+        state.setSelected(table, set[8].idx, false); // L5A: always a ball, never counted
+        const RankingList before = readErrarr(program.db(), nullptr);
+        std::vector<int> nums;
+        for (const NumberTally& t : before)
+            nums.push_back(t.num);
+        std::sort(nums.begin(), nums.end());
+        ASSERT_EQ(nums, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+
+        FormulaCache cache(makeColumnIndex(glimon.historyColumns()));
+        PastVoteRun run;
+        QString error;
+        ASSERT_TRUE(runPastVotes(program.db(), glimon, history, cache, table, kill, state, run, &error))
+            << error.toStdString();
+
+        const ColumnData data = columnDataOf(history);
+        ASSERT_EQ(run.votes.count(), history.count());
+        RankingList rows = before;
+        for (int d = 0; d < history.count(); ++d) {
+            SCOPED_TRACE(d);
+            std::vector<int> eTrr(16, 0);
+            std::vector<bool> marked(16, false);
+            for (const FormulaRecord& f : set) {
+                const CompiledFormula& compiled = cache.get(f.gongshi);
+                if (!state.isSelected(table, f.idx) || !compiled.isValid()) continue;
+                std::optional<int> n;
+                if (const auto v = evaluateFormulaAt(compiled, data, d))
+                    if (const auto m = mapValue(balls, *v); m && balls.contains(*m)) n = m;
+                if (kill) {
+                    if (n) ++eTrr[size_t(*n)];
+                    continue;
+                }
+                const bool wasMarked = n && marked[size_t(*n)];
+                for (int b = 1; b <= 15; ++b) {
+                    marked[size_t(b)] = true;
+                    ++eTrr[size_t(b)];
+                }
+                if (n && !wasMarked) {
+                    marked[size_t(*n)] = false;
+                    --eTrr[size_t(*n)];
+                }
+            }
+            std::vector<RankPlace> places;
+            for (NumberTally& row : rows) {
+                if (balls.contains(row.num)) row.eTrr = eTrr[size_t(row.num)];
+                places.push_back({row.num, row.eTrr});
+            }
+            std::sort(places.begin(), places.end(), [](const RankPlace& a, const RankPlace& b) {
+                return a.count != b.count ? a.count < b.count : a.num < b.num;
+            });
+            std::vector<int> drawn;
+            for (int j = 1; j <= 5; ++j)
+                drawn.push_back(history.value(d, QStringLiteral("L%1A").arg(j)));
+            EXPECT_EQ(run.votes.issues[d], history.issues()[d]);
+            EXPECT_EQ(run.votes.draws[size_t(d)], drawn);
+            EXPECT_EQ(run.votes.ranks[size_t(d)], places);
+        }
+        // The newest draw's counts are what Errarr keeps.
+        for (const NumberTally& t : readErrarr(program.db(), nullptr))
+            EXPECT_EQ(t.eTrr, std::find_if(rows.begin(), rows.end(),
+                                           [&t](const NumberTally& r) { return r.num == t.num; })
+                                  ->eTrr)
+                << "num " << t.num;
+    }
+}

@@ -1,4 +1,4 @@
-// The zone games' search candidates: the zone success rule inside the search's
+// The zone games' and Glimon's search candidates: the success rules inside the search's
 // evaluation, the measures and keep test, the constant and the catalogue, and
 // the found texts read back by the formula reader.
 #include "formulas/formulaText.h"
@@ -21,11 +21,12 @@ Candidate candidateOf(std::vector<int> terms, int constant) {
 }
 
 // The success of draws 1.. (the oldest has no prediction) over every draw.
-std::vector<bool> successes(const GameProfile& p, const History& h, int zone, bool kill, const Candidate& c) {
+std::vector<bool> successes(const GameProfile& p, const History& h, int zone, bool kill, const Candidate& c,
+                            bool direct = true) {
     Verifier verifier(h);
     VerifyOptions options{0, false, false};
     const VerifyWindow all{1, h.count() - 1};
-    evaluateCandidate(verifier, candidateProgram(p, h, c), testedColumns(p, h, p.kindOf(zone, true)->table),
+    evaluateCandidate(verifier, candidateProgram(p, h, c), testedColumns(p, h, p.kindOf(zone, direct)->table),
                       kill, options, all);
     std::vector<bool> out;
     for (int i = 1; i < h.count(); ++i)
@@ -107,6 +108,64 @@ TEST(zone_candidate, ZoneRuleOfEachGame) {
     }
 }
 
+// Glimon's predictions name 1..15; a group kind of 第k tests L1A..LkA, its
+// direct kind L{k}A alone. A kill succeeds where none of them holds its prediction.
+TEST(zone_candidate, GlimonPredictionsAndGroupRule) {
+    const GameProfile& p = glimonProfile();
+    struct Case {
+        const char* what;
+        int position;
+        bool direct;
+        int constant;
+        std::vector<TestDraw> draws;
+        std::vector<bool> keep, kill; // draws 1..
+    };
+    const Case cases[] = {
+        {"第二组选: L1A or L2A, not L3A",
+         2,
+         false,
+         2,
+         {{1, 2, 3, 4, 5}, {6, 3, 9, 10, 11}, {8, 1, 2, 4, 5}, {1, 2, 10, 11, 12}},
+         {true, true, false},
+         {false, false, true}},
+        {"第二直选: L2A alone",
+         2,
+         true,
+         2,
+         {{1, 2, 3, 4, 5}, {6, 3, 9, 10, 11}, {8, 1, 2, 4, 5}},
+         {true, false},
+         {false, true}},
+        {"第五组选: any of the five",
+         5,
+         false,
+         0,
+         {{7, 1, 2, 3, 4}, {1, 2, 3, 4, 7}, {2, 3, 4, 5, 6}, {8, 9, 10, 11, 12}},
+         {true, false, false},
+         {false, true, true}},
+        {"2.5 adds 2: 16 names 1, 15 stays 15",
+         3,
+         false,
+         *fixedConstant("2.5"),
+         {{14, 2, 3, 4, 5}, {13, 2, 1, 4, 5}, {1, 2, 15, 4, 5}},
+         {true, true},
+         {false, false}},
+        {"0 names no ball: a kill succeeds",
+         2,
+         false,
+         -5,
+         {{5, 6, 7, 8, 9}, {15, 1, 2, 3, 4}},
+         {false},
+         {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const History h = testHistory(p, c.draws);
+        const Candidate cand = candidateOf({1}, c.constant);
+        EXPECT_EQ(successes(p, h, c.position, false, cand, c.direct), c.keep);
+        EXPECT_EQ(successes(p, h, c.position, true, cand, c.direct), c.kill);
+    }
+}
+
 TEST(zone_candidate, MeasuresOverTheSearchWindow) {
     const GameProfile& p = varnelProfile();
     // Front keep of 前一码: hit, miss, hit on draws 1..3.
@@ -185,8 +244,9 @@ TEST(zone_candidate, ConstantAndCatalogue) {
         int count;
         int top;
     };
-    for (const Range& r : {Range{varnelProfile(), 147, 34}, Range{hurvatProfile(), 140, 32},
-                           Range{oskelnProfile(), 156, 30}, Range{redmiraProfile(), 156, 29}}) {
+    for (const Range& r :
+         {Range{varnelProfile(), 147, 34}, Range{hurvatProfile(), 140, 32}, Range{oskelnProfile(), 156, 30},
+          Range{redmiraProfile(), 156, 29}, Range{glimonProfile(), 88, 14}}) {
         EXPECT_EQ(r.game.paramCount(), r.count);
         CandidateForm form;
         form.randomConstant = true;
