@@ -76,15 +76,9 @@ TEST_F(glimon_complete, UpdateTypeCalculateSearchAndStore) {
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("第3"));
     ranking->close();
 
-    const size_t asked = dialogs().prompts().size();
     // The search window opens on its first kind, 第一直选.
     const int before = tables.count(QStringLiteral("Gongshi1D"));
-    const SearchStep step = searchAndStore(w, control<QPushButton>(QStringLiteral("Command22")));
-    ASSERT_TRUE(step.opened);
-    EXPECT_GT(step.tested, 0);
-    EXPECT_GT(step.found, 0);
-    ASSERT_EQ(dialogs().prompts().size(), asked + 1);
-    EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("公式追加完毕！"));
+    expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
     EXPECT_GT(tables.count(QStringLiteral("Gongshi1D")), before);
 }
 

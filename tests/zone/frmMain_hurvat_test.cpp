@@ -338,12 +338,7 @@ TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
     EXPECT_TRUE(std::any_of(lists.begin(), lists.end(), [](FlexGrid* g) { return g->rows() == 34; }));
 
     // A search of the red zone, stopped by hand, its finds stored after the formula.
-    const SearchStep step = searchAndStore(w, control<QPushButton>(QStringLiteral("Command22")));
-    ASSERT_TRUE(step.opened);
-    EXPECT_GT(step.tested, 0);
-    EXPECT_GT(step.found, 0);
-    EXPECT_EQ(step.foundAfter, 0);
-    EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("公式追加完毕！"));
+    expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
     const FormulaStore tables(w.session().formulaDb().db(), game());
     EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), 1);
     EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1"))[0].gongshi, QStringLiteral("L1A+L7P+3"));

@@ -71,14 +71,8 @@ protected:
 
         const FormulaStore tables(w.session().formulaDb().db(), game());
         EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1"))[0].gongshi, QStringLiteral("L1A+L6R+3"));
-        const size_t asked = dialogs().prompts().size();
         const int before = tables.count(QStringLiteral("Gongshi1"));
-        const SearchStep step = searchAndStore(w, control<QPushButton>(QStringLiteral("Command22")));
-        ASSERT_TRUE(step.opened);
-        EXPECT_GT(step.tested, 0);
-        EXPECT_GT(step.found, 0);
-        ASSERT_EQ(dialogs().prompts().size(), asked + 1);
-        EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("公式追加完毕！"));
+        expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
         EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), before);
     }
 
