@@ -124,9 +124,6 @@ struct GameProfile {
     int keepQuotaKeyOffset = 10;
     SearchWindowForm searchForm;
     int yearDrawCount = 358; // serial of the last draw of a year
-    // The year's last draw is told by the newest issue's serial (its last
-    // three digits) rather than by its SQH column.
-    bool yearEndFromSerial = false;
     int defaultUpdateYears = 3;  // "IniSerchDay" when absent at start-up
     int dialogUpdateYears = 3;   // proposed by the years dialog when absent
     int restoreUpdateYears = 3;  // written by the restore of the defaults

@@ -9,8 +9,11 @@ QString nextIssue(const History& history, const GameProfile& p) {
     if (history.isEmpty()) return {};
     const QString newest = history.issues().back();
     bool ok = false;
-    const int serial = p.yearEndFromSerial ? newest.right(3).toInt()
-                                           : history.value(history.count() - 1, QStringLiteral("SQH"));
+    // A game that stores no serial column (SQH) ends its year on the issue's
+    // own serial.
+    const int serial = history.column(QStringLiteral("SQH")) >= 0
+                           ? history.value(history.count() - 1, QStringLiteral("SQH"))
+                           : newest.right(3).toInt();
     if (serial == p.yearDrawCount) {
         const int year = newest.left(4).toInt(&ok);
         if (ok) return QString::number(year + 1) + QStringLiteral("001");

@@ -10,7 +10,6 @@ TestedSet Zone::tested() const {
 void applyZoneDefaults(GameProfile& p) {
     p.family = GameFamily::Zone;
     p.yearDrawCount = 154;
-    p.yearEndFromSerial = true;
     p.exampleIssue = QStringLiteral("2016001");
     p.deleteProposesFromNewest = true;
     p.startIssue = QStringLiteral("2007001");

@@ -134,7 +134,6 @@ const GameProfile& glimonProfile() {
         buildCatalogue(p);
 
         GameProcedures& g = p.procedures;
-        p.yearEndFromSerial = true;
         g.deriveDraw = computeGlimonColumns;
         g.entry = {2, true};
         g.distinctRuns = {{1, kPositions}};

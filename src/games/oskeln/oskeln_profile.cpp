@@ -7,6 +7,31 @@
 #include "zone/zoneParamTable.h"
 #include "zone/zoneWords.h"
 
+namespace {
+
+// The formula text form and word table; the update file follows the
+// settings name, so that is set first.
+void setTemaFormulaText(GameProfile& p) {
+    // "码" last: the whole-draw words of the seven balls hold it.
+    applyZoneFormulaText(p,
+                         {{"余位和", 'I'},
+                          {"大小", 'B'},
+                          {"单双", 'C'},
+                          {"5余", 'D'},
+                          {"3余", 'E'},
+                          {"5段", 'F'},
+                          {"平方", 'G'},
+                          {"互补数", 'H'},
+                          {"立方", 'J'},
+                          {"邻号和", 'K'},
+                          {"邻号差", 'L'},
+                          {"3段", 'M'},
+                          {"码尾", 'N'}},
+                         {{"码", 'A'}});
+}
+
+} // namespace
+
 void fillTemaGame(GameProfile& p, int top) {
     p.positions = 8;
     p.positionNames = {"平一", "平二", "平三", "平四", "平五", "平六", "平七", "特码"};
@@ -30,26 +55,9 @@ void fillTemaGame(GameProfile& p, int top) {
     p.procedures.deriveDraw = computeTemaColumns;
     p.drawStepDays = 2;
     p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
+    setTemaFormulaText(p);
 }
 
-void setTemaFormulaText(GameProfile& p) {
-    // "码" last: the whole-draw words of the seven balls hold it.
-    applyZoneFormulaText(p,
-                         {{"余位和", 'I'},
-                          {"大小", 'B'},
-                          {"单双", 'C'},
-                          {"5余", 'D'},
-                          {"3余", 'E'},
-                          {"5段", 'F'},
-                          {"平方", 'G'},
-                          {"互补数", 'H'},
-                          {"立方", 'J'},
-                          {"邻号和", 'K'},
-                          {"邻号差", 'L'},
-                          {"3段", 'M'},
-                          {"码尾", 'N'}},
-                         {{"码", 'A'}});
-}
 
 const GameProfile& oskelnProfile() {
     static const GameProfile profile = [] {
@@ -59,7 +67,6 @@ const GameProfile& oskelnProfile() {
         p.textName = QStringLiteral("福建体彩31选7");
         p.settingsApp = QStringLiteral("VA31D7OV");
         fillTemaGame(p, 31);
-        setTemaFormulaText(p);
         p.searchForm.opensInAddMode = true;
         p.searchForm.quotaMeaningTicksEndAction = false;
         p.searchForm.totalAlwaysAddsStored = true;

@@ -3,9 +3,7 @@
 
 #include "common/GameProfile.h"
 
-// Fills the balls, zones, kinds, catalogue and entry of a seven-plus-special
-// game whose numbers run 1..top.
+// Fills the balls, zones, kinds, catalogue, entry and formula text form of a
+// seven-plus-special game whose numbers run 1..top; its settings name must
+// be set first (the formula update file follows it).
 void fillTemaGame(GameProfile& profile, int top);
-
-// The formula text form and word table of such a game; its settings name set.
-void setTemaFormulaText(GameProfile& profile);

@@ -11,7 +11,6 @@ const GameProfile& redmiraProfile() {
         p.textName = QStringLiteral("七乐彩");
         p.settingsApp = QStringLiteral("ZEZIZ");
         fillTemaGame(p, 30);
-        setTemaFormulaText(p);
         // Varnel's chart, eight balls a row; a serial missing before a later
         // one is named as missing.
         PageLayout layout = ballChartLayout();
