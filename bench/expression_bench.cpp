@@ -1,8 +1,8 @@
 // The expression engine on the verification's hot path: 2,000 formulas shaped
 // like search candidates over 3,600 draws of ~125 columns. The budget for all
 // of them is well under 30 ms, leaving room for the statistics.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/VectorUnit.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/vectorUnit.h"
 #include "evaluation/expression.h"
 #include "workload.h"
 

@@ -3,9 +3,9 @@
 // over 3,600 draws for its final run of hits and its 计算值, and the file
 // written in code page 936 to a temporary program folder. The budget is
 // 100 ms.
-#include "evaluation/FormulaCache.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaExport.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"

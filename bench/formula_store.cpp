@@ -1,7 +1,7 @@
 // Storing a full table of found formulas: 32,767 candidates into an emptied
 // Gongshi1D in one batch. Appended one at a time they count the table before
 // every row, which takes seconds instead of milliseconds.
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/database.h"
 #include "workload.h"

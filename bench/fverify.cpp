@@ -8,11 +8,11 @@
 //
 // Exit status: 0 done, 1 the database could not be read, 2 bad arguments.
 // It has its own main; the benchmark library's is then never linked in.
-#include "evaluation/FormulaCache.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "platform/database.h"
 
 #include <QDir>

@@ -3,12 +3,12 @@
 // out for 2,000 formula columns, and one typed draw on that history (checks,
 // derivation, append, reload). Each should stay well under 50 ms.
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "history/historyGrid.h"
 #include "history/issue.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "platform/database.h"
 #include "workload.h"
 

@@ -5,12 +5,12 @@
 // one second per run on one core; Varnel's past-results list over its votes
 // under 100 ms. Each run checks that every formula was
 // evaluated once over the history, not once per draw.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
-#include "formulas/FormulaStore.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
-#include "platform/FlexGridModel.h"
+#include "history/history.h"
+#include "platform/flexGridModel.h"
 #include "results/pastList.h"
 #include "results/pastVotes.h"
 #include "workload.h"

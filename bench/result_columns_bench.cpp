@@ -14,17 +14,17 @@
 //   places spread over the grid, per viewport.
 // - The spreadsheet export of the whole grid with every result cell filled,
 //   timed once, with the growth of the peak resident memory.
-#include "common/GameProfile.h"
-#include "evaluation/FormulaCache.h"
+#include "model/gameProfile.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/pagedVerify.h"
 #include "evaluation/runDisplay.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaGrid.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/historyExport.h"
 #include "history/historyGrid.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "workload.h"
 
 #include <QFile>

@@ -17,7 +17,7 @@
 // --benchmark_filter=<name> runs the cases whose name holds it.
 #include "platform/settings.h"
 #include "platform/vbmath.h"
-#include "search/SearchSession.h"
+#include "search/searchSession.h"
 #include "workload.h"
 
 #include <QFile>

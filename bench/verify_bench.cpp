@@ -25,11 +25,11 @@
 // Before timing, both ways verify every formula and must agree on HitWeight,
 // TotalWeight and the four runs; a difference ends the program with status 1.
 // The check takes a minute or two; --check_formulas=N shortens it.
-#include "evaluation/FormulaCache.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "platform/database.h"
 #include "platform/vbmath.h"
 #include "workload.h"

@@ -5,15 +5,15 @@
 // generator, so its figures stay comparable from run to run.
 #pragma once
 
-#include "common/FormulaDb.h"
-#include "common/GameProfile.h"
-#include "formulas/FormulaStore.h"
+#include "app/formulaDb.h"
+#include "model/gameProfile.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "history/historyGrid.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 
 #include <QDate>
 #include <QTemporaryDir>

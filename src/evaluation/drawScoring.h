@@ -4,8 +4,8 @@
 // the same flags, which the tests hold them to.
 #pragma once
 
-#include "common/GameProfile.h"
-#include "evaluation/VectorUnit.h"
+#include "model/gameProfile.h"
+#include "evaluation/vectorUnit.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "evaluation/exportVerify.h"
 
 #include "evaluation/pagedVerify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 
 std::vector<CalcuRow> YansuanCalcu(const GameProfile& profile, const History& history, FormulaCache& cache,
                                    const std::vector<FormulaRecord>& formulas, const QString& table,

@@ -18,8 +18,8 @@
 // on every draw. Results are never -0.
 #pragma once
 
-#include "evaluation/ColumnData.h"
-#include "evaluation/CompiledFormula.h"
+#include "evaluation/columnData.h"
+#include "evaluation/compiledFormula.h"
 
 #include <QString>
 #include <optional>

@@ -8,7 +8,7 @@
 // and the last draws of a block cannot disagree. The program's last
 // instruction also turns infinities into empty values and -0 into 0, which
 // saves a pass.
-#include "evaluation/VectorUnit.h"
+#include "evaluation/vectorUnit.h"
 #include "evaluation/expression.h"
 #include "evaluation/expressionScalar.h"
 

@@ -3,7 +3,7 @@
 // to the careful path. The kernels must agree with these exactly.
 #pragma once
 
-#include "evaluation/CompiledFormula.h"
+#include "evaluation/compiledFormula.h"
 
 #include <limits>
 

@@ -3,11 +3,11 @@
 // once, so the display costs two bytes a cell and one pass over the draws.
 #include "evaluation/pagedVerify.h"
 
-#include "evaluation/ColumnData.h"
-#include "evaluation/FormulaCache.h"
+#include "evaluation/columnData.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/expression.h"
-#include "formulas/FormulaStore.h"
-#include "history/History.h"
+#include "formulas/formulaStore.h"
+#include "history/history.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "evaluation/verify.h"
-#include "platform/CompactColumn.h"
+#include "platform/compactColumn.h"
 
 #include <limits>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "evaluation/runDisplay.h"
 
 #include "formulas/formulaGrid.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 
 #include <QHash>
 

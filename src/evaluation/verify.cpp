@@ -8,12 +8,12 @@
 
 #include "evaluation/drawScoring.h"
 
-#include "evaluation/FormulaCache.h"
-#include "evaluation/VectorUnit.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/vectorUnit.h"
 #include "evaluation/expression.h"
 #include "evaluation/pagedVerify.h"
-#include "formulas/FormulaStore.h"
-#include "history/History.h"
+#include "formulas/formulaStore.h"
+#include "history/history.h"
 #include "platform/database.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // weighted towards recent draws) and its runs of hits and misses.
 #pragma once
 
-#include "common/GameProfile.h"
-#include "common/SharedState.h"
-#include "evaluation/FormulaState.h"
+#include "model/gameProfile.h"
+#include "app/sharedState.h"
+#include "evaluation/formulaState.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "evaluation/votes.h"
 
-#include "common/GameProfile.h"
-#include "evaluation/ChosenVoters.h"
-#include "evaluation/ColumnData.h"
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "model/gameProfile.h"
+#include "evaluation/chosenVoters.h"
+#include "evaluation/columnData.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
-#include "history/History.h"
+#include "formulas/formulaStore.h"
+#include "history/history.h"
 #include "history/issue.h"
 
 #include <algorithm>

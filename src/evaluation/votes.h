@@ -10,8 +10,8 @@
 // the next one) or the draw before a past issue.
 #pragma once
 
-#include "evaluation/BestSettings.h"
-#include "evaluation/VoteTallies.h"
+#include "evaluation/bestSettings.h"
+#include "evaluation/voteTallies.h"
 
 #include <QString>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "formulas/formulaChoice.h"
 
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaState.h"
 #include "formulas/formulaGrid.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 
 namespace formulachoice {
 

@@ -1,10 +1,10 @@
 #include "formulas/formulaExport.h"
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 #include "evaluation/exportVerify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "history/issue.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "platform/textfile.h"
 
 #include <QDir>

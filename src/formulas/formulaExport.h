@@ -5,7 +5,7 @@
 // its current run of hits and "期"; the import cuts it at "连准".
 #pragma once
 
-#include "platform/Spreadsheet.h"
+#include "platform/spreadsheet.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "formulas/formulaFilter.h"
 
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaState.h"
 #include "formulas/formulaChoice.h"
 #include "formulas/formulaGrid.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "platform/vbmath.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "formulas/formulaGrid.h"
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaChoice.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "platform/vbmath.h"
 
 namespace formulagrid {

@@ -4,8 +4,8 @@
 // holds its idx.
 #pragma once
 
-#include "evaluation/FormulaState.h"
-#include "formulas/FormulaStore.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaStore.h"
 
 #include <QHash>
 #include <QString>

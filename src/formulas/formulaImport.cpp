@@ -7,12 +7,12 @@
 // every time, as users of those files know it.
 #include "formulas/formulaImport.h"
 
-#include "common/GameProfile.h"
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "model/gameProfile.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaLineReader.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaLineReader.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaRebuild.h"
 #include "platform/database.h"
 #include "platform/textfile.h"

@@ -2,8 +2,8 @@
 // the database file and never outlives the transaction that made it.
 #include "formulas/formulaRebuild.h"
 
-#include "common/GameProfile.h"
-#include "common/schema.h"
+#include "model/gameProfile.h"
+#include "app/schema.h"
 #include "platform/database.h"
 
 #include <optional>

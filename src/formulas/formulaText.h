@@ -12,7 +12,7 @@
 // the game's word table (the profile's), one replacement step after another.
 #pragma once
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 #include <QString>
 #include <optional>

@@ -6,10 +6,10 @@
 // once, which is what the old numbering at the next evaluation came to.
 #include "formulas/formulaUpdate.h"
 
-#include "common/GameProfile.h"
-#include "evaluation/FormulaState.h"
-#include "formulas/FormulaLineReader.h"
-#include "formulas/FormulaStore.h"
+#include "model/gameProfile.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaLineReader.h"
+#include "formulas/formulaStore.h"
 #include "platform/database.h"
 #include "platform/textfile.h"
 #include "platform/transaction.h"

@@ -5,7 +5,7 @@
 // gives a formula, so a failed or odd download never costs a formula.
 #pragma once
 
-#include "platform/PageLoader.h"
+#include "platform/pageLoader.h"
 #include "platform/fileWrite.h"
 
 #include <QString>

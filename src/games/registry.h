@@ -3,7 +3,7 @@
 // registry.cpp.
 #pragma once
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 #include <QString>
 #include <QStringList>

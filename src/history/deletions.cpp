@@ -2,7 +2,7 @@
 // is what SQLite's default collation compares.
 #include "history/deletions.h"
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 #include "history/issue.h"
 #include "platform/database.h"
 #include "platform/vbmath.h"

@@ -4,7 +4,7 @@
 // through here, so a draw's columns never depend on how it arrived.
 #pragma once
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 #include <QHash>
 #include <QString>

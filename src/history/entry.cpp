@@ -1,6 +1,6 @@
 #include "history/entry.h"
 
-#include "history/History.h"
+#include "history/history.h"
 #include "history/issue.h"
 #include "platform/database.h"
 

@@ -3,7 +3,7 @@
 // with the online update.
 #pragma once
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 #include <QString>
 #include <QStringList>

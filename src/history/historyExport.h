@@ -4,7 +4,7 @@
 // they copy exactly what is shown, result columns and pages included.
 #pragma once
 
-#include "platform/Spreadsheet.h"
+#include "platform/spreadsheet.h"
 
 #include <QString>
 #include <QStringList>

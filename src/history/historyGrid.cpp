@@ -1,8 +1,8 @@
 #include "history/historyGrid.h"
 
-#include "common/GameProfile.h"
-#include "history/History.h"
-#include "platform/FlexGridModel.h"
+#include "model/gameProfile.h"
+#include "history/history.h"
+#include "platform/flexGridModel.h"
 
 HistoryGridLayout historyGridLayout(const GameProfile& profile, int historyCount, int formulaCount,
                                     bool showFormulas) {

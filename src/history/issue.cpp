@@ -1,6 +1,6 @@
 #include "history/issue.h"
 
-#include "history/History.h"
+#include "history/history.h"
 #include "platform/vbmath.h"
 
 #include <QRegularExpression>

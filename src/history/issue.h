@@ -3,7 +3,7 @@
 // proposed from the newest stored draw.
 #pragma once
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 #include <QDate>
 #include <QString>

@@ -5,12 +5,12 @@
 // (the purge and the append in one transaction, or nothing).
 #pragma once
 
-#include "common/GameProfile.h"
-#include "common/OnlineSource.h"
-#include "common/SharedState.h"
+#include "model/gameProfile.h"
+#include "model/onlineSource.h"
+#include "app/sharedState.h"
 #include "history/derive.h"
 #include "history/entry.h"
-#include "platform/PageLoader.h"
+#include "platform/pageLoader.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,12 +4,12 @@
 // never from adding up what the terms show.
 #include "results/calcSteps.h"
 
-#include "common/GameProfile.h"
-#include "evaluation/FormulaCache.h"
+#include "model/gameProfile.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
-#include "history/History.h"
-#include "platform/FlexGridModel.h"
+#include "history/history.h"
+#include "platform/flexGridModel.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "results/detailedList.h"
 
 #include "evaluation/votes.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 
 #include <QSet>
 

@@ -3,7 +3,7 @@
 // list's own grid and export.
 #pragma once
 
-#include "platform/Spreadsheet.h"
+#include "platform/spreadsheet.h"
 
 #include <QString>
 #include <QStringList>

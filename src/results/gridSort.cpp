@@ -1,6 +1,6 @@
 #include "results/gridSort.h"
 
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 
 #include <QHash>
 #include <algorithm>

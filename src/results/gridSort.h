@@ -5,8 +5,8 @@
 // itself is never changed. The order lasts until the next grid refresh.
 #pragma once
 
-#include "evaluation/FormulaState.h"
-#include "formulas/FormulaStore.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaGrid.h"
 
 #include <vector>

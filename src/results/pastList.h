@@ -8,8 +8,8 @@
 // are served on demand, however many draws there are.
 #pragma once
 
-#include "common/GameProfile.h"
-#include "platform/FlexGridModel.h"
+#include "model/gameProfile.h"
+#include "platform/flexGridModel.h"
 #include "results/pastVotes.h"
 
 #include <QString>

@@ -7,12 +7,12 @@
 // none unmarked), which is what DrawTallies::unmarked holds.
 #include "results/pastVotes.h"
 
-#include "common/GameProfile.h"
-#include "evaluation/ChosenVoters.h"
-#include "evaluation/ColumnData.h"
+#include "model/gameProfile.h"
+#include "evaluation/chosenVoters.h"
+#include "evaluation/columnData.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
-#include "history/History.h"
+#include "formulas/formulaStore.h"
+#include "history/history.h"
 #include "platform/database.h"
 
 #include <algorithm>

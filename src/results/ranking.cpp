@@ -1,8 +1,8 @@
 #include "results/ranking.h"
 
-#include "common/GameProfile.h"
-#include "evaluation/VoteTallies.h"
-#include "platform/FlexGridModel.h"
+#include "model/gameProfile.h"
+#include "evaluation/voteTallies.h"
+#include "platform/flexGridModel.h"
 #include "platform/database.h"
 
 #include <algorithm>

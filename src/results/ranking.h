@@ -4,7 +4,7 @@
 // the summary by vote count, the two grids and the spreadsheet export.
 #pragma once
 
-#include "platform/Spreadsheet.h"
+#include "platform/spreadsheet.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "search/candidate.h"
 
-#include "history/History.h"
+#include "history/history.h"
 #include "platform/vbmath.h"
-#include "search/SearchRandom.h"
+#include "search/searchRandom.h"
 
 #include <QLocale>
 #include <cmath>

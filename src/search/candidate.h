@@ -3,8 +3,8 @@
 // evaluation over the search's window, and the keep test against ten bounds.
 #pragma once
 
-#include "common/GameProfile.h"
-#include "evaluation/CompiledFormula.h"
+#include "model/gameProfile.h"
+#include "evaluation/compiledFormula.h"
 #include "evaluation/verify.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 #include "search/foundStore.h"
 
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaRebuild.h"
 #include "platform/database.h"
 #include "platform/transaction.h"
-#include "search/SearchSession.h"
+#include "search/searchSession.h"
 
 namespace {
 

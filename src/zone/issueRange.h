@@ -2,7 +2,7 @@
 // checks and stores. The window only shows the boxes and the refusal.
 #pragma once
 
-#include "common/SharedState.h"
+#include "app/sharedState.h"
 
 #include <QString>
 #include <optional>

@@ -2,7 +2,7 @@
 // balls, zones and the names of their whole-draw columns.
 #pragma once
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 #include <QString>
 #include <QStringList>

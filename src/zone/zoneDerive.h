@@ -4,7 +4,7 @@
 // rules and adds the columns of its own (the year slot, dates).
 #pragma once
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 #include <QHash>
 #include <QString>

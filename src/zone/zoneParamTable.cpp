@@ -1,6 +1,6 @@
 #include "zone/zoneParamTable.h"
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 // the whole draw, in catalogue order.
 #pragma once
 
-#include "common/paramTable.h"
+#include "model/paramTable.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // their parameter names with the column codes they stand for.
 #pragma once
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 // One per-ball attribute word and the column letter it gives after a ball's
 // code ("码" → "A": 前一码 becomes L1A).

@@ -1,5 +1,5 @@
-#include "evaluation/FormulaCache.h"
-#include "evaluation/VectorUnit.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/vectorUnit.h"
 #include "evaluation/expression.h"
 
 #include "platform/vbmath.h"

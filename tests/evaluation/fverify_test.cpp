@@ -3,7 +3,7 @@
 // holds the kill formula L7A, last digits 3, 5, 5. Varnel: Gongshi1 to
 // Gongshi3 each hold the kill formula L1A, draws 01 05 12 20 33 + 03 09,
 // 01 07 13 21 34 + 04 10, 05 08 14 22 35 + 01 11.
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "support/TempProgram.h"
 #include "support/formulaRows.h"

@@ -2,14 +2,14 @@
 // colours, the two ways of showing them), the pages of 500 formulas and the
 // scroll bar's range, and the run the exports make, which keeps nothing but
 // the chosen formulas' 计算值.
-#include "evaluation/FormulaCache.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/pagedVerify.h"
 #include "evaluation/runDisplay.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/derive.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "support/lastDigitHistory.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // rule, the look-back window, weights and runs on in-memory histories; the
 // write-back and renumbering on a real formula.mdb; the 计算值 of chosen
 // formulas.
-#include "evaluation/FormulaCache.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"
 #include "support/lastDigitHistory.h"

@@ -1,14 +1,14 @@
 // The vote procedures of the calculate command on a real formula.mdb and an
 // in-memory history: the dispatch, the chosen-formula passes (value mapping,
 // modes, positions, choices, targets) and the best-formula walk.
-#include "evaluation/ChosenVoters.h"
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/chosenVoters.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/verify.h"
 #include "evaluation/votes.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/derive.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"

@@ -1,15 +1,15 @@
 // The zone success rule and window on the zone programs' kinds: Varnel's
 // three draws table by table, the other programs' own zones, the whole
 // history, a look-back reaching the oldest draw, and an interval of issues.
-#include "evaluation/ColumnData.h"
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/columnData.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/exportVerify.h"
 #include "evaluation/pagedVerify.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>

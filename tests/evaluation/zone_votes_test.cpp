@@ -2,13 +2,13 @@
 // current kind's table into that kind's tally row, values mapped onto the
 // kind's range, Varnel's keep formulas of the front zones, the past issue,
 // and the best walk's stop rule.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/verify.h"
 #include "evaluation/votes.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "support/TempProgram.h"
 #include "support/formulaRows.h"
 #include "support/testHistory.h"

@@ -1,13 +1,13 @@
 // The choice of formulas in the core: deletions with their renumbering and
 // the choice that follows, the clear-all, and the filter's ranges.
-#include "evaluation/FormulaState.h"
-#include "formulas/FormulaStore.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaChoice.h"
 #include "formulas/formulaDeletion.h"
 #include "formulas/formulaFilter.h"
 #include "formulas/formulaGrid.h"
 #include "games/registry.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"
 

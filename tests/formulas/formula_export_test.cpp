@@ -1,16 +1,16 @@
 // The formula exports: the frame of a file, the padding of the grid export,
 // names, bytes and table order of the written files, their refusals, and the
 // way back through the import; and the export verification.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/exportVerify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaExport.h"
 #include "formulas/formulaImport.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
-#include "history/History.h"
-#include "platform/FlexGridModel.h"
+#include "history/history.h"
+#include "platform/flexGridModel.h"
 #include "platform/database.h"
 #include "platform/textfile.h"
 #include "support/TempProgram.h"

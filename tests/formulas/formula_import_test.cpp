@@ -1,9 +1,9 @@
 // The formula text import on a real program folder: lines into the tables of
 // their kinds, the unrecognised file, the rebuild of each table entered, one
 // transaction for the whole file; and the rebuild alone.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
-#include "formulas/FormulaStore.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaImport.h"
 #include "formulas/formulaRebuild.h"
 #include "games/registry.h"

@@ -1,7 +1,7 @@
 // Appending many formulas at once: the batch's idx follow the largest stored
 // one, and a batch the table cannot take whole leaves the tables as they were,
 // inside a transaction of its own or of the caller's.
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"

@@ -1,9 +1,9 @@
 // The online formula update from a fetched download on: the local file, the
 // size threshold, the lines read as the import reads them, every formula
 // table replaced at once, and every failure leaving the tables as they were.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
-#include "formulas/FormulaStore.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaUpdate.h"
 #include "games/registry.h"
 #include "platform/database.h"

@@ -1,9 +1,9 @@
 // Glimon's all-kinds export: the nine tables in kind order, each scored by
 // the positions its own kind tests, and read back by the import.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaExport.h"
 #include "formulas/formulaImport.h"
 #include "formulas/formulaText.h"

@@ -1,8 +1,8 @@
 // Glimon's formula texts: a kind named by a position word and a play word,
 // each on its own, the bracket places of the typed entry and of files, the
 // separator the 下期 form may put before its kind, and the word table.
-#include "evaluation/FormulaCache.h"
-#include "formulas/FormulaLineReader.h"
+#include "evaluation/formulaCache.h"
+#include "formulas/formulaLineReader.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "support/catalogueWords.h"

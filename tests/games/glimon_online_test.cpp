@@ -2,7 +2,7 @@
 // interface: two-digit numbers one character apart, a draw listed before it
 // is drawn, and numbers that no draw of the game can hold.
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/onlineUpdate.h"
 #include "platform/database.h"
 #include "support/LoopbackServer.h"

@@ -1,10 +1,10 @@
 // Glimon as data: its kinds and catalogue, the columns of a draw, the checks
 // of a typed draw, the next issue and the verification of its kinds.
-#include "evaluation/ColumnData.h"
-#include "evaluation/FormulaCache.h"
+#include "evaluation/columnData.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "history/issue.h"

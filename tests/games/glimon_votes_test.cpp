@@ -1,13 +1,13 @@
 // Glimon's vote runs: values named on 1..15, the 直选 passes into positions
 // 1..p and the 组选 pass into position p, the best walk's taken numbers
 // carried from pass to pass, PickCount, and the picks across the ranking tabs.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/verify.h"
 #include "evaluation/votes.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "results/ranking.h"
 #include "support/TempProgram.h"
 #include "support/formulaRows.h"

@@ -3,15 +3,15 @@
 // a game is data plus its procedures: it is verified, voted and ranked
 // through the same core paths as the built-in games, with nothing of it
 // outside this file.
-#include "common/GameProfile.h"
-#include "evaluation/ColumnData.h"
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "model/gameProfile.h"
+#include "evaluation/columnData.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
 #include "evaluation/votes.h"
-#include "formulas/FormulaStore.h"
-#include "history/History.h"
+#include "formulas/formulaStore.h"
+#include "history/history.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "platform/database.h"

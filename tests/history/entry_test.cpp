@@ -1,7 +1,7 @@
 // The checks of a typed draw and the all-or-nothing append to the history
 // table, read back through the in-memory history.
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/entry.h"
 #include "support/TempProgram.h"
 #include "support/testHistory.h"

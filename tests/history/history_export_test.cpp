@@ -2,15 +2,15 @@
 // out (draws from the provider, result columns from a verification run): the
 // text file's lines, name, encoding and refusals, and the workbook read back
 // with `unzip`.
-#include "evaluation/FormulaCache.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/pagedVerify.h"
 #include "evaluation/runDisplay.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/historyExport.h"
 #include "history/historyGrid.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "support/testHistory.h"
 
 #include <QDir>

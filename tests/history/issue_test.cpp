@@ -1,7 +1,7 @@
 // The next issue proposed after the newest stored draw, the issue form, and
 // the date step after an entry.
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/issue.h"
 #include "support/testHistory.h"
 

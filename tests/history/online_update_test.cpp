@@ -2,12 +2,12 @@
 // interface: which years are requested and from which serial, what is stored
 // with which columns, where a failure stops it, and the purge of an old
 // history, which never costs a draw when the fetch falls short.
-#include "games/oskeln/oskeln_online.h"
+#include "games/oskeln/oskelnOnline.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/derive.h"
 #include "history/onlineUpdate.h"
-#include "platform/PageLoader.h"
+#include "platform/pageLoader.h"
 #include "platform/database.h"
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"

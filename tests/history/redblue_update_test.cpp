@@ -1,11 +1,11 @@
 // Hurvat's online update in the core: fetched rows equal typed rows in every
 // column, and the scan of its pages reads each serial at its own marker,
 // wherever it stands in the text.
-#include "games/hurvat/hurvat_online.h"
+#include "games/hurvat/hurvatOnline.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/onlineUpdate.h"
-#include "platform/PageLoader.h"
+#include "platform/pageLoader.h"
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"
 #include "support/drawPage.h"

@@ -3,12 +3,12 @@
 // update ending at a serial that does not read), and rows that equal the
 // typed entry's in every column. Pages come from the page builder, served on
 // the loopback interface; the current year is the test's.
-#include "games/kosmar/kosmar_online.h"
+#include "games/kosmar/kosmarOnline.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "history/derive.h"
 #include "history/onlineUpdate.h"
-#include "platform/PageLoader.h"
+#include "platform/pageLoader.h"
 #include "platform/database.h"
 #include "support/LoopbackServer.h"
 #include "support/TempProgram.h"

@@ -1,7 +1,7 @@
 // Compact columns of the grid model: what they serve beside stored and
 // provided cells, how a hand-over replaces them, what resizing leaves, and
 // the one change signal per hand-over.
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The grid's cells: a large grid holds only what was written, size changes
 // keep or drop cells as the old grid did, unwritten cells come from the
 // provider, and Redraw off keeps the views quiet until one reset.
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // brings and when it fails, and the body text the scans count positions in.
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
-#include "platform/PageLoader.h"
+#include "platform/pageLoader.h"
 #include "support/LoopbackServer.h"
 #include "support/drawPage.h"
 

@@ -1,6 +1,6 @@
 // Workbook export: the written file is unpacked with `unzip` and its XML
 // read back, so these tests see what a spreadsheet program would see.
-#include "platform/Spreadsheet.h"
+#include "platform/spreadsheet.h"
 
 #include <QDir>
 #include <QFile>

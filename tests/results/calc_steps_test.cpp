@@ -2,10 +2,10 @@
 // on each draw, the drawn numbers, and the grid it is shown in.
 #include "results/calcSteps.h"
 
-#include "evaluation/FormulaCache.h"
+#include "evaluation/formulaCache.h"
 #include "games/registry.h"
-#include "history/History.h"
-#include "platform/FlexGridModel.h"
+#include "history/history.h"
+#include "platform/flexGridModel.h"
 #include "results/detailedList.h"
 #include "support/testHistory.h"
 #include "support/workbookCells.h"

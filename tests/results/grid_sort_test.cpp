@@ -3,7 +3,7 @@
 // for them with the choice and statistics held.
 #include "results/gridSort.h"
 
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 
 #include <gtest/gtest.h>
 

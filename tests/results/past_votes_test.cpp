@@ -3,13 +3,13 @@
 // literal draw-by-draw replay, and the work table Errarr.
 #include "results/pastVotes.h"
 
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/History.h"
+#include "history/history.h"
 #include "platform/database.h"
 #include "platform/vbmath.h"
 #include "support/TempProgram.h"

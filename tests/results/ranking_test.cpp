@@ -3,12 +3,12 @@
 // formula grid.
 #include "results/ranking.h"
 
-#include "evaluation/FormulaState.h"
-#include "evaluation/VoteTallies.h"
+#include "evaluation/formulaState.h"
+#include "evaluation/voteTallies.h"
 #include "evaluation/votes.h"
 #include "formulas/formulaGrid.h"
 #include "games/registry.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "platform/database.h"
 #include "results/detailedList.h"
 #include "support/TempProgram.h"

@@ -1,16 +1,16 @@
 // The formula search's core: the bounds and quotas kept in the settings, the
 // candidates and their texts, their evaluation and keep test, the batches of
 // a manual run and the export of the formulas found.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/expression.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaImport.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
-#include "search/SearchSession.h"
+#include "search/searchSession.h"
 #include "support/TempProgram.h"
 #include "support/TempSettings.h"
 #include "support/formulaRows.h"

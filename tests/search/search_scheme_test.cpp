@@ -1,10 +1,10 @@
 // The scheme run over kinds: the kind order, the targets of both modes, the
 // quota test, the batches and the store of a plan's finds.
-#include "evaluation/FormulaState.h"
-#include "formulas/FormulaStore.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/settings.h"
-#include "search/SearchSession.h"
+#include "search/searchSession.h"
 #include "support/TempProgram.h"
 #include "support/TempSettings.h"
 #include "support/formulaRows.h"

@@ -1,10 +1,10 @@
 // Storing the formulas found: grouping by table, appending or replacing,
 // duplicates, the table limit and the one transaction.
-#include "evaluation/FormulaState.h"
-#include "formulas/FormulaStore.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/database.h"
-#include "search/SearchSession.h"
+#include "search/searchSession.h"
 #include "search/foundStore.h"
 #include "support/TempProgram.h"
 #include "support/formulaRows.h"

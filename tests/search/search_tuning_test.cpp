@@ -2,7 +2,7 @@
 // a tuning run and the tuning of every kind.
 #include "games/registry.h"
 #include "platform/settings.h"
-#include "search/SearchSession.h"
+#include "search/searchSession.h"
 #include "support/TempSettings.h"
 #include "support/testHistory.h"
 

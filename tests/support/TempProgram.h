@@ -2,8 +2,8 @@
 // game, removed with the object. Tests fail at once when it cannot be made.
 #pragma once
 
-#include "common/FormulaDb.h"
-#include "common/GameProfile.h"
+#include "app/formulaDb.h"
+#include "model/gameProfile.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -9,7 +9,7 @@
 // loader reading markup or scripts fails.
 #pragma once
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 
 #include <QByteArray>
 #include <QDate>

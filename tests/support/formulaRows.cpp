@@ -1,7 +1,7 @@
 #include "support/formulaRows.h"
 
-#include "common/GameProfile.h"
-#include "formulas/FormulaStore.h"
+#include "model/gameProfile.h"
+#include "formulas/formulaStore.h"
 #include "platform/database.h"
 #include "platform/statement.h"
 

@@ -1,6 +1,6 @@
 #include "support/lastDigitHistory.h"
 
-#include "common/GameProfile.h"
+#include "model/gameProfile.h"
 #include "games/registry.h"
 #include "history/derive.h"
 

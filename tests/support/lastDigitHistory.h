@@ -2,7 +2,7 @@
 // digit of each draw matters.
 #pragma once
 
-#include "history/History.h"
+#include "history/history.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "support/onlineUpdateRun.h"
 
-#include "platform/PageLoader.h"
+#include "platform/pageLoader.h"
 
 #include <gtest/gtest.h>
 

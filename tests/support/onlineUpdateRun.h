@@ -2,8 +2,8 @@
 // against the results site at `address` (the loopback server of a test).
 #pragma once
 
-#include "common/GameProfile.h"
-#include "common/SharedState.h"
+#include "model/gameProfile.h"
+#include "app/sharedState.h"
 #include "history/onlineUpdate.h"
 
 #include <QString>

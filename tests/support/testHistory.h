@@ -3,8 +3,8 @@
 // kept in memory or appended to the program's formula.mdb.
 #pragma once
 
-#include "common/GameProfile.h"
-#include "history/History.h"
+#include "model/gameProfile.h"
+#include "history/history.h"
 #include "history/entry.h"
 
 #include <QDate>

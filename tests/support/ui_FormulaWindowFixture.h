@@ -6,8 +6,8 @@
 #include "support/formulaRows.h"
 #include "support/ui_MainWindowFixture.h"
 
-#include "common/Session.h"
-#include "platform/widgets/FlexGrid.h"
+#include "app/session.h"
+#include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
 
 #include <QDir>

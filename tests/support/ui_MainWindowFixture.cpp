@@ -1,10 +1,10 @@
 #include "support/ui_MainWindowFixture.h"
 
-#include "common/SharedState.h"
+#include "app/sharedState.h"
 #include "games/registry.h"
 #include "platform/database.h"
 #include "platform/settings.h"
-#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/flexGrid.h"
 #include "support/formulaRows.h"
 #include "support/testHistory.h"
 #include "support/ui_mouse.h"

@@ -4,11 +4,11 @@
 // window is built, controls found by their given names.
 #pragma once
 
-#include "common/frmMain.h"
+#include "ui/main/frmMain.h"
 #include "support/TempProgram.h"
 #include "support/TempSettings.h"
 
-#include "platform/widgets/ScriptedDialogs.h"
+#include "platform/widgets/scriptedDialogs.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the search window's controls found by name.
 #pragma once
 
-#include "search/frmGSGL.h"
+#include "ui/search/frmGSGL.h"
 #include "support/ui_MainWindowFixture.h"
 
 #include <QRadioButton>

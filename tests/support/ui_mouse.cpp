@@ -1,6 +1,6 @@
 #include "support/ui_mouse.h"
 
-#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/flexGrid.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "support/ui_searchStep.h"
 
-#include "common/Session.h"
-#include "common/frmMain.h"
-#include "platform/widgets/ScriptedDialogs.h"
-#include "search/frmGSGL.h"
+#include "app/session.h"
+#include "ui/main/frmMain.h"
+#include "platform/widgets/scriptedDialogs.h"
+#include "ui/search/frmGSGL.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The interval settings read at start-up and the issue-range dialog's OK,
 // without a window: which stored values stand, which fall back, and what a
 // refused OK leaves.
-#include "common/SharedState.h"
+#include "app/sharedState.h"
 #include "games/registry.h"
 #include "platform/settings.h"
 #include "support/TempSettings.h"

@@ -3,7 +3,7 @@
 // the found texts read back by the formula reader.
 #include "formulas/formulaText.h"
 #include "games/registry.h"
-#include "search/SearchRandom.h"
+#include "search/searchRandom.h"
 #include "search/candidate.h"
 #include "support/testHistory.h"
 

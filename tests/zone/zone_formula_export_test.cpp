@@ -1,13 +1,13 @@
 // The all-zone export: the three zone tables in order in the current mode,
 // separators counted across the zones, each zone table scored by its own
 // rule, and the file names of the zone games.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/verify.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaExport.h"
 #include "games/registry.h"
-#include "platform/FlexGridModel.h"
+#include "platform/flexGridModel.h"
 #include "platform/textfile.h"
 #include "support/TempProgram.h"
 #include "support/formulaRows.h"

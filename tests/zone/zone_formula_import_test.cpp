@@ -1,8 +1,8 @@
 // The formula text import of a zone game: each line into the zone table its
 // class word names, the unrecognised file, the file name test, and a rebuild
 // that fails after its copy.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "formulas/formulaImport.h"
 #include "formulas/formulaRebuild.h"
 #include "games/registry.h"

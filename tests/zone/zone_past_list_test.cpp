@@ -1,10 +1,10 @@
 // The zone games' per-issue vote list and past-results list: every kind's
 // votes land in zone 1's numbers, and a ranking shows one place per number
 // of zone 1 with its levels, its count columns and the drawn number's place.
-#include "evaluation/FormulaCache.h"
-#include "evaluation/FormulaState.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
 #include "evaluation/expression.h"
-#include "formulas/FormulaStore.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "results/pastList.h"
 #include "results/pastVotes.h"

@@ -1,7 +1,7 @@
 // The zone games' profiles: their catalogues entry by entry, their kinds and
 // zones, and the one value mapping over their ball ranges.
-#include "common/GameProfile.h"
-#include "common/SharedState.h"
+#include "model/gameProfile.h"
+#include "app/sharedState.h"
 #include "games/registry.h"
 
 #include <QSet>

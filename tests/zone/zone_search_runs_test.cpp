@@ -1,7 +1,7 @@
 // The zone search's engine without its window: a seeded run gives the same
 // finds whatever the size of its batches.
 #include "games/registry.h"
-#include "search/SearchSession.h"
+#include "search/searchSession.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/frmMain.h"
+#include "ui/main/frmMain.h"
 #include "games/registry.h"
 
 int main(int argc, char** argv) { return frmMain::run(kosmarProfile(), argc, argv); }

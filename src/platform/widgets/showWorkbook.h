@@ -2,7 +2,7 @@
 // and, for a workbook, tells the user when there is none.
 #pragma once
 
-#include "platform/Spreadsheet.h"
+#include "platform/spreadsheet.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,6 @@
 // Prompts under a script: answers come from the queue in order, an empty
 // queue answers OK or Cancel, and every prompt is recorded as shown.
-#include "platform/widgets/ScriptedDialogs.h"
+#include "platform/widgets/scriptedDialogs.h"
 
 #include <QCoreApplication>
 

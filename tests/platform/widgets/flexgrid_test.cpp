@@ -1,7 +1,7 @@
 // The grid view on the offscreen platform: scrolling by TopRow, widths in
 // twips, fixed rows that stay drawn while the cells scroll, colours painted
 // from &HBBGGRR, and mouse releases that move the current cell first.
-#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/flexGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

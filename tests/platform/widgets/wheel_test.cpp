@@ -1,8 +1,8 @@
 // The wheel in a hooked window: one row per event for the grid that has the
 // focus, wherever the pointer is, and no grid scrolling on its own.
-#include "platform/widgets/WheelHook.h"
+#include "platform/widgets/wheelHook.h"
 
-#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/flexGrid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,0 +1,46 @@
+// The one connection to the program's formula.mdb, held for the whole run.
+// Opening creates a new file with every table of the game; a file that is
+// not a database of this game is reported and never written.
+#pragma once
+
+#include "model/gameProfile.h"
+#include "platform/fileWrite.h"
+
+#include <QString>
+#include <memory>
+
+namespace db {
+class Database;
+}
+
+class FormulaDb {
+public:
+    ~FormulaDb();
+
+    // Opens (creating when missing) folder/formula.mdb; nullptr with a
+    // message for the user when the file cannot be used.
+    static std::unique_ptr<FormulaDb> open(const QString& folder, const GameProfile& profile, QString* message);
+
+    db::Database& db() { return *m_db; }
+    // False only when a compaction could not reopen the file.
+    bool isOpen() const { return m_db != nullptr; }
+    QString folder() const { return m_folder; }
+    QString path() const;
+    // The scratch file the compaction writes and leaves beside the database.
+    QString scratchPath() const;
+
+    // Rebuilds the file without its free space (CompactDb). The database is
+    // replaced only by a complete copy; on failure the original stays and the
+    // connection is reopened on it. Returns false with a message on failure.
+    // `write` writes the copy that replaces the file.
+    bool compact(QString* message, filewrite::WriteCall write = ::write);
+    // Compactions run on this connection so far, successful or not.
+    int compactionCount() const { return m_compactions; }
+
+private:
+    FormulaDb(QString folder, std::unique_ptr<db::Database> db);
+
+    QString m_folder;
+    std::unique_ptr<db::Database> m_db;
+    int m_compactions = 0;
+};

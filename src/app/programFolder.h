@@ -1,0 +1,21 @@
+// The program folder: where formula.mdb and every exported file live.
+#pragma once
+
+#include "platform/fileLock.h"
+
+#include <QString>
+
+#include <memory>
+
+struct GameProfile;
+
+// The folder named by the environment variable FORMULA_HOME when it is set,
+// otherwise the executable's folder.
+QString programFolder();
+
+// Holds `folder` for this run of the program of `profile`, by a lock file
+// beside formula.mdb: a second program working on the same database would
+// lose it under the first one's compaction. nullptr with a message for the
+// user, naming the holder, when another program holds the folder.
+std::unique_ptr<FileLock> holdProgramFolder(const QString& folder, const GameProfile& profile,
+                                            QString* message);

@@ -1,0 +1,145 @@
+#include "app/session.h"
+
+#include "app/settingsMenu.h"
+#include "history/derive.h"
+#include "history/entry.h"
+#include "platform/database.h"
+#include "platform/settings.h"
+
+namespace {
+
+// The oldest or newest stored issue (SQL `min` or `max`); 0 for none.
+qint64 storedIssue(FormulaDb* formulaDb, const QString& aggregate) {
+    if (!formulaDb) return 0;
+    db::Statement q = formulaDb->db().prepare(QStringLiteral("SELECT %1(strQQH) FROM Lishi").arg(aggregate));
+    return q.step() && !q.isNull(0) ? q.text(0).toLongLong() : 0;
+}
+
+} // namespace
+
+Session::Session(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaDb, QObject* parent)
+    : QObject(parent), m_profile(profile), m_formulaDb(std::move(formulaDb)),
+      m_store(std::make_unique<SettingsStore>(profile.settingsApp)),
+      m_settings(readStartupSettings(*m_store, profile, storedIssue(m_formulaDb.get(), QStringLiteral("min")),
+                                     storedIssue(m_formulaDb.get(), QStringLiteral("max")))),
+      m_kind(formulaKind(profile, profile.startPosition, profile.startDirect)),
+      m_directPlay(profile.startDirect), m_history(profile), m_prevDraw(size_t(profile.positions), 0),
+      m_cache(makeColumnIndex(profile.historyColumns())), m_tallies(profile),
+      m_search(std::make_unique<SearchSession>(profile)) {}
+
+Session::~Session() = default;
+
+VerifyOptions Session::verifyOptions() const {
+    VerifyOptions options{m_settings.lookbackPeriods, m_settings.excludeCurrent, m_settings.weightedAccuracy,
+                          m_profile.windowTakesFirstDraw};
+    if (m_settings.useIssueRange) options.issueInterval = m_settings.issueRange;
+    return options;
+}
+
+std::vector<FormulaRecord> Session::currentFormulas() const {
+    return FormulaStore(m_formulaDb->db(), m_profile).modeFormulas(m_kind.table, m_killMode);
+}
+
+void Session::refreshHistory() {
+    reloadHistory();
+    verify();
+}
+
+void Session::refreshAll() {
+    listFormulas();
+    reloadHistory();
+    verify();
+}
+
+void Session::setKind(int position, bool direct) {
+    m_kind = formulaKind(m_profile, position, direct);
+    emit kindChanged();
+    refreshAll();
+}
+
+void Session::setLookback(int choice) {
+    chooseLookback(*m_store, m_settings, m_profile, choice);
+    verify();
+}
+
+bool Session::appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits,
+                         QString* error) {
+    if (!m_profile.procedures.deriveDraw) {
+        if (error) *error = QStringLiteral("本程序尚不能录入开奖号码。");
+        return false;
+    }
+    std::vector<int> prev = m_prevDraw;
+    const std::vector<int> values =
+        m_profile.procedures.deriveDraw(m_profile, digits, prev, issue, date, std::nullopt);
+    if (!appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}, error)) return false;
+    m_prevDraw = std::move(prev);
+    return true;
+}
+
+void Session::listFormulas() {
+    emit formulasListed(currentFormulas());
+}
+
+void Session::reloadHistory() {
+    QString error;
+    History loaded = History::load(m_formulaDb->db(), m_profile, &error);
+    // A history that cannot be read is not an empty one: keep the one held.
+    m_historyReadable = error.isEmpty();
+    if (m_historyReadable) m_history = std::move(loaded);
+    // An emptied history must not serve as the previous draw of the next one.
+    m_prevDraw = m_history.lastDraw();
+    emit historyReloaded(error);
+}
+
+bool Session::verify() {
+    if (!m_historyReadable) return false;
+    ++m_verificationCount;
+    const std::vector<FormulaRecord> formulas = currentFormulas();
+    EvaluationRun run = verifyAll(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode,
+                                  verifyOptions(), resultDisplay(), m_formulaState);
+    m_evalTable = m_kind.table;
+    emit verified(run);
+    writeBackStatistics();
+    return true;
+}
+
+bool Session::writeBackStatistics() {
+    QString error;
+    QHash<int, int> renumbered;
+    if (!::writeBackStatistics(m_formulaDb->db(), m_profile, m_evalTable, m_killMode, m_formulaState,
+                               &renumbered, &error)) {
+        emit statisticsNotWritten(error);
+        return false;
+    }
+    if (!renumbered.isEmpty()) emit formulasRenumbered(m_evalTable, renumbered);
+    return true;
+}
+
+EvaluationRun Session::verifyPage(int first, const std::vector<FormulaRecord>& formulas) {
+    return ::verifyPage(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode, verifyOptions(),
+                        first, resultDisplay(), m_formulaState);
+}
+
+void Session::computeCalcValues(const std::vector<FormulaRecord>& formulas) {
+    ::computeCalcValues(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode, m_formulaState);
+}
+
+bool Session::vote(VoteProcedure procedure, const QString& pastIssue) {
+    FormulaStore store(m_formulaDb->db(), m_profile);
+    const VoteInput in{m_profile,  m_history,       store,        m_cache,   m_formulaState,
+                       m_killMode, m_kind.position, m_kind.table, pastIssue, m_bestSettings};
+    VoteRun run = runVoteProcedure(procedure, in, m_tallies);
+    if (!run.refused) m_pickCount = run.pickCount;
+    if (!run.handOver) return false;
+    if (isChosenMethod(procedure)) m_counted = run.counted;
+    m_lastVoteRun = std::move(run);
+    return true;
+}
+
+bool Session::runPastVotes(QString* error, const std::function<void(int done)>& progress) {
+    PastVoteRun run;
+    const bool ok = ::runPastVotes(m_formulaDb->db(), m_profile, m_history, m_cache, m_kind.table, m_killMode,
+                                   m_formulaState, run, error, progress);
+    m_pastVotes = std::move(run.votes);
+    return ok;
+}

@@ -1,0 +1,191 @@
+#include "app/settingsMenu.h"
+
+#include "model/gameProfile.h"
+#include "platform/settings.h"
+#include "platform/vbmath.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kJsqs = QStringLiteral("JSQS");
+const QString kLsXs = QStringLiteral("LsXs");
+const QString kSyBq = QStringLiteral("SyBq");
+const QString kZqlJq = QStringLiteral("ZqlJq");
+const QString kIniSerchDay = QStringLiteral("IniSerchDay");
+const QString kJsff = QStringLiteral("JSFF");
+const QString kGsZl = QStringLiteral("GsZl");
+// LotteryKind of mnu3D(0) and mnu3D(1).
+constexpr int kLotteryKindOfItem[2] = {kLotteryKindFucai3D, kLotteryKindPailie3};
+
+QString qsName(int i) {
+    return QStringLiteral("mnuQs(%1)").arg(i);
+}
+
+SetupMenuItem action(const QString& name, const QString& caption, bool checkable) {
+    return {SetupMenuItem::Kind::Action, name, caption, checkable, {}};
+}
+
+SetupMenuItem separator() {
+    return {SetupMenuItem::Kind::Separator, {}, {}, false, {}};
+}
+
+} // namespace
+
+std::vector<SetupMenuItem> setupMenuItems(const GameProfile& profile) {
+    SetupMenuItem periods{SetupMenuItem::Kind::SubMenu,
+                          QStringLiteral("mnuQsJs"),
+                          QStringLiteral("检索期数设置(&Q)"),
+                          false,
+                          {}};
+    periods.children.push_back(
+        action(QStringLiteral("mnuBuhan"), QStringLiteral("检索期数前溯不含当前期"), true));
+    for (int i = 0; i <= 9; ++i)
+        periods.children.push_back(action(qsName(i), lookbackCaption(i), true));
+    if (profile.hasIssueRange)
+        periods.children.push_back(action(qsName(kIssueRangeChoice), lookbackCaption(kIssueRangeChoice), true));
+    periods.children.push_back(separator());
+
+    std::vector<SetupMenuItem> items{
+        action(QStringLiteral("mnuYsXs(0)"), QStringLiteral("历史列表公式验算结果显示在下期(&N)"), true),
+        action(QStringLiteral("mnuYsXs(1)"), QStringLiteral("历史列表公式验算结果显示在当期(&T)"), true),
+        separator(),
+        periods,
+        action(QStringLiteral("mnuZqlJq"), QStringLiteral("正确率使用期数加权算法(&A)"), true),
+        action(QStringLiteral("mnuSetDay"), yearsSettingOf(profile).menuCaption, false)};
+    if (profile.hasLotteryKind) {
+        SetupMenuItem games{SetupMenuItem::Kind::SubMenu, QStringLiteral("mnuCaizhong"),
+                            QStringLiteral("彩种选择"), false, {}};
+        games.children.push_back(action(lotteryKindItem(0), QStringLiteral("福彩3D"), true));
+        games.children.push_back(action(lotteryKindItem(1), QStringLiteral("体彩排列3"), true));
+        items.push_back(games);
+    }
+    items.push_back(action(QStringLiteral("meuHfmr"), QStringLiteral("恢复默认设置(&R)"), false));
+    return items;
+}
+
+QString lotteryKindItem(int index) {
+    return QStringLiteral("mnu3D(%1)").arg(index);
+}
+
+QHash<QString, bool> setupMenuChecks(const EvalSettings& settings) {
+    QHash<QString, bool> checks;
+    checks.insert(QStringLiteral("mnuYsXs(0)"), !settings.showInCurrent);
+    checks.insert(QStringLiteral("mnuYsXs(1)"), settings.showInCurrent);
+    checks.insert(QStringLiteral("mnuBuhan"), settings.excludeCurrent);
+    checks.insert(QStringLiteral("mnuZqlJq"), settings.weightedAccuracy);
+    for (int i = 0; i <= kIssueRangeChoice; ++i)
+        checks.insert(qsName(i), i == settings.lookbackChoice);
+    // A stored kind of neither game ticks neither item.
+    checks.insert(lotteryKindItem(0), settings.lotteryKind == kLotteryKindOfItem[0]);
+    checks.insert(lotteryKindItem(1), settings.lotteryKind == kLotteryKindOfItem[1]);
+    return checks;
+}
+
+QString lookbackCaption(int choice) {
+    if (choice == kIssueRangeChoice) return QStringLiteral("前指定期");
+    return choice == 0 ? QStringLiteral("前所有期") : QStringLiteral("前%1期").arg(lookbackPeriodsOf(choice));
+}
+
+YearsSetting yearsSettingOf(const GameProfile& profile) {
+    const QString max = QString::number(profile.maxUpdateYears);
+    return {profile.yearsMenuCaption,
+            profile.defaultUpdateYears,
+            profile.dialogUpdateYears,
+            profile.restoreUpdateYears,
+            2,
+            profile.maxUpdateYears,
+            profile.procedures.texts.yearsPrompt.arg(max),
+            QStringLiteral("设置年数"),
+            profile.procedures.texts.yearsRangeMessage.arg(max),
+            QStringLiteral("输入有误")};
+}
+
+void chooseLookback(SettingsStore& store, EvalSettings& settings, const GameProfile& profile, int choice) {
+    const bool rangeItem = profile.hasIssueRange && choice == kIssueRangeChoice;
+    if ((choice < 0 || choice > 9) && !rangeItem) return;
+    store.setInteger(kIniSetting, kJsqs, choice);
+    settings.lookbackChoice = choice;
+    // The dialog of the range item sets the periods when it is confirmed.
+    if (rangeItem) return;
+    settings.lookbackPeriods = lookbackPeriodsOf(choice);
+    // A period chosen here is the one in force, not an interval set before.
+    if (profile.hasIssueRange) setUseIssueRange(store, settings, false);
+}
+
+void setUseIssueRange(SettingsStore& store, EvalSettings& settings, bool on) {
+    settings.useIssueRange = on;
+    store.setBoolean(kIniSetting, QStringLiteral("ZDqujian"), on);
+}
+
+void chooseResultRow(SettingsStore& store, EvalSettings& settings, bool showInCurrent) {
+    settings.showInCurrent = showInCurrent;
+    store.setBoolean(kIniSetting, kLsXs, showInCurrent);
+}
+
+void toggleExcludeCurrent(SettingsStore& store, EvalSettings& settings) {
+    settings.excludeCurrent = !settings.excludeCurrent;
+    store.setBoolean(kIniSetting, kSyBq, settings.excludeCurrent);
+}
+
+void toggleWeightedAccuracy(SettingsStore& store, EvalSettings& settings) {
+    settings.weightedAccuracy = !settings.weightedAccuracy;
+    store.setBoolean(kIniSetting, kZqlJq, settings.weightedAccuracy);
+}
+
+void chooseSelectedMethod(SettingsStore& store, EvalSettings& settings, bool selected) {
+    settings.selectedMethod = selected;
+    store.setBoolean(kIniSetting, kJsff, selected);
+}
+
+void chooseLotteryKind(SettingsStore& store, EvalSettings& settings, int index) {
+    if (index < 0 || index > 1) return;
+    settings.lotteryKind = kLotteryKindOfItem[index];
+    store.setInteger(kIniSetting, kGsZl, settings.lotteryKind);
+}
+
+void restoreDefaults(SettingsStore& store, EvalSettings& settings, const GameProfile& profile) {
+    chooseResultRow(store, settings, false);
+    settings.excludeCurrent = true;
+    store.setBoolean(kIniSetting, kSyBq, true);
+    settings.weightedAccuracy = true;
+    store.setBoolean(kIniSetting, kZqlJq, true);
+    store.setInteger(kIniSetting, kIniSerchDay, yearsSettingOf(profile).restoreValue);
+    chooseLookback(store, settings, profile, 3);
+}
+
+int storedUpdateYears(const SettingsStore& store, const GameProfile& profile) {
+    const int fallback = yearsSettingOf(profile).dialogDefault;
+    const int years = store.integer(kIniSetting, kIniSerchDay, fallback);
+    return years < 1 ? fallback : years;
+}
+
+// The answer goes into a 16-bit whole number as the Basic's assignment did:
+// the whole text must be a number, and the rounded value must fit.
+std::optional<int> yearsOfAnswer(const GameProfile& profile, const QString& answer) {
+    bool ok = false;
+    const double number = answer.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) return std::nullopt;
+    const double whole = vb::roundHalfEven(number);
+    if (whole < -32768 || whole > 32767) return std::nullopt;
+    const YearsSetting row = yearsSettingOf(profile);
+    if (whole < row.minYears || whole > row.maxYears) return std::nullopt;
+    return int(whole);
+}
+
+bool runYearsDialog(SettingsStore& store, EvalSettings& settings, const GameProfile& profile,
+                    const AskText& ask, const ShowMessage& show) {
+    const YearsSetting row = yearsSettingOf(profile);
+    settings.updateYears = storedUpdateYears(store, profile);
+    for (;;) {
+        const std::optional<QString> answer =
+            ask(row.prompt, row.title, QString::number(settings.updateYears));
+        if (!answer || answer->isEmpty()) return false;
+        if (const std::optional<int> years = yearsOfAnswer(profile, *answer)) {
+            settings.updateYears = *years;
+            store.setInteger(kIniSetting, kIniSerchDay, *years);
+            return true;
+        }
+        show(row.rangeMessage, row.rangeTitle);
+    }
+}

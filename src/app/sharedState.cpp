@@ -1,0 +1,70 @@
+#include "app/sharedState.h"
+
+#include "model/gameProfile.h"
+#include "platform/settings.h"
+
+int lookbackPeriodsOf(int choice) {
+    static const int periods[] = {0, 100, 200, 300, 500, 600, 800, 1000, 1500, 3000};
+    return choice >= 0 && choice <= 9 ? periods[choice] : 300;
+}
+
+bool isIssueOfForm(const QString& text) {
+    if (text.size() != 7) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return text.mid(4).toInt() >= 1;
+}
+
+EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile, qint64 firstIssue,
+                                 qint64 lastIssue) {
+    EvalSettings s;
+    if (profile.countsStarts)
+        store.setInteger(QStringLiteral("Option"), QStringLiteral("Usetimes"),
+                         store.integer(QStringLiteral("Option"), QStringLiteral("Usetimes"), 1) + 1);
+    if (profile.hasLotteryKind) {
+        // A text that is no 16-bit integer reads as the default; any such
+        // integer is kept, even one the menu never sets.
+        s.lotteryKind = store.integer(kIniSetting, QStringLiteral("GsZl"), kLotteryKindFucai3D);
+        if (s.lotteryKind < -32768 || s.lotteryKind > 32767) s.lotteryKind = kLotteryKindFucai3D;
+        store.setInteger(kIniSetting, QStringLiteral("GsZl"), s.lotteryKind);
+    }
+    s.updateYears = store.integer(kIniSetting, QStringLiteral("IniSerchDay"), profile.defaultUpdateYears);
+    // Zero years would make the online update keep no history at all.
+    if (s.updateYears < 1)
+        s.updateYears = profile.defaultUpdateYears;
+    s.selectedMethod = store.boolean(kIniSetting, QStringLiteral("JSFF"), profile.defaultSelectedMethod);
+    s.showInCurrent = store.boolean(kIniSetting, QStringLiteral("LsXs"), false);
+    s.excludeCurrent = store.boolean(kIniSetting, QStringLiteral("SyBq"), true);
+    s.weightedAccuracy = store.boolean(kIniSetting, QStringLiteral("ZqlJq"), true);
+    s.lookbackChoice = store.integer(kIniSetting, QStringLiteral("JSQS"), 3);
+    const int lastChoice = profile.hasIssueRange ? kIssueRangeChoice : 9;
+    if (s.lookbackChoice < 0 || s.lookbackChoice > lastChoice)
+        s.lookbackChoice = 3;
+    s.lookbackPeriods = lookbackPeriodsOf(s.lookbackChoice);
+    if (profile.hasIssueRange) {
+        s.issueRangeCount = store.integer(kIniSetting, QStringLiteral("intJsqs"), 0);
+        if (s.issueRangeCount < 0 || s.issueRangeCount > 32767)
+            s.issueRangeCount = 0;
+        if (s.lookbackChoice == kIssueRangeChoice)
+            s.lookbackPeriods = s.issueRangeCount;
+        s.useIssueRange = store.boolean(kIniSetting, QStringLiteral("ZDqujian"), false);
+        auto bound = [&](const QString& key, qint64 def) {
+            const QString t = store.text(kIniSetting, key, QString());
+            return isIssueOfForm(t) ? t.toLongLong() : def;
+        };
+        s.issueRange = {bound(QStringLiteral("lngJSFw0"), firstIssue), bound(QStringLiteral("lngJSFw1"), lastIssue)};
+    }
+    return s;
+}
+
+FormulaKind formulaKind(const GameProfile& profile, int k, bool direct) {
+    FormulaKind kind;
+    kind.position = k;
+    // An option without a second play (the first position) takes the first.
+    kind.direct = direct || !profile.kindOf(k, false);
+    if (const KindSpec* row = profile.kindOf(k, kind.direct)) {
+        kind.table = row->table;
+        kind.caption = row->caption;
+    }
+    return kind;
+}

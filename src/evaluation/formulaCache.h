@@ -1,0 +1,29 @@
+// Compiled formulas by text, for one set of column names, so that each text
+// is compiled once however often the formulas are verified. Reset it when the
+// game's columns change.
+#pragma once
+
+#include "evaluation/columnData.h"
+#include "evaluation/compiledFormula.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+class FormulaCache {
+public:
+    explicit FormulaCache(ColumnIndex columns = {});
+
+    // The compiled `text`, compiling it on first use. The reference stays
+    // valid until reset() or the cache's end.
+    const CompiledFormula& get(const QString& text);
+    // Forgets every formula; new ones are compiled against `columns`.
+    void reset(ColumnIndex columns);
+
+    const ColumnIndex& columns() const { return m_columns; }
+    qsizetype size() const { return m_formulas.size(); }
+
+private:
+    ColumnIndex m_columns;
+    QHash<QString, std::shared_ptr<const CompiledFormula>> m_formulas;
+};

@@ -1,0 +1,71 @@
+#include "evaluation/formulaState.h"
+
+bool FormulaState::isSelected(const QString& table, int idx) const {
+    const auto t = m_selected.constFind(table);
+    return t == m_selected.constEnd() ? true : t->value(idx, true);
+}
+
+void FormulaState::setSelected(const QString& table, int idx, bool selected) { m_selected[table][idx] = selected; }
+
+const FormulaStats* FormulaState::stats(const QString& table, bool kill, int idx) const {
+    const auto t = m_stats.constFind(key(table, kill));
+    if (t == m_stats.constEnd())
+        return nullptr;
+    const auto s = t->constFind(idx);
+    return s == t->constEnd() ? nullptr : &*s;
+}
+
+void FormulaState::setStats(const QString& table, bool kill, int idx, const FormulaStats& stats) {
+    m_stats[key(table, kill)][idx] = stats;
+}
+
+qint64 FormulaState::totalWeight(const QString& table, bool kill) const { return m_total.value(key(table, kill), 0); }
+
+void FormulaState::setTotalWeight(const QString& table, bool kill, qint64 total) { m_total[key(table, kill)] = total; }
+
+QString FormulaState::calcValue(const QString& table, bool kill, int idx) const {
+    return m_calc.value(key(table, kill)).value(idx);
+}
+
+void FormulaState::setCalcValue(const QString& table, bool kill, int idx, const QString& value) {
+    m_calc[key(table, kill)][idx] = value;
+}
+
+void FormulaState::clearCalcValues(const QString& table, bool kill) { m_calc.remove(key(table, kill)); }
+
+namespace {
+
+template <typename T>
+void remap(QHash<int, T>& map, const QHash<int, int>& oldToNew) {
+    QHash<int, T> moved;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const auto to = oldToNew.constFind(it.key());
+        if (to != oldToNew.constEnd())
+            moved.insert(*to, it.value());
+    }
+    map = std::move(moved);
+}
+
+} // namespace
+
+void FormulaState::renumber(const QString& table, const QHash<int, int>& oldToNew) {
+    if (m_selected.contains(table))
+        remap(m_selected[table], oldToNew);
+    for (bool kill : {true, false}) {
+        const QString k = key(table, kill);
+        if (m_stats.contains(k))
+            remap(m_stats[k], oldToNew);
+        if (m_calc.contains(k))
+            remap(m_calc[k], oldToNew);
+    }
+}
+
+void FormulaState::resetTable(const QString& table) {
+    m_selected.remove(table);
+    for (bool kill : {true, false}) {
+        const QString k = key(table, kill);
+        m_stats.remove(k);
+        m_calc.remove(k);
+        m_total.remove(k);
+    }
+}

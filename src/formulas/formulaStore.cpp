@@ -1,0 +1,153 @@
+#include "formulas/formulaStore.h"
+
+#include "platform/database.h"
+
+#include <optional>
+
+namespace {
+
+// A batch inside a caller's transaction runs under a savepoint, so that a
+// refused batch takes back its own rows and leaves the caller's.
+class Savepoint {
+public:
+    explicit Savepoint(db::Database& database) : m_db(database) {
+        m_active = m_db.exec(QStringLiteral("SAVEPOINT formulaBatch"));
+    }
+    ~Savepoint() {
+        if (m_active) m_db.exec(QStringLiteral("ROLLBACK TO formulaBatch; RELEASE formulaBatch"));
+    }
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+
+    bool active() const { return m_active; }
+    bool release() {
+        m_active = !m_db.exec(QStringLiteral("RELEASE formulaBatch"));
+        return !m_active;
+    }
+
+private:
+    db::Database& m_db;
+    bool m_active = false;
+};
+
+} // namespace
+
+FormulaStore::FormulaStore(db::Database& database, const GameProfile& profile)
+    : m_db(database), m_profile(profile) {}
+
+bool FormulaStore::isTable(const QString& table) const { return m_profile.formulaTables().contains(table); }
+
+std::vector<FormulaRecord> FormulaStore::select(const QString& table, const QString& where, bool kill,
+                                                QString* error) const {
+    std::vector<FormulaRecord> rows;
+    if (!isTable(table)) {
+        if (error)
+            *error = QStringLiteral("没有公式表 %1").arg(table);
+        return rows;
+    }
+    db::Statement q = m_db.prepare(
+        QStringLiteral("SELECT bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
+                       "intGsErrLst, intGsTrueLst FROM %1 %2 ORDER BY idx, rowid")
+            .arg(table, where));
+    if (!where.isEmpty())
+        q.bind(1, kill);
+    while (q.step()) {
+        FormulaRecord r;
+        r.bolKill = q.int64(0) != 0;
+        r.gongshi = q.text(1);
+        r.gongshiCN = q.text(2);
+        r.idx = q.int32(3);
+        r.sglGsRate = float(q.real(4));
+        r.intGsErrCon = q.int32(5);
+        r.intGsTrueCon = q.int32(6);
+        r.intGsErrLst = q.int32(7);
+        r.intGsTrueLst = q.int32(8);
+        rows.push_back(std::move(r));
+    }
+    if (!q.ok() && error)
+        *error = q.error();
+    return rows;
+}
+
+std::vector<FormulaRecord> FormulaStore::modeFormulas(const QString& table, bool kill, QString* error) const {
+    return select(table, QStringLiteral("WHERE bolKill = ?"), kill, error);
+}
+
+std::vector<FormulaRecord> FormulaStore::allFormulas(const QString& table, QString* error) const {
+    return select(table, QString(), false, error);
+}
+
+int FormulaStore::count(const QString& table) const {
+    if (!isTable(table))
+        return 0;
+    db::Statement q = m_db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+    return q.step() ? q.int32(0) : 0;
+}
+
+int FormulaStore::maxIdx(const QString& table) const {
+    if (!isTable(table))
+        return 0;
+    db::Statement q = m_db.prepare(QStringLiteral("SELECT coalesce(max(idx), 0) FROM %1").arg(table));
+    return q.step() ? q.int32(0) : 0;
+}
+
+int FormulaStore::append(const QString& table, FormulaRecord formula, QString* error) {
+    return insert(table, {std::move(formula)}, error);
+}
+
+bool FormulaStore::appendAll(const QString& table, const std::vector<FormulaRecord>& formulas,
+                             QString* error) {
+    return insert(table, formulas, error) != 0;
+}
+
+int FormulaStore::insert(const QString& table, const std::vector<FormulaRecord>& formulas, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return 0;
+    };
+    if (!isTable(table)) return fail(QStringLiteral("没有公式表 %1").arg(table));
+    std::optional<db::Transaction> tx;
+    std::optional<Savepoint> savepoint;
+    if (m_db.inTransaction()) {
+        savepoint.emplace(m_db);
+        if (!savepoint->active()) return fail(m_db.lastError());
+    } else {
+        tx.emplace(m_db);
+        if (!tx->active()) return fail(tx->error());
+    }
+
+    qint64 count = 0, largest = 0;
+    {
+        db::Statement size =
+            m_db.prepare(QStringLiteral("SELECT count(*), coalesce(max(idx), 0) FROM %1").arg(table));
+        if (!size.step()) return fail(size.error());
+        count = size.int64(0);
+        largest = size.int64(1);
+    }
+    const auto batch = qint64(formulas.size());
+    if (count + batch > kMaxFormulas || largest + batch > kMaxFormulas)
+        return fail(QStringLiteral("公式表 %1 已满（最多 %2 条公式）。").arg(table).arg(kMaxFormulas));
+
+    db::Statement q = m_db.prepare(
+        QStringLiteral(
+            "INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
+            "intGsErrLst, intGsTrueLst) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(table));
+    const int first = int(largest) + 1;
+    int next = first;
+    for (const FormulaRecord& formula : formulas) {
+        q.bind(1, formula.bolKill);
+        q.bind(2, formula.gongshi);
+        q.bind(3, formula.gongshiCN);
+        q.bind(4, next++);
+        q.bind(5, double(formula.sglGsRate));
+        q.bind(6, formula.intGsErrCon);
+        q.bind(7, formula.intGsTrueCon);
+        q.bind(8, formula.intGsErrLst);
+        q.bind(9, formula.intGsTrueLst);
+        if (!q.exec()) return fail(q.error());
+    }
+    if (savepoint && !savepoint->release()) return fail(m_db.lastError());
+    if (tx && !tx->commit()) return fail(tx->error());
+    return first;
+}

@@ -1,0 +1,29 @@
+// Oskeln: seven balls and a special ball, all of 31.
+#include "games/oskeln/oskelnOnline.h"
+#include "games/shared/temaGame.h"
+#include "games/registry.h"
+
+const GameProfile& oskelnProfile() {
+    static const GameProfile profile = [] {
+        GameProfile p;
+        p.id = QStringLiteral("oskeln");
+        p.captionName = QStringLiteral("福建31选7");
+        p.textName = QStringLiteral("福建体彩31选7");
+        p.settingsApp = QStringLiteral("VA31D7OV");
+        fillTemaGame(p, 31);
+        p.searchForm.opensInAddMode = true;
+        p.searchForm.quotaMeaningTicksEndAction = false;
+        p.searchForm.totalAlwaysAddsStored = true;
+        p.dialogUpdateYears = 32;
+        p.maxUpdateYears = 32;
+        OnlineSource online;
+        online.firstYear = 2003;
+        online.yearColumn = QStringLiteral("L8O");
+        online.yearPath = oskelnYearPath;
+        online.pageText = PageText::TableBodies;
+        online.readYear = readOskelnYear;
+        p.procedures.online = online;
+        return p;
+    }();
+    return profile;
+}

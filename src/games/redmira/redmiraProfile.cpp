@@ -1,0 +1,24 @@
+// Redmira: seven balls and a special ball, all of 30.
+#include "games/shared/temaGame.h"
+#include "games/registry.h"
+#include "games/shared/chartPages.h"
+
+const GameProfile& redmiraProfile() {
+    static const GameProfile profile = [] {
+        GameProfile p;
+        p.id = QStringLiteral("redmira");
+        p.captionName = QStringLiteral("七乐彩");
+        p.textName = QStringLiteral("七乐彩");
+        p.settingsApp = QStringLiteral("ZEZIZ");
+        fillTemaGame(p, 30);
+        // Varnel's chart, eight balls a row; a serial missing before a later
+        // one is named as missing.
+        PageLayout layout = ballChartLayout();
+        layout.gapsReported = true;
+        p.procedures.online = OnlineSource{2006, QStringLiteral("L8O"),
+                                           QStringLiteral("/kaijiang/xw?lotId=220028&chartType=zhfb&spanType=3&span="),
+                                           nullptr, layout};
+        return p;
+    }();
+    return profile;
+}

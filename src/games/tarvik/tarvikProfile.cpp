@@ -1,0 +1,55 @@
+// Tarvik: the seven-position digit game.
+#include "model/catalogue.h"
+#include "formulas/formulaText.h"
+#include "games/registry.h"
+#include "games/shared/chartPages.h"
+#include "history/derive.h"
+
+const GameProfile& tarvikProfile() {
+    static const GameProfile profile = [] {
+        GameProfile p;
+        p.id = QStringLiteral("tarvik");
+        p.captionName = QStringLiteral("七星彩");
+        p.textName = QStringLiteral("七星彩");
+        p.positions = 7;
+        p.positionNames = {"第一位", "第二位", "第三位", "第四位", "第五位", "第六位", "第七位"};
+        p.optionCaptions = {"第七位", "第六位", "第五位", "第四位", "第三位", "第二位", "第一位"};
+        p.playCaptions = {"直选", "组选"};
+        buildDigitKinds(p);
+        p.rankingTabCaptions = {"第7位", "第6位", "第5位", "第4位", "第3位", "第2位", "第1位"};
+        p.settingsApp = QStringLiteral("ZUDOZ");
+        // Kinds run to 14, so the keep quotas of kinds 1..4 would take the
+        // kill keys of kinds 11..14 at an offset of 10.
+        p.keepQuotaKeyOffset = 20;
+        p.defaultUpdateYears = 6;
+        p.dialogUpdateYears = 6;
+        p.restoreUpdateYears = 6;
+        p.drawStepDays = 2;
+        p.historyIssueWidth = 800;
+        p.historyPositionWidth = 700;
+        p.extraColumns = {"L6H", "L7H"};
+        p.letters = {{"I", "J", "K", "L", "M"}, QLatin1Char('P'), {}, QLatin1Char('Q'), QLatin1Char('L'), QLatin1Char('M')};
+        p.repeatBase = 5;
+        buildDigitCatalogue(p);
+
+        GameProcedures& g = p.procedures;
+        g.deriveDraw = computeDrawColumns;
+        g.entry = {1, true};
+        g.online = OnlineSource{2004, QStringLiteral("NF"),
+                                QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span="),
+                                nullptr, chartPageLayout()};
+        g.paramTable = digitParamTable(p.positionNames, {2000, 800, 800, 800, 800, 800, 800, 800});
+        g.wordTable = digitWordTable('Q',
+                                     {{"第一位", "L1"},
+                                      {"第二位", "L2"},
+                                      {"第三位", "L3"},
+                                      {"第四位", "L4"},
+                                      {"第五位", "L5"},
+                                      {"第六位", "L6"},
+                                      {"第七位", "L7"}},
+                                     'P', QStringLiteral("L"), QStringLiteral("M"));
+        g.formulaUpdateFile = QStringLiteral("rozev.txt");
+        return p;
+    }();
+    return profile;
+}

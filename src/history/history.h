@@ -1,0 +1,51 @@
+// The stored draws in memory, in issue order: the issues and one value array
+// per history column. Every refresh reloads it; the expression engine and the
+// verification read their columns from it instead of querying the database.
+#pragma once
+
+#include "model/gameProfile.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+class History {
+public:
+    History() = default;
+    // An empty history with the columns of `profile`.
+    explicit History(const GameProfile& profile);
+
+    // Every row of `Lishi` in issue order; an empty history with *error set
+    // when the table cannot be read.
+    static History load(db::Database& database, const GameProfile& profile, QString* error = nullptr);
+
+    // Adds a draw after the last one; `values` aligned with the profile's
+    // history columns (missing values read as 0).
+    void append(const QString& issue, const std::vector<int>& values);
+
+    int count() const { return int(m_issues.size()); }
+    bool isEmpty() const { return m_issues.isEmpty(); }
+    const QStringList& issues() const { return m_issues; }
+    const QStringList& columnNames() const { return m_columnNames; }
+
+    // Index of a history column, matched without regard to case; -1 if absent.
+    int column(const QString& name) const;
+    // The column's value on every draw, row r = r-th draw in issue order.
+    const std::vector<int>& values(int column) const { return m_values[size_t(column)]; }
+    // 0 for an unknown column or row.
+    int value(int row, const QString& name) const;
+    // Numbers of the newest draw, position 1 first; zeros when empty.
+    std::vector<int> lastDraw() const;
+
+private:
+    int m_positions = 0;
+    QStringList m_columnNames;
+    QHash<QString, int> m_columnByName; // lower-case name -> index
+    QStringList m_issues;
+    std::vector<std::vector<int>> m_values;
+};

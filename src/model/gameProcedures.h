@@ -1,0 +1,94 @@
+// What a game does in a way of its own, set by the game's folder
+// (src/games/<game>/): how a draw's columns are derived, how a draw is typed,
+// where its draws are published, the parameter window's table, the words of
+// its formula texts, its file names and the texts that differ between games.
+// Code outside the game's folder reads these and never asks which game it is.
+#pragma once
+
+#include "model/onlineSource.h"
+#include "model/paramTable.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct DrawDate;
+struct GameProfile;
+struct KindSpec;
+
+// Values of every history column of `p` (aligned with p.historyColumns()) for
+// the draw `numbers` (position 1 first). `prevDraw` holds the previous draw on
+// entry and this draw on return. `qhSqh` (QH, SQH), when given, replaces the
+// serial columns taken from the issue.
+using DrawDerivation = std::vector<int> (*)(const GameProfile& p, const std::vector<int>& numbers,
+                                            std::vector<int>& prevDraw, const QString& issue,
+                                            const DrawDate& date, std::optional<std::pair<int, int>> qhSqh);
+
+// Counts the vote of one chosen formula of `kind` in the mode `kill` that
+// names `number` (a number of the kind's vote range) into `counts`, indexed
+// by number.
+using ChosenVote = void (*)(const KindSpec& kind, bool kill, int number, std::vector<int>& counts);
+
+// The ordered (word, column code) replacement steps that turn the Chinese
+// words of a formula text into column names.
+using WordTable = std::vector<std::pair<QString, QString>>;
+
+// The entry row's form. The numbers a box takes are those its position holds
+// (GameProfile::rangeOfPosition).
+struct EntryForm {
+    int boxChars = 1;       // characters a number box takes before the focus moves on
+    bool hasDateBox = true; // Text4
+    QString dateBoxFormat = QStringLiteral("yyyy-MM-dd"); // today's date as the date box starts
+    int boxAfterPlus = 0; // the box set apart by a "+" label before it; 0: none
+};
+
+// Texts that differ between games. The years texts take the most years as %1.
+struct GameTexts {
+    QString onlineButtonCaption = QStringLiteral("开奖历史在线更新(&O)");
+    QString yearsPrompt = QStringLiteral("请输入需要统计的历史号码的年数（2~%1中的任意自然数）");
+    QString yearsRangeMessage =
+        QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10天以内的数据，请输入2到%1中的自然数。");
+};
+
+// Where the bracket form of a formula text closes: the first of `tried`
+// (character places from 1) that holds "]", else `otherwise`.
+struct BracketPlaces {
+    std::vector<int> tried;
+    int otherwise = 5;
+};
+
+// How the game's formula texts name their kind. The digit games name it by a
+// position word and a play word (the option and play captions) and their
+// typed entry files a formula under the kind it names; the zone games name it
+// by a class word, the first `classWordLength` characters of a zone caption,
+// which only the file readers follow.
+struct FormulaTextForm {
+    BracketPlaces typedBracket{{6, 7, 8}, 5};
+    BracketPlaces fileBracket{{6, 7, 8}, 5};
+    int classWordLength = 0; // 0: position and play words
+    bool typedEntryFollowsKind = true;
+    // The position word and the play word are read each on its own: a typed
+    // text takes the one it lacks from the window's choice, a file line must
+    // name a kind the game has.
+    bool kindInParts = false;
+    // When set, the kind after "下期杀" may stand one place later, after a
+    // separator: it begins with this character where it stands at its place.
+    QChar nextDrawKindLead;
+    // The grid export's file name carries the captions of the kind and mode.
+    bool gridFileNamesKind = true;
+};
+
+struct GameProcedures {
+    DrawDerivation deriveDraw = nullptr;
+    EntryForm entry;
+    // Runs of positions (first, last, 1-based) whose typed numbers must differ.
+    std::vector<std::pair<int, int>> distinctRuns;
+    std::optional<OnlineSource> online;   // none: no online history update
+    std::optional<ParamTable> paramTable; // none: the parameter window shows an empty grid
+    WordTable wordTable;                  // empty: no formula word is translated
+    FormulaTextForm formulaText;
+    ChosenVote chosenVote = nullptr;   // none: one vote at the number named
+    QString formulaUpdateFile; // kept in the program folder; empty: no online formula update
+    GameTexts texts;
+};

@@ -1,0 +1,102 @@
+#include "model/gameProfile.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+int GameProfile::paramCount() const {
+    int n = int(paramCode.size()) - 1;
+    while (n > 0 && paramCode[n].isEmpty())
+        --n;
+    return n;
+}
+
+QStringList GameProfile::historyColumns() const {
+    QStringList cols;
+    for (int i = 1; i < paramCode.size(); ++i)
+        if (!paramCode[i].isEmpty())
+            cols << paramCode[i];
+    cols << extraColumns;
+    return cols;
+}
+
+std::optional<int> mapValue(const NumberRange& range, double value) {
+    // rint rounds half to even; NaN fails both comparisons.
+    const double r = std::rint(value);
+    if (!(r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max())))
+        return std::nullopt;
+    // C++'s % keeps the dividend's sign, as Mod does.
+    return int((qint64(r) - range.low) % range.count()) + range.low;
+}
+
+std::vector<int> KindSpec::positions() const {
+    std::vector<int> all;
+    for (const TestedSet& set : tested)
+        all.insert(all.end(), set.positions.begin(), set.positions.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
+QStringList GameProfile::formulaTables() const {
+    QStringList t;
+    for (const KindSpec& k : kinds)
+        t << k.table;
+    return t;
+}
+
+const KindSpec* GameProfile::kindOfTable(const QString& table) const {
+    for (const KindSpec& k : kinds)
+        if (k.table == table)
+            return &k;
+    return nullptr;
+}
+
+const KindSpec* GameProfile::kindOf(int k, bool direct) const {
+    for (const KindSpec& kind : kinds)
+        if (kind.option == k && kind.play == (direct ? 0 : 1))
+            return &kind;
+    return nullptr;
+}
+
+QString GameProfile::kindTable(int k, bool direct) const {
+    const KindSpec* kind = kindOf(k, direct);
+    return kind ? kind->table : QString();
+}
+
+int GameProfile::positionOfKind(int k) const {
+    const KindSpec* kind = kindOf(k, true);
+    return kind && !kind->tested.empty() && !kind->tested.front().positions.empty()
+               ? kind->tested.front().positions.front()
+               : 0;
+}
+
+NumberRange GameProfile::rangeOfPosition(int p) const {
+    for (const KindSpec& k : kinds)
+        for (const TestedSet& set : k.tested)
+            if (std::find(set.positions.begin(), set.positions.end(), p) != set.positions.end())
+                return set.range;
+    return {};
+}
+
+int GameProfile::kindOptions() const {
+    int n = 0;
+    for (const KindSpec& k : kinds)
+        n = std::max(n, k.option);
+    return n;
+}
+
+NumberRange GameProfile::tallyRange() const {
+    if (kinds.empty())
+        return {};
+    NumberRange r = kinds.front().voteRange;
+    for (const KindSpec& k : kinds) {
+        r.low = std::min(r.low, k.voteRange.low);
+        r.high = std::max(r.high, k.voteRange.high);
+    }
+    return r;
+}
+
+QString GameProfile::windowCaption() const { return captionName + QStringLiteral("Quantilo"); }

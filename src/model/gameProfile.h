@@ -1,0 +1,236 @@
+// The constants that make one program play its own game: positions, numbers,
+// kinds of formula and their tables, captions, settings name, defaults and the
+// parameter catalogue (the history columns a formula may use, with the
+// Chinese name under which a formula text shows each one). One body of code
+// serves every game; a game is this data plus the few procedures it names.
+#pragma once
+
+#include "model/gameProcedures.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+enum class GameFamily { Position, Zone };
+
+// Letters of the column families that differ between the digit games.
+struct DigitLetters {
+    QStringList perPositionLate; // per-position letters after the mod-5 counts: I J K L M, Kosmar I J K
+    QChar mod3Counts;            // P, Kosmar L
+    QStringList perPositionLast; // per-position letters after the mod-3 counts: none, Kosmar P Q
+    QChar stats;                 // Q, Kosmar M
+    QChar neighbourSum;          // L, Kosmar P
+    QChar neighbourDiff;         // M, Kosmar Q
+};
+
+// The numbers a position or ball of a draw can hold: digits 0..9, balls 1..N.
+struct NumberRange {
+    int low = 0;
+    int high = 9;
+
+    int count() const { return high - low + 1; }
+    bool contains(int n) const { return n >= low && n <= high; }
+    bool operator==(const NumberRange&) const = default;
+};
+
+// The number a formula's value names in `range`: the value rounded half to
+// even, then ((r - low) Mod count) + low with the dividend's sign, as Mod
+// does. For digits that is r Mod 10, for balls ((r - 1) Mod N) + 1. The
+// result may lie outside the range (a negative remainder, a ball 0): it then
+// names no number of the range. nullopt for an empty value (NaN) or one
+// beyond 32 bits.
+std::optional<int> mapValue(const NumberRange& range, double value);
+
+// A group of positions (or balls) of the next draw that a kind tests, with
+// the range their numbers lie in.
+struct TestedSet {
+    std::vector<int> positions; // 1-based: the history columns L{p}A
+    NumberRange range;
+};
+
+// One kind of formula: its table, how the main window chooses it, and what a
+// formula of it is tested against. A prediction hits a set when its mapped
+// number is drawn at one of the set's positions; a keep formula succeeds when
+// it hits any set, a kill formula when it has a prediction and hits none.
+struct KindSpec {
+    QString table;   // CurTable: "Gongshi7D", "Gongshi1", ...
+    QString caption; // CurKindCaption
+    int option = 1;  // index of the option optXing(option) that chooses it
+    int play = 0;    // index of the play option opTDG(play); 0 where the game has no plays
+    std::vector<TestedSet> tested;
+    NumberRange voteRange; // the numbers its votes, 计算值 and result columns name
+    // The formula search's default bounds (Text1(0..9): rate, longest miss
+    // run, longest hit run, last miss run, last hit run, each low and high)
+    // in the kill and the keep mode, used while none is stored.
+    std::array<float, 10> searchKillBounds{};
+    std::array<float, 10> searchKeepBounds{};
+
+    // Every position the kind tests, ascending.
+    std::vector<int> positions() const;
+};
+
+// The position choice of the past-results list window ("历史开奖列表").
+struct PastListForm {
+    QString optionName = QStringLiteral("Option2"); // control array of the position options
+    QString frameCaption = QStringLiteral("码位");
+    QString optionSuffix; // after the position's name in its option's caption
+    bool hasPlays = true; // the play frame (opTDG); without it the list is of the direct play
+    // The position chosen at load for kind option k at k - 1; where none is
+    // given, the position that option's direct kind tests.
+    std::vector<int> startPositions;
+};
+
+// How the formula search window treats a game's kinds where the games differ.
+struct SearchWindowForm {
+    // Settings section of kind k: the number k + sectionOffset.
+    int sectionOffset = -1;
+    // The scheme run's add mode leaves the kind options alone, so every kind
+    // is searched with the term count in force when the run started.
+    bool addModeKeepsTermCount = false;
+    // The window opens on "公式新增数量" with "搜索完毕公式自动更新到数据库" ticked.
+    bool opensInAddMode = false;
+    // Choosing the quota meaning ticks its end action and unticks the other.
+    bool quotaMeaningTicksEndAction = true;
+    // The shown total adds the stored formulas whatever end action is ticked.
+    bool totalAlwaysAddsStored = false;
+};
+
+struct GameProfile {
+    QString id; // program name, as the registry lists it
+    GameFamily family = GameFamily::Position;
+    QString captionName;        // game word that begins the main window caption
+    QString textName;           // game word in export texts and messages
+    int positions = 0;          // P: history columns L1A .. L{P}A
+    QStringList positionNames;  // position 1 first
+    QStringList optionCaptions; // captions of optXing(1) .. optXing(P)
+    QStringList playCaptions;   // captions of opTDG(0), opTDG(1)
+    // Whether option 1 of a position game chooses the last position (the
+    // digit games) rather than the first.
+    bool kindCountsFromLast = true;
+    // Every kind, in the order of the formula tables.
+    std::vector<KindSpec> kinds;
+    // The formula tables in the order the export of all kinds writes them.
+    QStringList exportKindOrder;
+    // Whether a look-back window that reaches the oldest draw takes it in
+    // (as a miss: it has no prediction) rather than starting at the second.
+    bool windowTakesFirstDraw = false;
+    QString settingsApp; // per-user settings application name
+    // Formula search quotas: the text a quota box takes when none is stored,
+    // and what a kind's number gains to make its keep-mode key (its kill-mode
+    // key is the number itself).
+    QString searchQuotaDefault = QStringLiteral("100");
+    int keepQuotaKeyOffset = 10;
+    SearchWindowForm searchForm;
+    int yearDrawCount = 358; // serial of the last draw of a year
+    int defaultUpdateYears = 3;  // "IniSerchDay" when absent at start-up
+    int dialogUpdateYears = 3;   // proposed by the years dialog when absent
+    int restoreUpdateYears = 3;  // written by the restore of the defaults
+    int maxUpdateYears = 10;     // years dialog accepts 2..max
+    QString yearsMenuCaption = QStringLiteral("历史号码更新检索年(&Y)");
+    QString exampleIssue = QStringLiteral("16001"); // in the delete-down-to prompt
+    // "删除到选定期(&D)" proposes the newest issue - 1 and asks nothing on an
+    // empty history, rather than proposing the clicked row's issue - 1.
+    bool deleteProposesFromNewest = false;
+    QString startIssue;                 // Text1 and Text3 until the history names an issue
+    bool defaultSelectedMethod = false; // "JSFF"
+    int startPosition = 1;   // optXing index chosen at start
+    bool startDirect = true; // opTDG(0) chosen at start
+    int drawStepDays = 1;    // date box step after a typed draw
+    // Look-back item "前指定期": a count of draws or an interval of issues
+    // ("intJsqs", "ZDqujian", "lngJSFw0", "lngJSFw1") set in a dialog.
+    bool hasIssueRange = false;
+    bool countsStarts = false; // stores "Usetimes" plus one at every start
+    QString kindChoiceCaption = QStringLiteral("位数选择");
+    bool hasLotteryKind = false;  // Kosmar: two official games ("GsZl")
+    int historyIssueWidth = 1500; // history grid widths in twips
+    int historyPositionWidth = 600;
+    bool historyHighlightsKind = true; // the chosen kind's positions bold blue
+    // Best-formula settings window: the text its keep-limit box starts with, and
+    // whether every showing puts that text back (the digit games do).
+    QString keepLimitText = QStringLiteral("3");
+    bool keepLimitResetOnShow = true;
+    // Ranking window by position: caption of tab k at k - 1, and how many of
+    // a tab's number-grid columns (from 0) get their widths.
+    QStringList rankingTabCaptions;
+    int rankingTabWidthCols = 6;
+    PastListForm pastList;
+    // The per-issue vote list maps every kind's formulas into the first
+    // kind's vote range rather than the kind's own.
+    bool pastVotesInFirstKindRange = false;
+    // The vote runs fill the tally row of the current kind from the kind's
+    // own table, and the ranking window shows that kind alone, without tabs
+    // (the zone games). Otherwise the first play votes by position and the
+    // second into row 0.
+    bool votesByKind = false;
+    // The second play's vote runs count into tally position CurPosition
+    // rather than 0, and their ranking window is the one by position with a
+    // single tab for that position.
+    bool singleVotesAtPosition = false;
+    // The best walks of one run share taken flags: the numbers a pass leaves
+    // without a vote count as covered at every later pass of the run, and a
+    // pass recounts voted or taken numbers after each chosen formula.
+    bool bestCarriesUnvoted = false;
+    // The ranking window by position picks numbers across its tabs (none
+    // twice), shows each tab's first pick under "计算结果", and re-sorts a
+    // tab on a single click.
+    bool rankingPicks = false;
+    // Header of the ranking summary's column of numbers.
+    QString rankingSummaryHeader = QStringLiteral("号码");
+    // Columns of the detailed list: with the rate column (6) or without (5).
+    int detailColumns = 6;
+    // The calculation steps' widths in twips of 期号 and 当期号码.
+    int stepsIssueWidth = 1300;
+    int stepsDrawnWidth = 1000;
+    // Drawn numbers as text: the first position of the second zone, written
+    // after "+"; 0 where the draw is one run of numbers.
+    int drawnSecondZone = 0;
+    // History text export and drawn numbers of the calculation steps: each
+    // number as "00" and a blank (the ball games) rather than the digits run
+    // together.
+    bool historyLineTwoDigits = false;
+    // Formula grid column widths in twips, columns 0 to 10.
+    std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
+    // Fore colour (&HBBGGRR) of the formula grid's 计算值 column; none keeps the grid's.
+    std::optional<int> calcValueForeColor;
+    // Parameter catalogue, index 0 (and any padding entry) empty.
+    QStringList paramCode;
+    QStringList paramName;
+    // History columns written by the draw derivation that are not in the
+    // catalogue (Tarvik's L6H, L7H).
+    QStringList extraColumns;
+    // Digit games: the letters of their column families, and the constant
+    // from which the count of repeated digits (LS) is taken.
+    DigitLetters letters;
+    int repeatBase = 5;
+
+    // Catalogue size N: entries 1..N are used.
+    int paramCount() const;
+    // Integer columns of `Lishi` besides `strQQH`, in table order.
+    QStringList historyColumns() const;
+    // Every formula table of the game, in kind order ("Gongshi1D", ...).
+    QStringList formulaTables() const;
+    // The kind whose formulas `table` holds; nullptr for no kind of the game.
+    const KindSpec* kindOfTable(const QString& table) const;
+    // The kind chosen by option k with the play option (true: opTDG(0));
+    // nullptr when the game has no such kind.
+    const KindSpec* kindOf(int k, bool direct) const;
+    // Formula table of option k with the play option; empty for none.
+    QString kindTable(int k, bool direct) const;
+    // The position a direct kind of option k tests (1..P); 0 for none.
+    int positionOfKind(int k) const;
+    // The numbers position p (1..P) of a draw holds: the range of the first
+    // tested set that holds it; digits when none does.
+    NumberRange rangeOfPosition(int p) const;
+    // Options of the kind choice: the highest option of any kind.
+    int kindOptions() const;
+    // The lowest to the highest number any kind votes for: the rows of the
+    // work table Errarr and the slots of the vote tallies.
+    NumberRange tallyRange() const;
+    // Main window caption.
+    QString windowCaption() const;
+
+    // What the game does in a way of its own, set by its folder.
+    GameProcedures procedures;
+};

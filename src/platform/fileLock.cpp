@@ -1,0 +1,84 @@
+// flock(2) locks belong to the open file, so a second acquire in the same
+// process is refused too, and the system releases them when the holder dies.
+// The file is removed by its holder on release; a taker that locked a file
+// another had just removed sees it gone from its name and starts over.
+#include "platform/fileLock.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Same file as the one the name leads to now.
+bool stillNamed(int fd, const QByteArray& name) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+FileLock::Holder readHolder(int fd) {
+    FileLock::Holder holder;
+    QByteArray text(4096, '\0');
+    const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
+    text.truncate(n > 0 ? qsizetype(n) : 0);
+    const QList<QByteArray> lines = text.split('\n');
+    holder.pid = lines.value(0).toLongLong();
+    holder.name = QString::fromUtf8(lines.value(1));
+    return holder;
+}
+
+} // namespace
+
+FileLock::FileLock(Key, int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
+
+FileLock::~FileLock() {
+    // Removed while still held: nobody can take a lock on it in between.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+}
+
+std::unique_ptr<FileLock> FileLock::acquire(const QString& path, const QString& name,
+                                            std::optional<Holder>* holder, QString* error) {
+    const QByteArray fileName = QFile::encodeName(path);
+    for (;;) {
+        const int fd = ::open(fileName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            *error = systemError();
+            return nullptr;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            if (code == EWOULDBLOCK)
+                *holder = readHolder(fd);
+            else
+                *error = QString::fromLocal8Bit(std::strerror(code));
+            ::close(fd);
+            return nullptr;
+        }
+        if (!stillNamed(fd, fileName)) {
+            ::close(fd);
+            continue;
+        }
+        const QByteArray text =
+            QByteArray::number(QCoreApplication::applicationPid()) + '\n' + name.toUtf8() + '\n';
+        if (::ftruncate(fd, 0) != 0 ||
+            ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size()) {
+            *error = systemError();
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<FileLock>(Key{}, fd, path);
+    }
+}

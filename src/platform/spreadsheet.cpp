@@ -1,0 +1,192 @@
+// Workbook export over libxlsxwriter.
+//
+// The old exports assigned every value to a cell as text and let the
+// spreadsheet program turn number-looking texts into numbers; we do that
+// conversion here, for texts that are plain decimal numbers.
+#include "platform/spreadsheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+namespace sheet {
+
+namespace {
+
+QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
+
+// &HBBGGRR to libxlsxwriter's 0xRRGGBB. libxlsxwriter reads 0 as "no
+// colour", so black has its own value.
+lxw_color_t toLxwColor(int windowsColor) {
+    const unsigned c = static_cast<unsigned>(windowsColor) & 0xFFFFFFu;
+    const unsigned rgb = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    return rgb == 0 ? lxw_color_t{LXW_COLOR_BLACK} : rgb;
+}
+
+// Optional sign, digits, optional fraction: what the spreadsheet program
+// would have taken for a number when the text was typed in. Scanned by hand:
+// a large export asks this of millions of cells.
+std::optional<double> asNumber(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        ++digits;
+    if (i < n && text[i] == u'.')
+        for (++i; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            ++digits;
+    if (i != n || digits == 0)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Owns the workbook until close(); a workbook left open (an error on the
+// way) is closed, and so freed, on destruction.
+class Workbook {
+public:
+    Workbook(const QByteArray& fileName, bool constantMemory) {
+        lxw_workbook_options options{};
+        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+        book_ = workbook_new_opt(fileName.constData(), &options);
+    }
+    ~Workbook() {
+        if (book_)
+            workbook_close(book_);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return book_; }
+
+    lxw_error close() {
+        lxw_workbook* book = std::exchange(book_, nullptr);
+        return book ? workbook_close(book) : LXW_ERROR_NULL_PARAMETER_IGNORED;
+    }
+
+    // One format per look, created on first use.
+    lxw_format* format(const SheetCell& cell) {
+        if (cell.backColor < 0 && cell.foreColor < 0 && !cell.bold)
+            return nullptr;
+        const auto key = std::make_tuple(cell.backColor, cell.foreColor, cell.bold);
+        if (const auto it = formats_.find(key); it != formats_.end())
+            return it->second;
+        lxw_format* f = workbook_add_format(book_);
+        if (!f)
+            return nullptr;
+        if (cell.backColor >= 0) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, toLxwColor(cell.backColor));
+        }
+        if (cell.foreColor >= 0)
+            format_set_font_color(f, toLxwColor(cell.foreColor));
+        if (cell.bold)
+            format_set_bold(f);
+        formats_.emplace(key, f);
+        return f;
+    }
+
+private:
+    lxw_workbook* book_ = nullptr;
+    std::map<std::tuple<int, int, bool>, lxw_format*> formats_;
+};
+
+// Removes the scratch file unless it was moved into place.
+class ScratchFile {
+public:
+    explicit ScratchFile(QString path) : path_(std::move(path)) {}
+    ~ScratchFile() {
+        if (!path_.isEmpty())
+            QFile::remove(path_);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const QString& path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    QString path_;
+};
+
+QString lxwMessage(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+
+lxw_error writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetCell& cell,
+                    lxw_format* format) {
+    if (cell.text.isEmpty())
+        return format ? worksheet_write_blank(sheet, row, col, format) : LXW_NO_ERROR;
+    if (const auto number = cell.asText ? std::nullopt : asNumber(cell.text))
+        return worksheet_write_number(sheet, row, col, *number, format);
+    return worksheet_write_string(sheet, row, col, cell.text.toUtf8().constData(), format);
+}
+
+} // namespace
+
+QString workbookPath(const QString& folder, const QString& baseName) {
+    return folder + QLatin1Char('/') + baseName + QStringLiteral(".xlsx");
+}
+
+QString noSpreadsheetProgramMessage(const QString& path) {
+    return QStringLiteral("您的电脑没有安装Microsoft Excel表格软件，多参数列表无法显示\n表格已保存在：%1")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+WriteResult writeWorkbook(const QString& path, const SheetSource& src) {
+    const auto fail = [&path](const QString& why) {
+        return WriteResult{false, path, QStringLiteral("%1：%2").arg(why, QDir::toNativeSeparators(path))};
+    };
+
+    // Root may write anything, so look at the owner's write bit rather than
+    // asking whether we could write: a read-only export stays as it is.
+    const QFileInfo target(path);
+    if (target.isDir())
+        return fail(QStringLiteral("目标是一个文件夹"));
+    if (target.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
+        return fail(QStringLiteral("文件是只读的"));
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("文件夹不存在"));
+
+    ScratchFile scratch(path + QStringLiteral(".part.xlsx"));
+    Workbook book(nativeName(scratch.path()), src.constantMemory);
+    if (!book.get())
+        return fail(QStringLiteral("无法创建工作簿"));
+    lxw_worksheet* const sheet = workbook_add_worksheet(book.get(), "Sheet1");
+    if (!sheet)
+        return fail(QStringLiteral("无法创建工作表"));
+
+    for (int r = 0; r < src.rows; ++r) {
+        for (int c = 0; c < src.cols; ++c) {
+            const SheetCell cell = src.cell ? src.cell(r, c) : SheetCell{};
+            const lxw_error e = writeCell(sheet, static_cast<lxw_row_t>(r),
+                                          static_cast<lxw_col_t>(c), cell, book.format(cell));
+            if (e != LXW_NO_ERROR)
+                return fail(QStringLiteral("第%1行第%2列无法写入（%3）")
+                                .arg(r + 1)
+                                .arg(c + 1)
+                                .arg(lxwMessage(e)));
+        }
+    }
+
+    if (const lxw_error e = book.close(); e != LXW_NO_ERROR)
+        return fail(QStringLiteral("无法保存工作簿（%1）").arg(lxwMessage(e)));
+    if (std::rename(nativeName(scratch.path()).constData(), nativeName(path).constData()) != 0)
+        return fail(QStringLiteral("无法替换文件"));
+    scratch.release();
+    return WriteResult{true, path, QString()};
+}
+
+} // namespace sheet

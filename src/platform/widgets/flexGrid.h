@@ -1,0 +1,164 @@
+// The grid control of our windows: a table view over a FlexGridModel that
+// speaks the old grid's language (TextMatrix, Rows, Cols, FixedRows, TopRow,
+// Row/Col, ColWidth in twips, per-cell colours as &HBBGGRR). Fixed rows and
+// columns are drawn grey as headers and stay in place while the cells scroll:
+// fixed rows live in the horizontal header, fixed columns in the vertical one.
+// Each column is as wide as its widest text, never narrower than the width
+// its window gives it in twips; a column without a set alignment puts numbers
+// right when all its texts are numbers, and its texts left otherwise.
+#pragma once
+
+#include "platform/flexGridModel.h"
+
+#include <QTableView>
+
+#include <vector>
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    // A grid over its own model.
+    explicit FlexGrid(QWidget* parent = nullptr);
+    // A grid over `model`, which must outlive the grid.
+    explicit FlexGrid(FlexGridModel* model, QWidget* parent = nullptr);
+
+    FlexGridModel* gridModel() const { return m_model; }
+
+    int rows() const { return m_model->rows(); }
+    void setRows(int rows) { m_model->setRows(rows); }
+    int cols() const { return m_model->cols(); }
+    void setCols(int cols) { m_model->setCols(cols); }
+    int fixedRows() const { return m_model->fixedRows(); }
+    void setFixedRows(int n) { m_model->setFixedRows(n); }
+    int fixedCols() const { return m_model->fixedCols(); }
+    void setFixedCols(int n) { m_model->setFixedCols(n); }
+
+    QString textMatrix(int row, int col) const { return m_model->textMatrix(row, col); }
+    void setTextMatrix(int row, int col, const QString& text) { m_model->setTextMatrix(row, col, text); }
+    int cellForeColor(int row, int col) const { return m_model->cellForeColor(row, col); }
+    void setCellForeColor(int row, int col, int bgr) { m_model->setCellForeColor(row, col, bgr); }
+    int cellBackColor(int row, int col) const { return m_model->cellBackColor(row, col); }
+    void setCellBackColor(int row, int col, int bgr) { m_model->setCellBackColor(row, col, bgr); }
+    bool cellFontBold(int row, int col) const { return m_model->cellFontBold(row, col); }
+    void setCellFontBold(int row, int col, bool bold) { m_model->setCellFontBold(row, col, bold); }
+    // Empties every text; sizes and styles stay.
+    void clear() { m_model->clear(); }
+    void clearStyles() { m_model->clearStyles(); }
+
+    // Widths and heights in twips (15 per pixel); negative restores the default.
+    // The width is the column's least: its texts may widen it, but a width
+    // of 0 hides the column.
+    int colWidth(int col) const { return m_model->colWidthTwips(col); }
+    // Factor applied to every column's least width in every grid; 0 (the
+    // default) takes the widths as given.
+    static void setWidthScale(double scale);
+    void setColWidth(int col, int twips) { m_model->setColWidthTwips(col, twips); }
+    int rowHeightTwips(int row) const;
+    void setRowHeightTwips(int row, int twips) { m_model->setRowHeightTwips(row, twips); }
+
+    // First scrollable row shown under the fixed rows.
+    int topRow() const;
+    // Scrolls so that `row` is at the top, or as near as the last page allows.
+    void setTopRow(int row);
+    // First scrollable column shown right of the fixed columns.
+    int leftCol() const;
+    void setLeftCol(int col);
+
+    // The current cell; setting it collapses the selection to that cell.
+    int row() const { return m_row; }
+    void setRow(int row);
+    int col() const { return m_col; }
+    void setCol(int col);
+    // The corner of the selection opposite the current cell.
+    int rowSel() const;
+    void setRowSel(int row);
+    int colSel() const;
+    void setColSel(int col);
+    // The cell under the mouse at its last press or release (-1 when none).
+    int mouseRow() const { return m_mouseRow; }
+    int mouseCol() const { return m_mouseCol; }
+
+    // Sizes the columns to their texts now; a change of the cells does it on
+    // the next turn of the event loop.
+    void fitColumns();
+    // The width that shows columns 0 to `lastCol` whole (-1: every column),
+    // and the size that shows every column and row; scroll bars and frame
+    // included.
+    int fullWidth(int lastCol = -1);
+    QSize fullSize();
+    // Whether the texts of `col` are all numbers (and so drawn right); false
+    // until the column was sized.
+    bool isNumericColumn(int col) const;
+
+    bool redraw() const { return m_model->redraw(); }
+    // Off while filling a large grid: no repaint and no model signal until back on.
+    void setRedraw(bool on);
+
+signals:
+    // A mouse button released over the grid; row and col are the current cell,
+    // already moved to the cell under the mouse.
+    void mouseUp(Qt::MouseButton button, int row, int col);
+    // A left click; row and col are the cell clicked, fixed cells included.
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class FixedHeader;
+    class FixedCorner;
+
+    void init();
+    int rowPx(int row) const;
+    // A column's width as shown: its least width, widened to its texts.
+    int colPx(int col) const;
+    int leastColPx(int col) const;
+    void scheduleFit();
+    void fitIfPending();
+    int colTwipsToPx(int twips) const;
+    int fixedRowsHeight() const;
+    int fixedColsWidth() const;
+    // Fixed row/column under a header offset, or -1.
+    int fixedRowAt(int y) const;
+    int fixedColAt(int x) const;
+    void paintFixedCell(QPainter& painter, const QRect& rect, int row, int col, const QWidget* on) const;
+
+    void applyFixed();
+    void applyColWidths(int first, int last);
+    void applyRowHeights(int first, int last);
+    void applyAll();
+    void clampCurrent();
+    // Moves the current cell without scrolling; fixed cells leave the view without one.
+    void setCurrentCell(int row, int col);
+    void selectCells(int top, int left, int bottom, int right);
+
+    void fixedPressed(Qt::MouseButton button, int row, int col);
+    void fixedReleased(Qt::MouseButton button, int row, int col);
+    void fixedDoubleClicked(int row, int col);
+
+    FlexGridModel* m_model = nullptr;
+    FixedHeader* m_topHeader = nullptr;
+    FixedHeader* m_leftHeader = nullptr;
+    FixedCorner* m_corner = nullptr;
+    int m_defaultRowPx = 16;
+    int m_hiddenRows = 0; // leading rows hidden from the table as fixed
+    int m_hiddenCols = 0;
+    int m_row = 1;
+    int m_col = 1;
+    int m_mouseRow = -1;
+    int m_mouseCol = -1;
+    int m_pressedRow = -1;
+    int m_pressedCol = -1;
+    int m_topRowBeforeReset = -1;
+    int m_leftColBeforeReset = -1;
+    std::vector<int> m_contentPx;    // by column: its widest text
+    std::vector<char> m_numericCols; // by column: all its texts are numbers
+    bool m_fitPending = false;
+};

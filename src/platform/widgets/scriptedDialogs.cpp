@@ -1,0 +1,22 @@
+#include "platform/widgets/scriptedDialogs.h"
+
+ScriptedDialogs::ScriptedDialogs() : ScriptedDialogs(std::initializer_list<dlg::Reply>{}) {}
+
+ScriptedDialogs::ScriptedDialogs(std::initializer_list<dlg::Reply> replies) : m_replies(replies) {
+    dlg::setResponder([this](const dlg::Prompt& prompt) { return respond(prompt); });
+}
+
+ScriptedDialogs::~ScriptedDialogs() {
+    dlg::setResponder({});
+}
+
+dlg::Reply ScriptedDialogs::respond(const dlg::Prompt& prompt) {
+    m_prompts.push_back(prompt);
+    dlg::Reply reply;
+    if (!m_replies.empty()) {
+        reply.answer = m_replies.front().answer;
+        reply.text.swap(m_replies.front().text);
+        m_replies.pop_front();
+    }
+    return reply;
+}

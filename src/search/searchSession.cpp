@@ -1,0 +1,471 @@
+#include "search/searchSession.h"
+
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaState.h"
+#include "formulas/formulaStore.h"
+#include "history/history.h"
+#include "platform/settings.h"
+#include "platform/vbmath.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+const QString kQuotaSection = QStringLiteral("SSSZ");
+const QString kTermCountKey = QStringLiteral("text2");
+
+QString shortestText(double x) {
+    return QString::number(x, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+SearchSession::SearchSession(const GameProfile& profile)
+    : m_profile(profile), m_killBounds(size_t(kindCount() + 1)), m_keepBounds(size_t(kindCount() + 1)),
+      m_storedCount(size_t(kindCount() + 1), 0) {
+    for (int kind = 1; kind <= kindCount(); ++kind)
+        if (const KindSpec* row = kindSpec(kind)) {
+            m_killBounds[size_t(kind)] = row->searchKillBounds;
+            m_keepBounds[size_t(kind)] = row->searchKeepBounds;
+        }
+}
+
+SearchSession::SearchSession(const GameProfile& profile, quint64 seed) : SearchSession(profile) {
+    m_random.seed(seed);
+}
+
+int SearchSession::kindNumber(int option, bool direct) const {
+    return direct || !hasPlays() ? option : option + m_profile.positions;
+}
+
+const KindSpec* SearchSession::kindSpec(int kind) const {
+    const int p = m_profile.positions;
+    if (kind < 1 || kind > kindCount() || isAbsentKind(kind)) return nullptr;
+    if (!hasPlays()) return m_profile.kindOf(kind, true);
+    return kind <= p ? m_profile.kindOf(kind, true) : m_profile.kindOf(kind - p, false);
+}
+
+QString SearchSession::kindTable(int kind) const {
+    const KindSpec* row = kindSpec(kind);
+    return row ? row->table : QString();
+}
+
+QString SearchSession::quotaKey(int kind, bool kill) const {
+    return QString::number(kill ? kind : kind + m_profile.keepQuotaKeyOffset);
+}
+
+void SearchSession::loadThresholds(const SettingsStore& store) {
+    for (int mode = 0; mode < 2; ++mode) {
+        const bool kill = mode == 0;
+        for (int kind = 1; kind <= kindCount(); ++kind) {
+            const KindSpec* row = kindSpec(kind);
+            if (!row) continue;
+            auto& bounds = kill ? m_killBounds[size_t(kind)] : m_keepBounds[size_t(kind)];
+            const auto& defaults = kill ? row->searchKillBounds : row->searchKeepBounds;
+            for (int b = 0; b < kBoundCount; ++b) {
+                const QString key = QString::number(kill ? b : b + 10);
+                bool isNumber = false;
+                const float x = store.text(sectionOf(kind), key, QString()).trimmed().toFloat(&isNumber);
+                bounds[size_t(b)] = isNumber && std::isfinite(x) ? x : defaults[size_t(b)];
+            }
+        }
+    }
+}
+
+float SearchSession::threshold(bool kill, int bound, int kind) const {
+    if (kind < 1 || kind > kindCount() || bound < 0 || bound >= kBoundCount) return 0;
+    return (kill ? m_killBounds : m_keepBounds)[size_t(kind)][size_t(bound)];
+}
+
+std::array<QString, SearchSession::kBoundCount> SearchSession::boundBoxes(int kind, bool kill) const {
+    std::array<QString, kBoundCount> boxes;
+    for (int b = 0; b < kBoundCount; ++b)
+        boxes[size_t(b)] = vb::singleText(threshold(kill, b, kind));
+    return boxes;
+}
+
+void SearchSession::saveKindSettings(SettingsStore& store, int kind, bool kill,
+                                     const std::array<QString, kBoundCount>& boxes,
+                                     const QString& termCountText) {
+    if (kind < 1 || kind > kindCount()) return;
+    auto& bounds = kill ? m_killBounds[size_t(kind)] : m_keepBounds[size_t(kind)];
+    for (int b = 0; b < kBoundCount; ++b) {
+        const double x = vb::val(boxes[size_t(b)]);
+        bounds[size_t(b)] = float(x);
+        store.setText(sectionOf(kind), QString::number(kill ? b : b + 10), shortestText(x));
+    }
+    store.setText(sectionOf(kind), kTermCountKey, shortestText(vb::val(termCountText)));
+}
+
+QString SearchSession::termCountText(const SettingsStore& store, int kind) const {
+    return store.text(sectionOf(kind), kTermCountKey, QStringLiteral("8"));
+}
+
+std::optional<int> SearchSession::termCountOf(const QString& text) {
+    bool isNumber = false;
+    const double x = text.trimmed().toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(x)) return std::nullopt;
+    const double r = vb::roundHalfEven(x);
+    if (r < 2 || r > 24) return std::nullopt;
+    return int(r);
+}
+
+void SearchSession::storeTermCount(SettingsStore& store, int kind, int termCount) const {
+    store.setText(sectionOf(kind), kTermCountKey, QString::number(termCount));
+}
+
+void SearchSession::countStored(db::Database& database) {
+    const FormulaStore formulas(database, m_profile);
+    m_storedTotal = 0;
+    for (int kind = 1; kind <= kindCount(); ++kind) {
+        const QString table = kindTable(kind);
+        const int n = table.isEmpty() ? 0 : std::max(0, formulas.count(table));
+        m_storedCount[size_t(kind)] = n;
+        m_storedTotal += n;
+    }
+}
+
+int SearchSession::storedCount(int kind) const {
+    return kind >= 1 && kind <= kindCount() ? m_storedCount[size_t(kind)] : 0;
+}
+
+void SearchSession::saveQuotas(SettingsStore& store, bool kill, const std::vector<QString>& boxes) const {
+    for (int kind = 1; kind <= kindCount(); ++kind)
+        store.setText(kQuotaSection, quotaKey(kind, kill), shortestText(vb::val(boxes.at(size_t(kind)))));
+}
+
+std::vector<QString> SearchSession::loadQuotas(const SettingsStore& store, bool kill) const {
+    std::vector<QString> boxes(size_t(kindCount() + 1));
+    for (int kind = 1; kind <= kindCount(); ++kind)
+        boxes[size_t(kind)] = isAbsentKind(kind) ? QStringLiteral("0")
+                                                 : store.text(kQuotaSection, quotaKey(kind, kill),
+                                                              m_profile.searchQuotaDefault);
+    return boxes;
+}
+
+qint64 SearchSession::quotaTotal(const std::vector<QString>& quotas, const std::vector<QString>& storedLabels,
+                                 bool keepMode) const {
+    double total = 0;
+    for (int kind = 1; kind <= kindCount(); ++kind) {
+        if (isAbsentKind(kind)) continue;
+        const double q = vb::val(quotas.at(size_t(kind)));
+        const double s = vb::val(storedLabels.at(size_t(kind)));
+        const double add = keepMode ? (s < q ? q - s : 0) : q;
+        const double next = vb::roundHalfEven(total + add);
+        // A sum beyond 32 bits leaves that box out.
+        if (std::abs(next) <= 2147483647.0) total = next;
+    }
+    return qint64(total);
+}
+
+void SearchSession::startManualRun(const std::array<QString, kBoundCount>& boxes) {
+    m_testedCount = 0;
+    m_schemeRun = false;
+    m_schemeActive = false;
+    m_boundText = boundTextsOf(boxes);
+}
+
+// What a batch reads once: the controls, the catalogue's columns, the tested
+// sets of the kind, and a verifier that borrows the history for this batch
+// only, so a reload between ticks leaves nothing pointing into freed columns.
+struct SearchSession::Batch {
+    const ManualRunControls& controls;
+    const History& history;
+    const VerifyOptions& options;
+    std::vector<int> columns;
+    QString table;
+    TestedSets tested;
+    Verifier verifier;
+    ParsedBounds bounds;
+    VerifyWindow window;
+
+    Batch(const GameProfile& profile, const QString& kindTable, const ManualRunControls& c, const History& h,
+          const VerifyOptions& o)
+        : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), table(kindTable),
+          tested(testedColumns(profile, h, kindTable)), verifier(h), window(searchWindow(h, o)) {}
+};
+
+void SearchSession::testCandidate(Batch& batch, bool* listFull) {
+    const SearchKindState& kind = batch.controls.kind;
+    m_lastCandidate = drawCandidate(m_profile, kind.termCount, batch.controls.form, m_random);
+    ++m_testedCount;
+    const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
+    m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
+                                       batch.window);
+    if (!passesBounds(m_lastMeasures, batch.bounds)) return;
+    if (foundCount() >= kMaxFound) {
+        *listFull = true;
+        return;
+    }
+    writeCandidateTexts(m_profile, kind, batch.controls.form, m_lastCandidate);
+    const int p = m_profile.positions;
+    FoundFormula f;
+    f.code = m_lastCandidate.code;
+    f.text = m_lastCandidate.text;
+    if (hasPlays()) {
+        f.pos = (kind.kindPosition - 1) % p + 1;
+        f.tag =
+            QString::number(f.pos) + ((kind.kindPosition - 1) / p == 0 ? QLatin1Char('D') : QLatin1Char('G'));
+    } else {
+        f.pos = kind.kindPosition;
+    }
+    f.table = batch.table;
+    f.kill = kind.searchKill;
+    m_found.push_back(f);
+    m_list << f.text;
+}
+
+BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, const History& history,
+                                          const VerifyOptions& options, const BatchLimit& limit) {
+    BatchResult result;
+    Batch batch(m_profile, kindTable(controls.kind.searchKind), controls, history, options);
+    batch.bounds = parseBounds(m_boundText);
+    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
+    const double stopAt = vb::val(controls.stopCount);
+    while (true) {
+        testCandidate(batch, &result.listFull);
+        ++result.tested;
+        if (result.listFull || (controls.autoStop && foundCount() >= stopAt)) {
+            result.stopped = true;
+            break;
+        }
+        if (limit.candidates > 0 && result.tested >= limit.candidates) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    if (m_lastCandidate.text.isEmpty())
+        writeCandidateTexts(m_profile, controls.kind, controls.form, m_lastCandidate);
+    return result;
+}
+
+void TunedValues::take(const CandidateMeasures& m, bool first) {
+    const auto mv = [first](float& running, float sample, bool better) {
+        if (first)
+            running = sample;
+        else if (better)
+            running = (sample + running) / 2.0f;
+    };
+    mv(rate, m.rate, m.rate > rate);
+    mv(maxMiss, float(m.maxMissRun), float(m.maxMissRun) < maxMiss);
+    mv(maxHit, float(m.maxHitRun), float(m.maxHitRun) > maxHit);
+    mv(lastMiss, float(m.lastMissRun), float(m.lastMissRun) < lastMiss);
+    mv(lastHit, float(m.lastHitRun), float(m.lastHitRun) > lastHit);
+}
+
+std::array<std::optional<QString>, 10> TunedValues::boxes() const {
+    const auto nearest = [](float x) { return QString::number(qint64(std::floor(double(x) + 0.5))); };
+    std::array<std::optional<QString>, 10> b;
+    b[0] = vb::singleText(rate);
+    b[3] = nearest(maxMiss);
+    b[4] = nearest(maxHit);
+    b[7] = nearest(lastMiss);
+    // A lower bound of 0 on the last hit run would keep formulas that just missed.
+    b[8] = std::floor(lastHit) > 0 ? nearest(lastHit) : QStringLiteral("1");
+    return b;
+}
+
+void SearchSession::tuningSample(Batch& batch, bool first) {
+    const SearchKindState& kind = batch.controls.kind;
+    m_lastCandidate = drawCandidate(m_profile, kind.termCount, batch.controls.form, m_random);
+    ++m_testedCount;
+    const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
+    m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
+                                       batch.window);
+    m_tuned.take(m_lastMeasures, first);
+}
+
+TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, const History& history,
+                                              const VerifyOptions& options, const BatchLimit& limit) {
+    TuneBatchResult result;
+    ManualRunControls manual;
+    manual.kind = controls.kind;
+    manual.form = controls.form;
+    Batch batch(m_profile, kindTable(controls.kind.searchKind), manual, history, options);
+    const double samples = vb::val(controls.sampleCount);
+    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
+    while (true) {
+        if (!(samples > double(m_testedCount))) {
+            result.finished = true;
+            break;
+        }
+        tuningSample(batch, m_testedCount == 0);
+        ++result.tested;
+        if (limit.candidates > 0 && result.tested >= limit.candidates) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    return result;
+}
+
+void SearchSession::tuneKind(const TuneControls& controls, const History& history,
+                             const VerifyOptions& options, const std::function<void()>& progress) {
+    ManualRunControls manual;
+    manual.kind = controls.kind;
+    manual.form = controls.form;
+    Batch batch(m_profile, kindTable(controls.kind.searchKind), manual, history, options);
+    const double samples = vb::val(controls.sampleCount);
+    for (int s = 1; s <= samples; ++s) {
+        tuningSample(batch, s == 1);
+        if (progress) progress();
+    }
+}
+
+std::vector<int> SearchSession::tuneOrder() const {
+    std::vector<int> order;
+    if (!hasPlays()) {
+        for (int kind = 1; kind <= kindCount(); ++kind)
+            order.push_back(kind);
+        return order;
+    }
+    const int p = m_profile.positions;
+    for (int k = p; k >= 2; --k)
+        order.push_back(kindNumber(k, false));
+    for (int k = p; k >= 1; --k)
+        order.push_back(kindNumber(k, true));
+    return order;
+}
+
+SearchKindState SearchSession::kindState(int kind, bool kill, int termCount) const {
+    const int p = m_profile.positions;
+    const bool direct = !hasPlays() || kind <= p;
+    const int option = direct ? kind : kind - p;
+    SearchKindState k;
+    k.searchKind = kind;
+    k.kindCaption = m_profile.optionCaptions.value(option - 1);
+    k.playWord = m_profile.playCaptions.value(direct ? 0 : 1);
+    k.searchKill = kill;
+    k.kindPosition = kind;
+    k.termCount = termCount;
+    return k;
+}
+
+void SearchSession::tuneAllKinds(SettingsStore& store, bool kill, const CandidateForm& form,
+                                 const QString& sampleCount, const History& history,
+                                 const VerifyOptions& options,
+                                 const std::function<void(int kind)>& progress) {
+    int terms = 8;
+    for (const int kind : tuneOrder()) {
+        if (!kindSpec(kind)) continue;
+        // The scroll bar keeps its value when the stored text is no term count.
+        terms = termCountOf(termCountText(store, kind)).value_or(terms);
+        TuneControls controls;
+        controls.kind = kindState(kind, kill, terms);
+        controls.form = form;
+        controls.sampleCount = sampleCount;
+        m_testedCount = 0;
+        tuneKind(controls, history, options, [&] {
+            if (progress) progress(kind);
+        });
+        auto boxes = boundBoxes(kind, kill);
+        const auto tuned = m_tuned.boxes();
+        for (size_t b = 0; b < boxes.size(); ++b)
+            if (tuned[b]) boxes[b] = *tuned[b];
+        saveKindSettings(store, kind, kill, boxes, QString::number(terms));
+    }
+}
+
+namespace {
+
+std::optional<double> numberIn(const QString& text) {
+    bool ok = false;
+    const double x = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+} // namespace
+
+void SearchSession::modelDsip(db::Database& database, const std::vector<QString>& quotas) {
+    const FormulaStore formulas(database, m_profile);
+    for (int kind = 1; kind <= kindCount(); ++kind) {
+        m_storedCount[size_t(kind)] = 0;
+        const QString table = kindTable(kind);
+        if (table.isEmpty() || size_t(kind) >= quotas.size() || !numberIn(quotas[size_t(kind)])) continue;
+        m_storedCount[size_t(kind)] = std::max(0, formulas.count(table));
+    }
+}
+
+void SearchSession::startScheme(db::Database& database, const std::vector<QString>& quotas) {
+    m_schemeRun = true;
+    m_schemeActive = true;
+    m_found.clear();
+    m_schemeFound = 0;
+    modelDsip(database, quotas);
+    m_schemeKind = 1;
+}
+
+bool SearchSession::finishSchemeKind() {
+    m_schemeFound = 0;
+    m_schemeKind += isAbsentKind(m_schemeKind + 1) ? 2 : 1;
+    if (m_schemeKind <= kindCount()) return false;
+    m_schemeActive = false;
+    return true;
+}
+
+SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, const SettingsStore& store,
+                                                const History& history, const VerifyOptions& options,
+                                                const BatchLimit& limit) {
+    SchemeBatchResult result;
+    if (!m_schemeActive) return result;
+    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
+    const int p = m_profile.positions;
+    ManualRunControls manual;
+    manual.form = controls.form;
+    std::optional<Batch> batch;
+    int terms = controls.termCount;
+    while (true) {
+        const int k = m_schemeKind;
+        const QString quota = size_t(k) < controls.quotas.size() ? controls.quotas[size_t(k)] : QString();
+        const std::optional<double> q = numberIn(quota);
+        if (!q) {
+            if ((result.ended = finishSchemeKind())) break;
+            continue;
+        }
+        if (controls.keepMode) {
+            const double t = *q - storedCount(k);
+            if (t <= 0) {
+                if ((result.ended = finishSchemeKind())) break;
+                continue;
+            }
+            result.target = QString::number(t, 'g', QLocale::FloatingPointShortest);
+        } else {
+            result.target = quota;
+        }
+        if (!batch || batch->table != kindTable(k) || manual.kind.searchKill != controls.kill) {
+            // What the kind options set: the kind members, its bounds and its term count.
+            if (controls.keepMode || !m_profile.searchForm.addModeKeepsTermCount)
+                terms = termCountOf(termCountText(store, k)).value_or(terms);
+            manual.kind = kindState(k, controls.kill, terms);
+            m_boundText = boundTextsOf(boundBoxes(k, controls.kill));
+            batch.emplace(m_profile, kindTable(k), manual, history, options);
+            batch->bounds = parseBounds(m_boundText);
+        }
+        const int before = foundCount();
+        testCandidate(*batch, &result.listFull);
+        ++result.tested;
+        if (foundCount() > before) {
+            if (hasPlays()) m_found.back().tag = k <= p ? QStringLiteral("D") : QStringLiteral("G");
+            ++m_schemeFound;
+        }
+        if (result.listFull) break;
+        if (m_schemeFound >= vb::val(result.target) && (result.ended = finishSchemeKind())) break;
+        if (limit.candidates > 0 && result.tested >= limit.candidates) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    if (batch && m_lastCandidate.text.isEmpty())
+        writeCandidateTexts(m_profile, manual.kind, controls.form, m_lastCandidate);
+    return result;
+}
+
+FoundStoreResult SearchSession::storeFound(db::Database& database, FormulaState& state, bool replace) {
+    FoundStoreResult r = storeFoundFormulas(database, m_profile, m_found, replace);
+    if (!r.ok) return r;
+    for (const QString& table : r.tables)
+        state.resetTable(table);
+    m_found.clear();
+    return r;
+}
+
+formulaexport::ExportResult SearchSession::exportFound(const QString& folder,
+                                                       const QString& issueText) const {
+    return formulaexport::exportLines(m_profile, folder, issueText, m_list);
+}

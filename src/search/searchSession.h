@@ -1,0 +1,264 @@
+// What the formula search window works with and what outlives its closing:
+// the kind being searched, the bounds of every kind and their settings, the
+// quotas and their total, the last candidate and the formulas found. The
+// window reads its controls and calls this; the program's Session holds one.
+//
+// Kinds are numbered as the window numbers them: option k for its direct
+// play, k + P for its group play (P positions), so P + 1 names no kind; in a
+// game without plays (the zone games) option k is kind k. A kind's settings
+// section is its number plus the game's section offset.
+#pragma once
+
+#include "model/gameProfile.h"
+#include "formulas/formulaExport.h"
+#include "search/searchRandom.h"
+#include "search/candidate.h"
+#include "search/foundStore.h"
+
+#include <QString>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class FormulaCache;
+class FormulaState;
+class SettingsStore;
+struct VerifyOptions;
+
+namespace db {
+class Database;
+}
+
+// One formula found: FoundCode, FoundText, FoundPos and FoundTag, with the
+// table and the mode it was tested for, which storing it must keep.
+struct FoundFormula {
+    QString code;
+    QString text;
+    int pos = 0;
+    QString tag;
+    QString table;
+    bool kill = true;
+    bool operator==(const FoundFormula&) const = default;
+};
+
+// What a manual run reads from the window, once per batch.
+struct ManualRunControls {
+    SearchKindState kind;
+    CandidateForm form;
+    bool autoStop = false; // Check1 "自动中止"
+    QString stopCount;     // Text1(15)
+};
+
+// How much one batch may do: at most `candidates` (0: no limit) within `budget`.
+struct BatchLimit {
+    int candidates = 0;
+    std::chrono::nanoseconds budget = std::chrono::milliseconds(15);
+};
+
+struct BatchResult {
+    int tested = 0;
+    bool stopped = false;  // the run ended: stop count reached or list full
+    bool listFull = false; // a find had no room left
+};
+
+// The tuning's running values, single precision as the bounds they become.
+struct TunedValues {
+    float rate = 0;
+    float maxMiss = 0;
+    float maxHit = 0;
+    float lastMiss = 0;
+    float lastHit = 0;
+
+    // The first sample of a run seeds every value; a later one moves each
+    // value halfway toward it where it is strictly better on that measure.
+    void take(const CandidateMeasures& sample, bool first);
+    // Text1(0), (3), (4), (7) and (8); the other boxes stay unset.
+    std::array<std::optional<QString>, 10> boxes() const;
+};
+
+// What a tuning run reads from the window: the kind and the candidates' form.
+struct TuneControls {
+    SearchKindState kind;
+    CandidateForm form;
+    QString sampleCount; // Text7
+};
+
+struct TuneBatchResult {
+    int tested = 0;
+    bool finished = false; // the sample count was reached: the boxes are due
+};
+
+// What a scheme run reads from the window, once per batch.
+struct SchemeControls {
+    std::vector<QString> quotas; // Text5 by kind number, 0 unused
+    bool keepMode = true;        // Option4(0) "公式保有数量"
+    bool kill = true;            // Option2(0) "杀"
+    CandidateForm form;
+    int termCount = 8; // the scroll bar's value, kept where a kind stores none
+};
+
+struct SchemeBatchResult {
+    int tested = 0;
+    bool ended = false;    // the last kind finished: the plan's store is due
+    bool listFull = false; // a find had no room left; the plan pauses
+    QString target;        // Text1(15) of the kind searched last, when written
+};
+
+class SearchSession {
+public:
+    static constexpr int kMaxFound = 32767;
+    static constexpr int kBoundCount = 10;
+
+    explicit SearchSession(const GameProfile& profile);
+    // With its random numbers seeded (tests, benchmarks).
+    SearchSession(const GameProfile& profile, quint64 seed);
+
+    const GameProfile& profile() const { return m_profile; }
+    SearchRandom& random() { return m_random; }
+
+    // Kind numbering.
+    int kindNumber(int option, bool direct) const;
+    // The highest kind number, the absent one included (Tarvik 14). A game
+    // without plays numbers its kinds by their options alone.
+    int kindCount() const { return hasPlays() ? 2 * m_profile.positions : m_profile.kindOptions(); }
+    bool isAbsentKind(int kind) const { return hasPlays() && kind == m_profile.positions + 1; }
+    bool hasPlays() const { return !m_profile.playCaptions.isEmpty(); }
+    const KindSpec* kindSpec(int kind) const;
+    QString kindTable(int kind) const;
+    QString sectionOf(int kind) const { return QString::number(kind + m_profile.searchForm.sectionOffset); }
+    QString quotaKey(int kind, bool kill) const;
+
+    // ThresholdTable: every kind's bounds in both modes from the settings,
+    // each absent or unreadable one its kind's default.
+    void loadThresholds(const SettingsStore& store);
+    float threshold(bool kill, int bound, int kind) const;
+    // Text1(0..9) for a kind and mode: each bound's shortest text.
+    std::array<QString, kBoundCount> boundBoxes(int kind, bool kill) const;
+    // Command8: the boxes into the table and the settings of the kind's
+    // section (keys b, or 10 + b in the keep mode), the term count box as "text2".
+    void saveKindSettings(SettingsStore& store, int kind, bool kill,
+                          const std::array<QString, kBoundCount>& boxes, const QString& termCountText);
+    // The stored term count of a kind ("text2", "8" when absent) and the
+    // number it gives when that is a whole number 2..24.
+    QString termCountText(const SettingsStore& store, int kind) const;
+    static std::optional<int> termCountOf(const QString& text);
+    void storeTermCount(SettingsStore& store, int kind, int termCount) const;
+
+    // StoredCount of every kind and StoredTotal, counted in the database.
+    void countStored(db::Database& database);
+    int storedCount(int kind) const;
+    qint64 storedTotal() const { return m_storedTotal; }
+
+    // Command9 and Command10: the quota boxes (index = kind number, 0 unused)
+    // of the mode, stored under section "SSSZ" and read back with the default.
+    void saveQuotas(SettingsStore& store, bool kill, const std::vector<QString>& boxes) const;
+    std::vector<QString> loadQuotas(const SettingsStore& store, bool kill) const;
+    // The total rule: quotas against the shown stored counts (index = kind
+    // number), summed in 32 bits and taken half to even after each addition.
+    qint64 quotaTotal(const std::vector<QString>& quotas, const std::vector<QString>& storedLabels,
+                      bool keepMode) const;
+
+    // Command1: a manual run starts; finds of earlier runs stay.
+    void startManualRun(const std::array<QString, kBoundCount>& boxes);
+    // Timer1's batch: candidates until the limit, testing the stop
+    // conditions after each one.
+    BatchResult runManualBatch(const ManualRunControls& controls, const History& history,
+                               const VerifyOptions& options, const BatchLimit& limit);
+
+    // Command11: a tuning run of the current kind starts.
+    void startTuning() { m_testedCount = 0; }
+    // Timer3's batch: samples while the sample count (read once) is above
+    // TestedCount, until the limit.
+    TuneBatchResult runTuningBatch(const TuneControls& controls, const History& history,
+                                   const VerifyOptions& options, const BatchLimit& limit);
+    // Tm3: the sample count's samples in one go, the first seeding the values.
+    void tuneKind(const TuneControls& controls, const History& history, const VerifyOptions& options,
+                  const std::function<void()>& progress = {});
+    const TunedValues& tuned() const { return m_tuned; }
+
+    // Command12's kinds: the group kinds, then the direct ones, each from the
+    // last position down.
+    std::vector<int> tuneOrder() const;
+    // The kind controls' members for a kind, as its options set them.
+    SearchKindState kindState(int kind, bool kill, int termCount) const;
+    // Command12 without its window: every kind of tuneOrder() tuned in turn
+    // over its stored bounds and term count, then saved as Command8 saves.
+    // `progress` runs after every sample, with the kind being tuned.
+    void tuneAllKinds(SettingsStore& store, bool kill, const CandidateForm& form, const QString& sampleCount,
+                      const History& history, const VerifyOptions& options,
+                      const std::function<void(int kind)>& progress = {});
+
+    // Command5: a plan starts over the quota boxes (by kind number): its own
+    // finds only, the stored formulas counted again (ModelDsip), kind 1.
+    void startScheme(db::Database& database, const std::vector<QString>& quotas);
+    // ModelDsip: StoredCount of every kind whose quota box holds a number.
+    void modelDsip(db::Database& database, const std::vector<QString>& quotas);
+    // Timer2's batch: kinds finish and candidates are tested until the limit,
+    // the quota and end tests after each candidate. A kind finished without a
+    // candidate costs none.
+    SchemeBatchResult runSchemeBatch(const SchemeControls& controls, const SettingsStore& store,
+                                     const History& history, const VerifyOptions& options,
+                                     const BatchLimit& limit);
+    // Started and not ended: Command6 may resume it.
+    bool schemeActive() const { return m_schemeActive; }
+    int schemeKind() const { return m_schemeKind; }
+    int schemeFound() const { return m_schemeFound; }
+
+    qint64 testedCount() const { return m_testedCount; }
+    bool schemeRun() const { return m_schemeRun; }
+    const BoundTexts& boundText() const { return m_boundText; }
+    const Candidate& lastCandidate() const { return m_lastCandidate; }
+    const CandidateMeasures& lastMeasures() const { return m_lastMeasures; }
+    const std::vector<FoundFormula>& found() const { return m_found; }
+    int foundCount() const { return int(m_found.size()); }
+    // List1: the display text of every find since the window's load.
+    const QStringList& foundTexts() const { return m_list; }
+    // The window's load: FoundCount 0 and an empty List1.
+    void clearFound() {
+        m_found.clear();
+        m_list.clear();
+    }
+
+    // Command3 and Command4: the found list into its kinds' tables, appended
+    // or replacing what they held. Only a store that commits forgets the
+    // tables' held state and empties the list (FoundCount 0); List1 stays.
+    FoundStoreResult storeFound(db::Database& database, FormulaState& state, bool replace);
+
+    // QuotaTotal and KeepMode, which outlive the window.
+    qint64 quotaTotalValue() const { return m_quotaTotal; }
+    void setQuotaTotalValue(qint64 total) { m_quotaTotal = total; }
+
+    // Command20: List1 into the program folder's all-kinds file of the issue.
+    formulaexport::ExportResult exportFound(const QString& folder, const QString& issueText) const;
+
+private:
+    struct Batch;
+    // One candidate: generation, evaluation, keep test, recording.
+    void testCandidate(Batch& batch, bool* listFull);
+    // One tuning sample: drawn, counted and evaluated; no texts, no keep test.
+    void tuningSample(Batch& batch, bool first);
+    // SchemeKind to the next kind; true when that ends the plan.
+    bool finishSchemeKind();
+
+    const GameProfile& m_profile;
+    SearchRandom m_random;
+    // [kind][bound], kind 0 unused.
+    std::vector<std::array<float, kBoundCount>> m_killBounds;
+    std::vector<std::array<float, kBoundCount>> m_keepBounds;
+    std::vector<int> m_storedCount;
+    qint64 m_storedTotal = 0;
+    qint64 m_quotaTotal = 0;
+    qint64 m_testedCount = 0;
+    bool m_schemeRun = false;
+    BoundTexts m_boundText;
+    Candidate m_lastCandidate;
+    CandidateMeasures m_lastMeasures;
+    TunedValues m_tuned;
+    bool m_schemeActive = false;
+    int m_schemeKind = 1;
+    int m_schemeFound = 0;
+    std::vector<FoundFormula> m_found;
+    QStringList m_list;
+};

@@ -1,0 +1,297 @@
+// The main window of every program and its only entry point: the entry row
+// for a new draw, the choice of formula kind, the evaluation options, the
+// history grid and the formula grid. It owns the program's Session; its
+// handlers read their controls and call the session or the core, and its
+// grids follow the session's signals.
+#pragma once
+
+#include "app/session.h"
+#include "formulas/formulaGrid.h"
+#include "history/historyGrid.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <chrono>
+#include <functional>
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FileLock;
+class FlexGrid;
+class frmGSGuolv;
+struct FormulaDeletion;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QTabBar;
+class QRadioButton;
+class frmErrarr;
+class frmErrarrLei;
+class frmGsCsArr;
+class frmGsbz;
+class frmLslb;
+class frmXhfw;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Takes over the open connection for the whole run and runs the start-up.
+    frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaDb, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Starts the program of `profile`: opens its database in the program
+    // folder and runs the main window; returns the exit status.
+    static int run(const GameProfile& profile, int argc, char** argv);
+    // Holds `folder` for the window's life, opens its database and builds
+    // the window; nullptr once the user has been told why it cannot start.
+    static std::unique_ptr<frmMain> start(const GameProfile& profile, const QString& folder);
+
+    const GameProfile& profile() const { return m_profile; }
+    Session& session() { return *m_session; }
+    qint32 selectedIssue() const { return m_selectedIssue; }
+    const QString& issueText() const { return m_issueText; }
+    // FormulaCount: formulas of the current kind when the formula grid was last listed.
+    int formulaCount() const { return m_formulaCount; }
+    const std::vector<int>& rowIdx() const { return m_rowIdx; }
+    bool showChinese() const { return m_showChinese; }
+
+    // The refresh chain's steps, each a session call whose signal the grids
+    // follow: formula grid, history grid with the next issue, evaluation of
+    // the current kind.
+    void AddGongshi();
+    void AddHaoma();
+    void QihaoXianshi();
+    void Yansuan();
+    // Writes the held statistics of EvalTable back into it, renumbering idx.
+    void ArrGs();
+    // The formula grid's rows again, and its statistics from what is held.
+    void AddGongshiZhonglei();
+    void AddGongshiCsZhonglei();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    QWidget* buildEntryRow();
+    QWidget* buildKindChoice();
+    QWidget* buildOptions();
+    QWidget* buildFormulaArea();
+    void buildHistoryMenu();
+    void startUp();
+
+    void positionChosen(int k);
+    void playChosen();
+
+    // What the window shows of the session's signals.
+    void followSession();
+    void showKind();
+    void showFormulas(const std::vector<FormulaRecord>& formulas);
+    void showHistory(const QString& error);
+    void showVerification(EvaluationRun& run);
+    void showRenumbering(const QString& table, const QHash<int, int>& renumbered);
+
+    bool numberBoxKey(int box, QKeyEvent* key);
+    void enterDraw();
+    void scrollHistoryToEnd();
+    void reformatDateBox();
+    void historyMouseUp(Qt::MouseButton button, int row);
+
+    void addTypedFormula();
+    void tabClicked();
+    void chooseKindOfTable(const QString& table);
+    formulagrid::Context formulaGridContext() const;
+    QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption);
+
+    // Settings menu, evaluation options and documentation buttons
+    QWidget* buildCommandButtons();
+    void buildSetupMenu();
+    void updateSetupChecks();
+    void setupItemTriggered(const QString& name);
+    void openDocumentation(const QString& key, const QString& what);
+    // Command22: the formula search window, modal.
+    void showSearch();
+
+    // History deletions
+    void deleteNewestDraw();
+    void deleteAllDraws();
+    void deleteDownToIssue();
+    void deleteLastDraws();
+    // The date box gets the date of the draw after the newest one.
+    void followNewestDraw();
+    void afterDeletionByAmount();
+    // CompactDb: compacts the database file after a deletion. False when the
+    // connection could not be reopened; the program then ends.
+    bool CompactDb(const QString& title);
+
+    const GameProfile& m_profile;
+    std::unique_ptr<FileLock> m_folderLock; // released after the session's database
+    std::unique_ptr<Session> m_session;
+
+    ColumnRange m_highlight;         // positions drawn bold blue at the last refresh
+    qint32 m_selectedIssue = 0;      // SelectedIssue
+    QString m_issueText;             // IssueText
+    int m_formulaCount = 0;          // FormulaCount
+    bool m_showChinese = true;       // ShowChinese
+    std::vector<int> m_rowIdx;       // RowIdx: idx of formula grid row r at r - 1
+
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;          // none when the entry has no date box
+    std::vector<QLineEdit*> txtIpt;      // 1..P, [0] unused
+    std::vector<QRadioButton*> optXing;  // 1..P, [0] unused
+    QRadioButton* opTDG[2] = {};
+    QRadioButton* Option2[2] = {};
+    QRadioButton* Option5[2] = {};
+    QRadioButton* Option6[2] = {};
+    QCheckBox* Check1 = nullptr;
+    FlexGrid* MSFlexGrid1 = nullptr;
+    FlexGrid* MSFlexGrid2 = nullptr;
+    QTabBar* TabStrip1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QMenu* mnuSetup = nullptr;
+    QHash<QString, QAction*> m_setupActions; // by item name
+    QMenu* mnuLsgl = nullptr;
+    QAction* mnuDcls = nullptr;
+    QAction* mnuDlAll = nullptr;
+    QAction* mnuDlzd = nullptr;
+    QAction* mnuEszhzd = nullptr;
+
+    // ---------------------------------------------------------------- online updates
+public:
+    // The year the online update takes as the current one (0: the clock's)
+    // and the time limit of each page; tests set both.
+    void setOnlineClock(int currentYear, std::chrono::milliseconds pageTimeLimit);
+    // Runs `job` off the window's thread under the busy pointer; the window
+    // keeps painting but takes no input until the job ends, but for the
+    // widgets `reachable` accepts.
+    void runBusy(const std::function<void()>& job,
+                 const std::function<bool(const QObject*)>& reachable = {});
+
+private:
+    QPushButton* buildOnlineButton(QWidget* parent);
+    // Click of Command21.
+    void onlineHistoryUpdate();
+    // The web address stored under `key`, asked for with `prompt` when none
+    // is; nullopt when the user cancels or types no http(s) address.
+    std::optional<QString> webAddress(const QString& key, const QString& prompt);
+
+    QPushButton* Command21 = nullptr;
+    bool m_busyOffThread = false; // a job runs off the window's thread
+    int m_onlineYear = 0;
+    std::chrono::milliseconds m_pageTimeLimit{30000};
+
+    // Online formula update
+    QPushButton* buildFormulaUpdateButton(QWidget* parent);
+    // Click of cmdGsgx.
+    void onlineFormulaUpdate();
+
+    QPushButton* cmdGsgx = nullptr;
+
+    // Formula files, selection and filter
+public:
+    // ClickedIdx: the idx of the formula grid row of the last right click, 0
+    // when that row held no formula.
+    int clickedIdx() const { return m_clickedIdx; }
+
+private:
+    QWidget* buildFormulaCommands(QWidget* parent);
+    void importFormulaFile();                       // Command10
+    void exportAllKinds();                          // Command11
+    void exportGrid();                              // Command20
+    void exportGridWorkbook();                      // mnuExl
+    void finishExport(const QString& path, const QString& error);
+    void openExported(const QString& path);
+    void formulaGridMouseUp(Qt::MouseButton button, int row, int col);
+    void invertChoice();                            // Command5
+    void chooseAllFormulas();                       // Command8
+    void clearAllFormulaTables();                   // Command2
+    void deleteClickedFormula(bool choiceMoves);    // mnuDelGS, mnuDelLst
+    void deleteFormulasByChoice(bool chosen);       // mnuDelXzGS, mnuDelNXzGS
+    void showAfterDeletion(const FormulaDeletion& r, bool keepChoice);
+    void showFormulaFilter();                       // Command7
+
+    int m_clickedIdx = 0;
+    frmGSGuolv* m_filterWindow = nullptr;
+    QPushButton* Command10 = nullptr;
+    QPushButton* Command11 = nullptr;
+    QPushButton* Command20 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command22 = nullptr;
+    QMenu* mnuMang = nullptr;
+    QAction* mnuExl = nullptr;
+    QAction* mnuCulate = nullptr;
+    QAction* mnuDelGS = nullptr;
+    QAction* mnuDelXzGS = nullptr;
+    QAction* mnuDelLst = nullptr;
+    QAction* mnuDelNXzGS = nullptr;
+
+    // ---- Calculate: votes and ranking windows
+private:
+    QWidget* buildCalculateButtons();
+    // Command23's Click: the dispatch to the eight vote procedures.
+    void Command23Click();
+    // frmGsCsArr shown modal; the close box unloads it.
+    void showBestSettings();
+    // FormActivate, Show and Command2 of the ranking window of the run.
+    void handOverVotes(bool byPosition, bool chosen);
+    std::vector<QStringList> detailedListRows() const;
+
+    QPointer<frmGsCsArr> m_frmGsCsArr;
+    QPointer<frmErrarr> m_frmErrarr;
+    QPointer<frmErrarrLei> m_frmErrarrLei;
+    QPushButton* Command23 = nullptr;
+    // History-grid result columns, their pages, and the history exports
+public:
+    // The paged verification of the page whose first formula is `first`.
+    void YansuanA(int first);
+    // First formulas of the pages verified since the window was built (tests).
+    const std::vector<int>& pageRuns() const { return m_pageRuns; }
+
+private:
+    QWidget* buildHistoryExportRow();
+    void Check1Click();
+    void HScroll1Change();
+    void runPage(int first, const std::vector<FormulaRecord>& formulas);
+    void cmdLsdcTxtClick();
+    void cmdDcexlClick();
+
+    QScrollBar* HScroll1 = nullptr;
+    QPushButton* cmdLsdcTxt = nullptr;
+    QPushButton* cmdDcexl = nullptr;
+    QProgressBar* m_exportProgress = nullptr;
+    int m_resultPage = 0; // first formula of the page shown; 0: the full run's columns
+    std::vector<int> m_pageRuns;
+
+    // Per-issue vote list, formula grid sorting and calculation steps
+public:
+    // StepFormula and StepFormulaCN: the formula the calculation steps show.
+    const QString& stepFormula() const { return m_stepFormula; }
+    const QString& stepFormulaCN() const { return m_stepFormulaCN; }
+
+private:
+    QWidget* buildPastResultsButton();
+    void Command12Click();          // the per-issue vote list
+    void formulaGridDblClick();     // MSFlexGrid2's DblClick: the sort
+    void mnuCulateClick();          // the calculation steps of ClickedIdx
+
+    QString m_stepFormula;
+    QString m_stepFormulaCN;
+    QPointer<frmLslb> m_frmLslb;
+    QPointer<frmXhfw> m_frmXhfw;
+    QPointer<frmGsbz> m_frmGsbz;
+    QPushButton* Command12 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+};

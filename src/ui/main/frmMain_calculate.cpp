@@ -1,0 +1,124 @@
+// The calculate button: the three option groups pick one of the eight vote
+// procedures of the core; the window refreshes its formula grid, asks for the
+// best-formula settings when the method needs them, and hands the tallies to
+// the ranking window of the run.
+#include "ui/main/frmMain.h"
+
+#include "ui/evaluation/frmGsCsArr.h"
+#include "platform/widgets/busyPointer.h"
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/dialogs.h"
+#include "results/detailedList.h"
+#include "ui/results/frmErrarr.h"
+#include "ui/results/frmErrarrLei.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// A ranking window opens centred on its owner.
+void placeOnOwner(QWidget* window, QWidget* owner) {
+    window->move(owner->geometry().center() - window->rect().center());
+}
+
+} // namespace
+
+QWidget* frmMain::buildCalculateButtons() {
+    auto* box = new QWidget(this);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Command23 = addButton(box, QStringLiteral("Command23"), QStringLiteral("计算公式(&C)"));
+    connect(Command23, &QPushButton::clicked, this, &frmMain::Command23Click);
+    layout->addWidget(Command23);
+    layout->addStretch(1);
+    return box;
+}
+
+void frmMain::Command23Click() {
+    const VoteProcedure procedure = voteProcedureOf(
+        calculateIndex(m_profile, m_session->directPlay(), Option6[1]->isChecked(), Option5[1]->isChecked()));
+    if (isPastIssue(procedure)) {
+        // A refused issue changes nothing, not even the grid.
+        const TargetDraw target = pastIssueTarget(m_session->historyByIssue(), Text3->text());
+        if (!target.ok) {
+            dlg::MsgBox(target.message, dlg::Buttons::OK, dlg::Icon::Exclamation,
+                        QStringLiteral("验证历史结果"));
+            return;
+        }
+    }
+    const bool chosen = isChosenMethod(procedure);
+    {
+        // The grid shows the table the run ends on: the current one.
+        const BusyPointer busy;
+        AddGongshiZhonglei();
+        AddGongshiCsZhonglei();
+    }
+    if (!chosen) showBestSettings();
+
+    bool handOver = false;
+    {
+        const BusyPointer busy;
+        handOver = m_session->vote(procedure, Text3->text());
+    }
+    if (!handOver) return;
+    const VoteRun& run = m_session->lastVoteRun();
+    if (!chosen && !run.passes.empty() && run.passes.back().walk.size() >= size_t(formulagrid::kScrollRows))
+        MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+    handOverVotes(isByPosition(procedure), chosen);
+}
+
+void frmMain::showBestSettings() {
+    if (!m_frmGsCsArr) m_frmGsCsArr = new frmGsCsArr(m_profile, m_session->bestSettings(), this);
+    // OK hides the window and keeps it loaded; anything else unloads it.
+    if (m_frmGsCsArr->exec() != QDialog::Accepted) delete m_frmGsCsArr.data();
+}
+
+std::vector<QStringList> frmMain::detailedListRows() const {
+    return detailedRows(*MSFlexGrid2->gridModel(), m_session->kind().table, m_session->killMode(),
+                        m_session->countedFormulas(), m_profile.detailColumns);
+}
+
+void frmMain::handOverVotes(bool byPosition, bool chosen) {
+    const DetailSource detail = [this] { return detailedListRows(); };
+    QWidget* shown = nullptr;
+    // A new window is placed once its lists have given it its width.
+    bool created = false;
+    if (byPosition || m_profile.singleVotesAtPosition) {
+        if (!m_frmErrarrLei) {
+            m_frmErrarrLei = new frmErrarrLei(m_profile, m_session->formulaDb(), detail, this);
+            m_frmErrarrLei->setAttribute(Qt::WA_DeleteOnClose);
+            created = true;
+        }
+        if (m_profile.rankingPicks) {
+            // The tabs are the positions the run passed, in its order.
+            std::vector<int> positions;
+            for (const VotePass& pass : m_session->lastVoteRun().passes)
+                positions.push_back(pass.position);
+            m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(), positions,
+                                         m_session->pickCount());
+        } else {
+            m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(),
+                                         m_session->kind().position);
+        }
+        m_frmErrarrLei->detailButton()->setVisible(chosen);
+        shown = m_frmErrarrLei;
+    } else {
+        if (!m_frmErrarr) {
+            m_frmErrarr = new frmErrarr(m_profile, m_session->formulaDb(), detail, this);
+            m_frmErrarr->setAttribute(Qt::WA_DeleteOnClose);
+            created = true;
+        }
+        const KindSpec* kind = m_profile.kindOfTable(m_session->kind().table);
+        m_frmErrarr->FormActivate(m_session->voteTallies(), m_session->killMode(),
+                                  kind ? kind->voteRange : m_profile.tallyRange());
+        m_frmErrarr->detailButton()->setVisible(chosen);
+        shown = m_frmErrarr;
+    }
+    if (created) placeOnOwner(shown, this);
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}

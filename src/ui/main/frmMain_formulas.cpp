@@ -1,0 +1,275 @@
+// The main window's formula library commands: the text import, the exports,
+// the choice of formulas, their deletion and the filter. Each handler asks
+// what it must, calls the core and runs the refresh chain.
+#include "ui/main/frmMain.h"
+
+#include "platform/widgets/busyPointer.h"
+
+#include "formulas/formulaChoice.h"
+#include "formulas/formulaDeletion.h"
+#include "formulas/formulaExport.h"
+#include "formulas/formulaImport.h"
+#include "ui/formulas/frmGSGuolv.h"
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/showWorkbook.h"
+#include "ui/search/frmGSGL.h"
+
+#include <QUrl>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kChooseTip = QStringLiteral("执行公式列表中序号为蓝色的公式");
+
+} // namespace
+
+QWidget* frmMain::buildFormulaCommands(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](QPushButton*& member, const char* name, const QString& caption, int row, int col) {
+        member = new QPushButton(caption, box);
+        member->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(member, row, col);
+        return member;
+    };
+    connect(button(Command10, "Command10", QStringLiteral("读取公式文本(N)"), 0, 0), &QPushButton::clicked,
+            this, &frmMain::importFormulaFile);
+    connect(button(Command11, "Command11", QStringLiteral("所有类公式中文导出"), 0, 1), &QPushButton::clicked,
+            this, &frmMain::exportAllKinds);
+    connect(button(Command20, "Command20", QStringLiteral("所选类公式中文导出"), 0, 2), &QPushButton::clicked,
+            this, &frmMain::exportGrid);
+    connect(button(Command7, "Command7", QStringLiteral("公式过滤设置"), 0, 3), &QPushButton::clicked, this,
+            &frmMain::showFormulaFilter);
+    connect(button(Command5, "Command5", QStringLiteral("反选所有公式"), 1, 0), &QPushButton::clicked, this,
+            &frmMain::invertChoice);
+    connect(button(Command8, "Command8", QStringLiteral("选中所有公式"), 1, 1), &QPushButton::clicked, this,
+            &frmMain::chooseAllFormulas);
+    connect(button(Command2, "Command2", QStringLiteral("清空所有公式"), 1, 2), &QPushButton::clicked, this,
+            &frmMain::clearAllFormulaTables);
+    connect(button(Command22, "Command22", QStringLiteral("公式搜索(&F)"), 1, 3), &QPushButton::clicked, this,
+            &frmMain::showSearch);
+    for (QPushButton* b : {Command5, Command8, Command2})
+        b->setToolTip(kChooseTip);
+
+    mnuMang = new QMenu(QStringLiteral("管理"), this);
+    mnuMang->setObjectName(QStringLiteral("mnuMang"));
+    auto item = [&](QAction*& member, const char* name, const QString& caption) {
+        member = mnuMang->addAction(caption);
+        member->setObjectName(QString::fromLatin1(name));
+        return member;
+    };
+    connect(item(mnuExl, "mnuExl", QStringLiteral("导出到EXCEL表格(&E)")), &QAction::triggered, this,
+            &frmMain::exportGridWorkbook);
+    connect(item(mnuCulate, "mnuCulate", QStringLiteral("查询该公式历史计算式(&U)")), &QAction::triggered, this,
+            &frmMain::mnuCulateClick);
+    connect(item(mnuDelGS, "mnuDelGS", QStringLiteral("删除该公式(&D)")), &QAction::triggered, this,
+            [this] { deleteClickedFormula(true); });
+    connect(item(mnuDelXzGS, "mnuDelXzGS", QStringLiteral("删除选中所有公式(&C)")), &QAction::triggered, this,
+            [this] { deleteFormulasByChoice(true); });
+    connect(item(mnuDelLst, "mnuDelLst", QStringLiteral("删除最后公式(&E)")), &QAction::triggered, this,
+            [this] { deleteClickedFormula(false); });
+    connect(item(mnuDelNXzGS, "mnuDelNXzGS", QStringLiteral("删除未选中公式(&X)")), &QAction::triggered, this,
+            [this] { deleteFormulasByChoice(false); });
+
+    connect(MSFlexGrid2, &FlexGrid::mouseUp, this, &frmMain::formulaGridMouseUp);
+    connect(MSFlexGrid2, &FlexGrid::cellDoubleClicked, this, [this](int, int) { formulaGridDblClick(); });
+    return box;
+}
+
+// ---------------------------------------------------------------- import
+
+void frmMain::importFormulaFile() {
+    const QString folder = m_session->formulaDb().folder();
+    const auto chosen =
+        dlg::OpenFileName(QStringLiteral("读取公式文本"), QDir(folder).filePath(QStringLiteral("公式文本")),
+                          QStringLiteral("Text (*.txt)"));
+    if (!chosen) return;
+    ImportResult r;
+    {
+        const BusyPointer busy;
+        Session& s = *m_session;
+        r = importFormulaText(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), *chosen, folder,
+                              {s.kind().table, s.evalTable(), s.killMode()});
+        if (r.ok) {
+            if (r.stored > 0) Text2->clear();
+            // The kind and mode shown never changed: the refresh lists them
+            // again, every formula chosen.
+            MSFlexGrid1->hide();
+            s.refreshAll();
+            MSFlexGrid1->show();
+        }
+    }
+    if (!r.ok) {
+        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("读取公式文本"));
+        return;
+    }
+    if (!r.unrecognisedError.isEmpty()) {
+        dlg::MsgBox(QStringLiteral("公式文本文件中含有无法识别公式，但无法写入文件 %1：\n%2")
+                        .arg(QDir::toNativeSeparators(r.unrecognisedPath), r.unrecognisedError),
+                    dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("无法识别公式"));
+    } else if (!r.rejected.isEmpty() &&
+               dlg::MsgBox(QStringLiteral("公式文本文件中含有无法识别公式，是否查看这些公式？"),
+                           dlg::Buttons::OKCancel, dlg::Icon::Question,
+                           QStringLiteral("无法识别公式")) == dlg::Answer::OK) {
+        openExported(r.unrecognisedPath);
+    }
+}
+
+// ---------------------------------------------------------------- exports
+
+void frmMain::exportAllKinds() {
+    if (!m_showChinese) tabClicked();
+    formulaexport::ExportResult r;
+    {
+        const BusyPointer busy;
+        Session& s = *m_session;
+        r = formulaexport::exportAllKinds(s.formulaDb().db(), m_profile, s.historyByIssue(), s.cache(),
+                                          s.formulaState(), s.formulaDb().folder(), m_issueText, s.killMode(),
+                                          s.verifyOptions());
+    }
+    finishExport(r.ok ? r.path : QString(), r.error);
+}
+
+void frmMain::exportGrid() {
+    if (!m_showChinese) tabClicked();
+    QString words;
+    for (int k = 1; k <= m_profile.kindOptions(); ++k)
+        if (optXing[size_t(k)]->isChecked()) {
+            words = optXing[size_t(k)]->text();
+            break;
+        }
+    if (opTDG[0]) words += (opTDG[0]->isChecked() ? opTDG[0] : opTDG[1])->text();
+    words += (Option2[0]->isChecked() ? Option2[0] : Option2[1])->text();
+    const formulaexport::ExportResult r = formulaexport::exportGrid(
+        m_profile, *MSFlexGrid2->gridModel(), m_session->formulaDb().folder(), m_issueText, words);
+    finishExport(r.ok ? r.path : QString(), r.error);
+}
+
+void frmMain::showSearch() {
+    // Built anew at each opening: the load runs every time, while what the
+    // search keeps lives in the session.
+    frmGSGL search(*m_session, m_issueText, this);
+    search.exec();
+}
+
+void frmMain::finishExport(const QString& path, const QString& error) {
+    if (path.isEmpty())
+        dlg::MsgBox(error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式导出"));
+    else
+        openExported(path);
+}
+
+void frmMain::openExported(const QString& path) {
+    if (!sheet::openDocument(QUrl::fromLocalFile(path)))
+        dlg::MsgBox(QStringLiteral("没有可以打开文本文件的程序，文件保存在：\n%1")
+                        .arg(QDir::toNativeSeparators(path)),
+                    dlg::Buttons::OK, dlg::Icon::Exclamation);
+}
+
+void frmMain::exportGridWorkbook() {
+    sheet::exportAndShow(sheet::workbookPath(m_session->formulaDb().folder(), QStringLiteral("gongshi")),
+                         formulaexport::formulaGridSheet(*MSFlexGrid2->gridModel()));
+}
+
+// ---------------------------------------------------------------- choice
+
+void frmMain::formulaGridMouseUp(Qt::MouseButton button, int row, int col) {
+    FlexGridModel& grid = *MSFlexGrid2->gridModel();
+    if (button == Qt::RightButton) {
+        m_clickedIdx = formulachoice::idxOfRow(grid, row);
+        mnuMang->popup(QCursor::pos());
+    } else if (col == 1) {
+        formulachoice::toggle(grid, m_session->formulaState(), m_session->kind().table, row);
+    } else if (col == 4) {
+        formulachoice::markEqualValues(grid, row);
+    }
+}
+
+void frmMain::invertChoice() {
+    formulachoice::invert(*MSFlexGrid2->gridModel(), m_session->formulaState(), m_session->kind().table);
+}
+
+void frmMain::chooseAllFormulas() {
+    MSFlexGrid2->hide();
+    formulachoice::chooseAll(*MSFlexGrid2->gridModel(), m_session->formulaState(), m_session->kind().table);
+    MSFlexGrid2->show();
+}
+
+void frmMain::showFormulaFilter() {
+    if (!m_filterWindow) m_filterWindow = new frmGSGuolv(this);
+    m_filterWindow->showFor({MSFlexGrid2->gridModel(), &m_rowIdx, &m_session->formulaState(),
+                             m_session->kind().table, m_session->killMode()});
+}
+
+// ---------------------------------------------------------------- deletion
+
+// The deletion's error, or the file compacted and both grids redrawn;
+// `keepChoice` refills the formula rows with the choice the deletion left,
+// otherwise AddGongshi chooses every formula again.
+void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
+    if (!r.ok) {
+        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("删除公式"));
+        return;
+    }
+    if (!CompactDb(QStringLiteral("删除公式")))
+        return;
+    MSFlexGrid1->hide();
+    MSFlexGrid2->hide();
+    if (keepChoice) {
+        AddGongshiZhonglei();
+        AddGongshiCsZhonglei();
+    } else {
+        AddGongshi();
+    }
+    m_session->refreshHistory();
+    MSFlexGrid1->show();
+    MSFlexGrid2->show();
+}
+
+void frmMain::deleteClickedFormula(bool choiceMoves) {
+    if (m_clickedIdx == 0) return;
+    const BusyPointer busy;
+    Session& s = *m_session;
+    showAfterDeletion(deleteFormula(s.formulaDb().db(), m_profile, s.formulaState(), s.kind().table,
+                                    m_clickedIdx,
+                                    choiceMoves ? ChoiceAfterDeletion::MoveWithFormulas
+                                                : ChoiceAfterDeletion::StayAtNumbers),
+                      true);
+}
+
+void frmMain::deleteFormulasByChoice(bool chosen) {
+    const QString question = chosen ? QStringLiteral("确实要删除选中的所有公式(公式列表序号蓝色表示)吗?")
+                                    : QStringLiteral("确实要删除选未中的所有公式(公式列表序号灰色表示)吗?");
+    if (dlg::MsgBox(question, dlg::Buttons::OKCancel, dlg::Icon::Question, QStringLiteral("删除公式")) !=
+        dlg::Answer::OK)
+        return;
+    const BusyPointer busy;
+    Session& s = *m_session;
+    showAfterDeletion(
+        deleteByChoice(s.formulaDb().db(), m_profile, s.formulaState(), s.kind().table, m_rowIdx, chosen),
+        false);
+}
+
+void frmMain::clearAllFormulaTables() {
+    if (dlg::MsgBox(QStringLiteral("清空所有公式后将无法恢复，是否清空所有类别的公式？"),
+                    dlg::Buttons::OKCancel, dlg::Icon::Question,
+                    QStringLiteral("清空所有公式")) != dlg::Answer::OK)
+        return;
+    const BusyPointer busy;
+    const FormulaDeletion r =
+        clearAllFormulas(m_session->formulaDb().db(), m_profile, m_session->formulaState());
+    if (!r.ok) {
+        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("清空所有公式"));
+        return;
+    }
+    m_session->refreshAll();
+}

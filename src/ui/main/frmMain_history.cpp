@@ -1,0 +1,109 @@
+// The main window's history deletions: the newest draw, all draws, the draws
+// after an issue and the last N draws. The core deletes in one transaction;
+// the deletions by amount then compact the database file.
+#include "ui/main/frmMain.h"
+
+#include "history/deletions.h"
+#include "history/issue.h"
+#include "platform/vbmath.h"
+#include "platform/widgets/busyPointer.h"
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/dialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+void reportFailure(const DeletionResult& r) {
+    if (!r.ok && !r.message.isEmpty())
+        dlg::MsgBox(r.message, dlg::Buttons::OK, dlg::Icon::Exclamation, deletionTitle());
+}
+
+} // namespace
+
+void frmMain::deleteNewestDraw() {
+    const DeletionResult r = ::deleteNewest(m_session->formulaDb().db());
+    reportFailure(r);
+    {
+        const BusyPointer busy;
+        MSFlexGrid1->hide();
+        m_session->refreshHistory();
+        MSFlexGrid1->show();
+    }
+    if (r.ok) followNewestDraw();
+    txtIpt[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMain::deleteAllDraws() {
+    const int count = m_session->historyByIssue().count();
+    if (count > 0 && dlg::MsgBox(deleteAllQuestion(count), dlg::Buttons::YesNo, dlg::Icon::Question,
+                                 deletionTitle()) != dlg::Answer::Yes)
+        return;
+    const BusyPointer busy;
+    const DeletionResult r = ::deleteAll(m_session->formulaDb().db());
+    reportFailure(r);
+    // Nothing is left to verify: the grids only.
+    AddGongshi();
+    AddHaoma();
+}
+
+void frmMain::deleteDownToIssue() {
+    qint64 proposedAfter = m_selectedIssue;
+    if (m_profile.deleteProposesFromNewest) {
+        const History& history = m_session->historyByIssue();
+        if (history.isEmpty()) return;
+        proposedAfter = history.issues().last().toLongLong();
+    }
+    const auto answer =
+        dlg::InputBox(deleteAfterPrompt(m_profile), deletionTitle(), deleteAfterProposal(proposedAfter));
+    if (!answer || answer->isEmpty())
+        return;
+    const BusyPointer busy;
+    const DeletionResult r = ::deleteAfter(m_session->formulaDb().db(), *answer);
+    reportFailure(r);
+    if (r.ok)
+        afterDeletionByAmount();
+}
+
+void frmMain::deleteLastDraws() {
+    const auto answer = dlg::InputBox(deleteLastPrompt(), deletionTitle(), deleteLastProposal());
+    if (!answer || answer->isEmpty())
+        return;
+    const BusyPointer busy;
+    MSFlexGrid1->hide();
+    const DeletionResult r = ::deleteLast(m_session->formulaDb().db(), *answer);
+    reportFailure(r);
+    if (r.ok)
+        afterDeletionByAmount();
+    MSFlexGrid1->show();
+}
+
+bool frmMain::CompactDb(const QString& title) {
+    QString message;
+    FormulaDb& formulaDb = m_session->formulaDb();
+    if (formulaDb.compact(&message)) return true;
+    if (formulaDb.isOpen()) {
+        dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, title);
+        return true;
+    }
+    // Without its database the program could only lose what the user does next.
+    dlg::MsgBox(message + QStringLiteral("\n数据库无法重新打开，程序将关闭。"), dlg::Buttons::OK, dlg::Icon::Critical,
+                title);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    return false;
+}
+
+void frmMain::afterDeletionByAmount() {
+    if (!CompactDb(deletionTitle()))
+        return;
+    m_session->refreshAll();
+    followNewestDraw();
+}
+
+void frmMain::followNewestDraw() {
+    if (!Text4) return;
+    if (const std::optional<QDate> next = nextDrawDate(m_session->historyByIssue(), m_profile))
+        Text4->setText(vb::formatDate(*next));
+}

@@ -1,0 +1,228 @@
+// The online updates of the main window, of the history and of the
+// formulas. Pages load on a thread of their own while the window repaints
+// under the busy pointer; user input is held back meanwhile, so that nothing
+// changes the history or the formulas under a running update and no second
+// update starts. Kosmar's choice of official game changes neither, so it
+// stays within reach; it serves the next update.
+#include "ui/main/frmMain.h"
+
+#include "platform/widgets/busyPointer.h"
+
+#include "formulas/formulaUpdate.h"
+#include "history/onlineUpdate.h"
+#include "platform/pageLoader.h"
+#include "platform/settings.h"
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Swallows the user's input while it lives, except for the widgets that
+// `reachable` accepts. Input reaches a widget through its window first, so
+// with exceptions the window's share passes and the widget decides.
+class InputHold : public QObject {
+public:
+    explicit InputHold(std::function<bool(const QObject*)> reachable) : m_reachable(std::move(reachable)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (m_reachable && watched->isWindowType()) return false;
+            [[fallthrough]];
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+            return !(m_reachable && m_reachable(watched));
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<bool(const QObject*)> m_reachable;
+};
+
+// Disables every item of the settings menu but the game choice while it
+// lives, and gives each item back its state.
+class SetupMenuHold {
+public:
+    explicit SetupMenuHold(QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || (a->menu() && a->menu()->objectName() == QLatin1String("mnuCaizhong")))
+                continue;
+            m_held.emplace_back(a, a->isEnabled());
+            a->setEnabled(false);
+        }
+    }
+    ~SetupMenuHold() {
+        for (const auto& [action, enabled] : m_held)
+            if (action) action->setEnabled(enabled);
+    }
+    SetupMenuHold(const SetupMenuHold&) = delete;
+    SetupMenuHold& operator=(const SetupMenuHold&) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QAction>, bool>> m_held;
+};
+
+} // namespace
+
+QPushButton* frmMain::buildOnlineButton(QWidget* parent) {
+    Command21 = new QPushButton(m_profile.procedures.texts.onlineButtonCaption, parent);
+    Command21->setObjectName(QStringLiteral("Command21"));
+    Command21->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
+    Command21->setEnabled(m_profile.procedures.online.has_value());
+    connect(Command21, &QPushButton::clicked, this, &frmMain::onlineHistoryUpdate);
+    return Command21;
+}
+
+void frmMain::setOnlineClock(int currentYear, std::chrono::milliseconds pageTimeLimit) {
+    m_onlineYear = currentYear;
+    m_pageTimeLimit = pageTimeLimit;
+}
+
+void frmMain::runBusy(const std::function<void()>& job,
+                      const std::function<bool(const QObject*)>& reachable) {
+    const BusyPointer busy;
+    const InputHold hold(reachable);
+    m_busyOffThread = true;
+    web::runOffThread(job);
+    m_busyOffThread = false;
+}
+
+std::optional<QString> frmMain::webAddress(const QString& key, const QString& prompt) {
+    QString address = m_session->store().text(kIniSetting, key, QString()).trimmed();
+    const bool asked = address.isEmpty();
+    if (asked) {
+        const std::optional<QString> typed = dlg::InputBox(prompt, onlineUpdateTitle());
+        if (!typed || typed->trimmed().isEmpty()) return std::nullopt;
+        address = typed->trimmed();
+    }
+    if (!web::isWebAddress(address)) {
+        dlg::MsgBox(QStringLiteral("网址必须以 http:// 或 https:// 开头：%1").arg(address), dlg::Buttons::OK,
+                    dlg::Icon::Exclamation, onlineUpdateTitle());
+        return std::nullopt;
+    }
+    if (asked) m_session->store().setText(kIniSetting, key, address);
+    return address;
+}
+
+void frmMain::onlineHistoryUpdate() {
+    const std::optional<OnlineSource>& source = m_profile.procedures.online;
+    if (m_busyOffThread || !source) return;
+    const int year = m_onlineYear > 0 ? m_onlineYear : QDate::currentDate().year();
+    QString error;
+    // Planned before the question, which says what the purge will delete.
+    // The official game is read here, once: a choice made while pages load
+    // serves the next update.
+    const std::optional<UpdatePlan> plan =
+        planUpdate(m_session->formulaDb().db(), m_profile, *source, m_session->settings().updateYears, year,
+                   &error, m_session->settings().lotteryKind);
+    if (dlg::MsgBox(plan ? onlineUpdateQuestion(*plan) : onlineUpdateQuestion(), dlg::Buttons::OKCancel,
+                    dlg::Icon::Question, onlineUpdateTitle()) != dlg::Answer::OK)
+        return;
+    const std::optional<QString> site = webAddress(kResultsAddressKey, resultsAddressPrompt());
+    if (!site) return;
+    UpdateOutcome outcome;
+    {
+        const BusyPointer busy;
+        if (plan) {
+            FetchedHistory fetched;
+            const GameProfile& profile = m_profile;
+            const std::chrono::milliseconds limit = m_pageTimeLimit;
+            auto fetch = [&] {
+                fetched = fetchNewDraws(profile, *source, *plan, *site,
+                                        [limit](const QString& url) { return web::fetch(url, limit); });
+            };
+            if (m_profile.hasLotteryKind) {
+                // The game choice changes no history, so it stays within reach.
+                const SetupMenuHold menuHold(mnuSetup);
+                const QObject* setupButton = findChild<QPushButton*>(QStringLiteral("Command9"));
+                runBusy(fetch, [this, setupButton](const QObject* o) {
+                    if (o == setupButton) return true;
+                    for (; o; o = o->parent())
+                        if (o == mnuSetup) return true;
+                    return false;
+                });
+            } else {
+                runBusy(fetch);
+            }
+            outcome = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched);
+        } else {
+            outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(error);
+        }
+        MSFlexGrid1->hide();
+        m_session->refreshHistory();
+        MSFlexGrid1->show();
+    }
+    if (outcome.addedCount + outcome.removedCount > 0) followNewestDraw();
+    dlg::MsgBox(onlineUpdateClosing(outcome), dlg::Buttons::OK,
+                outcome.message.isEmpty() ? dlg::Icon::Information : dlg::Icon::Exclamation,
+                onlineUpdateTitle());
+}
+
+QPushButton* frmMain::buildFormulaUpdateButton(QWidget* parent) {
+    cmdGsgx = new QPushButton(QStringLiteral("公式在线更新（&W)"), parent);
+    cmdGsgx->setObjectName(QStringLiteral("cmdGsgx"));
+    cmdGsgx->setEnabled(!m_profile.procedures.formulaUpdateFile.isEmpty());
+    connect(cmdGsgx, &QPushButton::clicked, this, &frmMain::onlineFormulaUpdate);
+    return cmdGsgx;
+}
+
+void frmMain::onlineFormulaUpdate() {
+    if (m_busyOffThread || m_profile.procedures.formulaUpdateFile.isEmpty()) return;
+    if (dlg::MsgBox(formulaUpdateQuestion(m_profile), dlg::Buttons::OKCancel, dlg::Icon::Question,
+                    formulaUpdateTitle()) != dlg::Answer::OK)
+        return;
+    const std::optional<QString> address = webAddress(kFormulaAddressKey, formulaAddressPrompt());
+    if (!address) return;
+    FormulaUpdateResult r;
+    {
+        const BusyPointer busy;
+        web::FetchResult fetched;
+        const std::chrono::milliseconds limit = m_pageTimeLimit;
+        const QString url = *address;
+        runBusy([&] { fetched = web::fetch(url, limit); });
+        // The kind and mode shown stay; the refresh lists them again with
+        // every formula chosen and evaluates the kind.
+        Session& s = *m_session;
+        r = updateFormulas(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), fetched,
+                           s.formulaDb().folder(), s.kind().table, s.killMode());
+        if (r.replaced) {
+            Text2->clear();
+            MSFlexGrid1->hide();
+            s.refreshAll();
+            MSFlexGrid1->show();
+        }
+    }
+    if (!r.message.isEmpty())
+        dlg::MsgBox(r.message, dlg::Buttons::OK, r.replaced ? dlg::Icon::Information : dlg::Icon::Exclamation,
+                    formulaUpdateTitle());
+}

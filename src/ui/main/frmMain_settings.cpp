@@ -1,0 +1,155 @@
+// The main window's settings menu, its evaluation options and the
+// documentation buttons. Every choice is stored at once.
+#include "ui/main/frmMain.h"
+
+#include "ui/main/frmShuoming.h"
+#include "app/settingsMenu.h"
+#include "platform/settings.h"
+#include "platform/widgets/busyPointer.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/showWorkbook.h"
+#include "ui/zone/frmXhfw.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGridLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QUrl>
+
+QWidget* frmMain::buildCommandButtons() {
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    QPushButton* setup = addButton(box, QStringLiteral("Command9"), QStringLiteral("软件设置(&T)"));
+    connect(setup, &QPushButton::clicked, this, [this] { mnuSetup->popup(QCursor::pos()); });
+    QPushButton* deleteNewest = addButton(box, QStringLiteral("Command3"), QStringLiteral("删除最后历史(&D)"));
+    connect(deleteNewest, &QPushButton::clicked, this, &frmMain::deleteNewestDraw);
+    struct Doc {
+        const char* name;
+        const char* caption;
+        const char* key;
+        const char* what;
+    };
+    static const Doc docs[] = {
+        {"Command139", "幻灯图示说明下载(&P)", "DocSlidesUrl", "幻灯图示说明"},
+        {"Command18", "使用说明文档下载(&L)", "DocManualUrl", "使用说明文档"},
+        {"Command6", "演示说明录像下载(&M)", "DocVideoUrl", "演示说明录像"},
+    };
+    grid->addWidget(setup, 0, 0);
+    grid->addWidget(deleteNewest, 0, 1);
+    int column = 0;
+    for (const Doc& d : docs) {
+        QPushButton* b = addButton(box, QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
+        const QString key = QString::fromLatin1(d.key);
+        const QString what = QString::fromUtf8(d.what);
+        connect(b, &QPushButton::clicked, this, [this, key, what] { openDocumentation(key, what); });
+        grid->addWidget(b, 1, column);
+        ++column;
+    }
+    QPushButton* paramCard = addButton(box, QStringLiteral("Command4"), QStringLiteral("公式参数对照说明(&I)"));
+    connect(paramCard, &QPushButton::clicked, this,
+            [this] { frmShuoming::showFor(m_profile, m_session->historyByIssue(), this); });
+    grid->addWidget(paramCard, 0, 2);
+    return box;
+}
+
+void frmMain::buildSetupMenu() {
+    mnuSetup = new QMenu(QStringLiteral("设置"), this);
+    mnuSetup->setObjectName(QStringLiteral("mnuSetup"));
+    std::function<void(QMenu*, const std::vector<SetupMenuItem>&)> add = [&](QMenu* menu,
+                                                                             const std::vector<SetupMenuItem>& items) {
+        for (const SetupMenuItem& item : items) {
+            switch (item.kind) {
+            case SetupMenuItem::Kind::Separator:
+                menu->addSeparator();
+                break;
+            case SetupMenuItem::Kind::SubMenu: {
+                QMenu* sub = menu->addMenu(item.caption);
+                sub->setObjectName(item.name);
+                add(sub, item.children);
+                break;
+            }
+            case SetupMenuItem::Kind::Action: {
+                QAction* a = menu->addAction(item.caption);
+                a->setObjectName(item.name);
+                a->setCheckable(item.checkable);
+                const QString name = item.name;
+                connect(a, &QAction::triggered, this, [this, name] { setupItemTriggered(name); });
+                m_setupActions.insert(item.name, a);
+                break;
+            }
+            }
+        }
+    };
+    add(mnuSetup, setupMenuItems(m_profile));
+}
+
+void frmMain::updateSetupChecks() {
+    const QHash<QString, bool> checks = setupMenuChecks(m_session->settings());
+    for (auto it = checks.cbegin(); it != checks.cend(); ++it)
+        if (QAction* a = m_setupActions.value(it.key()))
+            a->setChecked(it.value());
+}
+
+void frmMain::setupItemTriggered(const QString& name) {
+    SettingsStore& store = m_session->store();
+    EvalSettings& settings = m_session->settings();
+    if (name == QLatin1String("mnuYsXs(0)") || name == QLatin1String("mnuYsXs(1)")) {
+        chooseResultRow(store, settings, name.endsWith(QLatin1String("(1)")));
+    } else if (name == QLatin1String("mnuBuhan")) {
+        toggleExcludeCurrent(store, settings);
+    } else if (name == QLatin1String("mnuZqlJq")) {
+        toggleWeightedAccuracy(store, settings);
+    } else if (name.startsWith(QLatin1String("mnuQs("))) {
+        const int choice = name.mid(6, name.size() - 7).toInt();
+        if (m_profile.hasIssueRange && choice == kIssueRangeChoice) {
+            // The dialog's values count from the evaluation after its OK.
+            if (!m_frmXhfw) {
+                m_frmXhfw = new frmXhfw(m_session->settings(), m_session->store(), this);
+                m_frmXhfw->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            m_frmXhfw->show();
+            m_frmXhfw->raise();
+            m_frmXhfw->activateWindow();
+        }
+        const BusyPointer busy;
+        m_session->setLookback(choice);
+    } else if (name == QLatin1String("mnuSetDay")) {
+        runYearsDialog(
+            store, settings, m_profile,
+            [](const QString& prompt, const QString& title, const QString& proposal) {
+                return dlg::InputBox(prompt, title, proposal);
+            },
+            [](const QString& text, const QString& title) {
+                dlg::MsgBox(text, dlg::Buttons::OK, dlg::Icon::Exclamation, title);
+            });
+    } else if (name == QLatin1String("meuHfmr")) {
+        restoreDefaults(store, settings, m_profile);
+    } else if (name == lotteryKindItem(0) || name == lotteryKindItem(1)) {
+        // Refreshes nothing: the issue box keeps its proposal until the next refresh.
+        chooseLotteryKind(store, settings, name == lotteryKindItem(0) ? 0 : 1);
+    }
+    updateSetupChecks();
+}
+
+void frmMain::openDocumentation(const QString& key, const QString& what) {
+    QString address = m_session->store().text(kIniSetting, key, QString()).trimmed();
+    if (address.isEmpty()) {
+        const auto answer = dlg::InputBox(QStringLiteral("请输入%1的下载地址（http:// 或 https:// 开头）：").arg(what),
+                                          what);
+        if (!answer || answer->trimmed().isEmpty())
+            return;
+        address = answer->trimmed();
+        const QUrl url(address);
+        if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
+            dlg::MsgBox(QStringLiteral("地址必须以 http:// 或 https:// 开头：") + address, dlg::Buttons::OK,
+                        dlg::Icon::Exclamation, QStringLiteral("输入有误"));
+            return;
+        }
+        m_session->store().setText(kIniSetting, key, address);
+    }
+    if (!sheet::openDocument(QUrl(address)))
+        dlg::MsgBox(QStringLiteral("无法打开浏览器，请手工打开以下地址：\n") + address, dlg::Buttons::OK,
+                    dlg::Icon::Information, what);
+}

@@ -1,0 +1,23 @@
+#include "ui/results/frmErrarr.h"
+
+#include "app/formulaDb.h"
+#include "model/gameProfile.h"
+#include "ui/results/errarrPage.h"
+#include "results/ranking.h"
+
+#include <QVBoxLayout>
+
+frmErrarr::frmErrarr(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail, QWidget* owner)
+    : ErrarrWindow(QStringLiteral("frmErrarr"), 18675, profile, formulaDb, std::move(detail), owner) {
+    m_page = new ErrarrPage(QString(), 6, this);
+    body()->addWidget(m_page, 1);
+    addButtons(Qt::AlignHCenter);
+}
+
+void frmErrarr::FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range) {
+    const RankingList list = rankingListOf(range, tallies, 0);
+    // The work table is kept for its readers; this window works on its own list.
+    refillErrarrLei(formulaDb().db(), list, nullptr);
+    m_page->fill(list, kill);
+    widenFor(*m_page);
+}

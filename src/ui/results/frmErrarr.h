@@ -1,0 +1,29 @@
+// The ranking window of the single-position vote runs, "杀留值排序(鼠标双击列表
+// 反向排序)": the numbers of tally position 0 ranked by their votes, with the
+// count summary. A double click re-sorts, Command1 exports the list to
+// "ErrarrLei.xlsx", Command2 opens the detailed list of the formulas.
+#pragma once
+
+#include "ui/results/errarrWindow.h"
+
+class VoteTallies;
+struct NumberRange;
+
+class frmErrarr : public ErrarrWindow {
+    Q_OBJECT
+public:
+    // A top-level window owned by `owner`, loaded hooked for the wheel.
+    frmErrarr(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail, QWidget* owner);
+
+    // Refills the work table from tally position 0 and redraws both grids.
+    // `range`: the numbers of the kind that voted.
+    void FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range);
+
+    ErrarrPage* page() const { return m_page; }
+
+protected:
+    ErrarrPage* shownPage() const override { return m_page; }
+
+private:
+    ErrarrPage* m_page = nullptr;
+};

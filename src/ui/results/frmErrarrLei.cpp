@@ -1,0 +1,127 @@
+#include "ui/results/frmErrarrLei.h"
+
+#include "app/formulaDb.h"
+#include "model/gameProfile.h"
+#include "platform/widgets/busyPointer.h"
+#include "platform/widgets/dialogs.h"
+#include "ui/results/errarrPage.h"
+#include "results/ranking.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail,
+                           QWidget* owner)
+    : ErrarrWindow(QStringLiteral("frmErrarrLei"), 13905, profile, formulaDb, std::move(detail), owner) {
+    if (profile.votesByKind) {
+        auto* page = new ErrarrPage(QString(), profile.rankingTabWidthCols, this);
+        page->setObjectName(QStringLiteral("Picture1"));
+        page->setResortOnClick(true);
+        page->setSummaryHeader(profile.rankingSummaryHeader);
+        body()->addWidget(page, 1);
+        m_pages.push_back(page);
+        addButtons(Qt::AlignRight);
+        return;
+    }
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    m_stack = new QStackedWidget(this);
+    body()->addWidget(TabStrip1);
+    body()->addWidget(m_stack, 1);
+    for (int k = 1; k <= profile.kindOptions(); ++k) {
+        auto* page = new ErrarrPage(QStringLiteral("(%1)").arg(k), profile.rankingTabWidthCols, m_stack);
+        page->setObjectName(QStringLiteral("Picture1(%1)").arg(k));
+        page->setResortOnClick(profile.rankingPicks);
+        m_stack->addWidget(page);
+        m_pages.push_back(page);
+    }
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0 && i < m_stack->count()) m_stack->setCurrentIndex(i);
+    });
+    if (profile.rankingPicks) {
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(QStringLiteral("计算结果"), this);
+        label->setObjectName(QStringLiteral("Label1"));
+        Text1 = new QLineEdit(this);
+        Text1->setObjectName(QStringLiteral("Text1"));
+        Text1->setReadOnly(true);
+        row->addWidget(label);
+        row->addWidget(Text1, 1);
+        body()->addLayout(row);
+    }
+    addButtons(Qt::AlignRight);
+}
+
+void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, int curPosition) {
+    if (!TabStrip1) {
+        activateKind(tallies, kill, curPosition);
+        return;
+    }
+    std::vector<int> positions;
+    for (int k = 1; k <= curPosition; ++k)
+        positions.push_back(k);
+    FormActivate(tallies, kill, positions, 1);
+}
+
+void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, const std::vector<int>& positions,
+                                int pickCount) {
+    if (!TabStrip1) return;
+    const BusyPointer busy;
+    const size_t tabs = std::min(positions.size(), m_pages.size());
+    {
+        const QSignalBlocker block(TabStrip1);
+        while (TabStrip1->count() > 0)
+            TabStrip1->removeTab(0);
+    }
+    std::vector<bool> picked;
+    QString pickResult;
+    RankingList list;
+    for (size_t i = 0; i < tabs; ++i) {
+        const int p = positions[i];
+        ErrarrPage* shown = m_pages[i];
+        TabStrip1->addTab(profile().rankingTabCaptions.value(p - 1));
+        const KindSpec* kind = profile().kindOf(p, true);
+        list = rankingListOf(kind ? kind->voteRange : profile().tallyRange(), tallies, p);
+        shown->fill(list, kill);
+        if (!Text1) continue;
+        const TabPicks picks = pickNumbers(list, kill, pickCount, picked);
+        shown->markPassedOver(picks.passedOver);
+        if (picks.first) pickResult += QString::number(*picks.first) + QLatin1Char(' ');
+    }
+    if (Text1) Text1->setText(pickResult);
+    // The work table ends holding the last tab's position, as after a refill per tab.
+    if (tabs >= 1) refillErrarrLei(formulaDb().db(), list, nullptr);
+    TabStrip1->setCurrentIndex(0);
+    m_stack->setCurrentIndex(0);
+    for (size_t i = 0; i < tabs; ++i)
+        widenFor(*m_pages[i]);
+}
+
+void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPosition) {
+    QString error;
+    bool stored = false;
+    {
+        const BusyPointer busy;
+        const KindSpec* kind = profile().kindOf(curPosition, true);
+        const RankingList list =
+            rankingListOf(kind ? kind->voteRange : profile().tallyRange(), tallies, curPosition);
+        stored = refillErrarrLei(formulaDb().db(), list, &error);
+        page(1)->fill(list, kill);
+        widenFor(*page(1));
+    }
+    if (!stored)
+        dlg::MsgBox(QStringLiteral("排序结果未能写入数据库：%1").arg(error), dlg::Buttons::OK,
+                    dlg::Icon::Exclamation, windowTitle());
+}
+
+ErrarrPage* frmErrarrLei::shownPage() const {
+    if (!TabStrip1) return page(1);
+    const int k = TabStrip1->currentIndex() + 1;
+    return k < 1 ? nullptr : page(k);
+}

@@ -1,0 +1,747 @@
+#include "ui/search/frmGSGL.h"
+
+#include "app/session.h"
+#include "platform/settings.h"
+#include "platform/widgets/busyPointer.h"
+#include "platform/widgets/wheelHook.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/screenFit.h"
+#include "platform/widgets/showWorkbook.h"
+#include "search/searchSession.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace {
+
+const QString kReadOnlyStyle = QStringLiteral("QLineEdit { background: #c0c0c0; }");
+// A tick's batch: long enough to test thousands of candidates, short enough
+// for the window to answer between ticks.
+constexpr auto kBatchBudget = std::chrono::milliseconds(15);
+
+template <class T> T* named(T* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QString indexed(const char* name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+} // namespace
+
+frmGSGL::frmGSGL(Session& session, const QString& issueText, QWidget* parent)
+    : QDialog(parent), m_session(session), m_search(session.search()), m_issueText(issueText) {
+    setObjectName(QStringLiteral("frmGSGL"));
+    setWindowTitle(QStringLiteral("公式搜索设置以及搜索结果"));
+    buildControls();
+    // Its laid-out size, cut to the screen and kept inside it at each showing.
+    openOnScreen(this, sizeHint());
+    load();
+}
+
+frmGSGL::~frmGSGL() {
+    stopEngines();
+}
+
+// One engine at a time: each counts its candidates in TestedCount.
+void frmGSGL::stopEngines() {
+    Timer1.stop();
+    Timer2.stop();
+    Timer3.stop();
+}
+
+CandidateForm frmGSGL::candidateForm() const {
+    CandidateForm form;
+    form.bracketForm = Option6[0]->isChecked();
+    form.randomConstant = Option5[1]->isChecked();
+    form.constantText = Text6->text();
+    return form;
+}
+
+void frmGSGL::showMeasures() {
+    Text3->setText(QString::number(m_search.testedCount()));
+    const auto measures = m_search.lastMeasures().texts();
+    for (size_t i = 0; i < measures.size(); ++i)
+        Text1[10 + i]->setText(measures[i]);
+}
+
+void frmGSGL::listNewFinds(qsizetype listed) {
+    for (qsizetype i = listed; i < m_search.foundTexts().size(); ++i)
+        List1->addItem(m_search.foundTexts()[i]);
+}
+
+void frmGSGL::buildControls() {
+    const GameProfile& p = m_session.profile();
+    const int positions = p.positions;
+    // A game without plays chooses among its kinds' options alone.
+    const int options = m_search.hasPlays() ? positions : m_search.kindCount();
+    auto* root = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    root->addLayout(left, 3);
+    root->addLayout(right, 2);
+
+    // Kind: position, play, kill or keep, term count.
+    auto* kindRow = new QHBoxLayout;
+    auto* posBox = new QGroupBox(p.kindChoiceCaption, this);
+    auto* posGrid = new QGridLayout(posBox);
+    optXing.assign(size_t(options + 1), nullptr);
+    for (int k = 1; k <= options; ++k) {
+        optXing[size_t(k)] =
+            named(new QRadioButton(p.optionCaptions.value(k - 1), posBox), indexed("optXing", k));
+        posGrid->addWidget(optXing[size_t(k)], (k - 1) / 4, (k - 1) % 4);
+    }
+    optXing[1]->setChecked(true);
+    kindRow->addWidget(posBox, 3);
+    auto* playBox = new QGroupBox(QStringLiteral("玩法选择"), this);
+    auto* playLayout = new QVBoxLayout(playBox);
+    auto* killBox = new QGroupBox(QStringLiteral("生杀"), this);
+    auto* killLayout = new QVBoxLayout(killBox);
+    for (int i = 0; i < 2; ++i) {
+        opTDG[size_t(i)] = named(new QRadioButton(p.playCaptions.value(i), playBox), indexed("opTDG", i));
+        playLayout->addWidget(opTDG[size_t(i)]);
+        Option2[size_t(i)] =
+            named(new QRadioButton(i == 0 ? QStringLiteral("杀") : QStringLiteral("生"), killBox),
+                  indexed("Option2", i));
+        killLayout->addWidget(Option2[size_t(i)]);
+    }
+    opTDG[0]->setChecked(true);
+    Option2[0]->setChecked(true);
+    kindRow->addWidget(playBox, 1);
+    playBox->setVisible(m_search.hasPlays());
+    kindRow->addWidget(killBox, 1);
+    left->addLayout(kindRow);
+
+    auto* termBox = new QGroupBox(QStringLiteral("公式元数"), this);
+    auto* termLayout = new QHBoxLayout(termBox);
+    termLayout->addWidget(new QLabel(QStringLiteral("公式运算元数"), termBox));
+    HScroll1 = named(new QScrollBar(Qt::Horizontal, termBox), QStringLiteral("HScroll1"));
+    HScroll1->setRange(2, 24);
+    HScroll1->setValue(8);
+    termLayout->addWidget(HScroll1, 1);
+    Text2 = named(new QLineEdit(QStringLiteral("8"), termBox), QStringLiteral("Text2"));
+    Text2->setEnabled(false);
+    Text2->setMaximumWidth(50);
+    termLayout->addWidget(Text2);
+    left->addWidget(termBox);
+
+    // Bounds and the measures of the last candidate.
+    auto* boundsRow = new QHBoxLayout;
+    auto* boundBox = new QGroupBox(QStringLiteral("公式参数"), this);
+    auto* boundGrid = new QGridLayout(boundBox);
+    auto* measureBox = new QGroupBox(QStringLiteral("当前公式参数值"), this);
+    auto* measureGrid = new QVBoxLayout(measureBox);
+    const QStringList rows{"正确率", "最大连错", "最大连对", "最后连错", "最后连对"};
+    for (int r = 0; r < 5; ++r) {
+        boundGrid->addWidget(new QLabel(rows[r], boundBox), r, 0);
+        for (int side = 0; side < 2; ++side) {
+            const int i = 2 * r + side;
+            Text1[size_t(i)] = named(new QLineEdit(boundBox), indexed("Text1", i));
+            Text1[size_t(i)]->setMaximumWidth(80);
+            boundGrid->addWidget(Text1[size_t(i)], r, 1 + 2 * side);
+        }
+        boundGrid->addWidget(new QLabel(QStringLiteral("到"), boundBox), r, 2);
+        Text1[size_t(10 + r)] = named(new QLineEdit(measureBox), indexed("Text1", 10 + r));
+        Text1[size_t(10 + r)]->setReadOnly(true);
+        Text1[size_t(10 + r)]->setStyleSheet(kReadOnlyStyle);
+        Text1[size_t(10 + r)]->setMaximumWidth(90);
+        measureGrid->addWidget(Text1[size_t(10 + r)]);
+    }
+    boundsRow->addWidget(boundBox, 3);
+    boundsRow->addWidget(measureBox, 1);
+    left->addLayout(boundsRow);
+    Command8 =
+        named(new QPushButton(QStringLiteral("保存当前种类参数设置"), this), QStringLiteral("Command8"));
+    Command8->setStyleSheet(QStringLiteral("QPushButton { background: #00ffff; }"));
+    left->addWidget(Command8);
+
+    // Constant and display form.
+    auto* formRow = new QHBoxLayout;
+    auto* constBox = new QGroupBox(QStringLiteral("公式末尾偏移常数"), this);
+    auto* constLayout = new QHBoxLayout(constBox);
+    Option5[0] = named(new QRadioButton(QStringLiteral("指定"), constBox), QStringLiteral("Option5(0)"));
+    Text6 = named(new QLineEdit(QStringLiteral("0"), constBox), QStringLiteral("Text6"));
+    Text6->setMaximumWidth(60);
+    Option5[1] = named(new QRadioButton(QStringLiteral("随机"), constBox), QStringLiteral("Option5(1)"));
+    Option5[0]->setChecked(true);
+    constLayout->addWidget(Option5[0]);
+    constLayout->addWidget(Text6);
+    constLayout->addWidget(Option5[1]);
+    auto* shapeBox = new QGroupBox(QStringLiteral("公式形式"), this);
+    auto* shapeLayout = new QVBoxLayout(shapeBox);
+    Option6[0] =
+        named(new QRadioButton(QStringLiteral("[Xxx类]A+B"), shapeBox), QStringLiteral("Option6(0)"));
+    Option6[1] =
+        named(new QRadioButton(QStringLiteral("A+B=下期杀xx"), shapeBox), QStringLiteral("Option6(1)"));
+    Option6[0]->setChecked(true);
+    shapeLayout->addWidget(Option6[0]);
+    shapeLayout->addWidget(Option6[1]);
+    formRow->addWidget(constBox);
+    formRow->addWidget(shapeBox);
+
+    auto* tuneBox = new QGroupBox(QStringLiteral("公式参数智能设置"), this);
+    auto* tuneLayout = new QGridLayout(tuneBox);
+    HScroll2 = named(new QScrollBar(Qt::Horizontal, tuneBox), QStringLiteral("HScroll2"));
+    HScroll2->setRange(20, 1000);
+    HScroll2->setSingleStep(20);
+    HScroll2->setPageStep(100);
+    Text7 = named(new QLineEdit(QStringLiteral("20"), tuneBox), QStringLiteral("Text7"));
+    Text7->setEnabled(false);
+    Text7->setMaximumWidth(60);
+    tuneLayout->addWidget(HScroll2, 0, 0);
+    tuneLayout->addWidget(Text7, 0, 1);
+    Command11 = named(new QPushButton(QStringLiteral("当前公式类在指定范围内检索最优参数设置"), tuneBox),
+                      QStringLiteral("Command11"));
+    Command12 =
+        named(new QPushButton(QStringLiteral("所有公式类在指定范围内检索最优参数设置并保存"), tuneBox),
+              QStringLiteral("Command12"));
+    tuneLayout->addWidget(Command11, 1, 0, 1, 2);
+    tuneLayout->addWidget(Command12, 2, 0, 1, 2);
+
+    // The run, its counts and the list of finds.
+    auto* runGrid = new QGridLayout;
+    runGrid->addWidget(new QLabel(QStringLiteral("当前验证公式数"), this), 0, 0);
+    Text3 = named(new QLineEdit(this), QStringLiteral("Text3"));
+    runGrid->addWidget(Text3, 0, 1);
+    runGrid->addWidget(new QLabel(QStringLiteral("检索合格公式数               合格"), this), 1, 0);
+    Text4 = named(new QLineEdit(this), QStringLiteral("Text4"));
+    runGrid->addWidget(Text4, 1, 1);
+    runGrid->addWidget(new QLabel(QStringLiteral("条"), this), 1, 2);
+    for (QLineEdit* box : {Text3, Text4}) {
+        box->setReadOnly(true);
+        box->setStyleSheet(kReadOnlyStyle);
+    }
+    Check1 = named(new QCheckBox(QStringLiteral("自动中止"), this), QStringLiteral("Check1"));
+    Text1[15] = named(new QLineEdit(QStringLiteral("50"), this), QStringLiteral("Text1(15)"));
+    Text1[15]->setMaximumWidth(60);
+    runGrid->addWidget(Check1, 2, 0);
+    runGrid->addWidget(Text1[15], 2, 1);
+    left->addLayout(runGrid);
+    auto* buttons = new QGridLayout;
+    auto button = [&](QPushButton*& member, const char* name, const QString& caption, int row, int col) {
+        member = named(new QPushButton(caption, this), QString::fromLatin1(name));
+        buttons->addWidget(member, row, col);
+        return member;
+    };
+    button(Command1, "Command1", QStringLiteral("开始搜索(&F)"), 0, 0);
+    button(Command2, "Command2", QStringLiteral("暂停搜索(&E)"), 0, 1);
+    button(Command20, "Command20", QStringLiteral("公式中文导出"), 0, 2);
+    button(Command3, "Command3", QStringLiteral("公式追加到数据库(&A)"), 1, 0);
+    button(Command4, "Command4", QStringLiteral("公式更新到数据库(&N)"), 1, 1);
+    Command3->setToolTip(QStringLiteral("保留软件现有公式然后将所有合格公式追加到软件数据库。"));
+    Command4->setToolTip(QStringLiteral("删除软件现有公式然后将所有合格公式添加到软件数据库。"));
+    left->addLayout(buttons);
+    Text11 = named(new QLineEdit(this), QStringLiteral("Text11"));
+    Text11->setReadOnly(true);
+    left->addWidget(Text11);
+    List1 = named(new QListWidget(this), QStringLiteral("List1"));
+    List1->setMinimumHeight(90);
+    left->addWidget(List1, 1);
+
+    // The search plan.
+    auto* planBox = new QGroupBox(QStringLiteral("公式自动搜索方案设置"), this);
+    auto* planLayout = new QVBoxLayout(planBox);
+    auto* modeRow = new QHBoxLayout;
+    Option4[0] =
+        named(new QRadioButton(QStringLiteral("公式保有数量"), planBox), QStringLiteral("Option4(0)"));
+    Option4[1] =
+        named(new QRadioButton(QStringLiteral("公式新增数量"), planBox), QStringLiteral("Option4(1)"));
+    modeRow->addWidget(Option4[0]);
+    modeRow->addWidget(Option4[1]);
+    planLayout->addLayout(modeRow);
+    auto* quotaRow = new QHBoxLayout;
+    const int kinds = m_search.kindCount();
+    Text5.assign(size_t(kinds + 1), nullptr);
+    Label4.assign(size_t(kinds + 1), nullptr);
+    Label5.assign(size_t(kinds + 1), nullptr);
+    for (int play = 0; play < (m_search.hasPlays() ? 2 : 1); ++play) {
+        auto* frame = new QGroupBox(p.playCaptions.value(play), planBox);
+        auto* grid = new QGridLayout(frame);
+        for (int k = 1; k <= options; ++k) {
+            const int kind = m_search.kindNumber(k, play == 0);
+            Label4[size_t(kind)] =
+                named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
+            Text5[size_t(kind)] = named(new QLineEdit(frame), indexed("Text5", kind));
+            Text5[size_t(kind)]->setMaximumWidth(60);
+            Text5[size_t(kind)]->installEventFilter(this);
+            Label5[size_t(kind)] = named(new QLabel(frame), indexed("Label5", kind));
+            Label5[size_t(kind)]->setMinimumWidth(40);
+            grid->addWidget(Label4[size_t(kind)], k, 0);
+            grid->addWidget(Text5[size_t(kind)], k, 1);
+            grid->addWidget(Label5[size_t(kind)], k, 2);
+            if (m_search.isAbsentKind(kind))
+                for (QWidget* w : std::initializer_list<QWidget*>{Label4[size_t(kind)], Text5[size_t(kind)],
+                                                                  Label5[size_t(kind)]})
+                    w->setVisible(false);
+        }
+        quotaRow->addWidget(frame);
+    }
+    planLayout->addLayout(quotaRow);
+    auto* quotaButtons = new QHBoxLayout;
+    Command9 = named(new QPushButton(QStringLiteral("保存设置"), planBox), QStringLiteral("Command9"));
+    Command10 = named(new QPushButton(QStringLiteral("调用设置"), planBox), QStringLiteral("Command10"));
+    quotaButtons->addWidget(Command9);
+    quotaButtons->addWidget(Command10);
+    planLayout->addLayout(quotaButtons);
+    auto* totalRow = new QHBoxLayout;
+    totalRow->addWidget(new QLabel(QStringLiteral("公式总保有量"), planBox));
+    Label6 = named(new QLabel(planBox), QStringLiteral("Label6"));
+    totalRow->addWidget(Label6, 1);
+    planLayout->addLayout(totalRow);
+    chkAutApd[0] = named(new QCheckBox(QStringLiteral("搜索完毕公式自动追加到数据库"), planBox),
+                         QStringLiteral("chkAutApd(0)"));
+    chkAutApd[1] = named(new QCheckBox(QStringLiteral("搜索完毕公式自动更新到数据库"), planBox),
+                         QStringLiteral("chkAutApd(1)"));
+    const bool adding = p.searchForm.opensInAddMode;
+    Option4[adding ? 1 : 0]->setChecked(true);
+    chkAutApd[adding ? 1 : 0]->setChecked(true);
+    planLayout->addWidget(chkAutApd[0]);
+    planLayout->addWidget(chkAutApd[1]);
+    Command5 =
+        named(new QPushButton(QStringLiteral("确定搜索方案开始搜索"), planBox), QStringLiteral("Command5"));
+    Command6 = named(new QPushButton(QStringLiteral("继续"), planBox), QStringLiteral("Command6"));
+    Command7 = named(new QPushButton(QStringLiteral("暂停"), planBox), QStringLiteral("Command7"));
+    planLayout->addWidget(Command5);
+    auto* pauseRow = new QHBoxLayout;
+    pauseRow->addWidget(Command6);
+    pauseRow->addWidget(Command7);
+    planLayout->addLayout(pauseRow);
+    right->addWidget(planBox);
+    right->addLayout(formRow);
+    right->addWidget(tuneBox);
+    right->addStretch(1);
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(1);
+    Timer2.setObjectName(QStringLiteral("Timer2"));
+    Timer2.setInterval(1);
+    Timer3.setObjectName(QStringLiteral("Timer3"));
+    Timer3.setInterval(1);
+
+    for (int k = 1; k <= options; ++k)
+        connect(optXing[size_t(k)], &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on) optXingClick(k);
+        });
+    for (int i = 0; i < 2; ++i) {
+        connect(opTDG[size_t(i)], &QRadioButton::toggled, this, [this](bool on) {
+            if (on) opTDGClick();
+        });
+        connect(Option2[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) Option2Click(i);
+        });
+        connect(Option4[size_t(i)], &QRadioButton::toggled, this, [this](bool on) {
+            if (on) Option4Click();
+        });
+        connect(chkAutApd[size_t(i)], &QCheckBox::clicked, this, [this, i] { chkAutApdMouseUp(i); });
+    }
+    connect(HScroll1, &QScrollBar::valueChanged, this, &frmGSGL::HScroll1Change);
+    connect(HScroll2, &QScrollBar::valueChanged, this, [this](int v) { Text7->setText(QString::number(v)); });
+    connect(Command1, &QPushButton::clicked, this, &frmGSGL::Command1Click);
+    connect(Command2, &QPushButton::clicked, this, [this] { Timer1.stop(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { storeFound(false); });
+    connect(Command4, &QPushButton::clicked, this, [this] { storeFound(true); });
+    connect(Command8, &QPushButton::clicked, this, &frmGSGL::Command8Click);
+    connect(Command9, &QPushButton::clicked, this, &frmGSGL::Command9Click);
+    connect(Command10, &QPushButton::clicked, this, &frmGSGL::Command10Click);
+    connect(Command5, &QPushButton::clicked, this, &frmGSGL::Command5Click);
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        if (m_search.schemeActive()) Timer2.start();
+    });
+    connect(Command7, &QPushButton::clicked, this, [this] { Timer2.stop(); });
+    connect(&Timer2, &QTimer::timeout, this, &frmGSGL::Timer2Tick);
+    connect(Command11, &QPushButton::clicked, this, &frmGSGL::Command11Click);
+    connect(Command12, &QPushButton::clicked, this, &frmGSGL::Command12Click);
+    connect(&Timer3, &QTimer::timeout, this, &frmGSGL::Timer3Tick);
+    connect(Command20, &QPushButton::clicked, this, &frmGSGL::Command20Click);
+    connect(&Timer1, &QTimer::timeout, this, &frmGSGL::Timer1Tick);
+    registerWheelList(List1);
+}
+
+void frmGSGL::load() {
+    HookWheel(this);
+    opTDG[1]->setEnabled(!optXing[1]->isChecked());
+    currentKindFromOptions();
+    m_kind.kindCaption = optXing[size_t(chosenOption())]->text();
+    setPlay();
+    m_kind.searchKill = true;
+    // The quota meaning shown is the one the first run uses.
+    m_keepMode = Option4[0]->isChecked();
+    m_search.countStored(m_session.formulaDb().db());
+    for (int kind = 1; kind < int(Label5.size()); ++kind)
+        Label5[size_t(kind)]->setText(QString::number(m_search.storedCount(kind)));
+    Label6->setText(QString::number(m_search.storedTotal()));
+    m_search.loadThresholds(m_session.store());
+    m_kind.searchKind = 1;
+    loadBounds();
+    const QString stored = m_search.termCountText(m_session.store(), 1);
+    if (const auto terms = SearchSession::termCountOf(stored)) HScroll1->setValue(*terms);
+    Text2->setText(QString::number(HScroll1->value()));
+    m_kind.termCount = HScroll1->value();
+    m_search.clearFound();
+}
+
+int frmGSGL::chosenOption() const {
+    for (int k = 1; k < int(optXing.size()); ++k)
+        if (optXing[size_t(k)]->isChecked()) return k;
+    return 1;
+}
+
+void frmGSGL::currentKindFromOptions() {
+    m_kind.searchKind = m_search.kindNumber(chosenOption(), !opTDG[1]->isChecked());
+}
+
+void frmGSGL::setPlay() {
+    const GameProfile& p = m_session.profile();
+    const int k = chosenOption();
+    const bool direct = opTDG[0]->isChecked();
+    m_kind.kindPosition = direct ? k : k + p.positions;
+    m_kind.playWord = p.playCaptions.value(direct ? 0 : 1);
+    m_session.setDirectPlay(direct);
+}
+
+void frmGSGL::loadBounds() {
+    const auto boxes = m_search.boundBoxes(m_kind.searchKind, m_kind.searchKill);
+    for (size_t b = 0; b < boxes.size(); ++b)
+        Text1[b]->setText(boxes[b]);
+}
+
+void frmGSGL::loadTermCount() {
+    const QString stored = m_search.termCountText(m_session.store(), m_kind.searchKind);
+    if (const auto terms = SearchSession::termCountOf(stored)) HScroll1->setValue(*terms);
+    Text2->setText(QString::number(HScroll1->value()));
+    m_kind.termCount = HScroll1->value();
+}
+
+std::array<QString, 10> frmGSGL::boundBoxes() const {
+    std::array<QString, 10> boxes;
+    for (size_t b = 0; b < boxes.size(); ++b)
+        boxes[b] = Text1[b]->text();
+    return boxes;
+}
+
+void frmGSGL::optXingClick(int k) {
+    m_kind.kindCaption = optXing[size_t(k)]->text();
+    if (k == 1) {
+        opTDG[0]->setChecked(true);
+        opTDG[1]->setEnabled(false);
+    } else {
+        opTDG[1]->setEnabled(true);
+    }
+    setPlay();
+    m_kind.searchKind = m_search.kindNumber(k, opTDG[0]->isChecked());
+    loadBounds();
+    loadTermCount();
+}
+
+void frmGSGL::opTDGClick() {
+    currentKindFromOptions();
+    loadBounds();
+    loadTermCount();
+    m_kind.kindCaption = optXing[size_t(chosenOption())]->text();
+    setPlay();
+}
+
+void frmGSGL::Option2Click(int index) {
+    currentKindFromOptions();
+    loadTermCount();
+    m_kind.searchKill = index == 0;
+    loadBounds();
+}
+
+void frmGSGL::HScroll1Change() {
+    m_kind.termCount = HScroll1->value();
+    Text2->setText(QString::number(m_kind.termCount));
+    m_search.storeTermCount(m_session.store(), m_kind.searchKind, m_kind.termCount);
+}
+
+void frmGSGL::Option4Click() {
+    m_keepMode = Option4[0]->isChecked();
+    if (m_session.profile().searchForm.quotaMeaningTicksEndAction) {
+        chkAutApd[0]->setChecked(m_keepMode);
+        chkAutApd[1]->setChecked(!m_keepMode);
+    }
+    Text5LostFocus();
+}
+
+void frmGSGL::Text5LostFocus() {
+    std::vector<QString> quotas(Text5.size()), stored(Text5.size());
+    for (size_t kind = 1; kind < Text5.size(); ++kind) {
+        quotas[kind] = Text5[kind]->text();
+        stored[kind] = Label5[kind]->text();
+    }
+    m_search.setQuotaTotalValue(m_search.quotaTotal(quotas, stored, m_keepMode));
+    showLabel6();
+}
+
+void frmGSGL::showLabel6() {
+    const bool addStored = chkAutApd[0]->isChecked() || m_session.profile().searchForm.totalAlwaysAddsStored;
+    const qint64 total = m_search.quotaTotalValue() + (addStored ? m_search.storedTotal() : 0);
+    Label6->setText(QString::number(total));
+}
+
+void frmGSGL::chkAutApdMouseUp(int index) {
+    chkAutApd[size_t(1 - index)]->setChecked(false);
+    showLabel6();
+}
+
+void frmGSGL::Command1Click() {
+    stopEngines();
+    m_kind.searchKill = Option2[0]->isChecked();
+    m_search.startManualRun(boundBoxes());
+    Timer1.start();
+}
+
+void frmGSGL::Timer1Tick() {
+    ManualRunControls controls;
+    controls.kind = m_kind;
+    controls.form = candidateForm();
+    controls.autoStop = Check1->isChecked();
+    controls.stopCount = Text1[15]->text();
+    const qsizetype listed = m_search.foundTexts().size();
+    BatchLimit limit;
+    limit.budget = kBatchBudget;
+    const BatchResult r =
+        m_search.runManualBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), limit);
+    Text11->setText(m_search.lastCandidate().text);
+    showMeasures();
+    listNewFinds(listed);
+    Text4->setText(QString::number(m_search.foundCount()));
+    if (r.stopped) Timer1.stop();
+    if (r.listFull)
+        dlg::MsgBox(QStringLiteral("找到的公式已达%1条，搜索已停止。请先将公式存入数据库，再继续搜索。")
+                        .arg(SearchSession::kMaxFound),
+                    dlg::Buttons::OK, dlg::Icon::Exclamation);
+}
+
+void frmGSGL::storeFound(bool replace) {
+    // A run still going would find into the list being stored.
+    stopEngines();
+    const bool manual = !m_search.schemeRun();
+    const std::optional<FoundFormula> last =
+        m_search.found().empty() ? std::nullopt : std::optional(m_search.found().back());
+    FoundStoreResult r;
+    {
+        const BusyPointer busy;
+        r = m_search.storeFound(m_session.formulaDb().db(), m_session.formulaState(), replace);
+    }
+    if (!r.ok) {
+        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("追加公式"));
+        return;
+    }
+    if (manual && last && last->pos >= 1 && last->pos < int(optXing.size())) {
+        optXing[size_t(last->pos)]->setChecked(true);
+        opTDG[last->tag.endsWith(QLatin1Char('G')) ? 1 : 0]->setChecked(true);
+    }
+    {
+        const BusyPointer busy;
+        m_session.refreshAll();
+    }
+    dlg::MsgBox(QStringLiteral("公式追加完毕！"), dlg::Buttons::OK, dlg::Icon::None,
+                QStringLiteral("追加公式"));
+}
+
+void frmGSGL::Command8Click() {
+    m_kind.searchKind = m_search.kindNumber(chosenOption(), !opTDG[1]->isChecked());
+    m_search.saveKindSettings(m_session.store(), m_kind.searchKind, m_kind.searchKill, boundBoxes(),
+                              Text2->text());
+}
+
+void frmGSGL::Command9Click() {
+    std::vector<QString> boxes(Text5.size());
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        boxes[kind] = Text5[kind]->text();
+    m_search.saveQuotas(m_session.store(), m_kind.searchKill, boxes);
+}
+
+void frmGSGL::Command10Click() {
+    const std::vector<QString> boxes = m_search.loadQuotas(m_session.store(), m_kind.searchKill);
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        Text5[kind]->setText(boxes[kind]);
+    Text5LostFocus();
+}
+
+void frmGSGL::Command5Click() {
+    stopEngines();
+    std::vector<QString> quotas(Text5.size());
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        quotas[kind] = Text5[kind]->text();
+    m_search.startScheme(m_session.formulaDb().db(), quotas);
+    paintSchemeLabels();
+    Timer2.start();
+}
+
+// The running kind red, the finished ones blue.
+void frmGSGL::paintSchemeLabels() {
+    const int running = m_search.schemeActive() ? m_search.schemeKind() : int(Label4.size());
+    for (int kind = 1; kind < int(Label4.size()); ++kind) {
+        const QString style = kind < running    ? QStringLiteral("QLabel { color: #0000ff; }")
+                              : kind == running ? QStringLiteral("QLabel { color: #ff0000; }")
+                                                : QString();
+        if (Label4[size_t(kind)]->styleSheet() != style) Label4[size_t(kind)]->setStyleSheet(style);
+    }
+}
+
+// Chooses a kind's options; their handlers load its bounds and term count.
+void frmGSGL::showKind(int kind) {
+    const int p = m_session.profile().positions;
+    const bool direct = !m_search.hasPlays() || kind <= p;
+    const int option = direct ? kind : kind - p;
+    if (option < 1 || option >= int(optXing.size())) return;
+    optXing[size_t(option)]->setChecked(true);
+    opTDG[direct ? 0 : 1]->setChecked(true);
+}
+
+void frmGSGL::Timer2Tick() {
+    SchemeControls controls;
+    controls.quotas.assign(Text5.size(), QString());
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        controls.quotas[kind] = Text5[kind]->text();
+    controls.keepMode = Option4[0]->isChecked();
+    controls.kill = Option2[0]->isChecked();
+    controls.form = candidateForm();
+    controls.termCount = HScroll1->value();
+    const qsizetype listed = m_search.foundTexts().size();
+    BatchLimit limit;
+    limit.budget = kBatchBudget;
+    const SchemeBatchResult r = m_search.runSchemeBatch(
+        controls, m_session.store(), m_session.historyByIssue(), m_session.verifyOptions(), limit);
+    m_kind.searchKill = controls.kill;
+    if (!r.target.isEmpty()) Text1[15]->setText(r.target);
+    if (r.tested > 0) {
+        Text11->setText(m_search.lastCandidate().text);
+        showMeasures();
+    }
+    listNewFinds(listed);
+    Text4->setText(QString::number(m_search.schemeFound()));
+    paintSchemeLabels();
+    // The add mode of a game whose kinds keep the start's term count leaves
+    // the kind options as they are.
+    const bool choosesKind = controls.keepMode || !m_session.profile().searchForm.addModeKeepsTermCount;
+    if (m_search.schemeActive() && choosesKind) {
+        if (m_kind.searchKind != m_search.schemeKind()) showKind(m_search.schemeKind());
+    }
+    if (r.listFull) {
+        Timer2.stop();
+        dlg::MsgBox(QStringLiteral("找到的公式已达%1条，搜索已停止。请先将公式存入数据库，再继续搜索。")
+                        .arg(SearchSession::kMaxFound),
+                    dlg::Buttons::OK, dlg::Icon::Exclamation);
+        return;
+    }
+    if (!r.ended) return;
+    Timer2.stop();
+    if (chkAutApd[0]->isChecked())
+        storeFound(false);
+    else if (chkAutApd[1]->isChecked())
+        storeFound(true);
+}
+
+void frmGSGL::Command11Click() {
+    stopEngines();
+    m_search.startTuning();
+    Timer3.start();
+}
+
+void frmGSGL::Timer3Tick() {
+    TuneControls controls;
+    controls.kind = m_kind;
+    controls.form = candidateForm();
+    controls.sampleCount = Text7->text();
+    BatchLimit limit;
+    limit.budget = kBatchBudget;
+    const TuneBatchResult r =
+        m_search.runTuningBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), limit);
+    if (r.tested > 0) showMeasures();
+    if (!r.finished) return;
+    Timer3.stop();
+    const auto boxes = m_search.tuned().boxes();
+    for (size_t b = 0; b < boxes.size(); ++b)
+        if (boxes[b]) Text1[b]->setText(*boxes[b]);
+}
+
+void frmGSGL::Command12Click() {
+    const dlg::Answer answer = dlg::MsgBox(
+        QStringLiteral(
+            "此操作将耗时一分钟到数分钟自动搜索分析各类公式并分析其参数值，归纳出相对参数较高的数值为设置"
+            "软件各类公式搜索的默认值，操作后各类公式搜索默认值将改变，是否确认更改搜索默认值？"),
+        dlg::Buttons::OKCancel, dlg::Icon::Question, QStringLiteral("更新参数默认设置"));
+    if (answer != dlg::Answer::OK) return;
+    stopEngines();
+    const BusyPointer busy;
+    m_kind.searchKill = Option2[0]->isChecked();
+    const int p = m_session.profile().positions;
+    QElapsedTimer shown;
+    shown.start();
+    int shownKind = 0;
+    // The work blocks the window: the kind and the count are painted as it goes.
+    auto progress = [&](int kind) {
+        if (kind == shownKind && shown.elapsed() < 100) return;
+        shown.restart();
+        shownKind = kind;
+        const bool direct = kind <= p;
+        {
+            const QSignalBlocker blockOption(optXing[size_t(direct ? kind : kind - p)]);
+            const QSignalBlocker blockPlay(opTDG[direct ? 0 : 1]);
+            optXing[size_t(direct ? kind : kind - p)]->setChecked(true);
+            opTDG[direct ? 0 : 1]->setChecked(true);
+        }
+        showMeasures();
+        for (QWidget* w : std::initializer_list<QWidget*>{optXing[size_t(direct ? kind : kind - p)], opTDG[0],
+                                                          opTDG[1], Text3})
+            w->repaint();
+    };
+    m_search.tuneAllKinds(m_session.store(), m_kind.searchKill, candidateForm(), Text7->text(),
+                          m_session.historyByIssue(), m_session.verifyOptions(), progress);
+    showMeasures();
+    // The window ends on the last kind tuned, with what was stored for it.
+    const int last = m_search.tuneOrder().back();
+    const int option = last <= p ? last : last - p;
+    optXing[size_t(option)]->setChecked(true);
+    opTDG[last <= p ? 0 : 1]->setChecked(true);
+    optXingClick(option);
+    opTDGClick();
+}
+
+void frmGSGL::Command20Click() {
+    formulaexport::ExportResult r;
+    {
+        const BusyPointer busy;
+        r = m_search.exportFound(m_session.formulaDb().folder(), m_issueText);
+    }
+    if (!r.ok) {
+        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式导出"));
+        return;
+    }
+    if (List1->count() > 0) List1->setCurrentRow(List1->count() - 1);
+    if (!sheet::openDocument(QUrl::fromLocalFile(r.path)))
+        dlg::MsgBox(QStringLiteral("没有可以打开文本文件的程序，文件保存在：\n%1")
+                        .arg(QDir::toNativeSeparators(r.path)),
+                    dlg::Buttons::OK, dlg::Icon::Exclamation);
+}
+
+void frmGSGL::closeEvent(QCloseEvent* event) {
+    stopEngines();
+    QDialog::closeEvent(event);
+}
+
+bool frmGSGL::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut)
+        for (size_t kind = 1; kind < Text5.size(); ++kind)
+            if (watched == Text5[kind]) Text5LostFocus();
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,225 @@
+// The program's database: a new folder gets every table of its game, a file
+// that is not ours is reported and left as it was, and the compaction keeps
+// every row and the connection usable.
+#include "app/formulaDb.h"
+#include "app/schema.h"
+#include "games/registry.h"
+#include "platform/database.h"
+#include "support/fullDisk.h"
+#include "support/testHistory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 scalar(db::Database& d, const QString& sql) {
+    db::Statement q = d.prepare(sql);
+    return q.step() ? q.int64(0) : -1;
+}
+
+TEST(FormulaDb, NewFolderGetsEveryTableOfItsGame) {
+    for (const QString& id : profileNames()) {
+        SCOPED_TRACE(id.toStdString());
+        const GameProfile& p = *profileByName(id);
+        QTemporaryDir dir;
+        QString message;
+        auto fdb = FormulaDb::open(dir.path(), p, &message);
+        ASSERT_TRUE(fdb) << message.toStdString();
+        db::Database& d = fdb->db();
+        const QStringList lishi = d.columnNames("Lishi");
+        EXPECT_EQ(lishi.first(), "strQQH");
+        EXPECT_EQ(lishi.size(), p.historyColumns().size() + 1);
+        for (const QString& t : p.formulaTables()) {
+            EXPECT_TRUE(d.tableExists(t)) << t.toStdString();
+            EXPECT_EQ(d.columnNames(t), formulaTableColumns());
+        }
+        const NumberRange tally = p.tallyRange();
+        EXPECT_EQ(scalar(d, "SELECT count(*) FROM Errarr"), tally.count());
+        EXPECT_EQ(scalar(d, "SELECT min(num) * 100 + max(num) FROM Errarr"), tally.low * 100 + tally.high);
+        EXPECT_TRUE(d.tableExists("ErrarrLei"));
+        EXPECT_EQ(scalar(d, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name='strQQH'"), 1);
+    }
+}
+
+TEST(FormulaDb, ReopeningKeepsRowsAndAddsNoSecondErrarr) {
+    QTemporaryDir dir;
+    QString message;
+    {
+        auto fdb = FormulaDb::open(dir.path(), kosmarProfile(), &message);
+        ASSERT_TRUE(fdb);
+        ASSERT_TRUE(fdb->db().exec("INSERT INTO Gongshi1D (bolKill, gongshi, idx) VALUES (1, 'L1A', 1)"));
+    }
+    auto fdb = FormulaDb::open(dir.path(), kosmarProfile(), &message);
+    ASSERT_TRUE(fdb) << message.toStdString();
+    EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Gongshi1D"), 1);
+    EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Errarr"), 10);
+}
+
+TEST(FormulaDb, FileThatIsNotOursIsReportedAndUntouched) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"random bytes",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             QByteArray bytes(4096, '\0');
+             for (int i = 0; i < bytes.size(); ++i)
+                 bytes[i] = char((i * 7919 + 13) & 0xFF);
+             f.write(bytes);
+         }},
+        {"another database",
+         [](const QString& path) {
+             auto d = db::Database::open(path, db::OpenMode::ReadWriteCreate);
+             ASSERT_TRUE(d->exec("CREATE TABLE customers (name TEXT)"));
+         }},
+        {"another game's history",
+         [](const QString& path) {
+             QString m;
+             auto other = FormulaDb::open(QFileInfo(path).absolutePath(), kosmarProfile(), &m);
+             ASSERT_TRUE(other);
+         }},
+        {"our history with a column more",
+         [](const QString& path) {
+             QString m;
+             auto ours = FormulaDb::open(QFileInfo(path).absolutePath(), tarvikProfile(), &m);
+             ASSERT_TRUE(ours);
+             ASSERT_TRUE(ours->db().exec("ALTER TABLE Lishi ADD COLUMN L8A INTEGER"));
+         }},
+        {"a formula table of no kind of ours",
+         [](const QString& path) {
+             QString m;
+             auto ours = FormulaDb::open(QFileInfo(path).absolutePath(), tarvikProfile(), &m);
+             ASSERT_TRUE(ours);
+             ASSERT_TRUE(ours->db().exec(formulaTableDdl("Gongshi8D")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath("formula.mdb");
+        c.make(path);
+        const QByteArray before = readBytes(path);
+        QString message;
+        EXPECT_FALSE(FormulaDb::open(dir.path(), tarvikProfile(), &message));
+        EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
+        EXPECT_EQ(readBytes(path), before);
+    }
+}
+
+// The seven-position history holds every column of the five- and
+// three-position ones: each game opens its own database and no other's.
+TEST(FormulaDb, EachGameOpensItsOwnDatabaseOnly) {
+    for (const QString& maker : profileNames()) {
+        for (const QString& opener : profileNames()) {
+            SCOPED_TRACE((maker + " opened by " + opener).toStdString());
+            const GameProfile& made = *profileByName(maker);
+            QTemporaryDir dir;
+            QString message;
+            {
+                auto fdb = FormulaDb::open(dir.path(), made, &message);
+                ASSERT_TRUE(fdb) << message.toStdString();
+                ASSERT_TRUE(appendTestDraws(fdb->db(), made,
+                                            {TestDraw(std::vector<int>(size_t(made.positions), 3))}));
+                ASSERT_TRUE(fdb->db().exec(QStringLiteral("INSERT INTO %1 (bolKill, gongshi, idx) VALUES (1, 'L1A', 1)")
+                                               .arg(made.formulaTables().first())));
+            }
+            const QString path = QDir(dir.path()).filePath("formula.mdb");
+            const QByteArray before = readBytes(path);
+            const GameProfile& opening = *profileByName(opener);
+            auto fdb = FormulaDb::open(dir.path(), opening, &message);
+            if (maker == opener) {
+                ASSERT_TRUE(fdb) << message.toStdString();
+                EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 1);
+                continue;
+            }
+            EXPECT_FALSE(fdb);
+            EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
+            EXPECT_TRUE(message.contains(opening.textName)) << message.toStdString();
+            EXPECT_EQ(readBytes(path), before);
+        }
+    }
+}
+
+TEST(FormulaDb, CompactionKeepsEveryRowAndTheScratchFile) {
+    QTemporaryDir dir;
+    QString message;
+    auto fdb = FormulaDb::open(dir.path(), brenokProfile(), &message);
+    ASSERT_TRUE(fdb);
+    std::vector<TestDraw> draws;
+    for (int s = 1; s <= 300; ++s)
+        draws.push_back({{s % 10, 1, 2, 3, 4},
+                         QStringLiteral("2016%1").arg(s, 3, 10, QLatin1Char('0')),
+                         QDate(2016, 1, 1)});
+    ASSERT_TRUE(appendTestDraws(fdb->db(), brenokProfile(), draws));
+    ASSERT_TRUE(fdb->db().exec("DELETE FROM Lishi WHERE strQQH > '2016150'"));
+    const qint64 sizeBefore = QFileInfo(fdb->path()).size();
+    ASSERT_TRUE(fdb->compact(&message)) << message.toStdString();
+    EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 150);
+    EXPECT_EQ(scalar(fdb->db(), "SELECT sum(L1A) FROM Lishi"), 15 * 45);
+    EXPECT_LT(QFileInfo(fdb->path()).size(), sizeBefore);
+    EXPECT_TRUE(QFileInfo::exists(fdb->scratchPath()));
+    // A second compaction replaces the first one's scratch file.
+    ASSERT_TRUE(fdb->compact(&message)) << message.toStdString();
+    EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 150);
+}
+
+TEST(FormulaDb, FailedCompactionLeavesTheFileAndAnOpenConnection) {
+    QTemporaryDir dir;
+    QString message;
+    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
+    ASSERT_TRUE(fdb);
+    ASSERT_TRUE(fdb->db().exec("INSERT INTO Gongshi1D (bolKill, gongshi, idx) VALUES (1, 'L7A', 1)"));
+    // A folder in place of the scratch file makes its write fail.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("formulaTmp.mdb/keep"));
+    const QByteArray before = readBytes(fdb->path());
+    EXPECT_FALSE(fdb->compact(&message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(readBytes(fdb->path()), before);
+    EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Gongshi1D"), 1);
+}
+
+// The copy that replaces the file meets a full disk: the message says so in
+// the system's words, and the file and the connection stay as they were.
+TEST(FormulaDb, CompactionOnAFullDiskSaysSoAndKeepsTheFile) {
+    QTemporaryDir dir;
+    QString message;
+    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
+    ASSERT_TRUE(fdb);
+    ASSERT_TRUE(appendTestDraws(fdb->db(), tarvikProfile(), {{1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1}}));
+    const QByteArray before = readBytes(fdb->path());
+    EXPECT_FALSE(fdb->compact(&message, diskWithRoom<4096>));
+    EXPECT_TRUE(message.contains("formula.mdb.part")) << message.toStdString();
+    EXPECT_TRUE(message.contains(diskFullText())) << message.toStdString();
+    EXPECT_EQ(readBytes(fdb->path()), before);
+    EXPECT_FALSE(QFileInfo::exists(fdb->path() + ".part"));
+    EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 2);
+}
+
+// A new database that cannot be completed leaves no file without tables to
+// be taken for the program's database at the next start.
+TEST(FormulaDb, FailedCreationLeavesNoDatabase) {
+    QTemporaryDir dir;
+    GameProfile unbuildable = tarvikProfile();
+    unbuildable.extraColumns << QStringLiteral("L1A"); // a column twice: the history table cannot be made
+    QString message;
+    EXPECT_FALSE(FormulaDb::open(dir.path(), unbuildable, &message));
+    EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
+    ASSERT_TRUE(fdb) << message.toStdString();
+    EXPECT_TRUE(fdb->db().tableExists("Gongshi7G"));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The program folder held by one program at a time: a second is refused with
+// the first one named, the hold ends with its holder, and a killed holder
+// leaves nothing that refuses the next.
+#include "app/programFolder.h"
+#include "games/registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(ProgramFolder, HeldByOneProgramAtATime) {
+    QTemporaryDir dir;
+    QString message;
+    auto first = holdProgramFolder(dir.path(), tarvikProfile(), &message);
+    ASSERT_TRUE(first) << message.toStdString();
+
+    for (const GameProfile* second : {&tarvikProfile(), &kosmarProfile()}) {
+        SCOPED_TRACE(second->id.toStdString());
+        message.clear();
+        EXPECT_FALSE(holdProgramFolder(dir.path(), *second, &message));
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(dir.path()))) << message.toStdString();
+        EXPECT_TRUE(message.contains(tarvikProfile().windowCaption())) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::number(QCoreApplication::applicationPid())))
+            << message.toStdString();
+    }
+
+    first.reset();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "the lock file goes with its holder";
+    EXPECT_TRUE(holdProgramFolder(dir.path(), kosmarProfile(), &message)) << message.toStdString();
+}
+
+TEST(ProgramFolder, KilledHolderDoesNotBlockTheNextStart) {
+    QTemporaryDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QString message;
+        const auto held = holdProgramFolder(dir.path(), brenokProfile(), &message);
+        if (!held) ::_exit(1);
+        ::raise(SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the holder did not get the folder";
+    EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "the killed holder left its lock file";
+
+    QString message;
+    EXPECT_TRUE(holdProgramFolder(dir.path(), tarvikProfile(), &message)) << message.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,531 @@
+// The main window's formula library commands driven by their controls: the
+// text import with its question, the exports and the files they open, the
+// choice and deletion of formulas through the grid and its menu, and the
+// filter window.
+#include "support/programFeatures.h"
+#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mouse.h"
+
+#include "formulas/formulaStore.h"
+#include "formulas/formulaExport.h"
+#include "formulas/formulaFilter.h"
+#include "ui/formulas/frmGSGuolv.h"
+#include "games/registry.h"
+#include "platform/database.h"
+#include "platform/textfile.h"
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/showWorkbook.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+constexpr int kBlue = 0xFF0000;
+constexpr int kGreen = 0x00FF00;
+constexpr int kWhite = 0xFFFFFF;
+
+struct Formula {
+    bool kill;
+    const char* gongshi;
+    const char* cn;
+};
+
+class FormulaWindowTest : public MainWindowFixture {
+protected:
+    FormulaWindowTest() {
+        sheet::setDocumentOpener([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+    }
+    ~FormulaWindowTest() override { sheet::setDocumentOpener({}); }
+
+    QString folder() { return window().session().formulaDb().folder(); }
+    QString inFolder(const QString& name) { return QDir(folder()).filePath(name); }
+    db::Database& db() { return window().session().formulaDb().db(); }
+    FlexGrid* grid() { return control<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
+    QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
+    void trigger(const char* name) {
+        auto* a = window().findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+        QApplication::processEvents();
+    }
+    int count(const char* table) { return FormulaStore(db(), game()).count(QString::fromLatin1(table)); }
+
+    // Stores formulas behind the open window and runs its refresh chain.
+    void addFormulas(const char* table, const std::vector<Formula>& formulas) {
+        FormulaStore store(db(), game());
+        for (const Formula& f : formulas) {
+            FormulaRecord r;
+            r.bolKill = f.kill;
+            r.gongshi = QString::fromUtf8(f.gongshi);
+            r.gongshiCN = QString::fromUtf8(f.cn);
+            QString error;
+            ASSERT_GT(store.append(QString::fromLatin1(table), r, &error), 0) << error.toStdString();
+        }
+        window().AddGongshi();
+        window().AddHaoma();
+        window().Yansuan();
+    }
+    // Ten kill formulas of Gongshi1D, "L7A+1" to "L7A+10".
+    void addTen() {
+        std::vector<std::string> texts;
+        for (int i = 1; i <= 10; ++i)
+            texts.push_back("L7A+" + std::to_string(i));
+        std::vector<Formula> f;
+        for (const std::string& t : texts)
+            f.push_back({true, t.c_str(), t.c_str()});
+        addFormulas("Gongshi1D", f);
+    }
+
+    void clickFormulaCell(int row, int col, Qt::MouseButton mouse) {
+        clickCell(grid(), row, col, mouse);
+        if (auto* menu = window().findChild<QMenu*>(QStringLiteral("mnuMang")); menu && menu->isVisible())
+            menu->close();
+    }
+
+    // The idx of the unchosen rows, with column 0 checked against the choice.
+    std::vector<int> unchosen() {
+        std::vector<int> out;
+        for (int r = 1; r < grid()->rows(); ++r) {
+            const int idx = grid()->textMatrix(r, 10).toInt();
+            const bool chosen =
+                window().session().formulaState().isSelected(window().session().kind().table, idx);
+            EXPECT_EQ(grid()->cellBackColor(r, 0), chosen ? kBlue : -1) << "row " << r;
+            if (!chosen) out.push_back(idx);
+        }
+        return out;
+    }
+
+    std::vector<dlg::Prompt> messages() {
+        std::vector<dlg::Prompt> out;
+        for (const dlg::Prompt& p : dialogs().prompts())
+            if (p.kind == dlg::Prompt::Message) out.push_back(p);
+        return out;
+    }
+
+    QStringList opened;
+};
+
+// ---------------------------------------------------------------- typed formula, every program
+
+using TypedFormulaWindow = PerProgram<FormulaWindowTest>;
+
+// The game's first parameter, typed as a kill formula of the kind shown.
+TEST_P(TypedFormulaWindow, IsStoredAndVerifiedWithItsRate) {
+    seedDraws(QStringLiteral("2016001"), 5);
+    frmMain& w = openWindow();
+    const QString code = game().paramCode.value(1);
+    const QString text = QStringLiteral("[%1杀]%2").arg(w.session().kind().caption, game().paramName.value(1));
+    control<QLineEdit>(QStringLiteral("Text2"))->setText(text);
+    click(button("Command1"));
+
+    EXPECT_TRUE(dialogs().prompts().empty());
+    const std::vector<FormulaRecord> stored = FormulaStore(db(), game()).modeFormulas(w.session().kind().table, true);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].gongshi, code);
+    EXPECT_EQ(stored[0].gongshiCN, text);
+    EXPECT_TRUE(w.session().formulaState().isSelected(w.session().kind().table, stored[0].idx));
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text2"))->text(), QString());
+    ASSERT_EQ(grid()->rows(), 2);
+    EXPECT_EQ(grid()->textMatrix(1, 1), text);
+    EXPECT_TRUE(
+        grid()->textMatrix(1, 5).contains(QRegularExpression(QStringLiteral("^[0-9.]+% \\(\\d+/\\d+\\)$"))))
+        << grid()->textMatrix(1, 5).toStdString();
+    // Its value on the newest draw names the number it kills next.
+    const History& h = w.session().historyByIssue();
+    const std::optional<int> next =
+        mapValue(game().kindOfTable(w.session().kind().table)->voteRange, h.value(h.count() - 1, code));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(grid()->textMatrix(1, 4), QString::number(*next));
+}
+INSTANTIATE_TEST_SUITE_P(Programs, TypedFormulaWindow,
+                         ::testing::ValuesIn(programsWith(WindowFeature::TypedFormula)), programTestName);
+
+// ---------------------------------------------------------------- import
+
+using formula_import_window = FormulaWindowTest;
+
+TEST_F(formula_import_window, FixtureFileAndTheWindowComesBack) {
+    useGame(tarvikProfile());
+    openWindow();
+    dialogs().chooseFile(QStringLiteral(FIXTURES_DIR "/formulas/tarvik_import.txt"));
+    dialogs().answer(dlg::Answer::OK);
+    click(button("Command10"));
+
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    const dlg::Prompt& chooser = dialogs().prompts()[0];
+    EXPECT_EQ(chooser.kind, dlg::Prompt::OpenFile);
+    EXPECT_EQ(chooser.text, inFolder(QStringLiteral("公式文本")));
+    EXPECT_TRUE(chooser.defaultText.contains(QStringLiteral("*.txt")));
+    ASSERT_EQ(messages().size(), 1u) << "the question comes once";
+    EXPECT_EQ(messages()[0].text, QStringLiteral("公式文本文件中含有无法识别公式，是否查看这些公式？"));
+    EXPECT_EQ(messages()[0].title, QStringLiteral("无法识别公式"));
+    EXPECT_EQ(messages()[0].buttons, dlg::Buttons::OKCancel);
+    EXPECT_EQ(messages()[0].icon, dlg::Icon::Question);
+    EXPECT_EQ(opened, QStringList{inFolder(QStringLiteral("无法识别公式.txt"))});
+
+    EXPECT_EQ(count("Gongshi1D"), 1);
+    EXPECT_EQ(count("Gongshi7D"), 1);
+    EXPECT_EQ(count("Gongshi3G"), 1);
+    EXPECT_EQ(window().session().kind().table, QStringLiteral("Gongshi1D"));
+    EXPECT_TRUE(window().session().killMode());
+    EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option2(0)"))->isChecked());
+    ASSERT_EQ(grid()->rows(), 2);
+    EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("[第七位直选杀]第一位码+和数+3"));
+    EXPECT_EQ(grid()->cellBackColor(1, 0), kBlue);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(formula_import_window, RefusedFileOrCancelChangesNothing) {
+    useGame(tarvikProfile());
+    openWindow();
+    addFormulas("Gongshi1D", {{true, "L1A", "a"}});
+    const QString csv = inFolder(QStringLiteral("formulas.csv"));
+    ASSERT_TRUE(textfile::writeLines(csv, {QStringLiteral("[第七位直选杀]第一位码")}));
+    dialogs().chooseFile(csv);
+    click(button("Command10"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(count("Gongshi1D"), 1);
+
+    click(button("Command10")); // the chooser cancelled
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_FALSE(QFile::exists(inFolder(QStringLiteral("无法识别公式.txt"))));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// ---------------------------------------------------------------- exports
+
+class ExportWindowTest : public FormulaWindowTest {
+protected:
+    // Three draws with last digits 3, 5, 5, and the window proposing 2016124.
+    void open() {
+        useGame(tarvikProfile());
+        seedDraw(QStringLiteral("2016121"), {0, 0, 0, 0, 0, 0, 3}, QDate(2016, 10, 14));
+        seedDraw(QStringLiteral("2016122"), {0, 0, 0, 0, 0, 0, 5}, QDate(2016, 10, 16));
+        seedDraw(QStringLiteral("2016123"), {0, 0, 0, 0, 0, 0, 5}, QDate(2016, 10, 18));
+        openWindow();
+        addFormulas("Gongshi1D", {{true, "L7A", "[第七位直选杀]第七位码"},
+                                  {true, "L7A+1", "[第七位直选杀]第七位码+1"},
+                                  {false, "L7A", "[第七位直选生]第七位码"},
+                                  {true, "L7A+2", "[第七位直选杀]第七位码+2"}});
+        addFormulas("Gongshi6G", {{true, "L1A", "[第二位组选杀]第一位码"}});
+    }
+};
+
+using export_verify_window = ExportWindowTest;
+
+TEST_F(export_verify_window, AllKindsLinesLeaveTheKindShownAsItWas) {
+    open();
+    QStringList before;
+    for (int r = 1; r < grid()->rows(); ++r)
+        for (int c = 4; c <= 9; ++c)
+            before << grid()->textMatrix(r, c);
+    auto stored = [&] {
+        QStringList rows;
+        db::Statement q =
+            db().prepare(QStringLiteral("SELECT idx, sglGsRate, intGsErrCon, intGsTrueCon, intGsErrLst, "
+                                        "intGsTrueLst FROM Gongshi1D ORDER BY idx"));
+        while (q.step())
+            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                        .arg(q.int32(0))
+                        .arg(q.real(1))
+                        .arg(q.int32(2))
+                        .arg(q.int32(3))
+                        .arg(q.int32(4))
+                        .arg(q.int32(5));
+        return rows;
+    };
+    const QStringList storedBefore = stored();
+    ASSERT_EQ(grid()->rows(), 4);
+
+    click(button("Command11"));
+    const QString path = inFolder(QStringLiteral("2016124期七星彩公式.txt"));
+    EXPECT_EQ(opened, QStringList{path});
+    const textfile::ReadResult read = textfile::readLines(path);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const QString blanks(11, QChar(0x3000));
+    // Gongshi1D before Gongshi6G; the keep formula is not in kill mode's file.
+    EXPECT_EQ(read.lines.mid(2, 5),
+              (QStringList{
+                  QStringLiteral("[第七位直选杀]第七位码") + blanks + QStringLiteral("连准：0期"),
+                  QStringLiteral("[第七位直选杀]第七位码+1") + blanks + QStringLiteral("连准：2期"),
+                  QStringLiteral("[第七位直选杀]第七位码+2") + blanks + QStringLiteral("连准：1期"),
+                  QStringLiteral("[第二位组选杀]第一位码") + blanks + QStringLiteral("连准：0期"),
+                  formulaexport::separator(game(), 4),
+              }));
+
+    QStringList after;
+    for (int r = 1; r < grid()->rows(); ++r)
+        for (int c = 4; c <= 9; ++c)
+            after << grid()->textMatrix(r, c);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(stored(), storedBefore);
+    EXPECT_EQ(window().session().kind().table, QStringLiteral("Gongshi1D"));
+    EXPECT_EQ(window().session().evalTable(), QStringLiteral("Gongshi1D"));
+}
+
+using formula_export_window = ExportWindowTest;
+
+TEST_F(formula_export_window, GridFileIsNamedAfterTheKindAndShowsChineseText) {
+    open();
+    // Show expressions first: the export switches back to the Chinese text.
+    QTabBar* tabs = control<QTabBar>(QStringLiteral("TabStrip1"));
+    const QPoint at = tabs->tabRect(1).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(tabs, &press);
+    ASSERT_FALSE(window().showChinese());
+    ASSERT_EQ(grid()->textMatrix(1, 1), QStringLiteral("L7A"));
+
+    click(button("Command20"));
+    EXPECT_TRUE(window().showChinese());
+    const QString path = inFolder(QStringLiteral("2016124期七星彩第七位直选杀公式.txt"));
+    ASSERT_EQ(opened, QStringList{path});
+    const textfile::ReadResult read = textfile::readLines(path);
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.lines.size(), 6);
+    EXPECT_TRUE(read.lines[2].startsWith(QStringLiteral("[第七位直选杀]第七位码") +
+                                         QString(11, QChar(0x3000)) + QStringLiteral("连准：")));
+    EXPECT_TRUE(read.lines[3].startsWith(QStringLiteral("[第七位直选杀]第七位码+1") +
+                                         QString(9, QChar(0x3000)) + QStringLiteral("连准：")));
+    EXPECT_EQ(read.lines[5], formulaexport::separator(game(), 3));
+}
+
+TEST_F(formula_export_window, WorkbookAndRefusedIssue) {
+    open();
+    trigger("mnuExl");
+    const QString workbook = inFolder(QStringLiteral("gongshi.xlsx"));
+    EXPECT_TRUE(QFile::exists(workbook));
+    EXPECT_EQ(opened, QStringList{workbook});
+    EXPECT_TRUE(messages().empty());
+
+    control<QLineEdit>(QStringLiteral("Text1"))->setText(QStringLiteral("../x"));
+    click(button("Command11"));
+    click(button("Command20"));
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.txt")}), QStringList{});
+}
+
+// ---------------------------------------------------------------- choice and deletion
+
+using formula_choice_window = FormulaWindowTest;
+
+TEST_F(formula_choice_window, ClicksChooseAndMark) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 20);
+    openWindow();
+    addFormulas("Gongshi1D", {{true, "L7A", "a"}, {true, "L7A+10", "b"}, {true, "L6A", "c"}});
+    ASSERT_EQ(grid()->textMatrix(1, 4), grid()->textMatrix(2, 4));
+
+    clickFormulaCell(3, 1, Qt::LeftButton);
+    EXPECT_EQ(unchosen(), std::vector<int>{3});
+    EXPECT_FALSE(grid()->textMatrix(3, 4).isEmpty()) << "nothing is recomputed";
+    clickFormulaCell(3, 1, Qt::LeftButton);
+    EXPECT_TRUE(unchosen().empty());
+
+    clickFormulaCell(2, 4, Qt::LeftButton);
+    EXPECT_EQ(grid()->cellBackColor(1, 4), kGreen);
+    EXPECT_EQ(grid()->cellBackColor(2, 4), kGreen);
+    EXPECT_EQ(grid()->cellBackColor(3, 4),
+              grid()->textMatrix(3, 4) == grid()->textMatrix(1, 4) ? kGreen : kWhite);
+
+    clickFormulaCell(2, 3, Qt::RightButton);
+    EXPECT_EQ(window().clickedIdx(), 2);
+
+    click(button("Command5"));
+    EXPECT_EQ(unchosen(), (std::vector<int>{1, 2, 3}));
+    click(button("Command5"));
+    EXPECT_TRUE(unchosen().empty()) << "two inverts restore the choice";
+    click(button("Command5"));
+    click(button("Command8"));
+    EXPECT_TRUE(unchosen().empty());
+    EXPECT_EQ(button("Command5")->toolTip(), QStringLiteral("执行公式列表中序号为蓝色的公式"));
+}
+
+TEST_F(formula_choice_window, SingleDeletionsMoveOrKeepTheChoice) {
+    const struct {
+        const char* action;
+        std::vector<int> unchosen;
+    } cases[] = {{"mnuDelGS", {6}}, {"mnuDelLst", {7}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        useGame(tarvikProfile());
+        seedDraws(QStringLiteral("2016001"), 5);
+        openWindow();
+        addTen();
+        clickFormulaCell(7, 1, Qt::LeftButton);
+        ASSERT_EQ(unchosen(), std::vector<int>{7});
+        const int compactions = window().session().formulaDb().compactionCount();
+
+        clickFormulaCell(5, 1, Qt::RightButton);
+        ASSERT_EQ(window().clickedIdx(), 5);
+        trigger(c.action);
+
+        EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions + 1);
+        ASSERT_EQ(grid()->rows(), 10);
+        for (int r = 1; r <= 9; ++r) {
+            EXPECT_EQ(grid()->textMatrix(r, 10), QString::number(r));
+            EXPECT_EQ(grid()->textMatrix(r, 1), QStringLiteral("L7A+%1").arg(r < 5 ? r : r + 1));
+        }
+        EXPECT_EQ(unchosen(), c.unchosen);
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
+TEST_F(formula_choice_window, DeletionsByChoiceAskFirst) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 5);
+    openWindow();
+    addTen();
+    const int compactions = window().session().formulaDb().compactionCount();
+
+    // Nothing unchosen: nothing deleted, still compacted.
+    dialogs().answer(dlg::Answer::OK);
+    trigger("mnuDelNXzGS");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("确实要删除选未中的所有公式(公式列表序号灰色表示)吗?"));
+    EXPECT_EQ(messages()[0].title, QStringLiteral("删除公式"));
+    EXPECT_EQ(count("Gongshi1D"), 10);
+    EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions + 1);
+
+    clickFormulaCell(2, 1, Qt::LeftButton);
+    clickFormulaCell(4, 1, Qt::LeftButton);
+    dialogs().answer(dlg::Answer::Cancel);
+    trigger("mnuDelXzGS");
+    EXPECT_EQ(count("Gongshi1D"), 10);
+    EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions + 1);
+
+    dialogs().answer(dlg::Answer::OK);
+    trigger("mnuDelXzGS");
+    EXPECT_EQ(messages().back().text, QStringLiteral("确实要删除选中的所有公式(公式列表序号蓝色表示)吗?"));
+    ASSERT_EQ(grid()->rows(), 3);
+    EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("L7A+2"));
+    EXPECT_EQ(grid()->textMatrix(2, 1), QStringLiteral("L7A+4"));
+    EXPECT_EQ(grid()->textMatrix(2, 10), QStringLiteral("2"));
+    EXPECT_TRUE(unchosen().empty()) << "what is left is chosen";
+}
+
+TEST_F(formula_choice_window, ClearAllEmptiesEveryTableAndKeepsTheKind) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 5);
+    openWindow();
+    addFormulas("Gongshi1D", {{true, "L7A", "a"}, {false, "L7A", "b"}});
+    addFormulas("Gongshi7G", {{true, "L1A", "c"}});
+    click(control<QRadioButton>(QStringLiteral("optXing(2)")));
+    addFormulas("Gongshi2D", {{true, "L6A", "d"}, {true, "L5A", "e"}});
+    clickFormulaCell(2, 1, Qt::RightButton);
+    ASSERT_EQ(window().clickedIdx(), 2);
+
+    dialogs().answer(dlg::Answer::Cancel);
+    click(button("Command2"));
+    EXPECT_EQ(count("Gongshi2D"), 2);
+
+    dialogs().answer(dlg::Answer::OK);
+    click(button("Command2"));
+    EXPECT_EQ(messages().back().text, QStringLiteral("清空所有公式后将无法恢复，是否清空所有类别的公式？"));
+    EXPECT_EQ(messages().back().title, QStringLiteral("清空所有公式"));
+    for (const QString& t : game().formulaTables())
+        EXPECT_EQ(FormulaStore(db(), game()).count(t), 0) << t.toStdString();
+    EXPECT_EQ(window().session().kind().table, QStringLiteral("Gongshi2D"));
+    EXPECT_EQ(grid()->rows(), 1);
+
+    // A right click on the empty list: the delete items do nothing.
+    clickFormulaCell(0, 1, Qt::RightButton);
+    EXPECT_EQ(window().clickedIdx(), 0);
+    const int compactions = window().session().formulaDb().compactionCount();
+    trigger("mnuDelGS");
+    trigger("mnuDelLst");
+    EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions);
+}
+
+TEST_F(formula_choice_window, ManagementMenuItems) {
+    useGame(tarvikProfile());
+    openWindow();
+    auto* menu = control<QMenu>(QStringLiteral("mnuMang"));
+    ASSERT_NE(menu, nullptr);
+    QStringList names;
+    for (QAction* a : menu->actions())
+        names << a->objectName() + QLatin1Char(' ') + a->text();
+    EXPECT_EQ(names, (QStringList{"mnuExl 导出到EXCEL表格(&E)", "mnuCulate 查询该公式历史计算式(&U)",
+                                  "mnuDelGS 删除该公式(&D)", "mnuDelXzGS 删除选中所有公式(&C)",
+                                  "mnuDelLst 删除最后公式(&E)", "mnuDelNXzGS 删除未选中公式(&X)"}));
+}
+
+// ---------------------------------------------------------------- filter
+
+class FilterWindowTest : public FormulaWindowTest {
+protected:
+    // Clicks Command7; `act` runs on the shown filter window, which is then
+    // closed if `act` left it open.
+    void runFilter(const std::function<void(frmGSGuolv&)>& act) {
+        QTimer::singleShot(0, &window(), [&] {
+            auto* dialog = window().findChild<frmGSGuolv*>(QStringLiteral("frmGSGuolv"));
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->isVisible());
+            act(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        click(button("Command7"));
+    }
+    static formulafilter::Boxes boxesOf(frmGSGuolv& d) {
+        formulafilter::Boxes b;
+        for (int i = 0; i < 10; ++i)
+            b[size_t(i)] = d.findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i))->text();
+        return b;
+    }
+    static void confirm(frmGSGuolv& d) { d.findChild<QPushButton*>(QStringLiteral("Command1"))->click(); }
+};
+
+using formula_filter_window = FilterWindowTest;
+
+TEST_F(formula_filter_window, BoxesAsFilledDropNoneAndNoneChosenReadsTheStartValues) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 40);
+    openWindow();
+    addTen();
+    clickFormulaCell(3, 1, Qt::LeftButton);
+
+    formulafilter::Boxes filled;
+    runFilter([&](frmGSGuolv& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("公式过滤设置窗口"));
+        filled = boxesOf(d);
+        confirm(d);
+    });
+    EXPECT_EQ(messages().back().text, QStringLiteral("过滤后公式剩余9条"));
+    EXPECT_EQ(messages().back().title, QStringLiteral("公式过滤结果"));
+    EXPECT_EQ(unchosen(), std::vector<int>{3});
+    for (const QString& box : filled)
+        EXPECT_FALSE(box.isEmpty());
+
+    // Closing the window filters nothing.
+    runFilter([](frmGSGuolv&) {});
+    EXPECT_EQ(messages().size(), 1u);
+
+    clickFormulaCell(3, 1, Qt::LeftButton);
+    click(button("Command5"));
+    ASSERT_EQ(unchosen().size(), 10u);
+    runFilter([&](frmGSGuolv& d) {
+        EXPECT_EQ(boxesOf(d),
+                  (formulafilter::Boxes{"100", "0", "32767", "0", "32767", "0", "32767", "0", "32767", "0"}));
+        confirm(d);
+    });
+    EXPECT_EQ(messages().back().text, QStringLiteral("过滤后公式剩余0条"));
+    EXPECT_TRUE(button("Command22")->isEnabled()) << "the search stays open to the user";
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+// Kosmar's main window: the choice of official game in the settings menu,
+// which follows the stored "GsZl" and changes nothing but the pages of the
+// next online update; the refusal of the short issue form; the update from
+// the chosen game's pages, with the choice within reach while a page loads;
+// and the program's main work end to end.
+#include "support/LoopbackServer.h"
+#include "support/drawPage.h"
+#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mouse.h"
+#include "support/ui_searchStep.h"
+
+#include "formulas/formulaStore.h"
+#include "games/registry.h"
+#include "history/onlineUpdate.h"
+#include "platform/widgets/flexGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class KosmarWindowTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.ok());
+        useGame(kosmarProfile());
+    }
+    frmMain& open() {
+        frmMain& w = openWindow();
+        w.setOnlineClock(2018, 2000ms);
+        return w;
+    }
+    QAction* gameItem(int i) { return control<QAction>(QStringLiteral("mnu3D(%1)").arg(i)); }
+    QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
+    // The ticks of mnu3D(0) and mnu3D(1), e.g. "10".
+    std::string ticks() {
+        return std::string(gameItem(0)->isChecked() ? "1" : "0") + (gameItem(1)->isChecked() ? "1" : "0");
+    }
+    // A history ending with the year's last draw, 2015358 on 2015-12-31.
+    void seedYearEnd() {
+        seedDraw(QStringLiteral("2015357"), {5, 0, 9}, QDate(2015, 12, 30));
+        seedDraw(QStringLiteral("2015358"), {9, 0, 5}, QDate(2015, 12, 31));
+    }
+    void serveYear(const QString& target, int year, int first, int last,
+                   std::chrono::milliseconds delay = 0ms) {
+        LoopbackServer::Response page =
+            LoopbackServer::Response::page(threeDigitPage(yearDraws(year, first, last, 3)));
+        page.delay = delay;
+        server.serve(target, page);
+    }
+    // Presses and releases the mouse over the action's item in `menu`.
+    static void clickMenuItem(QMenu* menu, QAction* action) {
+        clickAt(menu, menu->actionGeometry(action).center());
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(KosmarWindowTest, MenuFollowsTheStoredGame) {
+    const struct {
+        const char* stored; // nullptr: absent
+        const char* ticks;
+        const char* storedAfter;
+    } cases[] = {
+        {nullptr, "10", "53"},
+        {"3", "01", "3"},
+        {"7", "00", "7"},
+        {"abc", "10", "53"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "absent");
+        useGame(kosmarProfile());
+        if (c.stored) writeSetting(QStringLiteral("GsZl"), QString::fromLatin1(c.stored));
+        open();
+        EXPECT_EQ(ticks(), c.ticks);
+        EXPECT_EQ(readSetting(QStringLiteral("GsZl")).toStdString(), c.storedAfter);
+        clearSettings();
+    }
+    // The submenu is item 6 of the settings menu, between the years and the restore.
+    auto* setup = control<QMenu>(QStringLiteral("mnuSetup"));
+    const QList<QAction*> items = setup->actions();
+    ASSERT_EQ(items.size(), 8);
+    EXPECT_EQ(items[5]->objectName(), QStringLiteral("mnuSetDay"));
+    ASSERT_NE(items[6]->menu(), nullptr);
+    EXPECT_EQ(items[6]->menu()->objectName(), QStringLiteral("mnuCaizhong"));
+    EXPECT_EQ(items[6]->text(), QStringLiteral("彩种选择"));
+    EXPECT_EQ(items[7]->objectName(), QStringLiteral("meuHfmr"));
+    EXPECT_EQ(gameItem(0)->text(), QStringLiteral("福彩3D"));
+    EXPECT_EQ(gameItem(1)->text(), QStringLiteral("体彩排列3"));
+    EXPECT_EQ(gameItem(0)->parent(), items[6]->menu());
+}
+
+TEST_F(KosmarWindowTest, GamesOfOneOfficialGameHaveNoChoice) {
+    useGame(tarvikProfile());
+    openWindow();
+    EXPECT_EQ(window().findChild<QMenu*>(QStringLiteral("mnuCaizhong")), nullptr);
+    EXPECT_EQ(window().findChild<QAction*>(QStringLiteral("mnu3D(0)")), nullptr);
+}
+
+TEST_F(KosmarWindowTest, ClickTicksTheClickedItemOnlyAndStoresIt) {
+    frmMain& w = open();
+    for (int i : {0, 1, 1, 0}) {
+        SCOPED_TRACE(i);
+        // Written again even when the item was ticked already.
+        writeSetting(QStringLiteral("GsZl"), QStringLiteral("x"));
+        gameItem(i)->trigger();
+        EXPECT_EQ(ticks(), i == 0 ? "10" : "01");
+        EXPECT_EQ(readSetting(QStringLiteral("GsZl")), i == 0 ? QStringLiteral("53") : QStringLiteral("3"));
+        EXPECT_EQ(w.session().settings().lotteryKind, i == 0 ? 53 : 3);
+    }
+}
+
+TEST_F(KosmarWindowTest, ChoiceRefreshesNothing) {
+    seedYearEnd();
+    frmMain& w = open();
+    ASSERT_EQ(edit("Text1")->text(), QStringLiteral("2016001"));
+    ASSERT_EQ(edit("Text3")->text(), QStringLiteral("2015358"));
+    const QString lishi = lishiState();
+    const int verifications = w.session().verificationCount();
+    edit("Text1")->setText(QStringLiteral("2016123"));
+
+    gameItem(1)->trigger();
+    EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016123"));
+    EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2015358"));
+    EXPECT_EQ(lishiState(), lishi);
+    EXPECT_EQ(w.session().verificationCount(), verifications);
+    EXPECT_TRUE(dialogs().prompts().empty());
+
+    // The next refresh proposes the one issue form whatever the game.
+    control<QRadioButton>(QStringLiteral("optXing(2)"))->click();
+    QApplication::processEvents();
+    EXPECT_GT(w.session().verificationCount(), verifications);
+    EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016001"));
+    EXPECT_EQ(lishiState(), lishi);
+}
+
+TEST_F(KosmarWindowTest, ShortIssueIsRefusedWithTheFormToType) {
+    seedYearEnd();
+    writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
+    open();
+    const QString lishi = lishiState();
+    edit("Text1")->setText(QStringLiteral("16001"));
+    edit("Text4")->setText(QStringLiteral("2016-01-01"));
+    focus(edit("txtIpt(1)"));
+    typeText(QStringLiteral("055"));
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    EXPECT_TRUE(dialogs().prompts()[0].text.contains(QStringLiteral("2016001")))
+        << dialogs().prompts()[0].text.toStdString();
+    EXPECT_EQ(lishiState(), lishi);
+    EXPECT_EQ(focused(), edit("Text1"));
+}
+
+TEST_F(KosmarWindowTest, StoredKindOfNeitherGameReadsThePailie3Pages) {
+    writeSetting(QStringLiteral("GsZl"), QStringLiteral("7"));
+    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+    writeSetting(kResultsAddressKey, server.address());
+    for (int y = 2016; y <= 2018; ++y)
+        serveYear(pailie3Target(y), y, 1, 2);
+    open();
+    dialogs().answer(dlg::Answer::OK);
+    click(button("Command21"));
+    EXPECT_EQ(server.requests(),
+              (QStringList{pailie3Target(2016), pailie3Target(2017), pailie3Target(2018)}));
+    EXPECT_EQ(storedIssues().size(), 6);
+    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("7"));
+    EXPECT_EQ(ticks(), "00");
+}
+
+// The update reads the game once, when it starts: a choice made through the
+// menu while a page is held back serves the next update.
+TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach) {
+    writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
+    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+    writeSetting(kResultsAddressKey, server.address());
+    serveYear(pailie3Target(2016), 2016, 1, 5);
+    serveYear(pailie3Target(2017), 2017, 1, 4, 600ms);
+    serveYear(pailie3Target(2018), 2018, 1, 3);
+    frmMain& w = open();
+    auto* setup = control<QMenu>(QStringLiteral("mnuSetup"));
+    auto* games = control<QMenu>(QStringLiteral("mnuCaizhong"));
+    QLineEdit* box = edit("txtIpt(1)");
+
+    bool chosen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (chosen || !server.requests().contains(pailie3Target(2017))) return;
+        chosen = true;
+        // Every other item of the menu waits for the update.
+        EXPECT_FALSE(control<QAction>(QStringLiteral("mnuZqlJq"))->isEnabled());
+        EXPECT_FALSE(control<QAction>(QStringLiteral("meuHfmr"))->isEnabled());
+        EXPECT_TRUE(games->menuAction()->isEnabled());
+        // The entry row takes no input meanwhile.
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QApplication::sendEvent(box, &key);
+        // Command9 pops the menu up; the game is chosen with the mouse.
+        QPushButton* setupButton = button("Command9");
+        clickAt(setupButton, setupButton->rect().center());
+        EXPECT_TRUE(setup->isVisible());
+        games->popup(setup->mapToGlobal(setup->actionGeometry(games->menuAction()).topRight()));
+        QApplication::processEvents();
+        clickMenuItem(games, gameItem(0));
+        EXPECT_EQ(ticks(), "10");
+        EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("53"));
+    });
+    poll.start(10);
+    dialogs().answer(dlg::Answer::OK);
+    click(button("Command21"));
+    poll.stop();
+
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(server.requests(),
+              (QStringList{pailie3Target(2016), pailie3Target(2017), pailie3Target(2018)}));
+    EXPECT_EQ(storedIssues(),
+              (QStringList{"2016001", "2016002", "2016003", "2016004", "2016005", "2017001", "2017002",
+                           "2017003", "2017004", "2018001", "2018002", "2018003"}));
+    FlexGrid* grid = historyGrid();
+    ASSERT_EQ(grid->rows(), 13);
+    EXPECT_EQ(grid->textMatrix(12, 0), QStringLiteral("2018003"));
+    const std::vector<int> newest = digitsOf(QStringLiteral("2018003"), 3);
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(grid->textMatrix(12, c), QString::number(newest[size_t(c - 1)]));
+    EXPECT_EQ(w.session().prevDraw(), newest);
+    EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2018003"));
+    EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018004"));
+    EXPECT_EQ(dialogs().prompts().size(), 2u) << "the question and the closing counts only";
+    EXPECT_TRUE(control<QAction>(QStringLiteral("mnuZqlJq"))->isEnabled());
+    EXPECT_TRUE(control<QAction>(QStringLiteral("meuHfmr"))->isEnabled());
+
+    // The next update reads the game chosen meanwhile.
+    serveYear(fucai3dTarget(2018), 2018, 1, 5);
+    dialogs().answer(dlg::Answer::OK);
+    click(button("Command21"));
+    EXPECT_EQ(server.requests().last(), fucai3dTarget(2018));
+    EXPECT_EQ(storedIssues().last(), QStringLiteral("2018005"));
+}
+
+// Typed draws older than the kept years go with the update: the question
+// says how many and up to which issue, the end how many draws came and
+// went, and the date box follows the newest draw for the next typed one.
+TEST_F(KosmarWindowTest, UpdatePurgingTypedDrawsSaysSoBeforeAndAfter) {
+    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+    writeSetting(kResultsAddressKey, server.address());
+    for (int n = 1; n <= 9; ++n)
+        seedDraw(QStringLiteral("2015%1").arg(n, 3, 10, QLatin1Char('0')), {n, 1, 2}, QDate(2015, 3, n));
+    for (int y = 2016; y <= 2018; ++y)
+        serveYear(fucai3dTarget(y), y, 1, 3);
+    open();
+    const QString purge =
+        QStringLiteral("这次更新将删除 2016 年以前的全部 9 期历史号码（到第 2015009 期为止）。");
+
+    dialogs().answer(dlg::Answer::Cancel);
+    click(button("Command21"));
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    EXPECT_TRUE(dialogs().prompts()[0].text.startsWith(onlineUpdateQuestion()));
+    EXPECT_TRUE(dialogs().prompts()[0].text.contains(purge)) << dialogs().prompts()[0].text.toStdString();
+    EXPECT_EQ(storedIssues().size(), 9);
+
+    dialogs().answer(dlg::Answer::OK);
+    click(button("Command21"));
+    ASSERT_EQ(dialogs().prompts().size(), 3u);
+    EXPECT_TRUE(dialogs().prompts()[1].text.contains(purge));
+    EXPECT_EQ(dialogs().prompts()[2].text, QStringLiteral("本次更新新增 9 期历史号码，删除 9 期历史号码。"));
+    EXPECT_EQ(storedIssues(), (QStringList{"2016001", "2016002", "2016003", "2017001", "2017002", "2017003",
+                                           "2018001", "2018002", "2018003"}));
+
+    // The newest draw came on 2018-01-03.
+    EXPECT_EQ(edit("Text4")->text(), QStringLiteral("2018-01-04"));
+    focus(edit("txtIpt(1)"));
+    typeText(QStringLiteral("123"));
+    const History& h = window().session().historyByIssue();
+    ASSERT_EQ(h.issues().last(), QStringLiteral("2018004"));
+    EXPECT_EQ(QDate(h.value(h.count() - 1, QStringLiteral("NF")),
+                    h.value(h.count() - 1, QStringLiteral("YF")),
+                    h.value(h.count() - 1, QStringLiteral("RQ"))),
+              QDate(2018, 1, 4));
+}
+
+// The program's main work over a fresh program folder, by control names:
+// update, a typed draw with the proposed issue, a typed formula and its rate.
+using kosmar_complete = KosmarWindowTest;
+
+TEST_F(kosmar_complete, UpdateTypeAndVerify) {
+    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+    for (int y = 2016; y <= 2017; ++y)
+        serveYear(fucai3dTarget(y), y, 1, 358);
+    serveYear(fucai3dTarget(2018), 2018, 1, 40);
+    frmMain& w = open();
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().type(server.address());
+    click(button("Command21"));
+    ASSERT_EQ(storedIssues().size(), 358 * 2 + 40);
+    EXPECT_EQ(historyGrid()->rows(), 358 * 2 + 41);
+    ASSERT_EQ(edit("Text1")->text(), QStringLiteral("2018041"));
+
+    edit("Text4")->setText(QStringLiteral("2018-02-10"));
+    focus(edit("txtIpt(1)"));
+    typeText(QStringLiteral("055"));
+    EXPECT_EQ(dialogs().prompts().size(), 3u) << "the question, the address and the closing counts only";
+    EXPECT_EQ(storedIssues().last(), QStringLiteral("2018041"));
+    EXPECT_EQ(
+        w.session().historyByIssue().value(w.session().historyByIssue().count() - 1, QStringLiteral("L2P")),
+        5);
+    EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018042"));
+
+    control<QLineEdit>(QStringLiteral("Text2"))
+        ->setText(QStringLiteral("百位码+十位邻号和-1=下期杀个位单选"));
+    click(button("Command1"));
+    EXPECT_EQ(dialogs().prompts().size(), 3u);
+    const std::vector<FormulaRecord> stored =
+        FormulaStore(w.session().formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1D"), true);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].gongshi, QStringLiteral("L1A+L2P-1"));
+    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    ASSERT_EQ(formulas->rows(), 2);
+    EXPECT_TRUE(
+        formulas->textMatrix(1, 5).contains(QRegularExpression(QStringLiteral("^[0-9.]+% \\(\\d+/\\d+\\)$"))))
+        << formulas->textMatrix(1, 5).toStdString();
+    // On the newest draw 0 5 5 the formula gives 0 + 5 - 1.
+    EXPECT_EQ(formulas->textMatrix(1, 4), QStringLiteral("4"));
+
+    // The chosen formula's kill vote for the next draw, ranked by position.
+    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
+    click(button("Command23"));
+    const std::vector<int>& kills = w.session().voteTallies().at(1).err;
+    for (int n = 0; n <= 9; ++n)
+        EXPECT_EQ(kills.at(size_t(n)), n == 4 ? 1 : 0) << n;
+    EXPECT_EQ(dialogs().prompts().size(), 3u);
+
+    // A search of the first kind, stopped by hand, its finds stored after the typed formula.
+    const SearchStep step = searchAndStore(w, button("Command22"));
+    ASSERT_TRUE(step.opened);
+    EXPECT_GT(step.tested, 0);
+    EXPECT_GT(step.found, 0);
+    EXPECT_EQ(step.foundAfter, 0);
+    ASSERT_EQ(dialogs().prompts().size(), 4u);
+    EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("公式追加完毕！"));
+    const FormulaStore tables(w.session().formulaDb().db(), game());
+    EXPECT_GT(tables.count(QStringLiteral("Gongshi1D")), 1);
+    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1D"))[0].gongshi, QStringLiteral("L1A+L2P-1"));
+}
+
+} // namespace

@@ -1,0 +1,260 @@
+// The online history update from the main window: the question, the results
+// address asked once and kept, the refresh at the end, and the window while
+// a page loads: busy pointer, events served, input and a second start held
+// back, one message at the end.
+#include "support/LoopbackServer.h"
+#include "support/drawPage.h"
+#include "support/ui_MainWindowFixture.h"
+
+#include "app/sharedState.h"
+#include "games/registry.h"
+#include "history/onlineUpdate.h"
+#include "platform/settings.h"
+#include "platform/widgets/flexGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString target(int year) {
+    const QString y = QString::number(year);
+    return QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span=") + y +
+           QStringLiteral("001_") + y + QStringLiteral("365");
+}
+
+// The main window beside a results server, its clock in 2018.
+class OnlineWindowTest : public MainWindowFixture {
+protected:
+    frmMain& open() {
+        frmMain& w = openWindow();
+        w.setOnlineClock(2018, 1000ms);
+        return w;
+    }
+    QPushButton* command21() { return control<QPushButton>(QStringLiteral("Command21")); }
+
+    LoopbackServer server;
+};
+
+class frmMainOnlineTest : public OnlineWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.ok());
+        useGame(tarvikProfile());
+        seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
+        server.serve(target(2018), LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 50, 7))));
+    }
+    std::string lastIssue() { return storedIssues().last().toStdString(); }
+};
+
+TEST_F(frmMainOnlineTest, CancelAtTheQuestionSendsNoRequest) {
+    writeSetting(kResultsAddressKey, server.address());
+    open();
+    QPushButton* button = command21();
+    EXPECT_EQ(button->text(), QStringLiteral("开奖历史在线更新(&O)"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("从官方服务器更新历史号码"));
+    dialogs().answer(dlg::Answer::Cancel);
+    click(button);
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    const dlg::Prompt& question = dialogs().prompts()[0];
+    EXPECT_EQ(question.text, onlineUpdateQuestion());
+    EXPECT_EQ(question.title, QStringLiteral("在线更新"));
+    EXPECT_EQ(question.buttons, dlg::Buttons::OKCancel);
+    EXPECT_EQ(question.icon, dlg::Icon::Question);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(lastIssue(), "2018045");
+}
+
+TEST_F(frmMainOnlineTest, AsksForTheAddressOnceThenUpdatesAndRefreshes) {
+    frmMain& w = open();
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().type(server.address() + QLatin1Char('/'));
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 3u);
+    EXPECT_EQ(dialogs().prompts()[1].kind, dlg::Prompt::Input);
+    EXPECT_EQ(dialogs().prompts()[1].text, resultsAddressPrompt());
+    EXPECT_EQ(readSetting(kResultsAddressKey), server.address() + QLatin1Char('/'));
+    EXPECT_EQ(server.requests(), QStringList{target(2018)});
+    EXPECT_EQ(lastIssue(), "2018050");
+    EXPECT_EQ(w.session().historyByIssue().count(), 50);
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("2018050"));
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("2018051"));
+    // The end says what came; the date box follows the newest draw, the 50th day.
+    EXPECT_EQ(dialogs().prompts()[2].text, QStringLiteral("本次更新新增 5 期历史号码，删除 0 期历史号码。"));
+    EXPECT_EQ(dialogs().prompts()[2].icon, dlg::Icon::Information);
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text4"))->text(),
+              QDate(2018, 2, 19).addDays(game().drawStepDays).toString(Qt::ISODate));
+
+    // The address is kept: the second update asks only the question, and
+    // says that nothing new came.
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 5u);
+    EXPECT_EQ(dialogs().prompts()[3].kind, dlg::Prompt::Message);
+    EXPECT_EQ(dialogs().prompts()[4].text,
+              QStringLiteral("没有读到新的开奖号码。\n本次更新新增 0 期历史号码，删除 0 期历史号码。"));
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(frmMainOnlineTest, NoAddressNoUpdate) {
+    const struct {
+        const char* name;
+        std::optional<QString> answer;
+        bool message;
+    } cases[] = {
+        {"cancel", std::nullopt, false},
+        {"empty", QString(), false},
+        {"no scheme", QStringLiteral("www.example.com"), true},
+        {"other scheme", QStringLiteral("ftp://127.0.0.1/"), true},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = dialogs().prompts().size();
+        dialogs().answer(dlg::Answer::OK);
+        dialogs().push(dlg::Reply{dlg::Answer::OK, c.answer});
+        click(command21());
+        ASSERT_EQ(dialogs().prompts().size(), before + (c.message ? 3 : 2));
+        if (c.message) {
+            EXPECT_TRUE(dialogs().prompts().back().text.contains(QStringLiteral("http://")));
+        }
+        EXPECT_EQ(readSetting(kResultsAddressKey), QString());
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(lastIssue(), "2018045");
+}
+
+TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
+    server.serve(target(2018), LoopbackServer::Response::none());
+    writeSetting(kResultsAddressKey, server.address());
+    open();
+    QLineEdit* box = control<QLineEdit>(QStringLiteral("txtIpt(1)"));
+    bool ranDuringLoad = false;
+    QTimer::singleShot(200ms, [&] {
+        ranDuringLoad = true;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        command21()->click();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QApplication::sendEvent(box, &key);
+    });
+    click(command21());
+    EXPECT_TRUE(ranDuringLoad);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(server.requests().size(), 1);
+    // The question, then the one message, naming the year.
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    EXPECT_TRUE(dialogs().prompts()[1].text.contains(QStringLiteral("2018")))
+        << dialogs().prompts()[1].text.toStdString();
+    EXPECT_EQ(lastIssue(), "2018045");
+}
+
+// Varnel's button runs the same update over its own pages and settings.
+class frmMainVarnelOnlineTest : public OnlineWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.ok());
+        useGame(varnelProfile());
+        for (const PageDraw& d : yearDraws(2018, 1, 45, game()))
+            seedDraw(d.issue, d.digits, d.date);
+        serveYear(LoopbackServer::Response{});
+    }
+    // The 2018 page, serials 1 to 50, answered as `response` says.
+    void serveYear(LoopbackServer::Response response) {
+        response.body = drawPage(yearDraws(2018, 1, 50, game()), 2);
+        server.serve(varnelTarget(2018), response);
+    }
+    QString text(const char* box) { return control<QLineEdit>(QString::fromLatin1(box))->text(); }
+};
+
+TEST_F(frmMainVarnelOnlineTest, CaptionQuestionAndCancel) {
+    writeSetting(kResultsAddressKey, server.address());
+    open();
+    EXPECT_EQ(command21()->text(), QStringLiteral("开奖历史号在线更新(&O)"));
+    EXPECT_EQ(command21()->toolTip(), QStringLiteral("从官方服务器更新历史号码"));
+    dialogs().answer(dlg::Answer::Cancel);
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    EXPECT_EQ(dialogs().prompts()[0].text, onlineUpdateQuestion());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(storedIssues().size(), 45);
+}
+
+TEST_F(frmMainVarnelOnlineTest, AddressIsAskedAndKeptUnderTheGamesName) {
+    open();
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().type(server.address());
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 3u);
+    EXPECT_EQ(dialogs().prompts()[1].text, resultsAddressPrompt());
+    EXPECT_EQ(SettingsStore(QStringLiteral("VIZIV")).text(kIniSetting, QStringLiteral("LsUrl"), QString()),
+              server.address());
+    EXPECT_EQ(server.requests(), QStringList{varnelTarget(2018)});
+    EXPECT_EQ(storedIssues().last(), QStringLiteral("2018050"));
+}
+
+// The deletion compacts the database under the window; the update then
+// stores over the new file, and the grid and both issue boxes follow.
+TEST_F(frmMainVarnelOnlineTest, UpdateAfterACompactionStoresAndShowsItsDraws) {
+    writeSetting(kResultsAddressKey, server.address());
+    frmMain& w = open();
+    dialogs().type(QStringLiteral("3"));
+    control<QAction>(QStringLiteral("mnuEszhzd"))->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(lishiState(), QStringLiteral("42 2018042"));
+    ASSERT_EQ(w.session().formulaDb().compactionCount(), 1);
+
+    dialogs().answer(dlg::Answer::OK);
+    click(command21());
+    EXPECT_EQ(dialogs().prompts().back().text,
+              QStringLiteral("本次更新新增 8 期历史号码，删除 0 期历史号码。"));
+    EXPECT_EQ(lishiState(), QStringLiteral("50 2018050"));
+    FlexGrid* grid = historyGrid();
+    EXPECT_EQ(grid->textMatrix(grid->rows() - 1, 0), QStringLiteral("2018050"));
+    EXPECT_EQ(grid->textMatrix(grid->rows() - 8, 0), QStringLiteral("2018043"));
+    EXPECT_EQ(text("Text3"), QStringLiteral("2018050"));
+    EXPECT_EQ(text("Text1"), QStringLiteral("2018051"));
+}
+
+TEST_F(frmMainVarnelOnlineTest, WindowRepaintsDuringASlowPageAndIgnoresASecondStart) {
+    LoopbackServer::Response slow;
+    slow.delay = 600ms;
+    serveYear(slow);
+    writeSetting(kResultsAddressKey, server.address());
+    frmMain& w = open();
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } counter(&paints);
+    w.installEventFilter(&counter);
+    bool busy = false;
+    QTimer::singleShot(200ms, [&] {
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        paints = 0;
+        w.update();
+        command21()->click();
+    });
+    int paintsDuringLoad = -1;
+    QTimer::singleShot(400ms, [&] { paintsDuringLoad = paints; });
+    dialogs().answer(dlg::Answer::OK);
+    click(command21());
+    w.removeEventFilter(&counter);
+    EXPECT_TRUE(busy);
+    EXPECT_GT(paintsDuringLoad, 0);
+    EXPECT_EQ(server.requests().size(), 1);
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    EXPECT_EQ(storedIssues().last(), QStringLiteral("2018050"));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// Every window of the programs on the smallest screen they are laid out for,
+// 1366 x 768: each opens inside the screen's available area and can be
+// resized, its grid columns hold their texts whole, and the main window's
+// formula grid shows a good many formulas, every column of them, and takes
+// the room the window gains.
+#include "support/programFeatures.h"
+#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mouse.h"
+
+#include "platform/widgets/flexGrid.h"
+#include "ui/results/frmErrarr.h"
+#include "ui/results/frmErrarrLei.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+std::string text(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+class WindowsOnScreen : public MainWindowFixture {
+protected:
+    ~WindowsOnScreen() override { m_modal.stop(); }
+
+    // Runs `action` on the next modal window as soon as it shows.
+    void onNextModal(std::function<void(QWidget*)> action) {
+        m_modal.disconnect();
+        m_modal.setInterval(5);
+        QObject::connect(&m_modal, &QTimer::timeout, [this, action] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                m_modal.stop();
+                action(w);
+            }
+        });
+        m_modal.start();
+    }
+
+    // Every column shown is at least as wide as each of its texts and their margins.
+    static void expectTextsWhole(FlexGrid* grid) {
+        const int rows = std::min(grid->rows(), 200);
+        for (int c = 0; c < grid->cols(); ++c) {
+            const bool fixed = c < grid->fixedCols();
+            const int width = fixed ? grid->verticalHeader()->width() : grid->columnWidth(c);
+            if (width == 0 || (fixed && grid->fixedCols() != 1)) continue;
+            for (int r = 0; r < rows; ++r) {
+                const QFontMetrics metrics = r < grid->fixedRows() ? grid->horizontalHeader()->fontMetrics()
+                                             : fixed               ? grid->verticalHeader()->fontMetrics()
+                                                                   : grid->fontMetrics();
+                const QString cell = grid->textMatrix(r, c);
+                EXPECT_GE(width, metrics.horizontalAdvance(cell) + 6)
+                    << grid->objectName().toStdString() << " cell " << r << "," << c << " "
+                    << cell.toStdString();
+            }
+        }
+    }
+
+    // The frame inside the screen's available area; resizable; grids whole.
+    static void expectOnScreen(QWidget* w) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        QApplication::processEvents();
+        const QRect area = w->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(w->frameGeometry()))
+            << text(w->frameGeometry()) << " outside " << text(area);
+        EXPECT_NE(w->minimumSize(), w->maximumSize()) << "not resizable";
+        for (FlexGrid* g : w->findChildren<FlexGrid*>())
+            if (g->isVisible()) expectTextsWhole(g);
+    }
+
+    void calculate() { click(control<QPushButton>(QStringLiteral("Command23"))); }
+    // The best-formula settings, themselves on screen, confirmed.
+    void confirmSettingsOnScreen() {
+        onNextModal([](QWidget* w) {
+            expectOnScreen(w);
+            w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        });
+    }
+    // The modal window the next click opens, checked, then closed.
+    void checkNextModal() {
+        onNextModal([this](QWidget* w) {
+            expectOnScreen(w);
+            ++m_modalsChecked;
+            w->close();
+        });
+    }
+
+    int m_modalsChecked = 0;
+
+private:
+    QTimer m_modal;
+};
+
+using EveryWindow = PerProgram<WindowsOnScreen>;
+
+TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1366, 768));
+    seedDraws(QStringLiteral("2016001"), 60);
+    const QString table = game().kindTable(game().startPosition, game().startDirect);
+    for (int i = 0; i < 20; ++i)
+        seedFormula(table, true, QStringLiteral("L1A*%1+L2A*%2").arg(i + 1).arg(i % 3));
+    frmMain& w = openWindow();
+    expectOnScreen(&w);
+
+    // At its default size the formula grid shows a good many rows and every column.
+    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    const int firstShown = formulas->rowAt(0);
+    const int lastShown = formulas->rowAt(formulas->viewport()->height() - 1);
+    EXPECT_GT(lastShown - firstShown + 1, 10) << "formula rows in view";
+    EXPECT_LE(formulas->fullWidth(), formulas->width()) << "every formula column in view";
+
+    // It grows with the window.
+    const QSize defaultSize = w.size();
+    w.resize(w.size() - QSize(200, 150));
+    QApplication::processEvents();
+    const QSize smaller = formulas->size();
+    w.resize(defaultSize);
+    QApplication::processEvents();
+    EXPECT_GT(formulas->width(), smaller.width());
+    EXPECT_GT(formulas->height(), smaller.height());
+
+    // The windows placed over the main window come inside the screen wherever it stands.
+    w.resize(w.minimumSizeHint().width(), 550);
+    QApplication::processEvents();
+    const QRect area = w.screen()->availableGeometry();
+    w.move(area.right() + 1 - w.frameGeometry().width(), area.bottom() + 1 - w.frameGeometry().height());
+
+    click(control<QPushButton>(QStringLiteral("Command4"))); // the parameter window
+    clickCell(formulas, 1, 2, Qt::RightButton);
+    if (auto* menu = w.findChild<QMenu*>(QStringLiteral("mnuMang")); menu && menu->isVisible()) menu->close();
+    control<QAction>(QStringLiteral("mnuCulate"))->trigger(); // the calculation steps
+    dialogs().answer(dlg::Answer::OK);
+    click(control<QPushButton>(QStringLiteral("Command12"))); // the past-results list
+    confirmSettingsOnScreen();
+    calculate(); // the ranking of the best formulas
+    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
+    calculate(); // the ranking of the chosen formulas, with its detailed list
+    QWidget* ranking = w.findChild<frmErrarrLei*>();
+    if (!ranking) ranking = w.findChild<frmErrarr*>();
+    ASSERT_NE(ranking, nullptr);
+    checkNextModal();
+    click(ranking->findChild<QPushButton*>(QStringLiteral("Command2")));
+    checkNextModal();
+    click(control<QPushButton>(QStringLiteral("Command7"))); // the formula filter
+    checkNextModal();
+    click(control<QPushButton>(QStringLiteral("Command22"))); // the formula search
+    EXPECT_EQ(m_modalsChecked, 3);
+    QStringList expected{"frmErrarrLei", "frmGsbz", "frmLslb", "frmMain", "frmShuoming"};
+    // A group kind's ranking has a window of its own, unless its votes stand
+    // at the kind's position in the ranking window.
+    for (int k = 1; k <= game().kindOptions(); ++k) {
+        if (!game().kindOf(k, false)) continue;
+        click(control<QRadioButton>(QStringLiteral("optXing(%1)").arg(k)));
+        click(control<QRadioButton>(QStringLiteral("opTDG(1)")));
+        calculate();
+        if (!game().singleVotesAtPosition) expected << QStringLiteral("frmErrarr");
+        break;
+    }
+
+    QStringList shown;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || qobject_cast<QMenu*>(top)) continue;
+        shown << top->objectName();
+        expectOnScreen(top);
+    }
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+}
+INSTANTIATE_TEST_SUITE_P(Programs, EveryWindow, ::testing::ValuesIn(programsWith(WindowFeature::Startup)),
+                         programTestName);
+
+} // namespace
