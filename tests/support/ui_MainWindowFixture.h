@@ -102,7 +102,7 @@ private:
 };
 
 // A window test run once for each program name its instantiation lists (see
-// programFeatures.h): the program's game is chosen before the test's body.
+// registeredPrograms.h): the program's game is chosen before the test's body.
 template <class Fixture>
 class PerProgram : public Fixture, public ::testing::WithParamInterface<std::string> {
 protected:

@@ -3,7 +3,7 @@
 // detailed-list button, the best-formula settings are asked for modally, and
 // a past issue that is not stored changes nothing.
 #include "support/formulaRows.h"
-#include "support/programFeatures.h"
+#include "support/registeredPrograms.h"
 #include "support/ui_MainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/votesOf.h"
@@ -125,7 +125,7 @@ TEST_P(CalculateWindow, RankingShowsTheChosenFormulasVote) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(Programs, CalculateWindow,
-                         ::testing::ValuesIn(programsWith(WindowFeature::Calculate)), programTestName);
+                         ::testing::ValuesIn(registeredPrograms()), programTestName);
 
 // ---------------------------------------------------------------- one program
 

@@ -2,7 +2,7 @@
 // text import with its question, the exports and the files they open, the
 // choice and deletion of formulas through the grid and its menu, and the
 // filter window.
-#include "support/programFeatures.h"
+#include "support/registeredPrograms.h"
 #include "support/ui_MainWindowFixture.h"
 #include "support/ui_mouse.h"
 
@@ -153,7 +153,7 @@ TEST_P(TypedFormulaWindow, IsStoredAndVerifiedWithItsRate) {
     EXPECT_EQ(grid()->textMatrix(1, 4), QString::number(*next));
 }
 INSTANTIATE_TEST_SUITE_P(Programs, TypedFormulaWindow,
-                         ::testing::ValuesIn(programsWith(WindowFeature::TypedFormula)), programTestName);
+                         ::testing::ValuesIn(registeredPrograms()), programTestName);
 
 // ---------------------------------------------------------------- import
 

@@ -1,7 +1,7 @@
 // The main window driven by its controls: start-up from the settings, a draw
 // typed digit by digit, the refused entries, the choice of position and play
 // with its bold blue columns, and the history grid's scrolling and clicks.
-#include "support/programFeatures.h"
+#include "support/registeredPrograms.h"
 #include "support/ui_MainWindowFixture.h"
 
 #include "games/registry.h"
@@ -78,7 +78,7 @@ TEST_P(StartupWindow, StartsWithoutSettingsOnTheDefaults) {
     EXPECT_EQ(edit("Text1")->text(), game().startIssue);
     EXPECT_TRUE(dialogs().prompts().empty());
 }
-INSTANTIATE_TEST_SUITE_P(Programs, StartupWindow, ::testing::ValuesIn(programsWith(WindowFeature::Startup)),
+INSTANTIATE_TEST_SUITE_P(Programs, StartupWindow, ::testing::ValuesIn(registeredPrograms()),
                          programTestName);
 
 using TypedDrawWindow = PerProgram<frmMainTest>;
@@ -125,7 +125,7 @@ TEST_P(TypedDrawWindow, IsStoredAndTheRowMovesOn) {
         EXPECT_EQ(box(i)->text(), QString()) << "box " << i;
 }
 INSTANTIATE_TEST_SUITE_P(Programs, TypedDrawWindow,
-                         ::testing::ValuesIn(programsWith(WindowFeature::TypedDraw)), programTestName);
+                         ::testing::ValuesIn(registeredPrograms()), programTestName);
 
 // ---------------------------------------------------------------- one program
 

@@ -3,7 +3,7 @@
 // resized, its grid columns hold their texts whole, and the main window's
 // formula grid shows a good many formulas, every column of them, and takes
 // the room the window gains.
-#include "support/programFeatures.h"
+#include "support/registeredPrograms.h"
 #include "support/ui_MainWindowFixture.h"
 #include "support/ui_mouse.h"
 
@@ -176,7 +176,7 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     expected.sort();
     EXPECT_EQ(shown, expected);
 }
-INSTANTIATE_TEST_SUITE_P(Programs, EveryWindow, ::testing::ValuesIn(programsWith(WindowFeature::Startup)),
+INSTANTIATE_TEST_SUITE_P(Programs, EveryWindow, ::testing::ValuesIn(registeredPrograms()),
                          programTestName);
 
 } // namespace
