@@ -1,8 +1,5 @@
-// A game that exists only here: two zones (five balls of 35, two of 12),
-// the kinds front, back and both, and a derivation of its own. It proves that
-// a game is data plus its procedures: it is verified, voted and ranked
-// through the same core paths as the built-in games, with nothing of it
-// outside this file.
+// The game that exists only in the tests (support/ninthGame.h), verified,
+// voted and ranked through the same core paths as the built-in games.
 #include "model/gameProfile.h"
 #include "evaluation/columnData.h"
 #include "evaluation/formulaCache.h"
@@ -18,6 +15,7 @@
 #include "results/ranking.h"
 #include "support/TempProgram.h"
 #include "support/formulaRows.h"
+#include "support/ninthGame.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
@@ -30,44 +28,6 @@ namespace {
 
 constexpr NumberRange kFront{1, 35};
 constexpr NumberRange kBack{1, 12};
-
-// The columns of a draw: its seven balls, the sum of each zone and the span
-// of the front zone.
-std::vector<int> deriveNinth(const GameProfile&, const std::vector<int>& balls, std::vector<int>& prevDraw,
-                             const QString&, const DrawDate&, std::optional<std::pair<int, int>>) {
-    std::vector<int> values(balls);
-    values.push_back(std::accumulate(balls.begin(), balls.begin() + 5, 0));
-    values.push_back(balls[5] + balls[6]);
-    const auto [lo, hi] = std::minmax_element(balls.begin(), balls.begin() + 5);
-    values.push_back(*hi - *lo);
-    prevDraw = balls;
-    return values;
-}
-
-const GameProfile& ninthProfile() {
-    static const GameProfile profile = [] {
-        GameProfile p;
-        p.id = QStringLiteral("ninth");
-        p.family = GameFamily::Zone;
-        p.captionName = p.textName = QStringLiteral("第九");
-        p.positions = 7;
-        p.positionNames = {"前一", "前二", "前三", "前四", "前五", "后一", "后二"};
-        p.optionCaptions = {"前区", "后区", "前后区"};
-        p.settingsApp = QStringLiteral("NINTH");
-        p.windowTakesFirstDraw = true;
-        p.paramCode = {QString(), "L1A", "L2A", "L3A", "L4A", "L5A", "L6A", "L7A", "QHZ", "HHZ", "QKD"};
-        p.paramName = {QString(), "前一", "前二", "前三", "前四", "前五", "后一", "后二", "前和", "后和", "前跨"};
-        const TestedSet front{{1, 2, 3, 4, 5}, kFront};
-        const TestedSet back{{6, 7}, kBack};
-        p.kinds = {{"Gongshi1", "前区", 1, 0, {front}, kFront},
-                   {"Gongshi2", "后区", 2, 0, {back}, kBack},
-                   {"Gongshi3", "前后区", 3, 0, {front, back}, kFront}};
-        p.exportKindOrder = {"Gongshi1", "Gongshi2", "Gongshi3"};
-        p.procedures.deriveDraw = deriveNinth;
-        return p;
-    }();
-    return profile;
-}
 
 // `count` random draws: five distinct front balls and two distinct back balls.
 std::vector<std::vector<int>> randomDraws(int count) {
@@ -212,13 +172,13 @@ TEST_F(ninth_game, VotesAndRanksInEachZonesRange) {
     ASSERT_EQ(back.size(), 12u);
     EXPECT_EQ(back.back(), (NumberTally{12, 1, 1, 0}));
 
-    // By zone: the options' first-play kinds into positions 1 to 3.
-    const VoteRun run = vote(VoteProcedure::EvalChosenNextByPos, QStringLiteral("Gongshi3"), 3);
-    ASSERT_EQ(run.passes.size(), 3u);
-    EXPECT_EQ(run.passes[1].table, QStringLiteral("Gongshi2"));
-    EXPECT_EQ(tallies.eTrr(1, 35), 2);
+    // Votes by kind: a run fills the tally row of the current kind from its own table.
+    const VoteRun run = vote(VoteProcedure::EvalChosenNextByPos, QStringLiteral("Gongshi2"), 2);
+    ASSERT_EQ(run.passes.size(), 1u);
+    EXPECT_EQ(run.passes[0].table, QStringLiteral("Gongshi2"));
     EXPECT_EQ(tallies.eTrr(2, 12), 1);
-    EXPECT_EQ(tallies.eTrr(3, 35), 0);
+    EXPECT_EQ(tallies.eTrr(2, 1), 1);
+    EXPECT_EQ(tallies.eTrr(1, 35), 0);
     EXPECT_EQ(bestLimit(kFront, true, 3), 32);
 }
 
