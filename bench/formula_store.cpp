@@ -1,12 +1,18 @@
 // Storing a full table of found formulas: 32,767 candidates into an emptied
-// Gongshi1D in one batch. Appended one at a time they count the table before
-// every row, which takes seconds instead of milliseconds.
+// Gongshi1D. AppendAll times the bare batch append (appended one at a time
+// they would count the table before every row, which takes seconds instead
+// of milliseconds). StoreFound times what the search's store does with the
+// same finds: grouped by table, appended, the table's duplicates removed, all
+// in one transaction. Target for the real store: under 0.5 s.
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/database.h"
+#include "search/foundStore.h"
+#include "search/searchSession.h"
 #include "workload.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -42,4 +48,39 @@ void BM_AppendAll(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendAll)->Unit(benchmark::kMillisecond);
 
+// The same formulas as the search's finds, stored replacing the table.
+void BM_StoreFound(benchmark::State& state) {
+    const GameProfile& p = tarvikProfile();
+    bench::ProgramFolder folder(p, {});
+    std::vector<FoundFormula> found;
+    for (const FormulaRecord& r : candidates())
+        found.push_back({r.gongshi, r.gongshiCN, 1, QStringLiteral("1D"), kTable, true});
+    for (auto _ : state) {
+        const FoundStoreResult r = storeFoundFormulas(folder.db(), p, found, true);
+        if (!r.ok) {
+            state.SkipWithError(qPrintable(r.error));
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kMaxFormulas);
+}
+BENCHMARK(BM_StoreFound)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::TimeKeeper keeper;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
+    benchmark::Shutdown();
+    bool missed = false;
+    const double append = keeper.ms("BM_AppendAll");
+    if (append >= 0) std::printf("bare append of 32,767:  %.0f ms\n", append);
+    const double store = keeper.ms("BM_StoreFound");
+    if (store >= 0) {
+        missed = store >= 500;
+        std::printf("store of 32,767 finds:  %.0f ms (target < 500 ms) %s\n", store, missed ? "MISSED" : "ok");
+    }
+    return missed ? 1 : 0;
+}

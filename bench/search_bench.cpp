@@ -1,19 +1,24 @@
-// The manual search's engine over 3,600 Tarvik draws: generation, evaluation,
-// keep test and recording of kill candidates of 第五位组选 with eight terms,
-// timed beside a plain loop that works each candidate out draw by draw in
-// doubles. The loop checks the engine: any difference in the rate or the runs
-// of the first 1,000 candidates fails the benchmark. Target: at least 100,000
-// candidates a second on one core.
+// The manual search's engine over 3,600 draws, case by case: generation,
+// evaluation, keep test and recording of kill candidates with eight terms,
+// each case first checked against a plain loop that works the first 1,000
+// candidates out draw by draw in doubles (any difference in the rate or the
+// runs fails the benchmark), then run for a second in time-boxed batches.
+// Each case prints its rate beside its target, the longest batch (no longer
+// than its box and a candidate), and the evaluation limit: the verifier alone
+// on the same candidates' programs, per candidate and as a rate.
+//
+//   Tarvik       第五位组选, the stored bounds (nothing kept)
+//   ZoneVarnelBoth, ZoneOskelnSevenAndSpecial
+//                the combined zone, random constant, bounds that keep nothing
+//   Glimon       its first kind, random constant, bounds that keep nothing
+//   KeepHalf     Tarvik's case with a lower bound on the rate at the median of
+//                the first 1,000 candidates: about half are kept, and a find
+//                costs its texts and its place in the list
+// Targets: 130,000 candidates a second, 80,000 for KeepHalf, on one core.
 //
 // TuneAllKinds: the tuning of all 13 Tarvik kinds over the same draws, 1,000
 // samples each with eight terms, the settings in a temporary folder. Target:
 // under 5 s on one core.
-//
-// ZoneVarnelBoth and ZoneOskelnSevenAndSpecial: the manual engine on the
-// combined zone (kill, eight terms, random constant, weighted, bounds that
-// keep nothing) over 3,600 draws, checked against a plain loop for 1,000
-// candidates, then run for a second in time-boxed batches. Target: at least
-// 100,000 candidates a second, no batch longer than its box and a candidate.
 // --benchmark_filter=<name> runs the cases whose name holds it.
 #include "platform/settings.h"
 #include "platform/vbmath.h"
@@ -24,7 +29,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -109,10 +116,11 @@ int tuneAllKinds(const GameProfile& p, const History& h, const VerifyOptions& op
     return seconds < 5 && kinds == 13000 ? 0 : 1;
 }
 
-// A zone candidate worked out draw by draw: each tested set maps the value
-// into its own range, a kill succeeds when there is a prediction and no
-// set's is drawn.
-Reference zoneReference(const GameProfile& p, const History& h, const Candidate& c, const TestedSets& sets) {
+// A candidate of a kind with ranges worked out draw by draw: each tested set
+// maps the value into its own range; a kill succeeds when there is a
+// prediction and no set's is drawn, a keep when one set's is drawn.
+Reference setsReference(const GameProfile& p, const History& h, const Candidate& c, const TestedSets& sets,
+                        bool kill) {
     const std::vector<double> value = candidateValues(p, h, c);
     return walk(h.count(), [&](int d) {
         // A draw after an empty value has no prediction: a miss.
@@ -123,64 +131,128 @@ Reference zoneReference(const GameProfile& p, const History& h, const Candidate&
             for (int col : set.columns)
                 hit = hit || (number && double(*number) == h.values(col)[size_t(d)]);
         }
-        return predicted && !hit;
+        return predicted && (kill ? !hit : hit);
     });
 }
 
-// The manual engine on a game's combined zone, checked against the reference
-// for 1,000 candidates, then run for a second in time-boxed batches.
-int zoneCase(const char* name, const GameProfile& p) {
+struct EngineCase {
+    const char* name;
+    const GameProfile* game;
+    int kind;              // the search window's kind number
+    bool digitReference;   // checked against the Mod 10 loop, else by ranges
+    bool randomConstant;
+    bool keepHalf;         // the rate's lower bound at the median
+    double target;         // candidates a second
+};
+
+// The verifier alone on the candidates' programs, in seconds per candidate.
+double evaluationSeconds(const GameProfile& p, const History& h, const std::vector<Candidate>& candidates,
+                         const TestedSets& sets, bool kill, const VerifyOptions& options) {
+    const std::vector<int> columns = catalogueColumns(p, h);
+    std::vector<CompiledFormula> programs;
+    for (const Candidate& c : candidates)
+        programs.push_back(candidateProgram(columns, c));
+    Verifier verifier(h);
+    const VerifyWindow window = searchWindow(h, options);
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    qint64 done = 0;
+    float sink = 0;
+    while (Clock::now() - t0 < std::chrono::milliseconds(300))
+        for (const CompiledFormula& program : programs) {
+            sink += evaluateCandidate(verifier, program, sets, kill, options, window).rate;
+            ++done;
+        }
+    if (sink < 0) std::printf(" ");
+    return std::chrono::duration<double>(Clock::now() - t0).count() / double(done);
+}
+
+int engineCase(const EngineCase& e) {
+    const GameProfile& p = *e.game;
     std::mt19937 rng(2024);
     const History h = bench::randomHistory(p, bench::kDraws, rng);
     const VerifyOptions options{0, false, true};
     SearchSession engine(p, 99);
     ManualRunControls controls;
-    controls.kind = engine.kindState(3, true, 8);
-    controls.form.randomConstant = true;
+    controls.kind = engine.kindState(e.kind, true, 8);
+    controls.form.randomConstant = e.randomConstant;
     std::array<QString, 10> boxes;
-    boxes.fill(QStringLiteral("101"));
+    if (e.digitReference)
+        boxes = engine.boundBoxes(e.kind, true);
+    else
+        boxes.fill(QStringLiteral("101"));
     engine.startManualRun(boxes);
-    const TestedSets sets = testedColumns(p, h, engine.kindTable(3));
+    const TestedSets sets = testedColumns(p, h, engine.kindTable(e.kind));
+    std::vector<int> digitColumns;
+    for (const TestedColumns& set : sets)
+        digitColumns.insert(digitColumns.end(), set.columns.begin(), set.columns.end());
     std::vector<Candidate> candidates;
+    std::vector<float> rates;
     for (int i = 0; i < 1000; ++i) {
         engine.runManualBatch(controls, h, options, {1});
         const CandidateMeasures& m = engine.lastMeasures();
-        const Reference r = zoneReference(p, h, engine.lastCandidate(), sets);
+        const Reference r = e.digitReference ? reference(p, h, engine.lastCandidate(), digitColumns)
+                                             : setsReference(p, h, engine.lastCandidate(), sets, true);
         if (differs(m, r)) {
             std::fprintf(
                 stderr,
                 "%s: candidate %d (%s) differs from the reference: %g %d %d %d %d against %g %d %d %d %d\n",
-                name, i, qPrintable(engine.lastCandidate().code), double(m.rate), m.maxMissRun, m.maxHitRun,
+                e.name, i, qPrintable(engine.lastCandidate().code), double(m.rate), m.maxMissRun, m.maxHitRun,
                 m.lastMissRun, m.lastHitRun, double(r.rate), r.maxMiss, r.maxHit, r.lastMiss, r.lastHit);
             return 1;
         }
         candidates.push_back(engine.lastCandidate());
+        rates.push_back(m.rate);
     }
+    if (e.keepHalf) {
+        // Every bound open but the rate's lower one, at the median rate.
+        std::nth_element(rates.begin(), rates.begin() + rates.size() / 2, rates.end());
+        const std::array<QString, 10> open{vb::singleText(rates[rates.size() / 2]),
+                                           QStringLiteral("100"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("10000"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("10000"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("10000"),
+                                           QStringLiteral("0"),
+                                           QStringLiteral("10000")};
+        engine.startManualRun(open);
+    }
+    engine.clearFound();
     using Clock = std::chrono::steady_clock;
     const BatchLimit limit;
     const auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
     Clock::duration longest{};
-    qint64 tested = 0;
+    qint64 tested = 0, kept = 0;
     while (Clock::now() - t0 < std::chrono::seconds(1)) {
         const auto b0 = Clock::now();
         tested += engine.runManualBatch(controls, h, options, limit).tested;
         longest = std::max(longest, Clock::now() - b0);
+        // The list holds 32,767 finds; a run that keeps half fills it in a second.
+        if (engine.foundCount() > 20000) {
+            kept += engine.foundCount();
+            engine.clearFound();
+        }
     }
+    kept += engine.foundCount();
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    const auto t1 = Clock::now();
-    float sink = 0;
-    for (const Candidate& c : candidates)
-        sink += zoneReference(p, h, c, sets).rate;
-    const double referenceSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
+    const double cpuSeconds = double(std::clock() - c0) / CLOCKS_PER_SEC;
+    const double perCandidate = evaluationSeconds(p, h, candidates, sets, true, options);
     const double rate = double(tested) / seconds;
     // One candidate's time on top of the box.
     const auto allowed = limit.budget + std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double>(2.0 / std::max(rate, 1.0)));
-    std::printf("%s: %.0f candidates/s (target >= 100000), longest batch %.2f ms; reference %.0f/s (checksum "
-                "%.1f)\n",
-                name, rate, std::chrono::duration<double, std::milli>(longest).count(),
-                candidates.size() / referenceSeconds, double(sink));
-    return rate >= 100000 && longest <= allowed ? 0 : 1;
+    const bool ok = rate >= e.target && longest <= allowed;
+    std::printf("%s: %.0f candidates/s (target >= %.0f) %s; %.0f/s of CPU time, %.0f%% kept, longest batch "
+                "%.2f ms; evaluation limit %.2f us/candidate (%.0f/s)\n",
+                e.name, rate, e.target, ok ? "ok" : "MISSED", double(tested) / std::max(cpuSeconds, 1e-9),
+                100.0 * double(kept) / double(std::max<qint64>(tested, 1)),
+                std::chrono::duration<double, std::milli>(longest).count(), perCandidate * 1e6,
+                1.0 / perCandidate);
+    std::fflush(stdout);
+    return ok ? 0 : 1;
 }
 
 } // namespace
@@ -189,74 +261,25 @@ int main(int argc, char** argv) {
     QString filter;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0) filter = QString::fromUtf8(argv[i] + 19);
-    bool zoneFailed = false;
-    for (const auto& [name, game] :
-         {std::pair<const char*, const GameProfile*>{"ZoneVarnelBoth", &varnelProfile()},
-          {"ZoneOskelnSevenAndSpecial", &oskelnProfile()}}) {
-        if (!filter.isEmpty() && !QString::fromLatin1(name).contains(filter)) continue;
-        zoneFailed = zoneCase(name, *game) != 0 || zoneFailed;
+    const auto wanted = [&](const char* name) {
+        return filter.isEmpty() || QString::fromLatin1(name).contains(filter);
+    };
+    bool failed = false;
+    const int tarvikGroupFifth = SearchSession(tarvikProfile()).kindNumber(3, false);
+    const EngineCase cases[] = {
+        {"Tarvik", &tarvikProfile(), tarvikGroupFifth, true, false, false, 130000},
+        {"ZoneVarnelBoth", &varnelProfile(), 3, false, true, false, 130000},
+        {"ZoneOskelnSevenAndSpecial", &oskelnProfile(), 3, false, true, false, 130000},
+        {"Glimon", &glimonProfile(), 1, false, true, false, 130000},
+        {"KeepHalf", &tarvikProfile(), tarvikGroupFifth, true, false, true, 80000},
+    };
+    for (const EngineCase& e : cases)
+        if (wanted(e.name)) failed = engineCase(e) != 0 || failed;
+    if (wanted("TuneAllKinds")) {
+        const GameProfile& p = tarvikProfile();
+        std::mt19937 rng(2024);
+        const History h = bench::randomHistory(p, bench::kDraws, rng);
+        failed = tuneAllKinds(p, h, VerifyOptions{0, false, true}) != 0 || failed;
     }
-    if (filter.startsWith(QStringLiteral("Zone"))) return zoneFailed ? 1 : 0;
-    const GameProfile& p = tarvikProfile();
-    std::mt19937 rng(2024);
-    const History h = bench::randomHistory(p, bench::kDraws, rng);
-    const VerifyOptions options{0, false, true};
-    if (filter.isEmpty() || QStringLiteral("TuneAllKinds").contains(filter)) {
-        if (tuneAllKinds(p, h, options) != 0) return 1;
-    }
-    // The engine case runs only unfiltered.
-    if (!filter.isEmpty()) return zoneFailed ? 1 : 0;
-
-    SearchSession engine(p, 99);
-    const int kindNo = engine.kindNumber(3, false);
-    SearchKindState kind;
-    kind.searchKind = kindNo;
-    kind.kindCaption = p.optionCaptions[2];
-    kind.playWord = p.playCaptions[1];
-    kind.kindPosition = kindNo;
-    kind.termCount = 8;
-    ManualRunControls controls{kind, {}, false, {}};
-    std::array<QString, 10> boxes;
-    for (int b = 0; b < 10; ++b)
-        boxes[size_t(b)] = vb::singleText(engine.threshold(true, b, kindNo));
-    engine.startManualRun(boxes);
-
-    // The check, candidate by candidate.
-    std::vector<int> tested;
-    for (int pos : engine.kindSpec(kindNo)->positions())
-        tested.push_back(h.column(QStringLiteral("L%1A").arg(pos)));
-    std::vector<Candidate> candidates;
-    for (int i = 0; i < 1000; ++i) {
-        engine.runManualBatch(controls, h, options, {1});
-        const CandidateMeasures& m = engine.lastMeasures();
-        const Reference r = reference(p, h, engine.lastCandidate(), tested);
-        if (differs(m, r)) {
-            std::fprintf(stderr, "candidate %d (%s) differs from the reference\n", i,
-                         qPrintable(engine.lastCandidate().code));
-            return 1;
-        }
-        candidates.push_back(engine.lastCandidate());
-    }
-
-    using Clock = std::chrono::steady_clock;
-    const int engineCount = 100000;
-    const auto t0 = Clock::now();
-    int done = 0;
-    while (done < engineCount)
-        done +=
-            engine.runManualBatch(controls, h, options, {engineCount - done, std::chrono::hours(1)}).tested;
-    const double engineSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-
-    const auto t1 = Clock::now();
-    float sink = 0;
-    for (const Candidate& c : candidates)
-        sink += reference(p, h, c, tested).rate;
-    const double referenceSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
-
-    const double engineRate = engineCount / engineSeconds;
-    std::printf("search engine: %.0f candidates/s (target >= 100000), found %d\n", engineRate,
-                engine.foundCount());
-    std::printf("reference loop: %.0f candidates/s (checksum %.1f)\n", candidates.size() / referenceSeconds,
-                double(sink));
-    return engineRate >= 100000 && !zoneFailed ? 0 : 1;
+    return failed ? 1 : 0;
 }

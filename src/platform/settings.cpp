@@ -18,16 +18,22 @@ QString keyPath(const QString& section, const QString& key) {
     return section.isEmpty() ? key : section + u'/' + key;
 }
 
-std::optional<QString> stored(const QString& appName, const QString& section, const QString& key) {
-    const QSettings settings = openSettings(appName);
-    const QVariant value = settings.value(keyPath(section, key));
+std::optional<QString> stored(const QString& appName, const QSettings* batch, const QString& section,
+                              const QString& key) {
+    const QVariant value =
+        batch ? batch->value(keyPath(section, key)) : openSettings(appName).value(keyPath(section, key));
     if (!value.isValid()) return std::nullopt;
     // An unquoted comma in a hand-edited file makes QSettings split the value.
     if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(u',');
     return value.toString();
 }
 
-void store(const QString& appName, const QString& section, const QString& key, const QString& value) {
+void store(const QString& appName, QSettings* batch, const QString& section, const QString& key,
+           const QString& value) {
+    if (batch) {
+        batch->setValue(keyPath(section, key), value);
+        return;
+    }
     QSettings settings = openSettings(appName);
     settings.setValue(keyPath(section, key), value);
     settings.sync();
@@ -42,11 +48,11 @@ QString SettingsStore::fileName() const {
 }
 
 QString SettingsStore::text(const QString& section, const QString& key, const QString& def) const {
-    return stored(mAppName, section, key).value_or(def);
+    return stored(mAppName, batch(), section, key).value_or(def);
 }
 
 int SettingsStore::integer(const QString& section, const QString& key, int def) const {
-    const std::optional<QString> value = stored(mAppName, section, key);
+    const std::optional<QString> value = stored(mAppName, batch(), section, key);
     if (!value) return def;
     bool ok = false;
     const int number = value->toInt(&ok);
@@ -54,7 +60,7 @@ int SettingsStore::integer(const QString& section, const QString& key, int def) 
 }
 
 bool SettingsStore::boolean(const QString& section, const QString& key, bool def) const {
-    const std::optional<QString> value = stored(mAppName, section, key);
+    const std::optional<QString> value = stored(mAppName, batch(), section, key);
     if (!value) return def;
     const QString word = value->trimmed();
     if (word.compare(u"True", Qt::CaseInsensitive) == 0) return true;
@@ -65,13 +71,25 @@ bool SettingsStore::boolean(const QString& section, const QString& key, bool def
 }
 
 void SettingsStore::setText(const QString& section, const QString& key, const QString& value) {
-    store(mAppName, section, key, value);
+    store(mAppName, batch(), section, key, value);
 }
 
 void SettingsStore::setInteger(const QString& section, const QString& key, int value) {
-    store(mAppName, section, key, QString::number(value));
+    store(mAppName, batch(), section, key, QString::number(value));
 }
 
 void SettingsStore::setBoolean(const QString& section, const QString& key, bool value) {
-    store(mAppName, section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+    store(mAppName, batch(), section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+SettingsBatch::SettingsBatch(SettingsStore& store) : mStore(store), mOwner(!store.mBatch) {
+    if (mOwner)
+        store.mBatch = std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                   QStringLiteral("FormulaDesk"), store.mAppName);
+}
+
+SettingsBatch::~SettingsBatch() {
+    if (!mOwner) return;
+    mStore.mBatch->sync();
+    mStore.mBatch.reset();
 }

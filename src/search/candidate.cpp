@@ -16,21 +16,30 @@ std::optional<int> fixedConstant(const QString& text) {
     return int(r);
 }
 
-Candidate drawCandidate(const GameProfile& profile, int termCount, const CandidateForm& form,
-                        SearchRandom& random) {
+CandidateSource candidateSource(const GameProfile& profile, const CandidateForm& form) {
+    CandidateSource source;
+    source.paramCount = profile.paramCount();
+    source.randomConstant = form.randomConstant;
+    // A constant of one turn of the kinds' numbers (0..9 for digits).
+    source.constantSpan = profile.kinds.empty() ? 10 : profile.kinds.front().voteRange.count();
+    if (!form.randomConstant) source.fixedConstant = fixedConstant(form.constantText);
+    return source;
+}
+
+Candidate drawCandidate(const CandidateSource& source, int termCount, SearchRandom& random) {
     Candidate c;
-    const int n = profile.paramCount();
+    const int n = source.paramCount;
     c.terms.reserve(size_t(std::max(termCount, 0)));
     for (int t = 0; t < termCount; ++t)
         c.terms.push_back(std::min(int(random.next() * n) + 1, n));
-    if (form.randomConstant) {
-        // A constant of one turn of the kinds' numbers (0..9 for digits).
-        const int span = profile.kinds.empty() ? 10 : profile.kinds.front().voteRange.count();
-        c.constant = int(random.next() * span);
-    } else {
-        c.constant = fixedConstant(form.constantText);
-    }
+    c.constant = source.randomConstant ? std::optional<int>(int(random.next() * source.constantSpan))
+                                       : source.fixedConstant;
     return c;
+}
+
+Candidate drawCandidate(const GameProfile& profile, int termCount, const CandidateForm& form,
+                        SearchRandom& random) {
+    return drawCandidate(candidateSource(profile, form), termCount, random);
 }
 
 void writeCandidateTexts(const GameProfile& profile, const SearchKindState& kind, const CandidateForm& form,

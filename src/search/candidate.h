@@ -45,9 +45,21 @@ struct Candidate {
 // to even), 0 for a text that is no number, nothing beyond 16 bits.
 std::optional<int> fixedConstant(const QString& text);
 
+// What drawing a candidate reads of the game and the form, worked out once
+// for a run of candidates (the constant box's text is read once, not per
+// candidate).
+struct CandidateSource {
+    int paramCount = 0;
+    bool randomConstant = false;
+    int constantSpan = 10;             // the random constant's count of values
+    std::optional<int> fixedConstant;  // fixedConstant() of the box
+};
+CandidateSource candidateSource(const GameProfile& profile, const CandidateForm& form);
+
 // One candidate: TermCount draws of a catalogue entry, then, under the random
 // constant, one more draw for it. drawCandidate leaves the texts empty: only
 // the candidates shown or found need them.
+Candidate drawCandidate(const CandidateSource& source, int termCount, SearchRandom& random);
 Candidate drawCandidate(const GameProfile& profile, int termCount, const CandidateForm& form,
                         SearchRandom& random);
 void writeCandidateTexts(const GameProfile& profile, const SearchKindState& kind, const CandidateForm& form,

@@ -89,6 +89,7 @@ void SearchSession::saveKindSettings(SettingsStore& store, int kind, bool kill,
                                      const std::array<QString, kBoundCount>& boxes,
                                      const QString& termCountText) {
     if (kind < 1 || kind > kindCount()) return;
+    const SettingsBatch batch(store);
     auto& bounds = kill ? m_killBounds[size_t(kind)] : m_keepBounds[size_t(kind)];
     for (int b = 0; b < kBoundCount; ++b) {
         const double x = vb::val(boxes[size_t(b)]);
@@ -179,16 +180,18 @@ struct SearchSession::Batch {
     Verifier verifier;
     ParsedBounds bounds;
     VerifyWindow window;
+    CandidateSource source;
 
     Batch(const GameProfile& profile, const QString& kindTable, const ManualRunControls& c, const History& h,
           const VerifyOptions& o)
         : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), table(kindTable),
-          tested(testedColumns(profile, h, kindTable)), verifier(h), window(searchWindow(h, o)) {}
+          tested(testedColumns(profile, h, kindTable)), verifier(h), window(searchWindow(h, o)),
+          source(candidateSource(profile, c.form)) {}
 };
 
 void SearchSession::testCandidate(Batch& batch, bool* listFull) {
     const SearchKindState& kind = batch.controls.kind;
-    m_lastCandidate = drawCandidate(m_profile, kind.termCount, batch.controls.form, m_random);
+    m_lastCandidate = drawCandidate(batch.source, kind.termCount, m_random);
     ++m_testedCount;
     const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
     m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
@@ -266,7 +269,7 @@ std::array<std::optional<QString>, 10> TunedValues::boxes() const {
 
 void SearchSession::tuningSample(Batch& batch, bool first) {
     const SearchKindState& kind = batch.controls.kind;
-    m_lastCandidate = drawCandidate(m_profile, kind.termCount, batch.controls.form, m_random);
+    m_lastCandidate = drawCandidate(batch.source, kind.termCount, m_random);
     ++m_testedCount;
     const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
     m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
@@ -342,6 +345,8 @@ void SearchSession::tuneAllKinds(SettingsStore& store, bool kill, const Candidat
                                  const QString& sampleCount, const History& history,
                                  const VerifyOptions& options,
                                  const std::function<void(int kind)>& progress) {
+    // Every kind's bounds reach the file in one write.
+    const SettingsBatch batch(store);
     int terms = 8;
     for (const int kind : tuneOrder()) {
         if (!kindSpec(kind)) continue;
