@@ -46,9 +46,11 @@ void Session::refreshHistory() {
 }
 
 void Session::refreshAll() {
-    listFormulas();
+    // The formulas just listed are the ones verified: read once.
+    const std::vector<FormulaRecord> formulas = currentFormulas();
+    emit formulasListed(formulas);
     reloadHistory();
-    verify();
+    verifyFormulas(formulas);
 }
 
 void Session::setKind(int position, bool direct) {
@@ -92,9 +94,12 @@ void Session::reloadHistory() {
 }
 
 bool Session::verify() {
+    return m_historyReadable && verifyFormulas(currentFormulas());
+}
+
+bool Session::verifyFormulas(const std::vector<FormulaRecord>& formulas) {
     if (!m_historyReadable) return false;
     ++m_verificationCount;
-    const std::vector<FormulaRecord> formulas = currentFormulas();
     EvaluationRun run = verifyAll(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode,
                                   verifyOptions(), resultDisplay(), m_formulaState);
     m_evalTable = m_kind.table;

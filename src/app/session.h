@@ -143,6 +143,9 @@ signals:
     void statisticsNotWritten(const QString& error);
 
 private:
+    // verify() over `formulas`, the current kind's as just read.
+    bool verifyFormulas(const std::vector<FormulaRecord>& formulas);
+
     const GameProfile& m_profile;
     std::unique_ptr<FormulaDb> m_formulaDb;
     std::unique_ptr<SettingsStore> m_store;

@@ -44,6 +44,31 @@ TEST_F(SettingsTest, WritesLandInTheUserFolderAtOnce) {
     EXPECT_TRUE(iniBytes("ZUDOZ").contains("JSQS=50"));
 }
 
+TEST_F(SettingsTest, BatchWritesOnceWhenItEndsAndReadsItsOwnWrites) {
+    SettingsStore store(QStringLiteral("ZUDOZ"));
+    store.setText(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("old"));
+    {
+        const SettingsBatch batch(store);
+        store.setText(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("new"));
+        store.setInteger(QStringLiteral("2"), QStringLiteral("text2"), 7);
+        {
+            // An inner batch leaves the writing to the outer one.
+            const SettingsBatch inner(store);
+            store.setBoolean(QStringLiteral("3"), QStringLiteral("b"), true);
+        }
+        EXPECT_EQ(store.text(QStringLiteral("1"), QStringLiteral("0"), {}), "new");
+        EXPECT_EQ(store.integer(QStringLiteral("2"), QStringLiteral("text2"), 0), 7);
+        EXPECT_TRUE(store.boolean(QStringLiteral("3"), QStringLiteral("b"), false));
+        EXPECT_TRUE(iniBytes("ZUDOZ").contains("0=old"));
+        EXPECT_FALSE(iniBytes("ZUDOZ").contains("text2"));
+    }
+    const QByteArray written = iniBytes("ZUDOZ");
+    EXPECT_TRUE(written.contains("0=new"));
+    EXPECT_TRUE(written.contains("text2=7"));
+    EXPECT_TRUE(written.contains("b=True"));
+    EXPECT_EQ(SettingsStore(QStringLiteral("ZUDOZ")).text(QStringLiteral("1"), QStringLiteral("0"), {}), "new");
+}
+
 TEST_F(SettingsTest, RoundTripsTextIntegerAndBoolean) {
     {
         SettingsStore store(QStringLiteral("3REV"));

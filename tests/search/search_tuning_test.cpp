@@ -6,6 +6,7 @@
 #include "support/TempSettings.h"
 #include "support/testHistory.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -123,10 +124,22 @@ TEST(search_tuning, EveryKindOnceInItsOrderAndSaved) {
         store.setText(c.firstSection, "text2", "5");
         std::vector<int> tuned;
         std::vector<qint64> counts;
+        const auto fileBytes = [&] {
+            QFile f(store.fileName());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = fileBytes();
+        bool fileChanged = false;
         s.tuneAllKinds(store, true, CandidateForm{}, "20", h, VerifyOptions{0, false, true}, [&](int kind) {
-            if (tuned.empty() || tuned.back() != kind) tuned.push_back(kind);
+            if (tuned.empty() || tuned.back() != kind) {
+                tuned.push_back(kind);
+                // The settings reach the file once, when the tuning ends.
+                fileChanged = fileChanged || fileBytes() != before;
+            }
             counts.push_back(s.testedCount());
         });
+        EXPECT_FALSE(fileChanged) << p.textName.toStdString();
+        EXPECT_NE(fileBytes(), before);
         ASSERT_EQ(int(tuned.size()), c.kinds) << p.textName.toStdString();
         EXPECT_EQ(s.sectionOf(tuned.front()), c.firstSection);
         EXPECT_EQ(s.sectionOf(tuned.back()), c.lastSection);

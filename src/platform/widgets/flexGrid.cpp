@@ -7,6 +7,7 @@
 #include "platform/widgets/flexGrid.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,16 +64,27 @@ private:
     const FlexGrid* m_grid;
 };
 
-// Text widths in the fonts a cell may be drawn in.
+// Text widths in the fonts a cell may be drawn in. A grid repeats its texts
+// (numbers, kinds, marks) over thousands of rows, and shaping a text costs far
+// more than looking it up: each text is measured once a fit.
 struct TextWidths {
     explicit TextWidths(const QFont& font) : plain(font), bold(boldOf(font)) {}
-    int of(const QString& text, bool isBold) const { return (isBold ? bold : plain).horizontalAdvance(text); }
+    int of(const QString& text, bool isBold) {
+        QHash<QString, int>& known = isBold ? boldWidths : plainWidths;
+        const auto it = known.constFind(text);
+        if (it != known.constEnd()) return *it;
+        const int width = (isBold ? bold : plain).horizontalAdvance(text);
+        known.insert(text, width);
+        return width;
+    }
     static QFont boldOf(QFont font) {
         font.setBold(true);
         return font;
     }
     QFontMetrics plain;
     QFontMetrics bold;
+    QHash<QString, int> plainWidths;
+    QHash<QString, int> boldWidths;
 };
 
 } // namespace
@@ -298,9 +310,9 @@ void FlexGrid::fitColumns() {
     const int budget = std::max(2, kFitCells / std::max(nCols, 1));
     for (int r = fr; r < nRows; ++r)
         if (nRows - fr <= budget || r < fr + budget / 2 || r >= nRows - budget / 2) measured.push_back(r);
-    const TextWidths cellText(font());
-    const TextWidths headerText(m_topHeader->font());
-    const TextWidths sideText(m_leftHeader->font());
+    TextWidths cellText(font());
+    TextWidths headerText(m_topHeader->font());
+    TextWidths sideText(m_leftHeader->font());
     // The margins the style leaves either side of a text, and the grid line.
     const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
     m_contentPx.assign(size_t(nCols), 0);
@@ -312,7 +324,7 @@ void FlexGrid::fitColumns() {
         for (const int r : measured) {
             const FlexGridModel::CellValue v = m_model->cell(r, c);
             if (v.text.isEmpty()) continue;
-            const TextWidths& widths = r < fr ? headerText : c < fc ? sideText : cellText;
+            TextWidths& widths = r < fr ? headerText : c < fc ? sideText : cellText;
             widest = std::max(widest, widths.of(v.text, v.bold));
             if (r < fr) continue;
             anyText = true;
