@@ -44,7 +44,7 @@ void store(const QString& appName, QSettings* batch, const QString& section, con
 SettingsStore::SettingsStore(const QString& appName) : mAppName(appName) {}
 
 QString SettingsStore::fileName() const {
-    return openSettings(mAppName).fileName();
+    return batch() ? batch()->fileName() : openSettings(mAppName).fileName();
 }
 
 QString SettingsStore::text(const QString& section, const QString& key, const QString& def) const {

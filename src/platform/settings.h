@@ -43,7 +43,8 @@ private:
 
 // The store's writes while it lives go to the file in one rewrite when it
 // ends (a tuning sets hundreds of keys); reads through the store see them at
-// once. Batches do not nest: an inner one leaves the outer in charge.
+// once. Batches do not nest: an inner one leaves the outer in charge. Any
+// other opening of the same file while a batch runs writes what it holds.
 class SettingsBatch {
 public:
     explicit SettingsBatch(SettingsStore& store);

@@ -124,8 +124,9 @@ TEST(search_tuning, EveryKindOnceInItsOrderAndSaved) {
         store.setText(c.firstSection, "text2", "5");
         std::vector<int> tuned;
         std::vector<qint64> counts;
+        const QString file = store.fileName();
         const auto fileBytes = [&] {
-            QFile f(store.fileName());
+            QFile f(file);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
         const QByteArray before = fileBytes();
