@@ -9,12 +9,14 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -51,6 +53,7 @@ protected:
         const int back = index.data(FlexGridModel::BackColorRole).toInt();
         if (back >= 0) option->backgroundBrush = toColor(back);
         if (index.data(FlexGridModel::BoldRole).toBool()) option->font.setBold(true);
+        if (m_grid->colKeepsWidth(index.column())) option->textElideMode = Qt::ElideRight;
         const QVariant set = index.data(Qt::TextAlignmentRole);
         if (set.isValid()) {
             option->displayAlignment = set.value<Qt::Alignment>();
@@ -58,6 +61,18 @@ protected:
             const bool numeric = m_grid->isNumericColumn(index.column());
             option->displayAlignment = Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft);
         }
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() == QEvent::ToolTip && index.isValid()) {
+            const QString whole = m_grid->cutText(index.row(), index.column());
+            if (!whole.isEmpty()) {
+                QToolTip::showText(event->globalPos(), whole, view, view->visualRect(index));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
 private:
@@ -280,8 +295,51 @@ int FlexGrid::leastColPx(int col) const {
 
 int FlexGrid::colPx(int col) const {
     const int least = leastColPx(col);
+    if (colKeepsWidth(col)) return least - (col < int(m_keptPx.size()) ? m_keptPx[size_t(col)] : 0);
     if (least == 0 || col < 0 || col >= int(m_contentPx.size())) return least;
     return std::max(least, m_contentPx[size_t(col)]);
+}
+
+void FlexGrid::setColKeepsWidth(int col, bool keeps) {
+    if (col < 0 || colKeepsWidth(col) == keeps) return;
+    if (col >= int(m_keptCols.size())) m_keptCols.resize(size_t(col) + 1, 0);
+    m_keptCols[size_t(col)] = keeps;
+    scheduleFit();
+}
+
+bool FlexGrid::colKeepsWidth(int col) const {
+    return col >= 0 && col < int(m_keptCols.size()) && m_keptCols[size_t(col)];
+}
+
+QString FlexGrid::cutText(int row, int col) const {
+    if (!colKeepsWidth(col) || row < 0 || row >= rows()) return {};
+    const FlexGridModel::CellValue v = m_model->cell(row, col);
+    if (v.text.isEmpty()) return {};
+    TextWidths widths(row < fixedRows() ? m_topHeader->font() : font());
+    return widths.of(v.text, v.bold) + textPadding() > colPx(col) ? v.text : QString();
+}
+
+void FlexGrid::shareKeptWidth() {
+    if (m_keptCols.empty() || m_sharing || !isVisible()) return;
+    m_sharing = true;
+    std::vector<int> given(m_keptCols.size(), 0);
+    int shortfall = -viewport()->width();
+    for (int c = fixedCols(); c < cols(); ++c)
+        shortfall += colKeepsWidth(c) ? leastColPx(c) : colPx(c);
+    for (int c = fixedCols(); c < int(m_keptCols.size()) && c < cols() && shortfall > 0; ++c) {
+        if (!colKeepsWidth(c)) continue;
+        given[size_t(c)] = std::min(shortfall, leastColPx(c) / 2);
+        shortfall -= given[size_t(c)];
+    }
+    if (given != m_keptPx) {
+        m_keptPx = given;
+        applyColWidths(0, int(m_keptCols.size()) - 1);
+    }
+    m_sharing = false;
+}
+
+int FlexGrid::textPadding() const {
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
 }
 
 bool FlexGrid::isNumericColumn(int col) const {
@@ -313,11 +371,13 @@ void FlexGrid::fitColumns() {
     TextWidths cellText(font());
     TextWidths headerText(m_topHeader->font());
     TextWidths sideText(m_leftHeader->font());
-    // The margins the style leaves either side of a text, and the grid line.
-    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    const int padding = textPadding();
     m_contentPx.assign(size_t(nCols), 0);
     m_numericCols.assign(size_t(nCols), 0);
     for (int c = 0; c < nCols; ++c) {
+        // A column that keeps its width is not measured; its texts take
+        // longest to measure.
+        if (colKeepsWidth(c)) continue;
         int widest = 0;
         bool numeric = true;
         bool anyText = false;
@@ -335,6 +395,7 @@ void FlexGrid::fitColumns() {
     }
     applyColWidths(0, nCols - 1);
     applyFixed();
+    shareKeptWidth();
     viewport()->update();
 }
 
@@ -343,7 +404,7 @@ int FlexGrid::fullWidth(int lastCol) {
     const int last = lastCol < 0 ? cols() - 1 : std::min(lastCol, cols() - 1);
     int width = 2 * frameWidth() + fixedColsWidth() + verticalScrollBar()->sizeHint().width();
     for (int c = fixedCols(); c <= last; ++c)
-        width += colPx(c);
+        width += colKeepsWidth(c) ? leastColPx(c) : colPx(c);
     return width;
 }
 
@@ -632,6 +693,7 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 void FlexGrid::updateGeometries() {
     QTableView::updateGeometries();
     if (!m_corner) return; // still being built
+    shareKeptWidth();
     m_corner->setGeometry(m_leftHeader->x(), m_topHeader->y(), m_leftHeader->width(), m_topHeader->height());
     m_corner->setVisible(!m_topHeader->isHidden() && !m_leftHeader->isHidden());
     m_corner->raise();

@@ -4,7 +4,9 @@
 // columns are drawn grey as headers and stay in place while the cells scroll:
 // fixed rows live in the horizontal header, fixed columns in the vertical one.
 // Each column is as wide as its widest text, never narrower than the width
-// its window gives it in twips; a column without a set alignment puts numbers
+// its window gives it in twips, unless it is set to keep that width (texts
+// too long for it are cut with "…" and shown whole in a tool tip); a column
+// without a set alignment puts numbers
 // right when all its texts are numbers, and its texts left otherwise.
 #pragma once
 
@@ -54,6 +56,15 @@ public:
     // default) takes the widths as given.
     static void setWidthScale(double scale);
     void setColWidth(int col, int twips) { m_model->setColWidthTwips(col, twips); }
+    // Whether `col` keeps its set width whatever its texts: a longer text is
+    // cut with "…" and shown whole in the cell's tool tip. Where the grid is
+    // too narrow to show every column, such a column gives up width, down to
+    // half its own, so that the columns after it stay in view. Held by the
+    // grid, so refills and new models keep it.
+    void setColKeepsWidth(int col, bool keeps);
+    bool colKeepsWidth(int col) const;
+    // The whole text of a cell its column shows cut, else nothing.
+    QString cutText(int row, int col) const;
     int rowHeightTwips(int row) const;
     void setRowHeightTwips(int row, int twips) { m_model->setRowHeightTwips(row, twips); }
 
@@ -82,9 +93,9 @@ public:
     // Sizes the columns to their texts now; a change of the cells does it on
     // the next turn of the event loop.
     void fitColumns();
-    // The width that shows columns 0 to `lastCol` whole (-1: every column),
-    // and the size that shows every column and row; scroll bars and frame
-    // included.
+    // The width that shows columns 0 to `lastCol` whole (-1: every column,
+    // kept ones as wide as set), and the size that shows every column and
+    // row; scroll bars and frame included.
     int fullWidth(int lastCol = -1);
     QSize fullSize();
     // Whether the texts of `col` are all numbers (and so drawn right); false
@@ -122,6 +133,10 @@ private:
     int leastColPx(int col) const;
     void scheduleFit();
     void fitIfPending();
+    // The margins the style leaves either side of a text, and the grid line.
+    int textPadding() const;
+    // Takes from the kept columns what the other columns need to be in view.
+    void shareKeptWidth();
     int colTwipsToPx(int twips) const;
     int fixedRowsHeight() const;
     int fixedColsWidth() const;
@@ -160,5 +175,8 @@ private:
     int m_leftColBeforeReset = -1;
     std::vector<int> m_contentPx;    // by column: its widest text
     std::vector<char> m_numericCols; // by column: all its texts are numbers
+    std::vector<char> m_keptCols;    // by column: keeps its set width
+    std::vector<int> m_keptPx;       // by column: the width a kept column gives up
+    bool m_sharing = false;
     bool m_fitPending = false;
 };

@@ -11,42 +11,78 @@
 
 namespace {
 
-// Shrinks `window` to the area, its frame included, and moves it inside.
-void fitInside(QWidget* window) {
-    const QRect area = availableArea(window);
-    if (area.isEmpty()) return;
-    // Zero until the window system has framed the window once.
-    const QSize frame = window->frameGeometry().size() - window->size();
-    const QSize most = (area.size() - frame).expandedTo(window->minimumSize());
-    if (window->width() > most.width() || window->height() > most.height())
-        window->resize(window->size().boundedTo(most));
-    const QRect outer = window->frameGeometry();
-    const int x = std::clamp(outer.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
-    const int y = std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    if (x != outer.x() || y != outer.y()) window->move(x, y);
+// On each side, the widest frame any window has had or was expected to have.
+QMargins g_frameSeen;
+
+QMargins widest(const QMargins& a, const QMargins& b) {
+    return {std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
+            std::max(a.bottom(), b.bottom())};
 }
 
-// Fits its window on every show, and once more when the frame is known.
+// The frame the window system reports; none until it has framed the window.
+QMargins reportedFrame(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Shrinks `window` to the area, its frame included, and moves it inside.
+void fitInside(QWidget* window) {
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QRect area = availableArea(window);
+    if (area.isEmpty()) return;
+    const QMargins reported = reportedFrame(window);
+    g_frameSeen = widest(g_frameSeen, reported);
+    const QRect target = fitIntoArea(window->geometry(), g_frameSeen, area, window->minimumSize());
+    if (target.size() != window->size()) window->resize(target.size());
+    // A window's position is that of the frame its window system knows.
+    if (target.topLeft() != window->geometry().topLeft())
+        window->move(target.topLeft() - QPoint(reported.left(), reported.top()));
+}
+
+// Fits its window on every show, and again when the window manager frames
+// it, which happens a little after the show; a frame known by then leaves
+// the window where the user puts it.
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window) {
         setObjectName(QStringLiteral("screenKeeper"));
         window->installEventFilter(this);
+        m_watch.setInterval(kWatchMs);
+        connect(&m_watch, &QTimer::timeout, this, &ScreenKeeper::watchFrame);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_window && event->type() == QEvent::Show) {
             fitInside(m_window);
-            QTimer::singleShot(0, this, [this] {
-                if (m_window && m_window->isVisible()) fitInside(m_window);
-            });
+            m_fitFrame = reportedFrame(m_window);
+            m_watchTicks = 0;
+            m_watch.start();
         }
         return false;
     }
 
 private:
+    static constexpr int kWatchMs = 50;
+    static constexpr int kWatchTicks = 60;
+
+    void watchFrame() {
+        if (!m_window || !m_window->isVisible() || ++m_watchTicks > kWatchTicks) {
+            m_watch.stop();
+            return;
+        }
+        const QMargins frame = reportedFrame(m_window);
+        if (frame == m_fitFrame) return;
+        m_fitFrame = frame;
+        fitInside(m_window);
+    }
+
     QPointer<QWidget> m_window;
+    QTimer m_watch;
+    QMargins m_fitFrame;
+    int m_watchTicks = 0;
 };
 
 } // namespace
@@ -57,9 +93,26 @@ QRect availableArea(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
+QRect fitIntoArea(const QRect& client, const QMargins& frame, const QRect& area, QSize least) {
+    const QSize size = client.size().boundedTo(area.size().shrunkBy(frame)).expandedTo(least);
+    const QRect outer = QRect(client.topLeft(), size).marginsAdded(frame);
+    const int x = std::clamp(outer.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y = std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    return {QPoint(x + frame.left(), y + frame.top()), size};
+}
+
+QMargins expectedFrame(const QWidget* window) {
+    return window ? widest(g_frameSeen, reportedFrame(window)) : g_frameSeen;
+}
+
+void expectFrameAtLeast(const QMargins& frame) {
+    g_frameSeen = frame;
+}
+
 void openOnScreen(QWidget* window, QSize preferred) {
     const QRect area = availableArea(window);
-    window->resize(area.isEmpty() ? preferred : preferred.boundedTo(area.size()));
+    window->resize(area.isEmpty() ? preferred
+                                  : preferred.boundedTo(area.size().shrunkBy(expectedFrame(window))));
     if (!window->findChild<QObject*>(QStringLiteral("screenKeeper"), Qt::FindDirectChildrenOnly))
         new ScreenKeeper(window);
 }

@@ -1,7 +1,9 @@
-// Windows open inside the available area of their screen, however large they
-// were laid out, and stay resizable there.
+// Windows open inside the available area of their screen, their frame (title
+// bar and borders) included, however large they were laid out, and stay
+// resizable there.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -11,6 +13,21 @@ class QWidget;
 // of the primary screen.
 QRect availableArea(const QWidget* window);
 
-// Gives `window` the size `preferred`, cut to the available area, and keeps
-// its frame inside that area each time it is shown.
+// The geometry, frame excluded, that puts a window inside `area` when the
+// window system adds `frame` around it: `client` shrunk, never below
+// `least`, then moved. A window whose least size does not fit keeps its top
+// left corner (of the frame) inside the area.
+QRect fitIntoArea(const QRect& client, const QMargins& frame, const QRect& area, QSize least);
+
+// The frame margins fitting reckons with for `window`: those its window
+// system reports, and on each side at least those any window has had so far.
+// A window manager frames a window only after it shows; until then the
+// frames seen earlier stand in.
+QMargins expectedFrame(const QWidget* window);
+// Makes every later fit reckon with a frame of at least `frame`, as a window
+// manager's title bar would add; the frames seen so far are forgotten.
+void expectFrameAtLeast(const QMargins& frame);
+
+// Gives `window` the size `preferred`, cut to the available area less its
+// frame, and keeps its frame inside that area each time it is shown.
 void openOnScreen(QWidget* window, QSize preferred);

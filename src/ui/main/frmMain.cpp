@@ -290,6 +290,9 @@ QWidget* frmMain::buildFormulaArea() {
     registerWheelGrid(MSFlexGrid2);
     MSFlexGrid2->setToolTip(QStringLiteral("双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单"));
     MSFlexGrid2->setMinimumWidth(520);
+    // Formulas can be far longer than the 公式 column; cut, they leave the
+    // statistics beside them in view.
+    MSFlexGrid2->setColKeepsWidth(1, true);
     layout->addWidget(MSFlexGrid2, 1);
     layout->addWidget(buildFormulaCommands(box));
     return box;

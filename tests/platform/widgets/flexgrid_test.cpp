@@ -214,6 +214,41 @@ TEST_F(FlexGridTest, ColumnsWidenToTheirTextsAndAlignByContent) {
     EXPECT_GE(grid.columnWidth(4), grid.fontMetrics().horizontalAdvance(wide + wide) + 6);
 }
 
+TEST_F(FlexGridTest, KeptColumnCutsLongTextsAndYieldsToTheOthers) {
+    // 320 pixels: column 1 of 100 pixels, kept, and six of 64 after it.
+    grid.setColKeepsWidth(1, true);
+    grid.setColWidth(1, 1500);
+    const QString longText = QStringLiteral("第七位单双+质数和+第六位平方+第六位邻号差+第一位大小+第一位5段");
+    grid.setTextMatrix(2, 1, longText);
+    grid.setTextMatrix(3, 1, QStringLiteral("L1A"));
+    grid.resize(grid.fullWidth() + 200, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 100) << "a long text leaves the width as set";
+    EXPECT_EQ(grid.cutText(2, 1), longText);
+    EXPECT_EQ(grid.cutText(3, 1), QString()) << "a text shown whole";
+    grid.setColKeepsWidth(1, false);
+    grid.setTextMatrix(4, 1, QStringLiteral("x")); // any change fits the columns again
+    QApplication::processEvents();
+    EXPECT_GE(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance(longText)) << "no longer kept";
+    grid.setColKeepsWidth(1, true);
+    QApplication::processEvents();
+
+    // Narrower than every column: the kept one gives up what the last one
+    // needs to be in view, down to half its width.
+    const auto lastRight = [this] { return grid.columnViewportPosition(7) + grid.columnWidth(7); };
+    grid.resize(grid.width() - 200 - 30, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 70);
+    EXPECT_LE(lastRight(), grid.viewport()->width());
+    grid.resize(grid.width() - 200, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 50);
+    EXPECT_EQ(grid.cutText(3, 1), QString());
+    grid.resize(grid.width() + 400, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 100);
+}
+
 TEST_F(FlexGridTest, RedrawOffRebuildsOnceAndKeepsPlace) {
     grid.setTopRow(30);
     grid.setRedraw(false);

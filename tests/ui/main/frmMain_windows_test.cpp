@@ -1,25 +1,31 @@
 // Every window of the programs on the smallest screen they are laid out for,
-// 1366 x 768: each opens inside the screen's available area and can be
-// resized, its grid columns hold their texts whole, and the main window's
-// formula grid shows a good many formulas, every column of them, and takes
-// the room the window gains.
+// 1366 x 768 under a window manager's 20-pixel title bar: each opens with its
+// frame inside the screen's available area and can be resized, its grid
+// columns hold their texts whole, and the main window's formula grid shows a
+// good many formulas, every column of them, and takes the room the window
+// gains, however long its formulas.
 #include "support/registeredPrograms.h"
 #include "support/ui_MainWindowFixture.h"
 #include "support/ui_mouse.h"
 
+#include "app/session.h"
+#include "formulas/formulaStore.h"
 #include "platform/widgets/flexGrid.h"
+#include "platform/widgets/screenFit.h"
 #include "ui/results/frmErrarr.h"
 #include "ui/results/frmErrarrLei.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 
@@ -29,9 +35,16 @@ std::string text(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
+// A title bar as a window manager adds it once the window shows.
+const QMargins kTitleBar(0, 20, 0, 0);
+
 class WindowsOnScreen : public MainWindowFixture {
 protected:
-    ~WindowsOnScreen() override { m_modal.stop(); }
+    WindowsOnScreen() { expectFrameAtLeast(kTitleBar); }
+    ~WindowsOnScreen() override {
+        m_modal.stop();
+        expectFrameAtLeast({});
+    }
 
     // Runs `action` on the next modal window as soon as it shows.
     void onNextModal(std::function<void(QWidget*)> action) {
@@ -52,7 +65,8 @@ protected:
         for (int c = 0; c < grid->cols(); ++c) {
             const bool fixed = c < grid->fixedCols();
             const int width = fixed ? grid->verticalHeader()->width() : grid->columnWidth(c);
-            if (width == 0 || (fixed && grid->fixedCols() != 1)) continue;
+            // A column that keeps its width cuts long texts on purpose.
+            if (width == 0 || (fixed && grid->fixedCols() != 1) || grid->colKeepsWidth(c)) continue;
             for (int r = 0; r < rows; ++r) {
                 const QFontMetrics metrics = r < grid->fixedRows() ? grid->horizontalHeader()->fontMetrics()
                                              : fixed               ? grid->verticalHeader()->fontMetrics()
@@ -65,13 +79,16 @@ protected:
         }
     }
 
-    // The frame inside the screen's available area; resizable; grids whole.
+    // The frame, title bar included, inside the screen's available area;
+    // resizable; grids whole.
     static void expectOnScreen(QWidget* w) {
         SCOPED_TRACE(w->objectName().toStdString());
         QApplication::processEvents();
         const QRect area = w->screen()->availableGeometry();
-        EXPECT_TRUE(area.contains(w->frameGeometry()))
-            << text(w->frameGeometry()) << " outside " << text(area);
+        const QMargins frame = expectedFrame(w);
+        EXPECT_GE(frame.top(), kTitleBar.top());
+        const QRect outer = w->geometry().marginsAdded(frame);
+        EXPECT_TRUE(area.contains(outer)) << text(outer) << " outside " << text(area);
         EXPECT_NE(w->minimumSize(), w->maximumSize()) << "not resizable";
         for (FlexGrid* g : w->findChildren<FlexGrid*>())
             if (g->isVisible()) expectTextsWhole(g);
@@ -176,6 +193,55 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     expected.sort();
     EXPECT_EQ(shown, expected);
 }
+// After a store of 30,000 long formulas the 公式 column keeps its width,
+// giving up only what the statistics need to stay in the grid's view, and
+// cuts them, showing each whole in its tool tip.
+TEST_P(EveryWindow, StatisticsStayInViewAfterALargeStore) {
+    // Enough draws for weighted rates of many digits.
+    seedDraws(QStringLiteral("2016001"), 1000);
+    frmMain& w = openWindow();
+    expectOnScreen(&w);
+    Session& session = w.session();
+    std::vector<FormulaRecord> found(30000);
+    for (int i = 0; i < int(found.size()); ++i) {
+        QString code = QStringLiteral("L1A*%1").arg(i + 1);
+        for (int term = 0; term < 24; ++term)
+            code += QStringLiteral("+L2A*%1").arg(term + 2);
+        found[size_t(i)].bolKill = session.killMode();
+        found[size_t(i)].gongshi = code;
+        found[size_t(i)].gongshiCN = code;
+    }
+    QString error;
+    ASSERT_TRUE(FormulaStore(session.formulaDb().db(), game()).appendAll(session.kind().table, found, &error))
+        << error.toStdString();
+    session.refreshAll();
+    QApplication::processEvents();
+
+    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    ASSERT_EQ(formulas->rows(), 30001);
+    // The 公式 column as wide as set, or given up in part to the statistics.
+    const int formulaPx = game().formulaGridWidths[1] / FlexGridModel::TwipsPerPixel;
+    EXPECT_LE(formulas->columnWidth(1), formulaPx);
+    EXPECT_GE(formulas->columnWidth(1), formulaPx / 2);
+    for (int c = 5; c <= 9; ++c) {
+        EXPECT_GE(formulas->columnViewportPosition(c), 0) << c;
+        EXPECT_LE(formulas->columnViewportPosition(c) + formulas->columnWidth(c),
+                  formulas->viewport()->width())
+            << formulas->textMatrix(0, c).toStdString();
+    }
+
+    // A formula in view is cut and shown whole in its tool tip.
+    const int last = formulas->topRow();
+    const QString whole = formulas->textMatrix(last, 1);
+    EXPECT_EQ(formulas->cutText(last, 1), whole);
+    const QRect cell = formulas->visualRect(formulas->gridModel()->index(last, 1));
+    ASSERT_TRUE(formulas->viewport()->rect().contains(cell.center()));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), formulas->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(formulas->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, EveryWindow, ::testing::ValuesIn(registeredPrograms()),
                          programTestName);
 
