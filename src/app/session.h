@@ -49,8 +49,9 @@ public:
 
     // CurPosition, CurTable and the play that chose them.
     const FormulaKind& kind() const { return m_kind; }
-    // DirectPlay: the play option as last set, which the kind of position 1
-    // may override.
+    // DirectPlay: the play as the main window's play buttons or the search
+    // window last set it, read by the search and the past-results list. The
+    // main window's own calculation and grids follow kind().direct.
     bool directPlay() const { return m_directPlay; }
     void setDirectPlay(bool direct) { m_directPlay = direct; }
     bool killMode() const { return m_killMode; }

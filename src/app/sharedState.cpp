@@ -2,6 +2,7 @@
 
 #include "model/gameProfile.h"
 #include "platform/settings.h"
+#include "platform/vbmath.h"
 
 int lookbackPeriodsOf(int choice) {
     static const int periods[] = {0, 100, 200, 300, 500, 600, 800, 1000, 1500, 3000};
@@ -22,10 +23,14 @@ EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profil
         store.setInteger(QStringLiteral("Option"), QStringLiteral("Usetimes"),
                          store.integer(QStringLiteral("Option"), QStringLiteral("Usetimes"), 1) + 1);
     if (profile.hasLotteryKind) {
-        // A text that is no 16-bit integer reads as the default; any such
-        // integer is kept, even one the menu never sets.
-        s.lotteryKind = store.integer(kIniSetting, QStringLiteral("GsZl"), kLotteryKindFucai3D);
-        if (s.lotteryKind < -32768 || s.lotteryKind > 32767) s.lotteryKind = kLotteryKindFucai3D;
+        // Absent, it is 福彩3D. A stored text that is no number, or none
+        // within 16 bits, chooses neither game (0, no item checked); any
+        // 16-bit number is kept, even one the menu never sets.
+        const QString stored =
+            store.text(kIniSetting, QStringLiteral("GsZl"), QString::number(kLotteryKindFucai3D));
+        bool isNumber = false;
+        const double number = vb::roundHalfEven(stored.trimmed().toDouble(&isNumber));
+        s.lotteryKind = isNumber && number >= -32768 && number <= 32767 ? int(number) : 0;
         store.setInteger(kIniSetting, QStringLiteral("GsZl"), s.lotteryKind);
     }
     s.updateYears = store.integer(kIniSetting, QStringLiteral("IniSerchDay"), profile.defaultUpdateYears);

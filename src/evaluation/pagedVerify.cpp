@@ -171,8 +171,11 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
 EvaluationRun verifyAll(const GameProfile& profile, const History& history, FormulaCache& cache,
                         const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                         const VerifyOptions& options, const ResultDisplay& display, FormulaState& state) {
-    state.clearCalcValues(table, kill);
     EvaluationOptions run;
+    if (profile.verifyKeepsUnchosenCalcValue)
+        run.calcValues = CalcValueRule::ChosenOnly;
+    else
+        state.clearCalcValues(table, kill);
     run.display = display.shown;
     run.showInCurrent = display.showInCurrent;
     run.firstColumn = profile.positions + 1;

@@ -94,27 +94,38 @@ VotePass chosenPass(const VoteInput& in, const QString& table, int position, int
     return pass;
 }
 
-std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, const FormulaState& state,
-                                     const QString& table, bool kill, const BestSettings& best) {
+namespace {
+
+// The statistics a formula carries in its table's sort columns.
+FormulaStats storedStats(const FormulaRecord& f) {
+    FormulaStats stats;
+    stats.rate = f.sglGsRate;
+    stats.maxMissRun = f.intGsErrCon;
+    stats.maxHitRun = f.intGsTrueCon;
+    stats.lastMissRun = f.intGsErrLst;
+    stats.lastHitRun = f.intGsTrueLst;
+    return stats;
+}
+
+} // namespace
+
+std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, const BestSettings& best) {
     struct Keyed {
         const FormulaRecord* formula;
-        const FormulaStats* stats;
+        FormulaStats stats;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(set.size());
     for (const FormulaRecord& f : set)
-        keyed.push_back({&f, state.stats(table, kill, f.idx)});
+        keyed.push_back({&f, storedStats(f)});
     std::stable_sort(keyed.begin(), keyed.end(), [&best](const Keyed& a, const Keyed& b) {
-        if ((a.stats != nullptr) != (b.stats != nullptr)) return a.stats != nullptr;
-        if (a.stats) {
-            for (size_t k = 0; k < best.sortKey.size(); ++k) {
-                const std::optional<double> va = statisticOf(*a.stats, best.sortKey[k]);
-                const std::optional<double> vb = statisticOf(*b.stats, best.sortKey[k]);
-                if (!va || !vb || *va == *vb) continue;
-                return best.sortDesc[k] ? *va > *vb : *va < *vb;
-            }
+        for (size_t k = 0; k < best.sortKey.size(); ++k) {
+            const std::optional<double> va = statisticOf(a.stats, best.sortKey[k]);
+            const std::optional<double> vb = statisticOf(b.stats, best.sortKey[k]);
+            if (!va || !vb || *va == *vb) continue;
+            return best.sortDesc[k] ? *va > *vb : *va < *vb;
         }
-        return a.formula->idx < b.formula->idx;
+        return false;
     });
     std::vector<FormulaRecord> ordered;
     ordered.reserve(keyed.size());
@@ -132,7 +143,7 @@ VotePass bestPass(const VoteInput& in, const QString& table, int position, int t
                   VoteTallies& tallies, std::vector<char>* taken) {
     const std::vector<FormulaRecord> set = in.store.modeFormulas(table, in.kill);
     VotePass pass{position, table, int(set.size()), {}, {}};
-    const std::vector<FormulaRecord> order = bestOrder(set, in.state, table, in.kill, in.best);
+    const std::vector<FormulaRecord> order = bestOrder(set, in.best);
     in.state.clearCalcValues(table, in.kill);
 
     const KindSpec* kind = in.profile.kindOfTable(table);

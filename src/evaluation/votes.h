@@ -115,10 +115,9 @@ VotePass chosenPass(const VoteInput& in, const QString& table, int position, int
                     VoteTallies& tallies);
 
 // The formulas of `set` in the order of the best settings' three levels, by
-// the statistics the last verification held for (table, mode); a formula
-// without statistics comes last, ties by idx.
-std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, const FormulaState& state,
-                                     const QString& table, bool kill, const BestSettings& best);
+// the statistics stored with each formula in its table (as the verification
+// of that table last wrote them back), ties in the order of `set`.
+std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, const BestSettings& best);
 // How many different numbers of `range` end a best walk: all but the keep
 // limit in kill mode, the keep limit in keep mode; 0 when that is beyond 16
 // bits.

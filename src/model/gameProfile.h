@@ -77,6 +77,9 @@ struct PastListForm {
     QString frameCaption = QStringLiteral("码位");
     QString optionSuffix; // after the position's name in its option's caption
     bool hasPlays = true; // the play frame (opTDG); without it the list is of the direct play
+    // The count columns ("0次", ...) run up to the highest count met; without
+    // it they stop one short of it.
+    bool highestCountHasColumn = true;
     // The position chosen at load for kind option k at k - 1; where none is
     // given, the position that option's direct kind tests.
     std::vector<int> startPositions;
@@ -95,6 +98,9 @@ struct SearchWindowForm {
     bool quotaMeaningTicksEndAction = true;
     // The shown total adds the stored formulas whatever end action is ticked.
     bool totalAlwaysAddsStored = false;
+    // The window's play is its own: choosing it leaves the shared DirectPlay
+    // as the main window set it.
+    bool keepsOwnPlay = false;
 };
 
 struct GameProfile {
@@ -194,6 +200,9 @@ struct GameProfile {
     std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
     // Fore colour (&HBBGGRR) of the formula grid's 计算值 column; none keeps the grid's.
     std::optional<int> calcValueForeColor;
+    // A verification leaves the 计算值 of a formula that is not chosen as it
+    // was, rather than emptying it.
+    bool verifyKeepsUnchosenCalcValue = false;
     // Parameter catalogue, index 0 (and any padding entry) empty.
     QStringList paramCode;
     QStringList paramName;

@@ -31,7 +31,7 @@ std::pair<const KindSpec*, std::vector<int>> kindAtPosition(const GameProfile& p
 } // namespace
 
 PastList::PastList(const PastVotes& votes, const GameProfile& profile, int listPosition, bool direct)
-    : m_votes(votes) {
+    : m_votes(votes), m_highestCountColumn(profile.pastList.highestCountHasColumn) {
     const auto [kind, group] = kindAtPosition(profile, listPosition);
     // One place per number, within the 64 bits of a row's masks.
     const NumberRange ranked = profile.pastVotesInFirstKindRange && !profile.kinds.empty()
@@ -97,7 +97,12 @@ int PastList::rows() const {
 }
 
 int PastList::cols() const {
-    return firstCountColumn() + (m_max >= m_min ? m_max - m_min + 1 : 0);
+    return firstCountColumn() + countColumns();
+}
+
+int PastList::countColumns() const {
+    if (m_max < m_min) return 0;
+    return m_max - m_min + (m_highestCountColumn ? 1 : 0);
 }
 
 QString PastList::header(int col) const {
@@ -145,10 +150,10 @@ FlexGridModel::CellValue PastList::cell(int row, int col) const {
         v.text = QString::number(data.groups);
         break;
     case 5:
-        v.text = data.group > 0 ? QString::number(data.group) : QString();
+        v.text = QString::number(data.group);
         break;
     case 6:
-        v.text = data.group > 0 ? QString::number(data.groupSize) : QString();
+        v.text = QString::number(data.groupSize);
         break;
     default:
         if (col < 7 + m_places) {

@@ -35,6 +35,10 @@ public:
     int places() const { return m_places; }
     // First column of the counts ("0次", ...).
     int firstCountColumn() const { return 7 + 2 * m_places; }
+    // How many count columns follow it: one per count from the smallest met
+    // up to the highest, or up to the one below it where the game's list
+    // gives the highest none.
+    int countColumns() const;
     // MinErrVal and MaxErrVal: the smallest and largest count in the list;
     // minCount() > maxCount() when the list has no count.
     int minCount() const { return m_min; }
@@ -50,7 +54,7 @@ private:
         bool hasCount = false;
         int groups = 0;         // 总位次
         int group = 0;          // 位次, 0 when the number is not ranked
-        int groupSize = 0;      // 位码数
+        int groupSize = 0;      // 位码数, 0 when the number is not ranked
         std::uint64_t hits = 0; // bit r: place r's number was drawn at a matching position
         std::uint64_t own = 0;  // bit r: place r's number was drawn at the chosen position
     };
@@ -60,6 +64,7 @@ private:
 
     PastVotes m_votes;
     int m_places = 10;
+    bool m_highestCountColumn = true;
     std::vector<Row> m_rows; // row k at k - 1
     int m_min = 0;
     int m_max = -1;

@@ -20,6 +20,7 @@ struct SearchKindState {
     int searchKind = 1;     // SearchKind: option k, or k + P for the group play
     QString kindCaption;    // KindCaption
     QString playWord;       // PlayWord
+    bool directPlay = true; // the window's play: DirectPlay, or its own flag where it keeps one
     bool searchKill = true; // SearchKill
     int kindPosition = 1;   // KindPosition: the same number as SearchKind
     int termCount = 8;      // TermCount

@@ -18,6 +18,7 @@ void applyZoneDefaults(GameProfile& p) {
     p.pastList.frameCaption = QStringLiteral("位数");
     p.pastList.optionSuffix = QStringLiteral("位");
     p.pastList.hasPlays = false;
+    p.pastList.highestCountHasColumn = false;
     p.pastVotesInFirstKindRange = true;
     p.countsStarts = true;
     p.kindChoiceCaption = QStringLiteral("种类选择");
@@ -29,6 +30,7 @@ void applyZoneDefaults(GameProfile& p) {
     p.maxUpdateYears = 10;
     p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
     p.calcValueForeColor = 0xFF0000; // blue
+    p.verifyKeepsUnchosenCalcValue = true;
     p.historyLineTwoDigits = true;
     p.procedures.entry.boxChars = 2;
     p.keepLimitText = QStringLiteral("6");

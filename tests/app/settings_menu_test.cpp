@@ -194,8 +194,9 @@ TEST_F(settings_menu, RestoreLeavesYearsInUseAndMethodAlone) {
     }
 }
 
-// Start-up reads "GsZl" and writes it back; the menu sets 53 or 3 and ticks
-// its item only, also when it was ticked already.
+// Start-up reads "GsZl" and writes it back, a text that is no 16-bit number
+// as 0 with no item ticked; the menu sets 53 or 3 and ticks its item only,
+// also when it was ticked already.
 TEST_F(settings_menu, LotteryKindFromStartAndMenu) {
     const GameProfile& p = kosmarProfile();
     const struct {
@@ -209,9 +210,9 @@ TEST_F(settings_menu, LotteryKindFromStartAndMenu) {
         {"3", 3, "3", false, true},
         {"7", 7, "7", false, false},
         {"0", 0, "0", false, false},
-        {"abc", 53, "53", true, false},
-        {"", 53, "53", true, false},
-        {"32768", 53, "53", true, false},
+        {"abc", 0, "0", false, false},
+        {"", 0, "0", false, false},
+        {"32768", 0, "0", false, false},
         {"-32768", -32768, "-32768", false, false},
     };
     for (const auto& c : cases) {

@@ -30,12 +30,9 @@ protected:
     int add(const QString& table, const QString& gongshi, bool kill = true) {
         return appendFormula(program.db(), tarvik(), table, kill, gongshi);
     }
-    // Gives formula idx of (table, kill) statistics with this rate and runs.
-    void rate(const QString& table, int idx, float r, int maxMiss = 0, bool kill = true) {
-        FormulaStats s;
-        s.rate = r;
-        s.maxMissRun = maxMiss;
-        state.setStats(table, kill, idx, s);
+    // Stores with formula idx of `table` statistics with this rate and runs.
+    void rate(const QString& table, int idx, float r, int maxMiss = 0) {
+        storeStatistics(program.db(), table, idx, r, maxMiss);
     }
     VoteInput input(bool kill = true, const QString& table = QStringLiteral("Gongshi1D"),
                     int curPosition = 1) {
@@ -286,7 +283,7 @@ protected:
         std::vector<int> idxs(values.size());
         for (size_t i = values.size(); i-- > 0;) {
             idxs[i] = add(QStringLiteral("Gongshi1D"), values[i], kill);
-            rate(QStringLiteral("Gongshi1D"), idxs[i], 90.0f - float(i), 0, kill);
+            rate(QStringLiteral("Gongshi1D"), idxs[i], 90.0f - float(i));
         }
         return idxs;
     }
@@ -348,8 +345,8 @@ TEST_F(BestWalkTest, LimitsOfBothModes) {
 }
 
 TEST_F(BestWalkTest, OrderAndChoice) {
-    // Equal statistics follow idx; a formula without statistics comes last;
-    // the miss-run level sorts descending like every level.
+    // Equal statistics follow idx; a formula never verified (all zeros)
+    // comes last; the miss-run level sorts descending like every level.
     const int a = add(QStringLiteral("Gongshi1D"), QStringLiteral("1"));
     const int b = add(QStringLiteral("Gongshi1D"), QStringLiteral("2"));
     const int c = add(QStringLiteral("Gongshi1D"), QStringLiteral("3"));
@@ -368,6 +365,25 @@ TEST_F(BestWalkTest, OrderAndChoice) {
         << "the unchosen formula walks without voting";
     EXPECT_EQ(state.calcValue(QStringLiteral("Gongshi1D"), true, e), QStringLiteral("-5"));
     EXPECT_EQ(state.calcValue(QStringLiteral("Gongshi1D"), true, b), QString());
+}
+
+// The walk reads the statistics stored in the table, not those the last
+// verification of some table left in memory.
+TEST_F(BestWalkTest, StoredStatisticsOrderTheWalk) {
+    const QString table = QStringLiteral("Gongshi1D");
+    const int low = add(table, QStringLiteral("3"));
+    const int high = add(table, QStringLiteral("9"));
+    rate(table, low, 10);
+    rate(table, high, 99);
+    FormulaStats held;
+    held.rate = 99;
+    state.setStats(table, true, low, held);
+    held.rate = 10;
+    state.setStats(table, true, high, held);
+    best.keepLimit = 9; // one number ends the walk
+    const VoteRun r = run(VoteProcedure::EvalBestNext);
+    EXPECT_EQ(r.passes[0].walk, std::vector<int>{high});
+    EXPECT_EQ(votesOf(tallies.at(0).err), (std::map<int, int>{{9, 1}}));
 }
 
 TEST_F(BestWalkTest, UnconfirmedSettingsDoNothing) {

@@ -214,6 +214,33 @@ TEST(zone_verify, FaultyFormulaAndUntouchedState) {
     EXPECT_EQ(state.totalWeight(kGongshi2, true), 0);
 }
 
+// A verification leaves the 计算值 of a formula no longer chosen as it was.
+TEST(zone_verify, UnchosenFormulaKeepsItsCalcValue) {
+    const struct {
+        const GameProfile* game;
+        History history;
+        QString table;
+        const char* value;
+    } cases[] = {
+        {&varnelProfile(), varnelThree(), kGongshi1, "5"},
+        {&glimonProfile(), testHistory(glimonProfile(), {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}),
+         QStringLiteral("Gongshi1D"), "6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game->id.toStdString());
+        const GameProfile& p = *c.game;
+        FormulaCache cache(makeColumnIndex(p.historyColumns()));
+        FormulaState state;
+        const std::vector<FormulaRecord> kill{{true, "L1A", QString(), 1}};
+        verifyTable(p, c.history, cache, kill, c.table, true, optionsOf(p, 0, true), state);
+        EXPECT_EQ(state.calcValue(c.table, true, 1), QLatin1String(c.value));
+        state.setSelected(c.table, 1, false);
+        verifyTable(p, c.history, cache, kill, c.table, true, optionsOf(p, 0, true), state);
+        EXPECT_EQ(state.calcValue(c.table, true, 1), QLatin1String(c.value));
+        EXPECT_TRUE(state.stats(c.table, true, 1)) << "still verified";
+    }
+}
+
 // Each program's second and third zones, unweighted over draws 2 and 3.
 TEST(zone_verify, EachProgramsOwnZones) {
     const GameProfile hurvat = ballsOf(hurvatProfile());

@@ -272,11 +272,8 @@ TEST(zone_best, PastIssueAndStatisticsOrder) {
     ZoneRig rig(varnelProfile());
     const int low = rig.add(1, QStringLiteral("L1A"));
     const int high = rig.add(1, QStringLiteral("L1A+1"));
-    FormulaStats s;
-    s.rate = 50;
-    rig.state.setStats(ZoneRig::table(1), true, low, s);
-    s.rate = 90;
-    rig.state.setStats(ZoneRig::table(1), true, high, s);
+    storeStatistics(rig.program.db(), ZoneRig::table(1), low, 50);
+    storeStatistics(rig.program.db(), ZoneRig::table(1), high, 90);
     rig.best.keepLimit = 34; // one number ends the walk
     rig.pastIssue = QStringLiteral("2016003");
     const VoteRun r = rig.run(VoteProcedure::EvalBestCheckByPos, 1);

@@ -39,9 +39,7 @@ protected:
         std::vector<int> idxs;
         for (size_t i = 0; i < values.size(); ++i) {
             idxs.push_back(add(table, QString::number(values[i]), kill));
-            FormulaStats s;
-            s.rate = 90.0f - float(i);
-            state.setStats(table, kill, idxs.back(), s);
+            storeStatistics(program.db(), table, idxs.back(), 90.0f - float(i));
         }
         return idxs;
     }

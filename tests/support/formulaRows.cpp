@@ -32,6 +32,16 @@ int appendFormula(db::Database& db, const GameProfile& p, const QString& table, 
     return idx;
 }
 
+void storeStatistics(db::Database& db, const QString& table, int idx, float rate, int maxMissRun) {
+    db::Statement q =
+        db.prepare(QStringLiteral("UPDATE %1 SET sglGsRate = ?, intGsErrCon = ? WHERE idx = ?").arg(table));
+    q.bind(1, double(rate));
+    q.bind(2, maxMissRun);
+    q.bind(3, idx);
+    q.step();
+    EXPECT_TRUE(q.ok()) << q.error().toStdString();
+}
+
 QString dumpFormulaTables(db::Database& db, const GameProfile& p) {
     QString out;
     for (const QString& t : p.formulaTables()) {

@@ -34,6 +34,10 @@ std::vector<FormulaRow> formulaRows(db::Database& db, const GameProfile& p, cons
 int appendFormula(db::Database& db, const GameProfile& p, const QString& table, bool kill,
                   const QString& gongshi);
 
+// Stores statistics with formula `idx` of `table`, as a verification of that
+// table would have written them back: the rate and the longest miss run.
+void storeStatistics(db::Database& db, const QString& table, int idx, float rate, int maxMissRun = 0);
+
 // Every row of every formula table of `p`, all columns, one line a row.
 QString dumpFormulaTables(db::Database& db, const GameProfile& p);
 

@@ -42,12 +42,14 @@ TEST(zone_past_list, RowOfARanking) {
         const char* name;
         std::vector<int> counts;
         int drawn;
-        const char *groups, *group, *groupSize;
+        const char *place, *count, *groups, *group, *groupSize;
+        // The highest count met has no column.
         QStringList countHeaders;
     } cases[] = {
-        {"levels", countsFrom({0, 0, 0, 1, 1}, 3), 5, "3", "2", "2", {"0次", "1次", "2次", "3次"}},
-        {"all equal", std::vector<int>(35, 2), 17, "1", "1", "35", {"2次"}},
-        {"counts 0 to 4", fiveCounts, 35, "5", "5", "7", {"0次", "1次", "2次", "3次", "4次"}},
+        {"levels", countsFrom({0, 0, 0, 1, 1}, 3), 5, "5", "1", "3", "2", "2", {"0次", "1次", "2次"}},
+        {"all equal", std::vector<int>(35, 2), 17, "17", "2", "1", "1", "35", {}},
+        {"counts 0 to 4", fiveCounts, 35, "35", "4", "5", "5", "7", {"0次", "1次", "2次", "3次"}},
+        {"not ranked", countsFrom({0, 0, 0, 1, 1}, 3), 36, "", "", "3", "0", "0", {"0次", "1次", "2次"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +62,8 @@ TEST(zone_past_list, RowOfARanking) {
         EXPECT_EQ(list.cell(0, 42).text, QStringLiteral("Err值1"));
         EXPECT_EQ(list.cell(1, 0).text, QStringLiteral("2016002"));
         EXPECT_EQ(list.cell(1, 1).text, QString::number(c.drawn));
-        EXPECT_EQ(list.cell(1, 2).text, QString::number(c.drawn));
+        EXPECT_EQ(list.cell(1, 2).text, QLatin1String(c.place));
+        EXPECT_EQ(list.cell(1, 3).text, QLatin1String(c.count));
         EXPECT_EQ(list.cell(1, 4).text, QLatin1String(c.groups));
         EXPECT_EQ(list.cell(1, 5).text, QLatin1String(c.group));
         EXPECT_EQ(list.cell(1, 6).text, QLatin1String(c.groupSize));

@@ -127,10 +127,15 @@ const GameProfile& glimonProfile() {
         p.rankingPicks = true;
         p.detailColumns = 5;
         p.calcValueForeColor = 0xFF0000; // blue
+        p.verifyKeepsUnchosenCalcValue = true;
+        p.startIssue = QStringLiteral("2007001");
+        p.rankingSummaryHeader = QStringLiteral("项目");
         p.stepsIssueWidth = 1200;
         p.stepsDrawnWidth = 1600;
         p.pastList.frameCaption = QStringLiteral("名次");
         p.pastList.hasPlays = false;
+        p.pastList.highestCountHasColumn = false;
+        p.searchForm.keepsOwnPlay = true;
         buildCatalogue(p);
 
         GameProcedures& g = p.procedures;

@@ -254,7 +254,15 @@ QWidget* frmMain::buildOptions() {
     Text3->setText(m_profile.startIssue);
     Text3->installEventFilter(this);
     target->addWidget(Text3);
-    connect(Option2[0], &QRadioButton::toggled, this, [this](bool on) { m_session->setKillMode(on); });
+    connect(Option2[0], &QRadioButton::toggled, this, [this](bool kill) {
+        // The grids show the new mode's formulas with their statistics, and
+        // its best walks find them stored.
+        m_session->setKillMode(kill);
+        const BusyPointer busy;
+        MSFlexGrid1->hide();
+        m_session->refreshAll();
+        MSFlexGrid1->show();
+    });
     connect(Option6[1], &QRadioButton::toggled, this,
             [this](bool on) { chooseSelectedMethod(m_session->store(), m_session->settings(), on); });
     return box;
@@ -473,7 +481,7 @@ void frmMain::showHistory(const QString& error) {
     // Until the history can be read again, the one shown stays and nothing is verified.
     if (!error.isEmpty())
         dlg::MsgBox(QStringLiteral("无法读取历史记录：\n") + error, dlg::Buttons::OK, dlg::Icon::Critical);
-    m_highlight = highlightedColumns(m_profile, m_session->kind().position, m_session->directPlay());
+    m_highlight = highlightedColumns(m_profile, m_session->kind().position, m_session->kind().direct);
 
     const HistoryGridLayout layout = historyGridLayout(m_profile, m_session->historyByIssue().count(),
                                                        m_formulaCount, Check1->isChecked());

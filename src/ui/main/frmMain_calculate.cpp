@@ -38,8 +38,10 @@ QWidget* frmMain::buildCalculateButtons() {
 }
 
 void frmMain::Command23Click() {
-    const VoteProcedure procedure = voteProcedureOf(
-        calculateIndex(m_profile, m_session->directPlay(), Option6[1]->isChecked(), Option5[1]->isChecked()));
+    // The play is the one this window's kind was chosen with, whatever the
+    // search window last set in DirectPlay.
+    const VoteProcedure procedure = voteProcedureOf(calculateIndex(
+        m_profile, m_session->kind().direct, Option6[1]->isChecked(), Option5[1]->isChecked()));
     if (isPastIssue(procedure)) {
         // A refused issue changes nothing, not even the grid.
         const TargetDraw target = pastIssueTarget(m_session->historyByIssue(), Text3->text());

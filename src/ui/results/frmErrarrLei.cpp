@@ -38,6 +38,7 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
         auto* page = new ErrarrPage(QStringLiteral("(%1)").arg(k), profile.rankingTabWidthCols, m_stack);
         page->setObjectName(QStringLiteral("Picture1(%1)").arg(k));
         page->setResortOnClick(profile.rankingPicks);
+        page->setSummaryHeader(profile.rankingSummaryHeader);
         m_stack->addWidget(page);
         m_pages.push_back(page);
     }

@@ -412,7 +412,8 @@ void frmGSGL::setPlay() {
     const bool direct = opTDG[0]->isChecked();
     m_kind.kindPosition = direct ? k : k + p.positions;
     m_kind.playWord = p.playCaptions.value(direct ? 0 : 1);
-    m_session.setDirectPlay(direct);
+    m_kind.directPlay = direct;
+    if (!p.searchForm.keepsOwnPlay) m_session.setDirectPlay(direct);
 }
 
 void frmGSGL::loadBounds() {

@@ -59,6 +59,9 @@ TEST_F(glimon_window, StartsOnTheFifthGroupKindWithoutSettings) {
     EXPECT_TRUE(radio(QStringLiteral("optXing(5)"))->isChecked());
     EXPECT_TRUE(radio(QStringLiteral("opTDG(1)"))->isChecked());
     EXPECT_TRUE(radio(QStringLiteral("opTDG(1)"))->isEnabled());
+    // Without a stored draw both issue boxes show the form an issue takes.
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("2007001"));
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("2007001"));
     EXPECT_EQ(control<QPushButton>(QStringLiteral("Command21"))->text(),
               QStringLiteral("开奖历史号在线更新(&O)"));
     EXPECT_TRUE(dialogs().prompts().empty());

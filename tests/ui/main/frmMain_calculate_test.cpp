@@ -8,10 +8,12 @@
 #include "support/ui_mouse.h"
 #include "support/votesOf.h"
 
-#include "ui/evaluation/frmGsCsArr.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
+#include "platform/database.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
+#include "ui/evaluation/frmGsCsArr.h"
 #include "ui/results/frmErrarr.h"
 #include "ui/results/frmErrarrLei.h"
 #include "ui/results/frmXxlb.h"
@@ -392,5 +394,65 @@ TEST_P(frmMain_zone_results, GridSortColoursTheCalculatedValues) {
 INSTANTIATE_TEST_SUITE_P(Zone, frmMain_zone_results,
                          ::testing::Values("varnel", "hurvat", "oskeln", "redmira", "glimon"),
                          programTestName);
+
+// ---------------------------------------------------------------- best walks by stored statistics
+
+// A click on 生 lists and verifies the kind's keep formulas: the grid shows
+// their statistics, which the table then holds, and the best walk takes the
+// formula that always hit before the one listed first.
+TEST_F(frmMain_zone_calculate, KeepClickShowsItsStatisticsAndTheWalkFollowsThem) {
+    useGame(varnelProfile());
+    for (int d = 1; d <= 5; ++d)
+        seedDraw(QStringLiteral("201600%1").arg(d), {1, 2, 3, 4, 5, 6, 7}, QDate(2016, 1, d));
+    frmMain& w = openWindow();
+    addFormula(QStringLiteral("Gongshi1"), QStringLiteral("30"), false); // never drawn
+    addFormula(QStringLiteral("Gongshi1"), QStringLiteral("1"), false);  // always drawn
+    const int runs = w.session().verificationCount();
+    click(radio(QStringLiteral("Option2(1)")));
+    EXPECT_FALSE(w.session().killMode());
+    EXPECT_EQ(w.session().verificationCount(), runs + 1);
+    FlexGrid* grid = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    ASSERT_EQ(grid->rows(), 3);
+    for (int row = 1; row <= 2; ++row)
+        for (int col = 5; col <= 9; ++col)
+            EXPECT_FALSE(grid->textMatrix(row, col).isEmpty()) << row << "," << col;
+    const std::vector<FormulaRecord> stored =
+        FormulaStore(w.session().formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1"), false);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].sglGsRate, 0.0f);
+    EXPECT_GT(stored[1].sglGsRate, 50.0f);
+
+    click(radio(QStringLiteral("Option6(0)")));
+    click(radio(QStringLiteral("Option5(0)")));
+    confirmSettings(QStringLiteral("1"));
+    calculate();
+    EXPECT_EQ(w.session().lastVoteRun().passes.at(0).walk, std::vector<int>{2});
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(1).trr), (std::map<int, int>{{1, 1}}));
+}
+
+// Glimon's direct walk passes every position up to the chosen one, each
+// table in the order of the statistics it stores, verified now or not.
+TEST_F(CalculateTest, GlimonDirectWalkFollowsEachTablesStoredStatistics) {
+    useGame(glimonProfile());
+    seedBallDraws(QStringLiteral("2016001"), 5);
+    frmMain& w = openWindow();
+    db::Database& db = w.session().formulaDb().db();
+    const int low = appendFormula(db, game(), QStringLiteral("Gongshi1D"), true, QStringLiteral("3"));
+    const int high = appendFormula(db, game(), QStringLiteral("Gongshi1D"), true, QStringLiteral("9"));
+    storeStatistics(db, QStringLiteral("Gongshi1D"), low, 10);
+    storeStatistics(db, QStringLiteral("Gongshi1D"), high, 99);
+    addFormula(QStringLiteral("Gongshi2D"), QStringLiteral("4"));
+    click(radio(QStringLiteral("optXing(2)")));
+    click(radio(QStringLiteral("opTDG(0)")));
+    ASSERT_EQ(w.session().kind().table, QStringLiteral("Gongshi2D"));
+    click(radio(QStringLiteral("Option6(0)")));
+    click(radio(QStringLiteral("Option5(0)")));
+    confirmSettings(QStringLiteral("14")); // one number killed ends a pass
+    calculate();
+    const VoteRun& run = w.session().lastVoteRun();
+    ASSERT_EQ(run.passes.size(), 2u);
+    EXPECT_EQ(run.passes[0].walk, std::vector<int>{high});
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(1).err), (std::map<int, int>{{9, 1}}));
+}
 
 } // namespace

@@ -72,10 +72,8 @@ TEST_F(KosmarWindowTest, MenuFollowsTheStoredGame) {
         const char* ticks;
         const char* storedAfter;
     } cases[] = {
-        {nullptr, "10", "53"},
-        {"3", "01", "3"},
-        {"7", "00", "7"},
-        {"abc", "10", "53"},
+        {nullptr, "10", "53"}, {"3", "01", "3"},   {"7", "00", "7"},
+        {"abc", "00", "0"},    {" 3 ", "01", "3"}, {"70000", "00", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "absent");

@@ -197,19 +197,21 @@ TEST_F(frmMain_settings, EvaluationOptions) {
     frmMain& w = openWindow();
     const int before = w.session().verificationCount();
 
+    // Each mode is listed and verified as it is chosen.
     click(control<QRadioButton>(QStringLiteral("Option2(1)")));
     EXPECT_FALSE(w.session().killMode());
-    EXPECT_EQ(w.session().verificationCount(), before);
+    EXPECT_EQ(w.session().verificationCount(), before + 1);
     EXPECT_EQ(readSetting(QStringLiteral("KillMode")), QString()) << "the mode is not stored";
     click(control<QRadioButton>(QStringLiteral("Option2(0)")));
     EXPECT_TRUE(w.session().killMode());
+    EXPECT_EQ(w.session().verificationCount(), before + 2);
 
     click(control<QRadioButton>(QStringLiteral("Option6(1)")));
     EXPECT_EQ(readSetting(QStringLiteral("JSFF")), QStringLiteral("True"));
     EXPECT_TRUE(w.session().settings().selectedMethod);
     click(control<QRadioButton>(QStringLiteral("Option6(0)")));
     EXPECT_EQ(readSetting(QStringLiteral("JSFF")), QStringLiteral("False"));
-    EXPECT_EQ(w.session().verificationCount(), before);
+    EXPECT_EQ(w.session().verificationCount(), before + 2);
 
     auto* verify = control<QRadioButton>(QStringLiteral("Option5(1)"));
     ASSERT_FALSE(verify->isChecked());

@@ -450,6 +450,7 @@ TEST_F(GlimonRanking, VerdictsAndSummaryWithoutVotes) {
     EXPECT_EQ(column(numbers(1), 5), QStringList(15, QStringLiteral("保留")));
     EXPECT_EQ(numbers(1)->gridModel()->cellForeColor(1, 5), 0);
     ASSERT_EQ(summary(1)->rows(), 2) << "one count, all fifteen numbers";
+    EXPECT_EQ(summary(1)->textMatrix(0, 2), QStringLiteral("项目"));
     EXPECT_EQ(summary(1)->textMatrix(1, 1), QStringLiteral("15"));
     EXPECT_EQ(numbers(2)->textMatrix(15, 1), QStringLiteral("4"));
     EXPECT_EQ(numbers(2)->textMatrix(15, 5), QStringLiteral("滤杀"));

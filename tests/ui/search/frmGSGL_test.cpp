@@ -3,8 +3,10 @@
 #include "ui/search/frmGSGL.h"
 
 #include "app/session.h"
+#include "evaluation/votes.h"
 #include "games/registry.h"
 #include "platform/settings.h"
+#include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
 #include "search/searchSession.h"
 #include "support/ui_SearchWindowFixture.h"
@@ -92,25 +94,75 @@ TEST_F(search_window, KindControlsFollowEachOther) {
     EXPECT_EQ(in<QLineEdit>("Text2")->text(), "12");
 }
 
-TEST_F(search_window, ClosingLeavesTheMainKindAndTheSearchPlay) {
+// The search window's play is DirectPlay for the search and the past-results
+// list only: the main window's calculation, kind and bold columns keep the
+// play of its own buttons.
+TEST_F(search_window, ClosingLeavesTheMainKindAndCalculationAndTheSearchPlay) {
     useProgram("tarvik");
+    seedDraws("2016001", 3);
+    seedFormula("Gongshi3G", true, "4");
     openWindow();
+    click(control<QRadioButton>("optXing(3)"));
+    click(control<QRadioButton>("opTDG(1)"));
+    click(control<QRadioButton>("Option6(1)"));
     const FormulaKind before = window().session().kind();
-    // Through the button, modal: choose 第六位组选 and close.
-    bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* w = qobject_cast<frmGSGL*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
-        seen = true;
-        w->findChild<QRadioButton*>("optXing(2)")->click();
-        w->findChild<QRadioButton*>("opTDG(1)")->click();
-        w->close();
-    });
-    click(control<QPushButton>("Command22"));
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(window().session().kind().table, before.table);
-    EXPECT_FALSE(window().session().directPlay()) << "the past-results list opens on 组选";
-    EXPECT_EQ(window().findChild<frmGSGL*>(), nullptr);
+    ASSERT_EQ(before.table, "Gongshi3G");
+    auto calculate = [this] {
+        click(control<QPushButton>("Command23"));
+        return voteProcedureName(window().session().lastVoteRun().procedure);
+    };
+    auto boldColumns = [this] {
+        QList<int> bold;
+        for (int c = 1; c <= game().positions; ++c)
+            if (historyGrid()->cellFontBold(1, c)) bold << c;
+        return bold;
+    };
+    ASSERT_EQ(calculate(), "EvalChosenNext");
+    const QList<int> boldBefore = boldColumns();
+    ASSERT_EQ(boldBefore, (QList<int>{5, 6, 7}));
+
+    // Through the button, modal: the load sets the search's play to 直选;
+    // choose 第六位组选, then 第六位直选, and close.
+    for (const char* play : {"opTDG(1)", "opTDG(0)"}) {
+        SCOPED_TRACE(play);
+        bool seen = false;
+        QTimer::singleShot(50, [&] {
+            auto* w = qobject_cast<frmGSGL*>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            seen = true;
+            w->findChild<QRadioButton*>("optXing(2)")->click();
+            w->findChild<QRadioButton*>(QString::fromLatin1(play))->click();
+            w->close();
+        });
+        click(control<QPushButton>("Command22"));
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(window().findChild<frmGSGL*>(), nullptr);
+        EXPECT_EQ(window().session().directPlay(), QByteArray(play) == "opTDG(0)")
+            << "the past-results list opens on the search's play";
+        EXPECT_EQ(window().session().kind().table, before.table);
+        EXPECT_EQ(window().session().kind().direct, before.direct);
+        EXPECT_EQ(calculate(), "EvalChosenNext");
+        EXPECT_EQ(window().session().lastVoteRun().curTable, "Gongshi3G");
+        window().session().refreshHistory();
+        EXPECT_EQ(boldColumns(), boldBefore);
+    }
+}
+
+// Glimon's search window keeps its play to itself.
+TEST_F(search_window, GlimonLeavesTheSharedPlayAlone) {
+    useProgram("glimon");
+    openWindow();
+    const bool shared = window().session().directPlay();
+    ASSERT_FALSE(shared) << "Glimon starts on 组选";
+    frmGSGL& w = openSearch();
+    EXPECT_TRUE(w.kindState().directPlay) << "the search opens on 直选";
+    EXPECT_EQ(window().session().directPlay(), shared);
+    for (const char* play : {"opTDG(0)", "opTDG(1)", "opTDG(0)"}) {
+        choose("optXing(3)");
+        choose(QString::fromLatin1(play));
+        EXPECT_EQ(w.kindState().directPlay, QByteArray(play) == "opTDG(0)") << play;
+        EXPECT_EQ(window().session().directPlay(), shared) << play;
+    }
 }
 
 TEST_F(search_window, SavedBoundsComeBackAfterAReload) {
