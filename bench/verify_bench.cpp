@@ -25,6 +25,7 @@
 // Before timing, both ways verify every formula and must agree on HitWeight,
 // TotalWeight and the four runs; a difference ends the program with status 1.
 // The check takes a minute or two; --check_formulas=N shortens it.
+#include "evaluation/expression.h"
 #include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
@@ -45,6 +46,7 @@
 #include <cstdio>
 #include <numeric>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -81,11 +83,16 @@ std::vector<Outcome> outcomes(const std::vector<VerifyRunRow>& rows) {
     return out;
 }
 
-std::vector<Outcome> ours(const Workload& w, const ColumnIndex& columns) {
-    FormulaCache cache(columns);
+// One thread: the figures set against the evaluation alone and the database.
+std::vector<Outcome> ours(const Workload& w, FormulaCache& cache) {
     FormulaState state;
     return outcomes(
-        verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, state));
+        verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, state, 1));
+}
+
+std::vector<Outcome> ours(const Workload& w, const ColumnIndex& columns) {
+    FormulaCache cache(columns);
+    return ours(w, cache);
 }
 
 // The engine's Mod: operands rounded half to even, the remainder keeping the
@@ -306,12 +313,15 @@ VerifyOptions zoneOptions() {
     return o;
 }
 
-std::vector<Outcome> oursZone() {
-    const Workload& w = zoneWorkload();
-    FormulaCache cache(makeColumnIndex(w.history.columnNames()));
+std::vector<Outcome> oursZone(FormulaCache& cache) {
     FormulaState state;
-    return outcomes(
-        verifyTable(varnelProfile(), w.history, cache, w.formulas, kZoneTable, kKill, zoneOptions(), state));
+    return outcomes(verifyTable(varnelProfile(), zoneWorkload().history, cache, zoneWorkload().formulas, kZoneTable,
+                                kKill, zoneOptions(), state, 1));
+}
+
+std::vector<Outcome> oursZone() {
+    FormulaCache cache(makeColumnIndex(zoneWorkload().history.columnNames()));
+    return oursZone(cache);
 }
 
 Baseline& zoneBaseline() {
@@ -338,13 +348,17 @@ const Workload& glimonWorkload() {
     return w;
 }
 
-std::vector<Outcome> oursGlimon() {
+std::vector<Outcome> oursGlimon(FormulaCache& cache) {
     const Workload& w = glimonWorkload();
-    FormulaCache cache(makeColumnIndex(w.history.columnNames()));
     FormulaState state;
     VerifyOptions o = kOptions;
     o.firstDrawInWindow = glimonProfile().windowTakesFirstDraw;
-    return outcomes(verifyTable(glimonProfile(), w.history, cache, w.formulas, kGlimonTable, kKill, o, state));
+    return outcomes(verifyTable(glimonProfile(), w.history, cache, w.formulas, kGlimonTable, kKill, o, state, 1));
+}
+
+std::vector<Outcome> oursGlimon() {
+    FormulaCache cache(makeColumnIndex(glimonWorkload().history.columnNames()));
+    return oursGlimon(cache);
 }
 
 Baseline& glimonBaseline() {
@@ -369,6 +383,92 @@ void BM_OursZone(benchmark::State& state) {
     state.SetLabel("2000 Varnel formulas, 35+12 zones, cold compile cache");
 }
 BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond);
+
+// The same run with the compiled formulas held, as after the first
+// verification, against the evaluation alone of those formulas over the
+// draws the run reads (the whole history), both on one thread.
+void timeWarm(benchmark::State& state, const Workload& w, std::vector<Outcome> (*run)(FormulaCache&)) {
+    FormulaCache cache(makeColumnIndex(w.history.columnNames()));
+    run(cache);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run(cache));
+    state.SetLabel("2000 formulas, compiled formulas held");
+}
+
+void timeEvaluation(benchmark::State& state, const Workload& w) {
+    FormulaCache cache(makeColumnIndex(w.history.columnNames()));
+    std::vector<const CompiledFormula*> compiled;
+    for (const FormulaRecord& f : w.formulas)
+        compiled.push_back(&cache.get(f.gongshi));
+    const ColumnData data = columnDataOf(w.history);
+    std::vector<double> out;
+    for (auto _ : state) {
+        double sum = 0;
+        for (const CompiledFormula* f : compiled) {
+            evaluateFormula(*f, data, 0, w.history.count() - 1, out);
+            sum += out.back();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetLabel("2000 formulas evaluated on every draw, no verification");
+}
+
+void BM_OursWarm(benchmark::State& state) {
+    timeWarm(state, workload(), [](FormulaCache& c) { return ours(workload(), c); });
+}
+BENCHMARK(BM_OursWarm)->Unit(benchmark::kMillisecond);
+void BM_Evaluation(benchmark::State& state) {
+    timeEvaluation(state, workload());
+}
+BENCHMARK(BM_Evaluation)->Unit(benchmark::kMillisecond);
+void BM_OursZoneWarm(benchmark::State& state) {
+    timeWarm(state, zoneWorkload(), [](FormulaCache& c) { return oursZone(c); });
+}
+BENCHMARK(BM_OursZoneWarm)->Unit(benchmark::kMillisecond);
+void BM_EvaluationZone(benchmark::State& state) {
+    timeEvaluation(state, zoneWorkload());
+}
+BENCHMARK(BM_EvaluationZone)->Unit(benchmark::kMillisecond);
+void BM_OursGlimonWarm(benchmark::State& state) {
+    timeWarm(state, glimonWorkload(), [](FormulaCache& c) { return oursGlimon(c); });
+}
+BENCHMARK(BM_OursGlimonWarm)->Unit(benchmark::kMillisecond);
+void BM_EvaluationGlimon(benchmark::State& state) {
+    timeEvaluation(state, glimonWorkload());
+}
+BENCHMARK(BM_EvaluationGlimon)->Unit(benchmark::kMillisecond);
+
+// A full table as the search fills it: 32,767 formulas over 3,000 draws,
+// Gongshi3G, kill, weighted, with a cold compile cache as on the first
+// verification after start-up. Arguments: the look-back (0: the whole
+// history) and the threads (0: one per core).
+constexpr int kFullTable = 32767;
+constexpr int kFullDraws = 3000;
+
+const Workload& fullTable() {
+    static const Workload w = bench::formulaWorkload(20240610, kFullDraws, kFullTable, kKill);
+    return w;
+}
+
+void BM_FullTable(benchmark::State& state) {
+    const Workload& w = fullTable();
+    VerifyOptions o = kOptions;
+    o.lookbackPeriods = int(state.range(0));
+    for (auto _ : state) {
+        FormulaCache cache(makeColumnIndex(w.history.columnNames()));
+        FormulaState formulaState;
+        benchmark::DoNotOptimize(verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, o,
+                                             formulaState, int(state.range(1))));
+    }
+    state.SetLabel(state.range(1) == 0 ? "all cores" : "one thread");
+}
+BENCHMARK(BM_FullTable)
+    ->Args({0, 0})
+    ->Args({300, 0})
+    ->Args({0, 1})
+    ->Args({300, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 void timeBaseline(benchmark::State& state, const Workload& w, Baseline& b) {
     for (auto _ : state)
@@ -447,32 +547,51 @@ int main(int argc, char** argv) {
     bench::TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
-    const double oursMs = keeper.ms("BM_Ours");
-    const double subsetMs = keeper.ms("BM_Baseline");
-    if (oursMs <= 0 || subsetMs <= 0) return 0; // filtered out
-    const double baselineMs = subsetMs * kFormulas / kBaselineFormulas;
-    std::printf("ours:     %.2f ms for %d formulas over %d draws (target < 50 ms)\n", oursMs, kFormulas,
-                kDraws);
-    std::printf("baseline: %.0f ms for %d formulas (timed on %d, %.2f ms each, scaled)\n", baselineMs,
-                kFormulas, kBaselineFormulas, subsetMs / kBaselineFormulas);
-    std::printf("ratio:    %.0f (target >= 100)\n", baselineMs / oursMs);
-    const double zoneMs = keeper.ms("BM_OursZone");
-    const double zoneSubsetMs = keeper.ms("BM_BaselineZone");
-    if (zoneMs > 0 && zoneSubsetMs > 0) {
-        const double zoneBaselineMs = zoneSubsetMs * kFormulas / kBaselineFormulas;
-        std::printf("zone:     %.2f ms for %d Varnel formulas over %d draws, Gongshi3 (target < 50 ms)\n",
-                    zoneMs, kFormulas, kDraws);
-        std::printf("zone baseline: %.0f ms (timed on %d, scaled)\n", zoneBaselineMs, kBaselineFormulas);
-        std::printf("zone ratio:    %.0f (target >= 100)\n", zoneBaselineMs / zoneMs);
+    // Each figure beside its target; a miss ends with status 1.
+    bool met = true;
+    auto figure = [&met](const char* what, double value, const char* unit, double target, bool below) {
+        if (value < 0) return; // filtered out
+        const bool ok = below ? value < target : value >= target;
+        std::printf("%-44s %9.2f %-3s (target %s %g)%s\n", what, value, unit, below ? "<" : ">=", target,
+                    ok ? "" : "  MISSED");
+        met = met && ok;
+    };
+    auto ratio = [&met](const char* what, double verification, double evaluation) {
+        if (verification <= 0 || evaluation <= 0) return;
+        const double r = verification / evaluation;
+        std::printf("%-44s %9.2f ms verification, %.2f ms evaluation: ratio %.2f (target <= 1.6)%s\n", what,
+                    verification, evaluation, r, r <= 1.6 ? "" : "  MISSED");
+        met = met && r <= 1.6;
+    };
+    const struct {
+        const char* name;
+        const char* ours;
+        const char* warm;
+        const char* evaluation;
+        const char* baseline;
+    } cases[] = {
+        {"digits (Tarvik Gongshi3G)", "BM_Ours", "BM_OursWarm", "BM_Evaluation", "BM_Baseline"},
+        {"zone (Varnel Gongshi3)", "BM_OursZone", "BM_OursZoneWarm", "BM_EvaluationZone", "BM_BaselineZone"},
+        {"Glimon (Gongshi5G)", "BM_OursGlimon", "BM_OursGlimonWarm", "BM_EvaluationGlimon", "BM_BaselineGlimon"},
+    };
+    std::printf("\n%d formulas over %d draws, one thread:\n", kFormulas, kDraws);
+    for (const auto& c : cases) {
+        std::printf("%s\n", c.name);
+        const double oursMs = keeper.ms(c.ours);
+        figure("  verification, cold compile cache", oursMs, "ms", 50, true);
+        ratio("  compiled formulas held:", keeper.ms(c.warm), keeper.ms(c.evaluation));
+        const double subsetMs = keeper.ms(c.baseline);
+        if (oursMs > 0 && subsetMs > 0) {
+            const double baselineMs = subsetMs * kFormulas / kBaselineFormulas;
+            std::printf("  baseline: %.0f ms (timed on %d formulas, scaled)\n", baselineMs, kBaselineFormulas);
+            figure("  faster than the baseline", baselineMs / oursMs, "x", 100, false);
+        }
     }
-    const double glimonMs = keeper.ms("BM_OursGlimon");
-    const double glimonSubsetMs = keeper.ms("BM_BaselineGlimon");
-    if (glimonMs > 0 && glimonSubsetMs > 0) {
-        const double glimonBaselineMs = glimonSubsetMs * kFormulas / kBaselineFormulas;
-        std::printf("glimon:   %.2f ms for %d Glimon formulas over %d draws, Gongshi5G (target < 50 ms)\n",
-                    glimonMs, kFormulas, kDraws);
-        std::printf("glimon baseline: %.0f ms (timed on %d, scaled)\n", glimonBaselineMs, kBaselineFormulas);
-        std::printf("glimon ratio:    %.0f (target >= 100)\n", glimonBaselineMs / glimonMs);
-    }
-    return 0;
+    std::printf("\nfull table, %d formulas over %d draws, cold compile cache, %u cores:\n", kFullTable, kFullDraws,
+                std::max(1u, std::thread::hardware_concurrency()));
+    figure("  whole history, all cores", keeper.ms("BM_FullTable/0/0"), "ms", 400, true);
+    figure("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0"), "ms", 150, true);
+    for (const char* one : {"BM_FullTable/0/1", "BM_FullTable/300/1"})
+        if (keeper.ms(one) > 0) std::printf("  %s (one thread): %.2f ms\n", one, keeper.ms(one));
+    return met ? 0 : 1;
 }

@@ -177,9 +177,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                m_ms[r.run_name.function_name] = r.GetAdjustedRealTime() *
-                                                 benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                                                 benchmark::GetTimeUnitMultiplier(r.time_unit);
+                // By name, and by name and arguments: "BM_Run/300/0".
+                m_ms[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+                    m_ms[r.run_name.function_name] = r.GetAdjustedRealTime() *
+                                                     benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                                     benchmark::GetTimeUnitMultiplier(r.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
 

@@ -32,3 +32,9 @@ int predictionBit(double value, const NumberRange& range);
 void scoreDrawsOn(VectorUnit unit, const double* before, int from, const std::uint64_t* masks,
                   const NumberRange& range, std::uint64_t flip, ScoreJoin join, char* success, int first,
                   int last);
+// The same flags as bits: bit k of bits[k / 64] is the flag of draw first + k
+// (first >= 0; draw 0 has no draw before it and misses). A join reads the
+// words it writes; bits past `last` in the last word come out clear.
+void scoreDrawBitsOn(VectorUnit unit, const double* before, int from, const std::uint64_t* masks,
+                     const NumberRange& range, std::uint64_t flip, ScoreJoin join, std::uint64_t* bits, int first,
+                     int last);

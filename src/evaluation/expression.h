@@ -34,6 +34,8 @@ CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns);
 // out[i] = the value on draw firstDraw + i, for draws firstDraw..lastDraw
 // (0 <= firstDraw, lastDraw < data.drawCount()); NaN where empty. An invalid
 // formula, or one reading a column `data` lacks, is NaN everywhere.
+// `out` is resized, not cleared: a vector reused from formula to formula
+// keeps its storage and is written, never filled first.
 void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
                      std::vector<double>& out);
 

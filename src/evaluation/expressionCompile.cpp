@@ -81,9 +81,13 @@ std::vector<Token> tokenize(const QString& text, const ColumnIndex& columns) {
             while (j < n && (isAsciiLetter(text[j]) || isAsciiDigit(text[j]) || text[j] == u'_'))
                 ++j;
             t.len = j - i;
+            // The word is ASCII letters, digits and '_': lower-cased in place.
             lower.resize(t.len);
-            for (qsizetype k = 0; k < t.len; ++k)
-                lower[k] = text[i + k].toLower();
+            QChar* out = lower.data();
+            for (qsizetype k = 0; k < t.len; ++k) {
+                const char16_t ch = text[i + k].unicode();
+                out[k] = QChar(ch >= u'A' && ch <= u'Z' ? char16_t(ch | 0x20) : ch);
+            }
             i = j;
             if (const auto it = columns.constFind(lower); it != columns.constEnd()) {
                 t.kind = Tok::Column;

@@ -131,7 +131,11 @@ void evaluateFormulaOn(VectorUnit unit, const CompiledFormula& formula, const Co
         return;
     }
     const BlockRunner run = runnerFor(unit);
-    std::vector<double> scratch(std::size_t(std::max(formula.stackDepth() - 1, 0)) * kBlock);
+    // Every slot is written before it is read: the thread's scratch serves
+    // formula after formula, grown but never cleared.
+    thread_local std::vector<double> scratch;
+    const std::size_t needed = std::size_t(std::max(formula.stackDepth() - 1, 0)) * kBlock;
+    if (scratch.size() < needed) scratch.resize(needed);
     for (int done = 0; done < total; done += kBlock)
         run(formula.ops(),
             Block{data, firstDraw + done, std::min(kBlock, total - done), out.data() + done, scratch.data()});
@@ -143,7 +147,7 @@ void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int
 }
 
 std::optional<double> evaluateFormulaAt(const CompiledFormula& formula, const ColumnData& data, int draw) {
-    std::vector<double> value;
+    thread_local std::vector<double> value;
     evaluateFormula(formula, data, draw, draw, value);
     if (value.empty() || std::isnan(value[0])) return std::nullopt;
     return value[0];

@@ -1,6 +1,7 @@
 #include "evaluation/formulaCache.h"
 
 #include "evaluation/expression.h"
+#include "evaluation/parallelRuns.h"
 
 FormulaCache::FormulaCache(ColumnIndex columns) : m_columns(std::move(columns)) {}
 
@@ -10,6 +11,33 @@ const CompiledFormula& FormulaCache::get(const QString& text) {
         it =
             m_formulas.insert(text, std::make_shared<const CompiledFormula>(compileFormula(text, m_columns)));
     return **it;
+}
+
+std::vector<const CompiledFormula*> FormulaCache::getAll(const std::vector<const QString*>& texts, int threads) {
+    std::vector<const CompiledFormula*> out(texts.size(), nullptr);
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto it = m_formulas.constFind(*texts[i]);
+        if (it == m_formulas.constEnd())
+            missing.push_back(i);
+        else
+            out[i] = it->get();
+    }
+    // Compiling reads only the text and the column names, so the texts not
+    // held compile side by side; the cache takes them in here.
+    std::vector<CompiledFormula> compiled(missing.size());
+    const ColumnIndex& columns = m_columns;
+    forEachInParallel(
+        missing.size(), threads, [] { return 0; },
+        [&](int, std::size_t k) { compiled[k] = compileFormula(*texts[missing[k]], columns); }, 256);
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        const QString& text = *texts[missing[k]];
+        auto it = m_formulas.constFind(text);
+        if (it == m_formulas.constEnd())
+            it = m_formulas.insert(text, std::make_shared<const CompiledFormula>(std::move(compiled[k])));
+        out[missing[k]] = it->get();
+    }
+    return out;
 }
 
 void FormulaCache::reset(ColumnIndex columns) {

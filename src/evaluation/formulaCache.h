@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class FormulaCache {
 public:
@@ -17,6 +18,10 @@ public:
     // The compiled `text`, compiling it on first use. The reference stays
     // valid until reset() or the cache's end.
     const CompiledFormula& get(const QString& text);
+    // The compiled formulas of `texts`, in their order, compiling those not
+    // yet held on up to `threads` threads (0: one per core). The cache itself
+    // is read and written on the calling thread only.
+    std::vector<const CompiledFormula*> getAll(const std::vector<const QString*>& texts, int threads = 0);
     // Forgets every formula; new ones are compiled against `columns`.
     void reset(ColumnIndex columns);
 

@@ -6,6 +6,7 @@
 #include "evaluation/columnData.h"
 #include "evaluation/formulaCache.h"
 #include "evaluation/expression.h"
+#include "evaluation/parallelRuns.h"
 #include "formulas/formulaStore.h"
 #include "history/history.h"
 
@@ -141,28 +142,50 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     out.formulas.reserve(std::size_t(last - first + 1));
     if (display) out.columns.reserve(std::size_t(last - first + 1));
 
-    Verifier verifier(history, &cache);
     const TestedSets tested = testedColumns(profile, history, table);
     const KindSpec* kind = profile.kindOfTable(table);
     const NumberRange range = kind ? kind->voteRange : NumberRange{};
     const VerifyExtent extent = display ? VerifyExtent::AllDraws : VerifyExtent::Window;
-    std::optional<FinalRunWalk> walk;
-    if (run.finalRunOnly) walk.emplace(history, tested, options);
-    for (int n = first; n <= last; ++n) {
+    const VerifyWindow window = verifyWindow(history, options);
+    const std::size_t count = std::size_t(last - first + 1);
+
+    // The cache and the state are read and written here, on the calling
+    // thread; the threads below only verify, each with its own verifier.
+    std::vector<const QString*> texts(count);
+    std::vector<char> chosen(count), keepCalc(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const FormulaRecord& f = formulas[std::size_t(first - 1) + k];
+        texts[k] = &f.gongshi;
+        chosen[k] = state.isSelected(table, f.idx);
+        keepCalc[k] = run.calcValues == CalcValueRule::Engine ||
+                      (run.calcValues == CalcValueRule::ChosenOnly && chosen[k]);
+    }
+    const std::vector<const CompiledFormula*> programs = cache.getAll(texts, run.threads);
+    std::vector<FormulaVerification> results(count);
+    std::vector<CompactColumn> columns(display && !history.isEmpty() ? count : 0);
+    if (run.finalRunOnly) {
+        forEachInParallel(
+            count, run.threads, [&] { return FinalRunWalk(history, tested, options); },
+            [&](FinalRunWalk& walk, std::size_t k) {
+                results[k] = walk.verify(*programs[k], kill, keepCalc[k] && chosen[k]);
+            });
+    } else {
+        forEachInParallel(
+            count, run.threads, [&] { return Verifier(history); },
+            [&](Verifier& verifier, std::size_t k) {
+                results[k] = verifier.verify(*programs[k], kill, tested, options, window, extent);
+                if (!columns.empty()) columns[k] = resultColumn(verifier, run.showInCurrent, range);
+            });
+    }
+
+    for (std::size_t k = 0; k < count; ++k) {
+        const int n = first + int(k);
         const FormulaRecord& f = formulas[std::size_t(n - 1)];
-        const bool chosen = state.isSelected(table, f.idx);
-        const bool keepCalc = run.calcValues == CalcValueRule::Engine ||
-                              (run.calcValues == CalcValueRule::ChosenOnly && chosen);
-        EvaluatedFormula e{n, std::size_t(n - 1), f.idx,
-                           walk ? walk->verify(cache.get(f.gongshi), kill, keepCalc && chosen)
-                                : verifier.verify(f.gongshi, kill, tested, options, extent)};
+        EvaluatedFormula e{n, std::size_t(n - 1), f.idx, std::move(results[k])};
         if (keepStatistics) state.setStats(table, kill, f.idx, e.result.stats);
-        if (keepCalc)
-            state.setCalcValue(table, kill, f.idx,
-                               chosen ? calcValueText(range, e.result.newestValue) : QString());
-        if (display && !history.isEmpty())
-            out.columns.push_back(
-                {run.firstColumn + (n - run.firstFormula), resultColumn(verifier, run.showInCurrent, range)});
+        if (keepCalc[k])
+            state.setCalcValue(table, kill, f.idx, chosen[k] ? calcValueText(range, e.result.newestValue) : QString());
+        if (!columns.empty()) out.columns.push_back({run.firstColumn + (n - run.firstFormula), std::move(columns[k])});
         out.formulas.push_back(std::move(e));
     }
     return out;

@@ -46,6 +46,9 @@ struct EvaluationOptions {
     // draw (stats.lastHitRun) and, where a 计算值 is kept, its newest value;
     // keeps no statistics and shows no result column whatever the above say.
     bool finalRunOnly = false;
+    // Threads the formulas are verified on (0: one per core); the results are
+    // the same whatever the number.
+    int threads = 0;
 };
 
 // One formula verified by a run.

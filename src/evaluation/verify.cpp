@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 ColumnData columnDataOf(const History& history) {
@@ -120,13 +119,6 @@ constexpr std::array<ByteRuns, 256> makeByteRuns() {
 
 constexpr std::array<ByteRuns, 256> kByteRuns = makeByteRuns();
 
-// Eight 0/1 chars (little-endian) into the bits of a byte.
-unsigned packFlags(const char* flags) {
-    std::uint64_t x;
-    std::memcpy(&x, flags, 8);
-    return unsigned((x * 0x0102040810204080ULL) >> 56);
-}
-
 } // namespace
 
 std::optional<qint64> predictionOf(double value) {
@@ -136,12 +128,20 @@ std::optional<qint64> predictionOf(double value) {
     return qint64(r);
 }
 
-Verifier::Verifier(const History& history, FormulaCache* cache) : m_history(history), m_cache(cache) {}
+Verifier::Verifier(const History& history, FormulaCache* cache)
+    : m_history(history), m_cache(cache), m_data(columnDataOf(history)) {}
 
 FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const TestedSets& tested,
                                      const VerifyOptions& options, VerifyExtent extent) {
     return verify(m_cache->get(gongshi), kill, tested, options, verifyWindow(m_history, options), extent);
 }
+
+namespace {
+VectorUnit scoringUnit() {
+    static const VectorUnit unit = isAvailable(VectorUnit::Avx2) ? VectorUnit::Avx2 : VectorUnit::None;
+    return unit;
+}
+} // namespace
 
 void Verifier::score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last) {
     // The oldest draw has no draw before it: no prediction, a miss.
@@ -149,13 +149,40 @@ void Verifier::score(const std::vector<SetMasks>& sets, bool kill, int from, int
     if (first > last)
         return;
     const std::uint64_t flip = kill ? kKillFlip : 0;
-    const VectorUnit unit = isAvailable(VectorUnit::Avx2) ? VectorUnit::Avx2 : VectorUnit::None;
     ScoreJoin join = ScoreJoin::Assign;
     for (const SetMasks& set : sets) {
-        scoreDrawsOn(unit, m_values.data(), from, set.masks.data(), set.range, flip, join, m_success.data(), first,
-                     last);
+        scoreDrawsOn(scoringUnit(), m_values.data(), from, set.masks.data(), set.range, flip, join,
+                     m_success.data(), first, last);
         join = kill ? ScoreJoin::All : ScoreJoin::Any;
     }
+}
+
+void Verifier::scoreBits(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last) {
+    m_bitsWindow = {first, last};
+    if (first > last)
+        return;
+    const std::size_t words = std::size_t(last - first) / 64 + 1;
+    if (m_bits.size() < words)
+        m_bits.resize(words);
+    const std::uint64_t flip = kill ? kKillFlip : 0;
+    ScoreJoin join = ScoreJoin::Assign;
+    for (const SetMasks& set : sets) {
+        scoreDrawBitsOn(scoringUnit(), m_values.data(), from, set.masks.data(), set.range, flip, join,
+                        m_bits.data(), first, last);
+        join = kill ? ScoreJoin::All : ScoreJoin::Any;
+    }
+}
+
+const std::vector<char>& Verifier::successes() const {
+    if (m_successFromBits) {
+        m_successFromBits = false;
+        m_success.assign(size_t(m_history.count()), 0);
+        for (int d = m_bitsWindow.first; d <= m_bitsWindow.last; ++d) {
+            const int k = d - m_bitsWindow.first;
+            m_success[size_t(d)] = char(m_bits[size_t(k) / 64] >> (k % 64) & 1);
+        }
+    }
+    return m_success;
 }
 
 FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, const TestedSets& tested,
@@ -163,66 +190,81 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
                                      VerifyExtent extent) {
     FormulaVerification out;
     const int n = m_history.count();
-    m_success.assign(size_t(n), 0);
-    m_values.clear();
     m_valuesFrom = 0;
-    if (n == 0)
+    m_bitsWindow = {1, 0};
+    m_successFromBits = extent == VerifyExtent::Window;
+    if (n == 0) {
+        m_values.clear();
+        m_success.clear();
+        m_successFromBits = false;
         return out;
+    }
     VerifyWindow window = requested;
     window.first = std::max(window.first, 0);
     window.last = std::min(window.last, n - 1);
-    // The statistics need values from the draw before the window to the
-    // newest draw.
-    const int from = extent == VerifyExtent::AllDraws ? 0 : std::max(0, std::min(window.first, n - 1) - 1);
-    const ColumnData data = columnDataOf(m_history);
-    evaluateFormula(formula, data, from, n - 1, m_values);
+    // The statistics read the values from the draw before the window to the
+    // window's last but one, the 计算值 the newest; the buffers are written
+    // whole, so they are reused as they are.
+    const bool allDraws = extent == VerifyExtent::AllDraws;
+    const int from = allDraws ? 0 : std::max(0, std::min(window.first, n - 1) - 1);
+    const int through = allDraws || window.last >= n - 2 ? n - 1 : std::max(from, window.last - 1);
+    evaluateFormula(formula, m_data, from, through, m_values);
     m_valuesFrom = from;
-    out.newestValue = predictionOf(m_values.back());
+    if (through == n - 1) {
+        out.newestValue = predictionOf(m_values.back());
+    } else {
+        evaluateFormula(formula, m_data, n - 1, n - 1, m_newest);
+        out.newestValue = predictionOf(m_newest.back());
+    }
 
     const std::vector<SetMasks>& drawn = drawnMasks(tested);
     // The result columns show the success of every draw, not only the window's.
-    if (extent == VerifyExtent::AllDraws && !drawn.empty()) {
-        score(drawn, kill, from, 1, std::min(window.first, n) - 1);
-        score(drawn, kill, from, window.last + 1, n - 1);
+    if (allDraws) {
+        m_success.resize(size_t(n));
+        m_success[0] = 0;
+        if (drawn.empty())
+            std::fill(m_success.begin(), m_success.end(), 0);
+        else
+            score(drawn, kill, from, 1, n - 1);
     }
 
-    // Locals throughout: the char stores into m_success may alias anything
-    // reached through a pointer or reference, which would reload it each draw.
     const bool weighted = options.weighted;
     qint64 total = 0;
     qint64 hitWeight = 0;
     int curHit = 0, curMiss = 0, maxHit = 0, maxMiss = 0;
+    const int size = window.size();
     if (drawn.empty()) {
         // No kind of the game: no success statement, every draw a miss.
-        for (qint64 i = 1; i <= window.size(); ++i)
+        for (qint64 i = 1; i <= size; ++i)
             total += weighted ? i * i : 1;
-        maxMiss = curMiss = window.size();
+        maxMiss = curMiss = size;
     } else {
-        score(drawn, kill, from, window.first, window.last);
-        const char* success = m_success.data();
+        scoreBits(drawn, kill, from, window.first, window.last);
+        const std::uint64_t* bits = m_bits.data();
         // Eight draws a step, through the summary of their flags; the
-        // window's last draws one by one.
-        int d = window.first;
-        qint64 i = 1; // weight number of draw d
-        for (; d + 7 <= window.last; d += 8, i += 8) {
-            const unsigned bits = packFlags(success + d);
-            const ByteRuns& hits = kByteRuns[bits];
-            const ByteRuns& misses = kByteRuns[bits ^ 0xFF];
+        // window's last draws one by one. Locals throughout, so that the
+        // compiler keeps them in registers.
+        int k = 0;
+        qint64 i = 1; // weight number of draw window.first + k
+        for (; k + 8 <= size; k += 8, i += 8) {
+            const unsigned byte = unsigned(bits[k / 64] >> (k % 64)) & 0xFF;
+            const ByteRuns& hits = kByteRuns[byte];
+            const ByteRuns& misses = kByteRuns[byte ^ 0xFF];
             hitWeight += weighted ? hits.count * i * i + 2 * i * hits.sumK + hits.sumK2 : hits.count;
             maxHit = std::max({maxHit, curHit + hits.lead, int(hits.longest)});
             maxMiss = std::max({maxMiss, curMiss + misses.lead, int(misses.longest)});
-            curHit = hits.trail + (bits == 0xFF ? curHit : 0);
-            curMiss = misses.trail + (bits == 0 ? curMiss : 0);
+            curHit = hits.trail + (byte == 0xFF ? curHit : 0);
+            curMiss = misses.trail + (byte == 0 ? curMiss : 0);
         }
-        for (; d <= window.last; ++d, ++i) {
-            const int hit = success[d];
+        for (; k < size; ++k, ++i) {
+            const int hit = int(bits[k / 64] >> (k % 64) & 1);
             hitWeight += (weighted ? i * i : 1) & -qint64(hit);
             curHit = (curHit + 1) & -hit;
             curMiss = (curMiss + 1) & (hit - 1);
             maxHit = std::max(maxHit, curHit);
             maxMiss = std::max(maxMiss, curMiss);
         }
-        const qint64 w = window.size();
+        const qint64 w = size;
         total = weighted ? w * (w + 1) * (2 * w + 1) / 6 : w;
     }
     FormulaStats& s = out.stats;
@@ -288,8 +330,11 @@ qint64 windowTotalWeight(const History& history, const VerifyOptions& options) {
 
 std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
                                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
-                                      const VerifyOptions& options, FormulaState& state) {
-    EvaluationRun run = verifyAll(profile, history, cache, formulas, table, kill, options, {}, state);
+                                      const VerifyOptions& options, FormulaState& state, int threads) {
+    state.clearCalcValues(table, kill);
+    EvaluationOptions each;
+    each.threads = threads;
+    EvaluationRun run = evaluateFormulas(profile, history, cache, formulas, table, kill, options, each, state);
     std::vector<VerifyRunRow> rows;
     rows.reserve(run.formulas.size());
     for (EvaluatedFormula& f : run.formulas)

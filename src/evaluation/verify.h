@@ -6,6 +6,7 @@
 
 #include "model/gameProfile.h"
 #include "app/sharedState.h"
+#include "evaluation/columnData.h"
 #include "evaluation/formulaState.h"
 
 #include <QString>
@@ -38,7 +39,6 @@ struct VerifyOptions {
     std::optional<IssueRange> issueInterval = std::nullopt;
 };
 
-class ColumnData;
 // The history's columns as the expression engine reads them (borrowed).
 ColumnData columnDataOf(const History& history);
 
@@ -85,6 +85,8 @@ enum class VerifyExtent { Window, AllDraws };
 
 // Verifies formulas of one table over one history, which must not change
 // while the verifier lives (it keeps per-draw masks of the tested numbers).
+// A verifier reuses its buffers from formula to formula and is used by one
+// thread at a time: a run over several threads gives each its own.
 class Verifier {
 public:
     // `cache` compiles formulas given as text; a verifier of compiled
@@ -103,9 +105,10 @@ public:
     // Success flag of every draw from the last verify(), index = draw: false
     // where there is no prediction, and outside the window unless every draw
     // was worked out.
-    const std::vector<char>& successes() const { return m_success; }
-    // The formula's value (NaN where empty) on draws valuesFrom() to the
-    // newest from the last verify(); values()[i] is draw valuesFrom() + i.
+    const std::vector<char>& successes() const;
+    // The formula's value (NaN where empty) from the last verify();
+    // values()[i] is draw valuesFrom() + i. They run to the newest draw
+    // unless the window ends before it.
     const std::vector<double>& values() const { return m_values; }
     int valuesFrom() const { return m_valuesFrom; }
 
@@ -117,14 +120,22 @@ private:
         std::vector<std::uint64_t> masks;
     };
     const std::vector<SetMasks>& drawnMasks(const TestedSets& tested);
-    // Success flags of draws first..last from the values in m_values.
+    // Success flags of draws first..last from the values in m_values, as
+    // chars into m_success or as bits into m_bits (bit k: draw first + k).
     void score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last);
+    void scoreBits(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last);
 
     const History& m_history;
     FormulaCache* m_cache;
+    ColumnData m_data;
     std::vector<double> m_values;
     int m_valuesFrom = 0;
-    std::vector<char> m_success;
+    std::vector<double> m_newest;
+    std::vector<std::uint64_t> m_bits;
+    VerifyWindow m_bitsWindow;
+    // Written whole by a run over every draw, else made from m_bits on demand.
+    mutable std::vector<char> m_success;
+    mutable bool m_successFromBits = false;
     TestedSets m_maskSets;
     std::vector<SetMasks> m_masks;
 };
@@ -141,14 +152,15 @@ qint64 windowTotalWeight(int drawCount, const VerifyOptions& options);
 qint64 windowTotalWeight(const History& history, const VerifyOptions& options);
 
 // One run over every formula of `table` in one mode (Yansuan without its
-// grids): statistics and 计算值 land in `state` under the table and mode.
+// grids): statistics and 计算值 land in `state` under the table and mode,
+// verified on `threads` threads (0: one per core).
 struct VerifyRunRow {
     int idx = 0;
     FormulaVerification result;
 };
 std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
                                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
-                                      const VerifyOptions& options, FormulaState& state);
+                                      const VerifyOptions& options, FormulaState& state, int threads = 0);
 
 // Writes the held statistics of (table, mode) into the table and renumbers
 // every row 1..n in idx order (ArrGs), in one transaction (the caller's when

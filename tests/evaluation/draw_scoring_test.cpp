@@ -38,9 +38,16 @@ TEST(DrawScoring, ScalarAndVectorPathsAgree) {
         std::vector<double> before(static_cast<size_t>(draws));
         std::vector<std::uint64_t> masks(static_cast<size_t>(draws));
         for (int d = 0; d < draws; ++d) {
-            // Halves, empties and values beyond 32 bits among ordinary ones.
+            // Halves, empties, values beyond 32 bits and large whole multiples of
+            // the range's size, either sign, among ordinary ones.
             const int pick = d % 17;
-            before[size_t(d)] = pick == 0 ? std::nan("") : pick == 1 ? 5e9 : pick == 2 ? 2.5 : value(rng);
+            const double multiple = double(range.count()) * d * 100003 + range.low;
+            before[size_t(d)] = pick == 0   ? std::nan("")
+                                : pick == 1 ? 5e9
+                                : pick == 2 ? 2.5
+                                : pick == 3 ? multiple
+                                : pick == 4 ? -multiple
+                                            : value(rng);
             for (int k = 0; k < 5; ++k)
                 masks[size_t(d)] |= std::uint64_t(1) << (number(rng) - range.low);
         }
@@ -55,6 +62,28 @@ TEST(DrawScoring, ScalarAndVectorPathsAgree) {
                 scoreDrawsOn(VectorUnit::Avx2, before.data(), 0, masks.data(), range, flip, join, vector.data(), 1,
                              draws - 1);
                 EXPECT_EQ(scalar, vector);
+                // As bits, from draw 0 (always a miss) or from a draw within a word.
+                for (const int first : {0, 5}) {
+                    const size_t words = size_t(draws - 1 - first) / 64 + 1;
+                    std::vector<std::uint64_t> scalarBits(words), vectorBits(words);
+                    for (size_t w = 0; w < words; ++w)
+                        scalarBits[w] = vectorBits[w] = 0x5555555555555555ULL * (w % 2);
+                    std::vector<char> start(static_cast<size_t>(draws));
+                    for (int d = 0; d < draws; ++d)
+                        start[size_t(d)] = char(d >= first && (vectorBits[size_t(d - first) / 64] >> ((d - first) % 64) & 1));
+                    std::vector<char> want = start;
+                    scoreDrawsOn(VectorUnit::None, before.data(), 0, masks.data(), range, flip, join, want.data(),
+                                 std::max(first, 1), draws - 1);
+                    if (first == 0) want[0] = join == ScoreJoin::Any ? start[0] : 0;
+                    scoreDrawBitsOn(VectorUnit::None, before.data(), 0, masks.data(), range, flip, join,
+                                    scalarBits.data(), first, draws - 1);
+                    scoreDrawBitsOn(VectorUnit::Avx2, before.data(), 0, masks.data(), range, flip, join,
+                                    vectorBits.data(), first, draws - 1);
+                    EXPECT_EQ(scalarBits, vectorBits);
+                    for (int d = first; d < draws; ++d)
+                        ASSERT_EQ(char(vectorBits[size_t(d - first) / 64] >> ((d - first) % 64) & 1), want[size_t(d)])
+                            << "draw " << d << " from " << first;
+                }
             }
         }
     }
