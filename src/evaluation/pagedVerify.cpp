@@ -193,8 +193,10 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
 
 EvaluationRun verifyAll(const GameProfile& profile, const History& history, FormulaCache& cache,
                         const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
-                        const VerifyOptions& options, const ResultDisplay& display, FormulaState& state) {
+                        const VerifyOptions& options, const ResultDisplay& display, FormulaState& state,
+                        int threads) {
     EvaluationOptions run;
+    run.threads = threads;
     if (profile.verifyKeepsUnchosenCalcValue)
         run.calcValues = CalcValueRule::ChosenOnly;
     else

@@ -90,10 +90,12 @@ struct ResultDisplay {
 
 // Yansuan's run: every formula, the statistics and 计算值 as the engine keeps
 // them (the 计算值 of the mode's other formulas are cleared), and with the
-// display formula n's result column at P + n.
+// display formula n's result column at P + n; on `threads` threads (0: one
+// per core).
 EvaluationRun verifyAll(const GameProfile& profile, const History& history, FormulaCache& cache,
                         const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
-                        const VerifyOptions& options, const ResultDisplay& display, FormulaState& state);
+                        const VerifyOptions& options, const ResultDisplay& display, FormulaState& state,
+                        int threads = 0);
 
 // Formulas on one page of the history grid.
 constexpr int kPageSize = 500;

@@ -331,10 +331,7 @@ qint64 windowTotalWeight(const History& history, const VerifyOptions& options) {
 std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
                                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                                       const VerifyOptions& options, FormulaState& state, int threads) {
-    state.clearCalcValues(table, kill);
-    EvaluationOptions each;
-    each.threads = threads;
-    EvaluationRun run = evaluateFormulas(profile, history, cache, formulas, table, kill, options, each, state);
+    EvaluationRun run = verifyAll(profile, history, cache, formulas, table, kill, options, {}, state, threads);
     std::vector<VerifyRunRow> rows;
     rows.reserve(run.formulas.size());
     for (EvaluatedFormula& f : run.formulas)
