@@ -26,7 +26,7 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     QString folder() const { return m_folder; }
     QString path() const;
-    // The scratch file the compaction writes and leaves beside the database.
+    // The scratch file a successful compaction leaves beside the database.
     QString scratchPath() const;
 
     // Rebuilds the file without its free space (CompactDb). The database is

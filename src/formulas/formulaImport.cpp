@@ -3,8 +3,14 @@
 // previous line's table and a 下期-form line leaves alone. A line whose table
 // differs from EvalTable enters its table: that table is rebuilt first. So a
 // run of bracket-form lines of one table rebuilds it once, before its first
-// line, and a 下期-form line of another table than EvalTable rebuilds it
-// every time, as users of those files know it.
+// line. A 下期-form line never changes EvalTable, so taken literally every
+// such line of another table would rebuild it again, dropping the file's own
+// duplicates one line late and costing a rebuild per line: a table is
+// rebuilt for 下期-form lines only the first time the import rebuilds it.
+//
+// Rows are written per table in batches, and every table written is numbered
+// once, at the end: the import costs a rebuild per table entered, not per
+// line.
 #include "formulas/formulaImport.h"
 
 #include "model/gameProfile.h"
@@ -18,6 +24,11 @@
 #include "platform/textfile.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
+
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -59,21 +70,18 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
 
     ImportResult r;
     FormulaLineReader reader(profile, cache, start.table, start.evalTable, start.killMode);
+    std::map<QString, std::vector<FormulaRecord>> pending; // rows not yet written, file order
+    QStringList written;              // tables the import wrote to, in first-write order
+    QHash<QString, bool> modeWhenLeft; // KillMode when the import left each table last
+    QSet<QString> rebuilt;
     QString storedTable; // the table the last formula went to
-    std::vector<FormulaRecord> pending; // formulas of storedTable not yet written
     QString error;
 
-    // A run of formulas of one table is stored in one go, before anything
-    // else touches the table.
-    auto flush = [&] {
-        const bool ok = pending.empty() || store.appendAll(storedTable, pending, &error);
-        pending.clear();
+    auto flush = [&](const QString& table) {
+        std::vector<FormulaRecord>& rows = pending[table];
+        const bool ok = rows.empty() || store.appendAll(table, rows, &error);
+        rows.clear();
         return ok;
-    };
-    // The table left behind: numbered 1..n, its rows just appended last.
-    auto leave = [&](const QString& table) {
-        return flush() &&
-               writeBackStatistics(database, profile, table, reader.killMode(), held, nullptr, &error);
     };
 
     for (const QString& line : file.lines) {
@@ -83,22 +91,30 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
             r.rejected << read.listed;
             continue;
         }
-        if (!storedTable.isEmpty() && storedTable != read.table && !leave(storedTable))
-            return dbFailure(error);
-        if (read.entersTable) {
-            if (!flush() || !DedupeFormulaTable(database, profile, read.table, &error))
+        if (!storedTable.isEmpty() && storedTable != read.table) modeWhenLeft[storedTable] = reader.killMode();
+        if (read.entersTable && !(read.nextDrawForm && rebuilt.contains(read.table))) {
+            if (!flush(read.table) || !DedupeFormulaTable(database, profile, read.table, &error))
                 return dbFailure(error);
             held.resetTable(read.table);
+            rebuilt.insert(read.table);
         }
-        pending.push_back(read.formula);
+        pending[read.table].push_back(read.formula);
+        if (!written.contains(read.table)) written << read.table;
         storedTable = read.table;
         ++r.stored;
     }
-    if (!storedTable.isEmpty() && !leave(storedTable)) return dbFailure(error);
+    if (!storedTable.isEmpty()) modeWhenLeft[storedTable] = reader.killMode();
+    // Each table written is numbered 1..n, its rows just appended last, with
+    // the statistics held for it in the mode in force when the import left it.
+    for (const QString& table : written)
+        if (!flush(table) ||
+            !writeBackStatistics(database, profile, table, modeWhenLeft.value(table), held, nullptr, &error))
+            return dbFailure(error);
     if (!tx.commit()) return dbFailure(tx.error());
     state = std::move(held);
 
     r.ok = true;
+    r.killMode = reader.killMode();
     r.unrecognisedPath = QDir(folder).filePath(unrecognisedFileName());
     QString why;
     if (!textfile::writeLines(r.unrecognisedPath, r.rejected, &why)) r.unrecognisedError = why;

@@ -30,6 +30,7 @@ struct ImportResult {
     bool ok = false;
     QString error;
     int stored = 0;
+    bool killMode = true;      // KillMode afterwards: the last 下期-form line's
     QStringList rejected;      // the lines of the unrecognised file
     QString unrecognisedPath;  // folder/无法识别公式.txt
     QString unrecognisedError; // set when that file could not be written
@@ -42,9 +43,10 @@ QString unrecognisedFileName();
 bool isFormulaTextName(const QString& path);
 
 // Reads `path` and stores its formulas in one transaction. Each table the
-// import enters from another table is rebuilt without duplicates first, and
-// the table it leaves is renumbered 1..n (with the statistics held for that
-// table and the current mode). A line is stored only when its expression
+// import enters from another table is rebuilt without duplicates first (for
+// 下期-form lines only once), never deduplicating the lines of one visit
+// among themselves, and every table written is renumbered 1..n (with the
+// statistics held for that table and mode). A line is stored only when its expression
 // holds nothing but letters, digits, blanks, "(", ")", "*", "+", "-", "/",
 // "[", "`" and "{", and compiles. Tables rebuilt lose what `state` held for
 // them; renumbered tables keep it under their new numbers.

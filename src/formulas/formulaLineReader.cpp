@@ -36,7 +36,8 @@ FormulaLineReader::Line FormulaLineReader::read(const QString& line) {
     const qsizetype cut = line.indexOf(kSuffix);
     const QString text = textfile::trimFormulaText(cut < 0 ? line : line.left(cut));
     // A blank line is read in the bracket form too.
-    if (!text.contains(kNextDraw)) m_evalTable = m_table;
+    const bool nextDrawForm = text.contains(kNextDraw);
+    if (!nextDrawForm) m_evalTable = m_table;
     if (text.isEmpty()) return out;
     const ParsedFormula f = ParseFormulaText(m_profile, text, FormulaSource::File);
     if (f.kill) m_kill = *f.kill;
@@ -54,6 +55,7 @@ FormulaLineReader::Line FormulaLineReader::read(const QString& line) {
     out.outcome = Outcome::Formula;
     out.table = m_table;
     out.entersTable = m_table != m_evalTable;
+    out.nextDrawForm = nextDrawForm;
     out.formula.bolKill = m_kill;
     out.formula.gongshi = f.expression;
     out.formula.gongshiCN = text;

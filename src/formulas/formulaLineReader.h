@@ -36,6 +36,7 @@ public:
         QString listed;
         // Formula: its table differs from EvalTable, so the line enters it.
         bool entersTable = false;
+        bool nextDrawForm = false; // Formula: written in the 下期 form
     };
 
     // Starts with the window's CurTable, EvalTable and KillMode.

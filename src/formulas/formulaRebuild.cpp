@@ -1,14 +1,46 @@
-// The copy lives in a temporary table of the connection, so it never reaches
-// the database file and never outlives the transaction that made it.
+// A table in the standard column order is rebuilt where it stands: its
+// duplicates are found in one pass in list order and deleted, then every row
+// is numbered and its statistics emptied in one statement. Any other table is
+// copied whole into a temporary table of the connection, which never reaches
+// the database file and never outlives the transaction that made it, and
+// made again from it in the standard order.
 #include "formulas/formulaRebuild.h"
 
 #include "model/gameProfile.h"
 #include "app/schema.h"
 #include "platform/database.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
+
+const QStringList kStandardColumns{"bolKill",    "gongshi",      "gongshiCN",   "idx",         "sglGsRate",
+                                   "intGsErrCon", "intGsTrueCon", "intGsErrLst", "intGsTrueLst"};
+
+// What makes two rows duplicates; a NULL equals only a NULL, as in a
+// distinct copy.
+struct RowKey {
+    std::optional<qint64> kill;
+    std::optional<QString> gongshi;
+    std::optional<QString> gongshiCN;
+    bool operator==(const RowKey&) const = default;
+};
+
+size_t qHash(const RowKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.kill.value_or(-1), k.gongshi.value_or(QString()), k.gongshiCN.value_or(QString()));
+}
+
+std::optional<QString> textOrNull(const db::Statement& q, int column) {
+    if (q.isNull(column)) return std::nullopt;
+    return q.text(column);
+}
 
 bool fail(QString* error, const QString& why) {
     if (error) *error = why;
@@ -20,16 +52,67 @@ bool knownTable(const GameProfile& profile, const QString& table, QString* error
     return fail(error, QStringLiteral("没有公式表 %1").arg(table));
 }
 
-} // namespace
-
-bool DedupeFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
-                        QString* error, const std::function<bool()>& afterCopy) {
-    if (!knownTable(profile, table, error)) return false;
-    std::optional<db::Transaction> tx;
-    if (!database.inTransaction()) {
-        tx.emplace(database);
-        if (!tx->active()) return fail(error, tx->error());
+// The rebuild of a table whose columns stand in the standard order. The rows
+// are read in stored order and put in list order here: the database's sorter
+// would carry every row's texts through the sort.
+bool dedupeInPlace(db::Database& database, const QString& table, QString* error,
+                   const std::function<bool()>& afterCopy) {
+    struct Row {
+        qint64 rowid;
+        qint64 idx; // NULL sorts first, as in the database
+        RowKey key;
+    };
+    std::vector<Row> rows;
+    {
+        db::Statement q =
+            database.prepare(QStringLiteral("SELECT rowid, idx, bolKill, gongshi, gongshiCN FROM %1").arg(table));
+        while (q.step())
+            rows.push_back({q.int64(0), q.isNull(1) ? std::numeric_limits<qint64>::min() : q.int64(1),
+                            RowKey{q.isNull(2) ? std::nullopt : std::optional(q.int64(2)), textOrNull(q, 3),
+                                   textOrNull(q, 4)}});
+        if (!q.ok()) return fail(error, q.error());
     }
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return std::pair(a.idx, a.rowid) < std::pair(b.idx, b.rowid); });
+    std::vector<qint64> duplicates;
+    std::vector<std::pair<qint64, qint64>> numbers; // rowid, new idx, where it changes
+    QSet<RowKey> seen;
+    seen.reserve(qsizetype(rows.size()));
+    qint64 n = 0;
+    for (Row& r : rows) {
+        if (seen.contains(r.key)) {
+            duplicates.push_back(r.rowid);
+            continue;
+        }
+        seen.insert(std::move(r.key));
+        if (r.idx != ++n) numbers.emplace_back(r.rowid, n);
+    }
+    if (afterCopy && !afterCopy()) return fail(error, QStringLiteral("重建公式表 %1 时中断").arg(table));
+    db::Statement drop = database.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
+    for (const qint64 rowid : duplicates) {
+        drop.bind(1, rowid);
+        if (!drop.exec()) return fail(error, drop.error());
+        drop.reset();
+    }
+    db::Statement number = database.prepare(QStringLiteral("UPDATE %1 SET idx = ? WHERE rowid = ?").arg(table));
+    for (const auto& [rowid, idx] : numbers) {
+        number.bind(1, idx);
+        number.bind(2, rowid);
+        if (!number.exec()) return fail(error, number.error());
+        number.reset();
+    }
+    return database.exec(
+        QStringLiteral("UPDATE %1 SET sglGsRate = NULL, intGsErrCon = NULL, intGsTrueCon = NULL, intGsErrLst = "
+                       "NULL, intGsTrueLst = NULL WHERE sglGsRate IS NOT NULL OR intGsErrCon IS NOT NULL OR "
+                       "intGsTrueCon IS NOT NULL OR intGsErrLst IS NOT NULL OR intGsTrueLst IS NOT NULL")
+            .arg(table),
+        error);
+}
+
+// The rebuild of any other table: a distinct copy, the table made anew in the
+// standard order and filled from the copy.
+bool dedupeByCopy(db::Database& database, const QString& table, QString* error,
+                  const std::function<bool()>& afterCopy) {
     // PARTITION BY counts empty texts as equal, as a distinct copy does.
     const QString copy =
         QStringLiteral(
@@ -46,10 +129,25 @@ bool DedupeFormulaTable(db::Database& database, const GameProfile& profile, cons
             "intGsErrLst, intGsTrueLst) SELECT bolKill, gongshi, gongshiCN, n, NULL, NULL, NULL, NULL, "
             "NULL FROM temp.Tmp ORDER BY n")
             .arg(table);
-    if (!database.exec(QStringLiteral("DROP TABLE main.%1").arg(table), error) ||
-        !database.exec(formulaTableDdl(table), error) || !database.exec(refill, error) ||
-        !database.exec(QStringLiteral("DROP TABLE temp.Tmp"), error))
-        return false;
+    return database.exec(QStringLiteral("DROP TABLE main.%1").arg(table), error) &&
+           database.exec(formulaTableDdl(table), error) && database.exec(refill, error) &&
+           database.exec(QStringLiteral("DROP TABLE temp.Tmp"), error);
+}
+
+} // namespace
+
+bool DedupeFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
+                        QString* error, const std::function<bool()>& afterCopy) {
+    if (!knownTable(profile, table, error)) return false;
+    std::optional<db::Transaction> tx;
+    if (!database.inTransaction()) {
+        tx.emplace(database);
+        if (!tx->active()) return fail(error, tx->error());
+    }
+    const bool rebuilt = database.columnNames(table) == kStandardColumns
+                             ? dedupeInPlace(database, table, error, afterCopy)
+                             : dedupeByCopy(database, table, error, afterCopy);
+    if (!rebuilt) return false;
     if (tx && !tx->commit()) return fail(error, tx->error());
     return true;
 }

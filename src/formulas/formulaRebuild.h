@@ -16,9 +16,9 @@ class Database;
 
 // DedupeFormulaTable: rebuilds `table` with one row per distinct bolKill,
 // gongshi and gongshiCN (the first in list order), columns in the table's
-// standard order, idx 1..n in list order and empty statistics. The distinct
-// copy is complete before the table is replaced; a failure leaves the table
-// as it was. `afterCopy` (tests) runs once the copy is made; returning false
+// standard order, idx 1..n in list order and empty statistics. What to keep
+// is known in full before anything is deleted; a failure leaves the table as
+// it was. `afterCopy` (tests) runs once what to keep is known; returning false
 // fails the rebuild there.
 bool DedupeFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
                         QString* error, const std::function<bool()>& afterCopy = {});

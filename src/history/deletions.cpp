@@ -100,8 +100,11 @@ QString deleteAfterPrompt(const GameProfile& profile) {
     return QStringLiteral("请输入需要删除到的期数(保留到该期），例如‘%1’").arg(profile.exampleIssue);
 }
 
-QString deleteAfterProposal(qint64 issue) {
-    return QString::number(issue - 1);
+QString deleteAfterProposal(const QStringList& issues, qint64 issue) {
+    // Issue minus one names no draw at the start of a year ("…000").
+    for (qsizetype i = issues.size() - 1; i >= 0; --i)
+        if (issues[i].toLongLong() < issue) return issues[i];
+    return {};
 }
 
 QString deleteLastPrompt() {

@@ -44,9 +44,11 @@ QString deletionTitle();
 QString deleteAllQuestion(int count);
 // Prompt of "删除到选定期(&D)", with the game's example issue.
 QString deleteAfterPrompt(const GameProfile& profile);
-// Proposed answer of "删除到选定期(&D)": the issue before `issue` (the clicked
-// row's, or the newest where the game proposes from it).
-QString deleteAfterProposal(qint64 issue);
+// Proposed answer of "删除到选定期(&D)": of `issues` (the history, in issue
+// order) the newest one before `issue` (the clicked row's, or the newest
+// where the game proposes from it), so that accepting it deletes `issue` and
+// what follows. Empty when no draw comes before `issue`.
+QString deleteAfterProposal(const QStringList& issues, qint64 issue);
 // Prompt of "删除最后指定数量期历史(&E)".
 QString deleteLastPrompt();
 // Proposed answer of "删除最后指定数量期历史(&E)".

@@ -136,8 +136,9 @@ struct GameProfile {
     int maxUpdateYears = 10;     // years dialog accepts 2..max
     QString yearsMenuCaption = QStringLiteral("历史号码更新检索年(&Y)");
     QString exampleIssue = QStringLiteral("16001"); // in the delete-down-to prompt
-    // "删除到选定期(&D)" proposes the newest issue - 1 and asks nothing on an
-    // empty history, rather than proposing the clicked row's issue - 1.
+    // "删除到选定期(&D)" proposes the issue before the newest one and asks
+    // nothing on an empty history, rather than proposing the issue before
+    // the clicked row's.
     bool deleteProposesFromNewest = false;
     QString startIssue;                 // Text1 and Text3 until the history names an issue
     bool defaultSelectedMethod = false; // "JSFF"

@@ -344,12 +344,16 @@ CompactResult compact(std::unique_ptr<Database>& database, const QString& scratc
             return {false, error};
         }
     }
-    if (!syncPath(scratchPath, O_RDONLY, &error) || !checkIntegrity(scratchPath, &error))
-        return {false, error};
-    if (!copyFileSynced(scratchPath, part, write, &error)) {
+    // From here on the scratch copy exists: a compaction that fails takes
+    // back what it wrote, so a full disk gets its room back.
+    const auto discard = [&](const QString& why) -> CompactResult {
         QFile::remove(part);
-        return {false, error};
-    }
+        QFile::remove(scratchPath);
+        return {false, why};
+    };
+    if (!syncPath(scratchPath, O_RDONLY, &error) || !checkIntegrity(scratchPath, &error) ||
+        !copyFileSynced(scratchPath, part, write, &error))
+        return discard(error);
     QFile::setPermissions(part, QFile::permissions(target));
 
     const OpenMode mode =
@@ -357,7 +361,7 @@ CompactResult compact(std::unique_ptr<Database>& database, const QString& scratc
     database.reset();
 
     const auto reopen = [&](const QString& why) -> CompactResult {
-        QFile::remove(part);
+        discard(why);
         QString openError;
         database = Database::open(path, mode, &openError);
         if (!database)

@@ -87,7 +87,8 @@ struct CompactResult
 
 // Rewrites the database file of `database` without its free pages. The
 // compacted copy is made at `scratchPath` (an older one there is deleted
-// first) and stays there afterwards; the database file itself is replaced in
+// first) and stays there after a compaction that succeeds, while one that
+// fails removes whatever it wrote; the database file itself is replaced in
 // one rename, only once a complete, checked copy sits next to it. The
 // connection is closed for the swap and reopened, so every Statement of it
 // must be destroyed beforehand. On failure the file is left as it was and

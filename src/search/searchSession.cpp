@@ -163,7 +163,6 @@ qint64 SearchSession::quotaTotal(const std::vector<QString>& quotas, const std::
 void SearchSession::startManualRun(const std::array<QString, kBoundCount>& boxes) {
     m_testedCount = 0;
     m_schemeRun = false;
-    m_schemeActive = false;
     m_boundText = boundTextsOf(boxes);
 }
 
@@ -396,6 +395,12 @@ void SearchSession::startScheme(db::Database& database, const std::vector<QStrin
     m_schemeFound = 0;
     modelDsip(database, quotas);
     m_schemeKind = 1;
+}
+
+bool SearchSession::resumeScheme() {
+    if (!m_schemeActive) return false;
+    m_schemeRun = true;
+    return true;
 }
 
 bool SearchSession::finishSchemeKind() {

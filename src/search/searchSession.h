@@ -160,7 +160,9 @@ public:
     qint64 quotaTotal(const std::vector<QString>& quotas, const std::vector<QString>& storedLabels,
                       bool keepMode) const;
 
-    // Command1: a manual run starts; finds of earlier runs stay.
+    // Command1: a manual run starts; finds of earlier runs stay. A paused
+    // plan stays resumable, though the finds are no longer stored as its own
+    // until it resumes.
     void startManualRun(const std::array<QString, kBoundCount>& boxes);
     // Timer1's batch: candidates until the limit, testing the stop
     // conditions after each one.
@@ -203,6 +205,10 @@ public:
                                      const BatchLimit& limit);
     // Started and not ended: Command6 may resume it.
     bool schemeActive() const { return m_schemeActive; }
+    // Command6: an active plan goes on where it paused, whatever ran
+    // meanwhile, and the store buttons store its finds again; false when no
+    // plan is active.
+    bool resumeScheme();
     int schemeKind() const { return m_schemeKind; }
     int schemeFound() const { return m_schemeFound; }
 

@@ -191,7 +191,8 @@ TEST(FormulaDb, FailedCompactionLeavesTheFileAndAnOpenConnection) {
 }
 
 // The copy that replaces the file meets a full disk: the message says so in
-// the system's words, and the file and the connection stay as they were.
+// the system's words, the file and the connection stay as they were, and
+// nothing the compaction wrote is left to take the room the user needs.
 TEST(FormulaDb, CompactionOnAFullDiskSaysSoAndKeepsTheFile) {
     QTemporaryDir dir;
     QString message;
@@ -204,6 +205,11 @@ TEST(FormulaDb, CompactionOnAFullDiskSaysSoAndKeepsTheFile) {
     EXPECT_TRUE(message.contains(diskFullText())) << message.toStdString();
     EXPECT_EQ(readBytes(fdb->path()), before);
     EXPECT_FALSE(QFileInfo::exists(fdb->path() + ".part"));
+    EXPECT_FALSE(QFileInfo::exists(fdb->scratchPath()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"formula.mdb"});
+    EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 2);
+    // Once there is room again the compaction goes through.
+    ASSERT_TRUE(fdb->compact(&message)) << message.toStdString();
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 2);
 }
 

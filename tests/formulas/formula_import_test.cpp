@@ -200,6 +200,50 @@ TEST_F(formula_import, OnlyTablesEnteredFromAnotherAreRebuilt) {
     EXPECT_FALSE(state.isSelected("Gongshi1D", 1));
 }
 
+// 下期-form lines never change EvalTable, yet a table they enter is rebuilt
+// once: its old duplicates go, and every line of the file stays, duplicates
+// among the lines included. KillMode ends as the last 下期-form line says.
+TEST_F(formula_import, NextDrawLinesOfAnotherTableKeepEveryLine) {
+    const QString a = QStringLiteral("第二位码=下期杀第一位直选");
+    const QString b = QStringLiteral("第三位码=下期生第一位直选");
+    const QString c = QStringLiteral("第四位码=下期杀第二位直选");
+    const struct {
+        const char* what;
+        QStringList lines;
+        int rows7D; // rows of Gongshi7D afterwards: one of the old pair and the lines'
+        int rows6D; // 2 where no line enters it
+        bool kill;
+    } cases[] = {
+        {"a duplicate last", {a, b, a}, 4, 2, true},
+        {"a duplicate next to its twin", {a, a, b}, 4, 2, false},
+        {"two tables in turn", {a, c, a, c, b}, 4, 3, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempProgram fresh(tarvik());
+        FormulaState held;
+        for (const char* table : {"Gongshi7D", "Gongshi6D"})
+            store(fresh.db(), table, {{true, "L1A", "old", 0}, {true, "L1A", "old", 0}});
+        const QString path = QDir(fresh.folder()).filePath(QStringLiteral("next.txt"));
+        ASSERT_TRUE(textfile::writeLines(path, k.lines));
+        const ImportResult r = importFormulaText(fresh.db(), tarvik(), cache, held, path, fresh.folder(),
+                                                 {"Gongshi1D", "Gongshi1D", !k.kill});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.stored, k.lines.size());
+        EXPECT_EQ(r.killMode, k.kill);
+        const std::vector<Row> rows = formulaRows(fresh.db(), tarvik(), "Gongshi7D");
+        ASSERT_EQ(int(rows.size()), k.rows7D);
+        EXPECT_EQ(rows[0], (Row{true, "L1A", "old", 1}));
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].idx, int(i) + 1);
+        EXPECT_EQ(int(formulaRows(fresh.db(), tarvik(), "Gongshi6D").size()), k.rows6D);
+    }
+    // Bracket-form lines alone leave the mode the import started with.
+    const ImportResult bracket = import(gbk({"[第七位直选生]第一位码"}), {"Gongshi1D", "Gongshi1D", false});
+    ASSERT_TRUE(bracket.ok);
+    EXPECT_FALSE(bracket.killMode);
+}
+
 TEST_F(formula_import, NamesFilesAndEncodings) {
     // Neither a wrong name nor an unreadable file changes anything.
     for (const char* name : {"formulas.csv", "formulas.tx", "missing.txt"}) {
@@ -278,6 +322,24 @@ TEST_F(dedupe, KeepsTheFirstOfEachFormulaInListOrder) {
     ASSERT_TRUE(empty.step());
     EXPECT_EQ(empty.int32(0), 3);
     EXPECT_FALSE(program.db().tableExists(QStringLiteral("Tmp")));
+}
+
+// A table whose columns stand otherwise (made by another program) is made
+// anew in the standard order; a NULL text equals only a NULL.
+TEST_F(dedupe, ATableOfAnotherLayoutIsMadeAnewInTheStandardOne) {
+    ASSERT_TRUE(program.db().exec(QStringLiteral("DROP TABLE Gongshi3G")));
+    ASSERT_TRUE(program.db().exec(QStringLiteral(
+        "CREATE TABLE Gongshi3G (gongshi TEXT, idx INTEGER, gongshiCN TEXT, bolKill INTEGER, extra TEXT)")));
+    ASSERT_TRUE(program.db().exec(QStringLiteral(
+        "INSERT INTO Gongshi3G (gongshi, idx, gongshiCN, bolKill) VALUES ('L2A', 2, NULL, 1), "
+        "('L1A', 1, 'a', 1), ('L2A', 3, NULL, 1), ('L2A', 4, '', 1)")));
+    QString error;
+    ASSERT_TRUE(DedupeFormulaTable(program.db(), tarvik(), "Gongshi3G", &error)) << error.toStdString();
+    EXPECT_EQ(program.db().columnNames("Gongshi3G"),
+              (QStringList{"bolKill", "gongshi", "gongshiCN", "idx", "sglGsRate", "intGsErrCon",
+                           "intGsTrueCon", "intGsErrLst", "intGsTrueLst"}));
+    EXPECT_EQ(rowsOf(program.db(), "Gongshi3G"),
+              (std::vector<Row>{{true, "L1A", "a", 1}, {true, "L2A", "", 2}, {true, "L2A", "", 3}}));
 }
 
 TEST_F(dedupe, EnteringATableByImportRebuildsIt) {

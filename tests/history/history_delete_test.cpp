@@ -154,9 +154,26 @@ TEST(history_delete_prompts, PerGameExampleAndProposals) {
     EXPECT_EQ(deleteAfterPrompt(brenokProfile()), deleteAfterPrompt(tarvikProfile()));
     EXPECT_EQ(deleteAfterPrompt(kosmarProfile()),
               QStringLiteral("请输入需要删除到的期数(保留到该期），例如‘2016001’"));
-    EXPECT_EQ(deleteAfterProposal(2016123), QStringLiteral("2016122"));
     EXPECT_EQ(deletionTitle(), QStringLiteral("删除期数"));
     EXPECT_EQ(deleteLastProposal(), QStringLiteral("1"));
+}
+
+// The proposal is the draw before, as the history holds it: at a year's
+// first draw it is the last one of the year before, never serial 000.
+TEST(history_delete_prompts, DownToProposesTheDrawBeforeInTheHistory) {
+    const QStringList issues{"2016153", "2016154", "2017001", "2017003"};
+    const struct {
+        qint64 issue;
+        const char* proposal;
+    } cases[] = {
+        {2017003, "2017001"}, {2017001, "2016154"}, {2017002, "2017001"},
+        {2016154, "2016153"}, {2016153, ""},        {0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.issue);
+        EXPECT_EQ(deleteAfterProposal(issues, c.issue), QLatin1String(c.proposal));
+    }
+    EXPECT_EQ(deleteAfterProposal({}, 2016001), QString());
 }
 
 } // namespace

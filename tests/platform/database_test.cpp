@@ -456,6 +456,7 @@ TEST_F(CompactTest, FailureLeavesTheFileAndAWorkingConnection)
         ASSERT_TRUE(database);
         EXPECT_EQ(database.get(), connection); // nothing was closed
         expectOddRows();
+        EXPECT_FALSE(QFileInfo(c.scratch).isFile()) << "a failed compaction leaves no copy behind";
         QDir(folder + QStringLiteral("/formulaTmp.mdb")).removeRecursively();
         QDir(folder + QStringLiteral("/formula.mdb.part")).removeRecursively();
     }

@@ -183,3 +183,57 @@ TEST(search_scheme, BatchesGiveTheSamePlan) {
     EXPECT_EQ(finds(5, false), one);
     EXPECT_EQ(finds(0, true), one);
 }
+
+// A plan paused for a manual run or a tuning goes on where it stopped: same
+// kind, same count of that kind's finds, the finds made meanwhile kept, and
+// its store again a plan's store.
+TEST(search_scheme, PausedPlanResumesAfterAManualRunOrATuning) {
+    TempSettings settings;
+    const GameProfile& p = tarvikProfile();
+    const History h = randomTestHistory(p, 30, 9);
+    const std::array<QString, 10> open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+    for (const bool manualRun : {true, false}) {
+        SCOPED_TRACE(manualRun ? "manual run" : "tuning");
+        TempProgram program(p);
+        SettingsStore store(p.settingsApp);
+        SearchSession s(p, 5);
+        openBounds(s, store);
+        SchemeControls c;
+        c.quotas = quotasOf(s, {{2, "3"}, {9, "2"}});
+        s.startScheme(program.db(), c.quotas);
+        ASSERT_FALSE(s.runSchemeBatch(c, store, h, VerifyOptions{0, false, true}, {1}).ended);
+        ASSERT_EQ(s.schemeKind(), 2);
+        ASSERT_EQ(s.schemeFound(), 1);
+
+        if (manualRun) {
+            s.startManualRun(open);
+            ManualRunControls manual;
+            manual.kind = s.kindState(5, true, 3);
+            s.runManualBatch(manual, h, VerifyOptions{0, false, true}, {2});
+            EXPECT_FALSE(s.schemeRun()) << "a manual start makes the finds a manual run's";
+        } else {
+            s.startTuning();
+            TuneControls tune;
+            tune.kind = s.kindState(5, true, 3);
+            tune.sampleCount = "4";
+            s.runTuningBatch(tune, h, VerifyOptions{0, false, true}, {});
+        }
+        ASSERT_TRUE(s.schemeActive());
+        ASSERT_TRUE(s.resumeScheme());
+        EXPECT_TRUE(s.schemeRun());
+        EXPECT_EQ(s.schemeKind(), 2);
+        EXPECT_EQ(s.schemeFound(), 1);
+        bool ended = false;
+        for (int tick = 0; tick < 100 && !ended; ++tick)
+            ended = s.runSchemeBatch(c, store, h, VerifyOptions{0, false, true}, {1}).ended;
+        ASSERT_TRUE(ended);
+        EXPECT_FALSE(s.resumeScheme()) << "an ended plan does not resume";
+
+        FormulaState state;
+        ASSERT_TRUE(s.storeFound(program.db(), state, false).ok);
+        const FormulaStore tables(program.db(), p);
+        EXPECT_EQ(tables.count("Gongshi2D"), 3);
+        EXPECT_EQ(tables.count("Gongshi2G"), 2);
+        EXPECT_EQ(tables.count("Gongshi5D"), manualRun ? 2 : 0);
+    }
+}

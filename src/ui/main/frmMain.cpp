@@ -620,6 +620,14 @@ void frmMain::historyMouseUp(Qt::MouseButton button, int row) {
 
 // ---------------------------------------------------------------- typed formula
 
+void frmMain::takeKillMode(bool kill) {
+    if (m_session->killMode() == kill) return;
+    m_session->setKillMode(kill);
+    const QSignalBlocker b0(Option2[0]);
+    const QSignalBlocker b1(Option2[1]);
+    Option2[kill ? 0 : 1]->setChecked(true);
+}
+
 void frmMain::addTypedFormula() {
     if (Text2->text().isEmpty()) {
         dlg::MsgBox(QStringLiteral("请在左边文本框输入需要添加的公式"), dlg::Buttons::OK, dlg::Icon::None,
@@ -664,12 +672,7 @@ void frmMain::addTypedFormula() {
     }
     m_session->formulaState().setSelected(table, idx, true);
     Text2->clear();
-    if (m_session->killMode() != kill) {
-        m_session->setKillMode(kill);
-        const QSignalBlocker b0(Option2[0]);
-        const QSignalBlocker b1(Option2[1]);
-        Option2[kill ? 0 : 1]->setChecked(true);
-    }
+    takeKillMode(kill);
     if (table != m_session->kind().table) {
         chooseKindOfTable(table);
         return;

@@ -106,6 +106,9 @@ private:
     void historyMouseUp(Qt::MouseButton button, int row);
 
     void addTypedFormula();
+    // KillMode set by a formula text, shown on the 杀/生 options without
+    // running their handlers.
+    void takeKillMode(bool kill);
     void tabClicked();
     void chooseKindOfTable(const QString& table);
     formulagrid::Context formulaGridContext() const;

@@ -101,8 +101,9 @@ void frmMain::importFormulaFile() {
                               {s.kind().table, s.evalTable(), s.killMode()});
         if (r.ok) {
             if (r.stored > 0) Text2->clear();
-            // The kind and mode shown never changed: the refresh lists them
-            // again, every formula chosen.
+            // The kind shown never changed; the mode is the one the last
+            // 下期-form line named. The refresh lists them, every formula chosen.
+            takeKillMode(r.killMode);
             MSFlexGrid1->hide();
             s.refreshAll();
             MSFlexGrid1->show();

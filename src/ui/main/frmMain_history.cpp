@@ -50,14 +50,14 @@ void frmMain::deleteAllDraws() {
 }
 
 void frmMain::deleteDownToIssue() {
+    const History& history = m_session->historyByIssue();
     qint64 proposedAfter = m_selectedIssue;
     if (m_profile.deleteProposesFromNewest) {
-        const History& history = m_session->historyByIssue();
         if (history.isEmpty()) return;
         proposedAfter = history.issues().last().toLongLong();
     }
-    const auto answer =
-        dlg::InputBox(deleteAfterPrompt(m_profile), deletionTitle(), deleteAfterProposal(proposedAfter));
+    const auto answer = dlg::InputBox(deleteAfterPrompt(m_profile), deletionTitle(),
+                                      deleteAfterProposal(history.issues(), proposedAfter));
     if (!answer || answer->isEmpty())
         return;
     const BusyPointer busy;

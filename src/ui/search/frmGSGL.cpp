@@ -361,7 +361,9 @@ void frmGSGL::buildControls() {
     connect(Command10, &QPushButton::clicked, this, &frmGSGL::Command10Click);
     connect(Command5, &QPushButton::clicked, this, &frmGSGL::Command5Click);
     connect(Command6, &QPushButton::clicked, this, [this] {
-        if (m_search.schemeActive()) Timer2.start();
+        if (!m_search.resumeScheme()) return;
+        stopEngines();
+        Timer2.start();
     });
     connect(Command7, &QPushButton::clicked, this, [this] { Timer2.stop(); });
     connect(&Timer2, &QTimer::timeout, this, &frmGSGL::Timer2Tick);

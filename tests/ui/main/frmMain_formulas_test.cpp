@@ -182,11 +182,11 @@ TEST_F(formula_import_window, FixtureFileAndTheWindowComesBack) {
     EXPECT_EQ(count("Gongshi7D"), 1);
     EXPECT_EQ(count("Gongshi3G"), 1);
     EXPECT_EQ(window().session().kind().table, QStringLiteral("Gongshi1D"));
-    EXPECT_TRUE(window().session().killMode());
-    EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option2(0)"))->isChecked());
-    ASSERT_EQ(grid()->rows(), 2);
-    EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("[第七位直选杀]第一位码+和数+3"));
-    EXPECT_EQ(grid()->cellBackColor(1, 0), kBlue);
+    // The file's last 下期-form line keeps: the mode and its option follow,
+    // and the grid lists the kind's keep formulas, of which there is none.
+    EXPECT_FALSE(window().session().killMode());
+    EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option2(1)"))->isChecked());
+    EXPECT_EQ(grid()->rows(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

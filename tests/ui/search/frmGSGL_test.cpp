@@ -390,8 +390,13 @@ TEST_F(search_window, APlanPaintsItsKindsAndStoresAtItsEnd) {
     EXPECT_TRUE(radio("optXing(2)")->isChecked());
     EXPECT_TRUE(radio("opTDG(1)")->isChecked());
     EXPECT_FALSE(w.Timer2.isActive());
+    // A manual run meanwhile leaves the plan paused, not ended.
+    click(w.Command1);
+    EXPECT_TRUE(w.Timer1.isActive());
     click(w.Command6);
     EXPECT_TRUE(w.Timer2.isActive());
+    EXPECT_FALSE(w.Timer1.isActive()) << "one engine at a time";
+    EXPECT_EQ(window().session().search().schemeKind(), 9);
 
     // Met quota: the plan ends and replaces the two tables, as ticked.
     in<QLineEdit>("Text5(9)")->setText("1");
