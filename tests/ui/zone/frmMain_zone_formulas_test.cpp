@@ -102,7 +102,7 @@ TEST_F(zone_formula_text_window, NewFormulaFollowsTheLargestIdx) {
 
 using zone_formula_import_window = ZoneFormulaWindowTest;
 
-TEST_F(zone_formula_import_window, FixtureIntoTheZonesThenBackOnTheZoneAndModeShown) {
+TEST_F(zone_formula_import_window, FixtureIntoTheZonesThenBackOnTheZoneInTheLastLinesMode) {
     useProgram("varnel");
     seedDraws(QStringLiteral("2016001"), 5);
     frmMain& w = openWindow();
@@ -117,13 +117,13 @@ TEST_F(zone_formula_import_window, FixtureIntoTheZonesThenBackOnTheZoneAndModeSh
     EXPECT_EQ(dialogs().prompts()[1].text,
               QStringLiteral("公式文本文件中含有无法识别公式，是否查看这些公式？"));
     EXPECT_EQ(opened, QStringList{inFolder(QStringLiteral("无法识别公式.txt"))});
-    // The last line was a keep formula of 后区: the window still shows 前区's kill formulas.
+    // The last 下期 line was a keep formula of 后区: the window still shows
+    // 前区, now in keep mode, which holds no formula.
     EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi1"));
-    EXPECT_TRUE(w.session().killMode());
-    EXPECT_TRUE(radio("Option2(0)")->isChecked());
+    EXPECT_FALSE(w.session().killMode());
+    EXPECT_TRUE(radio("Option2(1)")->isChecked());
     EXPECT_TRUE(radio("optXing(1)")->isChecked());
-    ASSERT_EQ(grid()->rows(), 3);
-    EXPECT_EQ(grid()->textMatrix(2, 1), QStringLiteral("[前区杀]前二码+4"));
+    EXPECT_EQ(grid()->rows(), 1);
     EXPECT_TRUE(w.session().formulaState().isSelected(QStringLiteral("Gongshi1"), 2));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
