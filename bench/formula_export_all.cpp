@@ -6,6 +6,7 @@
 #include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
+#include "evaluation/exportVerify.h"
 #include "formulas/formulaExport.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"

@@ -6,8 +6,8 @@
 // copy of the same folder. The budget is 200 ms for each file.
 #include "app/formulaDb.h"
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
-#include "formulas/formulaImport.h"
+#include "formulas/formulaState.h"
+#include "evaluation/formulaImport.h"
 #include "formulas/formulaStore.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"

@@ -6,7 +6,7 @@
 // under 100 ms. Each run checks that every formula was
 // evaluated once over the history, not once per draw.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/history.h"

@@ -22,7 +22,7 @@
 #include "formulas/formulaGrid.h"
 #include "games/registry.h"
 #include "history/history.h"
-#include "history/historyExport.h"
+#include "results/historyExport.h"
 #include "history/historyGrid.h"
 #include "platform/flexGridModel.h"
 #include "workload.h"

@@ -1,13 +1,9 @@
 #include "app/schema.h"
 
+#include "formulas/formulaStore.h"
 #include "platform/database.h"
 
 #include <QSet>
-
-QStringList formulaTableColumns() {
-    return {"bolKill",   "gongshi",      "gongshiCN",    "idx",         "sglGsRate",
-            "intGsErrCon", "intGsTrueCon", "intGsErrLst", "intGsTrueLst"};
-}
 
 namespace {
 
@@ -63,13 +59,6 @@ QString lishiDdl(const GameProfile& profile) {
 
 } // namespace
 
-QString formulaTableDdl(const QString& table) {
-    return QStringLiteral("CREATE TABLE %1 (bolKill INTEGER NOT NULL DEFAULT 1, gongshi TEXT, gongshiCN TEXT, "
-                          "idx INTEGER, sglGsRate REAL DEFAULT 0, intGsErrCon INTEGER DEFAULT 0, "
-                          "intGsTrueCon INTEGER DEFAULT 0, intGsErrLst INTEGER DEFAULT 0, "
-                          "intGsTrueLst INTEGER DEFAULT 0)")
-        .arg(table);
-}
 
 namespace {
 

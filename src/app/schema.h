@@ -19,9 +19,3 @@ SchemaState schemaState(db::Database& db, const GameProfile& profile);
 
 // Creates every table of the game that is missing, in one transaction.
 bool createMissingTables(db::Database& db, const GameProfile& profile, QString* error);
-
-// Column list of a formula table, in table order.
-QStringList formulaTableColumns();
-
-// CREATE TABLE statement of a formula table with those columns.
-QString formulaTableDdl(const QString& table);

@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "app/settingsMenu.h"
+#include "formulas/formulaRebuild.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "platform/database.h"

@@ -14,7 +14,7 @@
 #include "app/sharedState.h"
 #include "evaluation/bestSettings.h"
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/pagedVerify.h"
 #include "evaluation/votes.h"
 #include "formulas/formulaStore.h"

@@ -1,57 +1,15 @@
 // State that the windows of one program share: the evaluation options read
-// at start-up and changed by the settings menus, the current formula kind,
-// and the kill/keep mode.
+// at start-up (their values are model/evalSettings.h), and the current
+// formula kind.
 #pragma once
+
+#include "model/evalSettings.h"
 
 #include <QString>
 #include <QtGlobal>
 
 class SettingsStore;
 struct GameProfile;
-
-// Section of the settings that holds the evaluation options.
-inline const QString kIniSetting = QStringLiteral("IniSetting");
-
-// LotteryKind of Kosmar's two official games, 福彩3D and 体彩排列3.
-inline constexpr int kLotteryKindFucai3D = 53;
-inline constexpr int kLotteryKindPailie3 = 3;
-
-// An interval of issues, both ends included; issues compare as numbers.
-struct IssueRange {
-    qint64 first = 0;
-    qint64 last = 0;
-
-    bool contains(qint64 issue) const { return issue >= first && issue <= last; }
-};
-
-// Whether `text` is an issue of the seven-digit form: a four-digit year and a
-// three-digit serial from 001 (2016001).
-bool isIssueOfForm(const QString& text);
-
-// The look-back item that takes its count from the issue-range dialog.
-inline constexpr int kIssueRangeChoice = 10;
-
-struct EvalSettings {
-    int lotteryKind = kLotteryKindFucai3D; // Kosmar ("GsZl"); may hold a value of neither game
-    int updateYears = 3;         // years of history the online update keeps
-    bool selectedMethod = false; // 计算选中公式 (Option6(1)) rather than 最优公式法
-    bool showInCurrent = false;  // results shown in the current row ("Canshu")
-    bool excludeCurrent = true;  // SyBq
-    bool weightedAccuracy = true;
-    int lookbackChoice = 3;      // JSQS: index of the look-back menu item
-    int lookbackPeriods = 300;   // 0: all periods
-    // Games with the issue-range dialog: its count ("intJsqs"), whether its
-    // interval is in force ("ZDqujian") and the interval ("lngJSFw0/1").
-    int issueRangeCount = 0;
-    bool useIssueRange = false;
-    IssueRange issueRange;
-
-    // Column whose values the grids show: "Canshu" or "PreCanshu".
-    QString resultColumn() const { return showInCurrent ? QStringLiteral("Canshu") : QStringLiteral("PreCanshu"); }
-};
-
-// Look-back periods of menu item JSQS = 0..9; 0 means all periods.
-int lookbackPeriodsOf(int choice);
 
 // Reads the evaluation options at start-up; an absent or unreadable value
 // reads as its default. Kosmar's "GsZl" is written back at once, and a game

@@ -1,6 +1,6 @@
 #include "evaluation/bestSettings.h"
 
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "platform/vbmath.h"
 
 #include <cmath>

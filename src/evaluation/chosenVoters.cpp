@@ -2,7 +2,7 @@
 
 #include "model/gameProfile.h"
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"

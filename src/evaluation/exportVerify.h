@@ -2,10 +2,12 @@
 // formula of one table in one mode, its text and its run of successes at the
 // end of the look-back window. It writes no statistic of any table; the
 // 计算值 of each chosen formula goes to the state under its own table, mode
-// and idx, so the figures of the kind on screen stay as they are.
+// and idx, so the figures of the kind on screen stay as they are. The
+// all-kinds export itself lives here too, as it runs that verification.
 #pragma once
 
 #include "evaluation/verify.h"
+#include "formulas/formulaExport.h"
 
 #include <QString>
 #include <vector>
@@ -15,6 +17,10 @@ class FormulaState;
 class History;
 struct FormulaRecord;
 struct GameProfile;
+
+namespace db {
+class Database;
+}
 
 // One exported formula.
 struct CalcuRow {
@@ -31,3 +37,15 @@ struct CalcuRow {
 std::vector<CalcuRow> YansuanCalcu(const GameProfile& profile, const History& history, FormulaCache& cache,
                                    const std::vector<FormulaRecord>& formulas, const QString& table,
                                    bool kill, const VerifyOptions& options, FormulaState& state);
+
+namespace formulaexport {
+
+// Command11: every kind's formulas of mode `kill`, each with its run of hits
+// over the window of `options`, into folder/allKindsFileName. Changes
+// nothing in the database and no statistic; the chosen formulas' 计算值 are
+// set in `state` under their own tables.
+ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
+                            FormulaCache& cache, FormulaState& state, const QString& folder,
+                            const QString& issueText, bool kill, const VerifyOptions& options);
+
+} // namespace formulaexport

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "model/gameProfile.h"
-#include "app/sharedState.h"
+#include "model/evalSettings.h"
 #include "evaluation/columnData.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 
 #include <QString>
 #include <cstdint>
@@ -161,14 +161,6 @@ struct VerifyRunRow {
 std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
                                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                                       const VerifyOptions& options, FormulaState& state, int threads = 0);
-
-// Writes the held statistics of (table, mode) into the table and renumbers
-// every row 1..n in idx order (ArrGs), in one transaction (the caller's when
-// one is open); the held state follows its renumbered formulas. False with an
-// error when nothing could be written.
-// `renumbered` receives old idx -> new idx of every formula whose number changed.
-bool writeBackStatistics(db::Database& database, const GameProfile& profile, const QString& table, bool kill,
-                         FormulaState& state, QHash<int, int>* renumbered, QString* error);
 
 // The 计算值 of every chosen formula of `formulas` from its value on the
 // newest draw; the others get an empty value. A formula that fails leaves

@@ -4,7 +4,7 @@
 #include "evaluation/chosenVoters.h"
 #include "evaluation/columnData.h"
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"

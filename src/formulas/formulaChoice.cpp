@@ -1,6 +1,6 @@
 #include "formulas/formulaChoice.h"
 
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaGrid.h"
 #include "platform/flexGridModel.h"
 

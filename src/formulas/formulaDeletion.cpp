@@ -1,7 +1,7 @@
 #include "formulas/formulaDeletion.h"
 
 #include "model/gameProfile.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaRebuild.h"
 #include "platform/database.h"
 

@@ -1,8 +1,6 @@
 #include "formulas/formulaExport.h"
 
 #include "model/gameProfile.h"
-#include "evaluation/exportVerify.h"
-#include "formulas/formulaStore.h"
 #include "history/issue.h"
 #include "platform/flexGridModel.h"
 #include "platform/textfile.h"
@@ -89,27 +87,6 @@ QString gridFileName(const GameProfile& profile, const QString& issueText, const
 ExportResult exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,
                          const QStringList& formulaLines) {
     return writeExport(profile, folder, issueText, allKindsFileName(profile, issueText), formulaLines);
-}
-
-ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
-                            FormulaCache& cache, FormulaState& state, const QString& folder,
-                            const QString& issueText, bool kill, const VerifyOptions& options) {
-    if (!isValidIssue(issueText)) return writeExport(profile, folder, issueText, QString(), {});
-    const FormulaStore store(database, profile);
-    QStringList lines;
-    for (const QString& table : allKindsTables(profile)) {
-        QString error;
-        const std::vector<FormulaRecord> formulas = store.modeFormulas(table, kill, &error);
-        if (!error.isEmpty()) {
-            ExportResult r;
-            r.error = QStringLiteral("无法读取公式表 %1，公式没有导出。\n%2").arg(table, error);
-            return r;
-        }
-        for (const CalcuRow& row :
-             YansuanCalcu(profile, history, cache, formulas, table, kill, options, state))
-            lines << allKindsLine(row.gongshiCN, row.lastHitRun);
-    }
-    return writeExport(profile, folder, issueText, allKindsFileName(profile, issueText), lines);
 }
 
 ExportResult exportGrid(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,

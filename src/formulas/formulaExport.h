@@ -11,15 +11,7 @@
 #include <QStringList>
 
 class FlexGridModel;
-class FormulaCache;
-class FormulaState;
-class History;
 struct GameProfile;
-struct VerifyOptions;
-
-namespace db {
-class Database;
-}
 
 namespace formulaexport {
 
@@ -59,13 +51,6 @@ struct ExportResult {
     int count = 0; // formula lines written
 };
 
-// Command11: every kind's formulas of mode `kill`, each with its run of hits
-// over the window of `options`, into folder/allKindsFileName. Changes
-// nothing in the database and no statistic; the chosen formulas' 计算值 are
-// set in `state` under their own tables.
-ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
-                            FormulaCache& cache, FormulaState& state, const QString& folder,
-                            const QString& issueText, bool kill, const VerifyOptions& options);
 // The formula lines given, framed, into folder/allKindsFileName (the search
 // window's list of found formulas).
 ExportResult exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,

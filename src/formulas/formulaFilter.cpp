@@ -1,6 +1,6 @@
 #include "formulas/formulaFilter.h"
 
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaChoice.h"
 #include "formulas/formulaGrid.h"
 #include "platform/flexGridModel.h"

@@ -1,7 +1,6 @@
 #include "formulas/formulaGrid.h"
 
 #include "model/gameProfile.h"
-#include "evaluation/verify.h"
 #include "formulas/formulaChoice.h"
 #include "platform/flexGridModel.h"
 #include "platform/vbmath.h"
@@ -81,18 +80,6 @@ void renumberRows(FlexGridModel& grid, std::vector<int>& rowIdx, const QHash<int
         rowIdx[r] = renumbered.value(rowIdx[r], rowIdx[r]);
         grid.setTextMatrix(int(r) + 1, 10, QString::number(rowIdx[r]));
     }
-}
-
-void writeVerification(FlexGridModel& grid, int row, const FormulaVerification& result, qint64 totalWeight,
-                       const QString& calcValue) {
-    if (row >= grid.rows())
-        return;
-    grid.setTextMatrix(row, 4, calcValue);
-    grid.setTextMatrix(row, 5, rateText(result.stats, totalWeight));
-    grid.setTextMatrix(row, 6, QString::number(result.stats.maxMissRun));
-    grid.setTextMatrix(row, 7, QString::number(result.stats.maxHitRun));
-    grid.setTextMatrix(row, 8, QString::number(result.stats.lastMissRun));
-    grid.setTextMatrix(row, 9, QString::number(result.stats.lastHitRun));
 }
 
 void writeHeldStatistics(FlexGridModel& grid, const Context& context, const std::vector<int>& rowIdx,

@@ -4,7 +4,7 @@
 // holds its idx.
 #pragma once
 
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 
 #include <QHash>
@@ -14,7 +14,6 @@
 
 class FlexGridModel;
 struct GameProfile;
-struct FormulaVerification;
 
 namespace formulagrid {
 
@@ -41,9 +40,6 @@ void renumberRows(FlexGridModel& grid, std::vector<int>& rowIdx, const QHash<int
 // AddGongshiZhonglei: the rows again, keeping header, widths and columns 4-9.
 std::vector<int> refillRows(FlexGridModel& grid, const Context& context, const std::vector<FormulaRecord>& formulas,
                             const FormulaState& state);
-// The cells a verification writes into grid row `row`: columns 4 to 9.
-void writeVerification(FlexGridModel& grid, int row, const FormulaVerification& result, qint64 totalWeight,
-                       const QString& calcValue);
 // XianshiLei: columns 5 to 9 from the held statistics and column 4 from the
 // 计算值 of each chosen formula; a formula without statistics gets empty cells.
 void writeHeldStatistics(FlexGridModel& grid, const Context& context, const std::vector<int>& rowIdx,

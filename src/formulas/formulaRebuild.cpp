@@ -7,7 +7,8 @@
 #include "formulas/formulaRebuild.h"
 
 #include "model/gameProfile.h"
-#include "app/schema.h"
+#include "formulas/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "platform/database.h"
 
 #include <QHash>
@@ -184,5 +185,88 @@ bool renumberFormulaTable(db::Database& database, const GameProfile& profile, co
     }
     if (tx && !tx->commit()) return fail(error, tx->error());
     if (oldToNew) *oldToNew = std::move(map);
+    return true;
+}
+
+bool writeBackStatistics(db::Database& database, const GameProfile& profile, const QString& table, bool kill,
+                         FormulaState& state, QHash<int, int>* renumberedOut, QString* error) {
+    if (!profile.formulaTables().contains(table)) {
+        if (error)
+            *error = QStringLiteral("没有公式表 %1").arg(table);
+        return false;
+    }
+    // Inside a caller's transaction (an import) the caller commits.
+    std::optional<db::Transaction> tx;
+    if (!database.inTransaction())
+        tx.emplace(database);
+    struct Row {
+        qint64 rowid;
+        int idx;
+        bool kill;
+    };
+    std::vector<Row> rows;
+    {
+        db::Statement q =
+            database.prepare(QStringLiteral("SELECT rowid, idx, bolKill FROM %1 ORDER BY idx, rowid").arg(table));
+        while (q.step())
+            rows.push_back({q.int64(0), q.int32(1), q.int64(2) != 0});
+        if (!q.ok()) {
+            if (error)
+                *error = q.error();
+            return false;
+        }
+    }
+    db::Statement stats = database.prepare(
+        QStringLiteral("UPDATE %1 SET sglGsRate = ?, intGsErrCon = ?, intGsTrueCon = ?, intGsErrLst = ?, "
+                       "intGsTrueLst = ?, idx = ? WHERE rowid = ?")
+            .arg(table));
+    db::Statement number = database.prepare(QStringLiteral("UPDATE %1 SET idx = ? WHERE rowid = ?").arg(table));
+    QHash<int, int> renumbered;
+    int n = 0;
+    for (const Row& r : rows) {
+        ++n;
+        const FormulaStats* s = r.kill == kill ? state.stats(table, kill, r.idx) : nullptr;
+        bool ok;
+        if (s) {
+            stats.bind(1, double(s->rate));
+            stats.bind(2, s->maxMissRun);
+            stats.bind(3, s->maxHitRun);
+            stats.bind(4, s->lastMissRun);
+            stats.bind(5, s->lastHitRun);
+            stats.bind(6, n);
+            stats.bind(7, r.rowid);
+            ok = stats.exec();
+            if (!ok && error)
+                *error = stats.error();
+            stats.reset();
+        } else if (r.idx != n) {
+            number.bind(1, n);
+            number.bind(2, r.rowid);
+            ok = number.exec();
+            if (!ok && error)
+                *error = number.error();
+            number.reset();
+        } else {
+            ok = true;
+        }
+        if (!ok)
+            return false;
+        if (r.idx != n)
+            renumbered.insert(r.idx, n);
+    }
+    if (tx && !tx->commit()) {
+        if (error)
+            *error = tx->error();
+        return false;
+    }
+    if (renumberedOut)
+        *renumberedOut = renumbered;
+    if (!renumbered.isEmpty()) {
+        // Unchanged numbers map to themselves so that their state stays.
+        for (const Row& r : rows)
+            if (!renumbered.contains(r.idx))
+                renumbered.insert(r.idx, r.idx);
+        state.renumber(table, renumbered);
+    }
     return true;
 }

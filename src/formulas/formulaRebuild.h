@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class FormulaState;
 struct GameProfile;
 
 namespace db {
@@ -28,3 +29,11 @@ bool DedupeFormulaTable(db::Database& database, const GameProfile& profile, cons
 // included.
 bool renumberFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
                           QHash<int, int>* oldToNew, QString* error);
+
+// Writes the held statistics of (table, mode) into the table and renumbers
+// every row 1..n in idx order (ArrGs), in one transaction (the caller's when
+// one is open); the held state follows its renumbered formulas. False with an
+// error when nothing could be written.
+// `renumbered` receives old idx -> new idx of every formula whose number changed.
+bool writeBackStatistics(db::Database& database, const GameProfile& profile, const QString& table, bool kill,
+                         FormulaState& state, QHash<int, int>* renumbered, QString* error);

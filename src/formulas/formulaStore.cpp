@@ -151,3 +151,16 @@ int FormulaStore::insert(const QString& table, const std::vector<FormulaRecord>&
     if (tx && !tx->commit()) return fail(tx->error());
     return first;
 }
+
+QStringList formulaTableColumns() {
+    return {"bolKill",   "gongshi",      "gongshiCN",    "idx",         "sglGsRate",
+            "intGsErrCon", "intGsTrueCon", "intGsErrLst", "intGsTrueLst"};
+}
+
+QString formulaTableDdl(const QString& table) {
+    return QStringLiteral("CREATE TABLE %1 (bolKill INTEGER NOT NULL DEFAULT 1, gongshi TEXT, gongshiCN TEXT, "
+                          "idx INTEGER, sglGsRate REAL DEFAULT 0, intGsErrCon INTEGER DEFAULT 0, "
+                          "intGsTrueCon INTEGER DEFAULT 0, intGsErrLst INTEGER DEFAULT 0, "
+                          "intGsTrueLst INTEGER DEFAULT 0)")
+        .arg(table);
+}

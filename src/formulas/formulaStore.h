@@ -6,6 +6,7 @@
 #include "model/gameProfile.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace db {
@@ -24,6 +25,12 @@ struct FormulaRecord {
     int intGsErrLst = 0;
     int intGsTrueLst = 0;
 };
+
+// Column list of a formula table, in table order.
+QStringList formulaTableColumns();
+
+// CREATE TABLE statement of a formula table with those columns.
+QString formulaTableDdl(const QString& table);
 
 // A formula table holds at most this many formulas (idx 1..32767).
 constexpr int kMaxFormulas = 32767;

@@ -3,7 +3,7 @@
 // so QString indices are characters.
 #include "formulas/formulaText.h"
 
-#include "evaluation/asReplace.h"
+#include "formulas/asReplace.h"
 #include "platform/textfile.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "model/gameProfile.h"
 #include "model/onlineSource.h"
-#include "app/sharedState.h"
+#include "model/evalSettings.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "platform/pageLoader.h"

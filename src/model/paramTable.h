@@ -10,9 +10,6 @@
 #include <utility>
 #include <vector>
 
-class FlexGridModel;
-class History;
-
 // One grid row: its label and the history column shown in each cell.
 struct ParamRow {
     QString label;
@@ -53,8 +50,3 @@ QString twoPowerLabel();
 // The 47 rows of the seven- and five-position digit games over their
 // positions, with the widths of the grid's first columns.
 ParamTable digitParamTable(const QStringList& positionNames, std::vector<int> colWidths);
-
-// Sizes `grid` to `table` and fills its headers, labels, widths and the
-// values of the newest draw of `history`; an empty history or a column the
-// history lacks leaves the value cells empty.
-void fillParamGrid(FlexGridModel& grid, const ParamTable& table, const History& history);

@@ -5,7 +5,7 @@
 // itself is never changed. The order lasts until the next grid refresh.
 #pragma once
 
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 #include "formulas/formulaGrid.h"
 

@@ -1,7 +1,7 @@
 #include "search/searchSession.h"
 
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 #include "history/history.h"
 #include "platform/settings.h"

@@ -2,6 +2,7 @@
 // that is not ours is reported and left as it was, and the compaction keeps
 // every row and the connection usable.
 #include "app/formulaDb.h"
+#include "formulas/formulaStore.h"
 #include "app/schema.h"
 #include "games/registry.h"
 #include "platform/database.h"

@@ -5,6 +5,7 @@
 #include "evaluation/formulaCache.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
+#include "formulas/formulaRebuild.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/history.h"

@@ -3,7 +3,7 @@
 // modes, positions, choices, targets) and the best-formula walk.
 #include "evaluation/chosenVoters.h"
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/verify.h"
 #include "evaluation/votes.h"
 #include "formulas/formulaStore.h"

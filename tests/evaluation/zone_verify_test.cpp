@@ -3,7 +3,7 @@
 // history, a look-back reaching the oldest draw, and an interval of issues.
 #include "evaluation/columnData.h"
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/exportVerify.h"
 #include "evaluation/pagedVerify.h"
 #include "evaluation/verify.h"

@@ -3,7 +3,7 @@
 // kind's range, Varnel's keep formulas of the front zones, the past issue,
 // and the best walk's stop rule.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/verify.h"
 #include "evaluation/votes.h"
 #include "formulas/formulaStore.h"

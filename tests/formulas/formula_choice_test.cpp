@@ -1,6 +1,6 @@
 // The choice of formulas in the core: deletions with their renumbering and
 // the choice that follows, the clear-all, and the filter's ranges.
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 #include "formulas/formulaChoice.h"
 #include "formulas/formulaDeletion.h"

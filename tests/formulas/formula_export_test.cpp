@@ -2,11 +2,11 @@
 // names, bytes and table order of the written files, their refusals, and the
 // way back through the import; and the export verification.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/exportVerify.h"
 #include "formulas/formulaStore.h"
 #include "formulas/formulaExport.h"
-#include "formulas/formulaImport.h"
+#include "evaluation/formulaImport.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "history/history.h"

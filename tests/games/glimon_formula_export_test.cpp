@@ -1,11 +1,12 @@
 // Glimon's all-kinds export: the nine tables in kind order, each scored by
 // the positions its own kind tests, and read back by the import.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
+#include "evaluation/exportVerify.h"
 #include "formulas/formulaExport.h"
-#include "formulas/formulaImport.h"
+#include "evaluation/formulaImport.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "platform/textfile.h"

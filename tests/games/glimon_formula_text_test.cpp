@@ -2,7 +2,7 @@
 // each on its own, the bracket places of the typed entry and of files, the
 // separator the 下期 form may put before its kind, and the word table.
 #include "evaluation/formulaCache.h"
-#include "formulas/formulaLineReader.h"
+#include "evaluation/formulaLineReader.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "support/catalogueWords.h"

@@ -2,7 +2,7 @@
 // 1..p and the 组选 pass into position p, the best walk's taken numbers
 // carried from pass to pass, PickCount, and the picks across the ranking tabs.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/verify.h"
 #include "evaluation/votes.h"
 #include "formulas/formulaStore.h"

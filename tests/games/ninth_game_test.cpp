@@ -3,7 +3,7 @@
 #include "model/gameProfile.h"
 #include "evaluation/columnData.h"
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
 #include "evaluation/votes.h"

@@ -4,7 +4,7 @@
 #include "results/pastVotes.h"
 
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/expression.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"

@@ -3,7 +3,7 @@
 // formula grid.
 #include "results/ranking.h"
 
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/voteTallies.h"
 #include "evaluation/votes.h"
 #include "formulas/formulaGrid.h"

@@ -2,10 +2,10 @@
 // candidates and their texts, their evaluation and keep test, the batches of
 // a manual run and the export of the formulas found.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/expression.h"
 #include "formulas/formulaStore.h"
-#include "formulas/formulaImport.h"
+#include "evaluation/formulaImport.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "platform/settings.h"

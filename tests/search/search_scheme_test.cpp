@@ -1,6 +1,6 @@
 // The scheme run over kinds: the kind order, the targets of both modes, the
 // quota test, the batches and the store of a plan's finds.
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/settings.h"

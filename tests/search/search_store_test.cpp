@@ -1,6 +1,6 @@
 // Storing the formulas found: grouping by table, appending or replacing,
 // duplicates, the table limit and the one transaction.
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/database.h"

@@ -2,9 +2,10 @@
 // separators counted across the zones, each zone table scored by its own
 // rule, and the file names of the zone games.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
+#include "evaluation/exportVerify.h"
 #include "formulas/formulaExport.h"
 #include "games/registry.h"
 #include "platform/flexGridModel.h"

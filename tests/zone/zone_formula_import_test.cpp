@@ -2,8 +2,8 @@
 // class word names, the unrecognised file, the file name test, and a rebuild
 // that fails after its copy.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
-#include "formulas/formulaImport.h"
+#include "formulas/formulaState.h"
+#include "evaluation/formulaImport.h"
 #include "formulas/formulaRebuild.h"
 #include "games/registry.h"
 #include "support/TempProgram.h"

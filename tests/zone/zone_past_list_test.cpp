@@ -2,7 +2,7 @@
 // votes land in zone 1's numbers, and a ranking shows one place per number
 // of zone 1 with its levels, its count columns and the drawn number's place.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/expression.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"

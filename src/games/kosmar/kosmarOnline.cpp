@@ -2,7 +2,7 @@
 // store the seven-character issue, which the scan forms from the year.
 #include "games/kosmar/kosmarOnline.h"
 
-#include "app/sharedState.h"
+#include "model/evalSettings.h"
 
 QString threeDigitYearPath(int lotteryKind, int year) {
     const QString y = QString::number(year);

@@ -7,8 +7,9 @@
 
 #include "formulas/formulaChoice.h"
 #include "formulas/formulaDeletion.h"
+#include "evaluation/exportVerify.h"
 #include "formulas/formulaExport.h"
-#include "formulas/formulaImport.h"
+#include "evaluation/formulaImport.h"
 #include "ui/formulas/frmGSGuolv.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/dialogs.h"

@@ -3,7 +3,7 @@
 // it stands; the lines and cells come from history/historyExport.
 #include "ui/main/frmMain.h"
 
-#include "history/historyExport.h"
+#include "results/historyExport.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/dialogs.h"

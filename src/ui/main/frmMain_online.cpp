@@ -8,7 +8,7 @@
 
 #include "platform/widgets/busyPointer.h"
 
-#include "formulas/formulaUpdate.h"
+#include "evaluation/formulaUpdate.h"
 #include "history/onlineUpdate.h"
 #include "platform/pageLoader.h"
 #include "platform/settings.h"

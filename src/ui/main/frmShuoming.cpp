@@ -1,5 +1,6 @@
 #include "ui/main/frmShuoming.h"
 
+#include "history/paramGrid.h"
 #include "model/paramTable.h"
 #include "platform/flexGridModel.h"
 #include "platform/widgets/flexGrid.h"

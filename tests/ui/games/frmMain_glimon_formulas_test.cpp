@@ -8,7 +8,7 @@
 
 #include "app/session.h"
 #include "formulas/formulaExport.h"
-#include "formulas/formulaUpdate.h"
+#include "evaluation/formulaUpdate.h"
 #include "games/registry.h"
 #include "platform/textfile.h"
 #include "platform/widgets/flexGrid.h"

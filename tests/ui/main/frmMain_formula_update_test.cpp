@@ -6,7 +6,7 @@
 #include "support/formulaRows.h"
 #include "support/ui_MainWindowFixture.h"
 
-#include "formulas/formulaUpdate.h"
+#include "evaluation/formulaUpdate.h"
 #include "games/registry.h"
 #include "platform/database.h"
 #include "platform/widgets/flexGrid.h"

@@ -8,7 +8,7 @@
 #include "support/workbookCells.h"
 
 #include "formulas/formulaStore.h"
-#include "formulas/formulaUpdate.h"
+#include "evaluation/formulaUpdate.h"
 #include "games/registry.h"
 #include "platform/textfile.h"
 #include "platform/widgets/flexGrid.h"

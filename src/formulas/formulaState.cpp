@@ -1,4 +1,4 @@
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 
 bool FormulaState::isSelected(const QString& table, int idx) const {
     const auto t = m_selected.constFind(table);

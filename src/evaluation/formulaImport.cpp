@@ -11,13 +11,13 @@
 // Rows are written per table in batches, and every table written is numbered
 // once, at the end: the import costs a rebuild per table entered, not per
 // line.
-#include "formulas/formulaImport.h"
+#include "evaluation/formulaImport.h"
 
 #include "model/gameProfile.h"
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "evaluation/verify.h"
-#include "formulas/formulaLineReader.h"
+#include "evaluation/formulaLineReader.h"
 #include "formulas/formulaStore.h"
 #include "formulas/formulaRebuild.h"
 #include "platform/database.h"

@@ -1,4 +1,4 @@
-#include "history/historyExport.h"
+#include "results/historyExport.h"
 
 #include "model/gameProfile.h"
 #include "evaluation/pagedVerify.h"

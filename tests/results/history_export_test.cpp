@@ -8,7 +8,7 @@
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/history.h"
-#include "history/historyExport.h"
+#include "results/historyExport.h"
 #include "history/historyGrid.h"
 #include "platform/flexGridModel.h"
 #include "support/testHistory.h"

@@ -2,7 +2,7 @@
 // is skipped or rejected, also one left without an expression such as
 // "[第七位直选杀]" or "下期杀第七位直选": the old programs behaved so, and
 // files rely on it.
-#include "formulas/formulaLineReader.h"
+#include "evaluation/formulaLineReader.h"
 
 #include "evaluation/formulaCache.h"
 #include "formulas/formulaText.h"

@@ -2,9 +2,9 @@
 // size threshold, the lines read as the import reads them, every formula
 // table replaced at once, and every failure leaving the tables as they were.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
-#include "formulas/formulaUpdate.h"
+#include "evaluation/formulaUpdate.h"
 #include "games/registry.h"
 #include "platform/database.h"
 #include "support/TempProgram.h"

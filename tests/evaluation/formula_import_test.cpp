@@ -2,9 +2,9 @@
 // their kinds, the unrecognised file, the rebuild of each table entered, one
 // transaction for the whole file; and the rebuild alone.
 #include "evaluation/formulaCache.h"
-#include "evaluation/formulaState.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
-#include "formulas/formulaImport.h"
+#include "evaluation/formulaImport.h"
 #include "formulas/formulaRebuild.h"
 #include "games/registry.h"
 #include "platform/database.h"

@@ -1,4 +1,4 @@
-#include "evaluation/asReplace.h"
+#include "formulas/asReplace.h"
 
 #include <gtest/gtest.h>
 

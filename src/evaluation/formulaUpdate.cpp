@@ -4,11 +4,11 @@
 // in one transaction only when it gave formulas. No table is rebuilt and no
 // statistic written while reading: each table gets idx 1..n in file order at
 // once, which is what the old numbering at the next evaluation came to.
-#include "formulas/formulaUpdate.h"
+#include "evaluation/formulaUpdate.h"
 
 #include "model/gameProfile.h"
-#include "evaluation/formulaState.h"
-#include "formulas/formulaLineReader.h"
+#include "formulas/formulaState.h"
+#include "evaluation/formulaLineReader.h"
 #include "formulas/formulaStore.h"
 #include "platform/database.h"
 #include "platform/textfile.h"

@@ -2,7 +2,7 @@
 // last occurrence held none and is left as it was, the search may start where
 // a new occurrence could first begin, len(sought) - 1 characters before the
 // replacement. The result is the same, without rescanning the prefix.
-#include "evaluation/asReplace.h"
+#include "formulas/asReplace.h"
 
 namespace {
 // Positions were 16-bit: no text the translations handle is longer.
