@@ -24,9 +24,10 @@ namespace {
 
 const QString kUnchanged = QStringLiteral("公式没有改动。");
 
-FormulaUpdateResult failed(const QString& why) {
+FormulaUpdateResult failed(const QString& why, bool addressFailed = false) {
     FormulaUpdateResult r;
     r.message = why;
+    r.addressFailed = addressFailed;
     return r;
 }
 
@@ -104,7 +105,7 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
     const QString name = profile.procedures.formulaUpdateFile;
     if (name.isEmpty()) return failed(QStringLiteral("本软件没有公式在线更新。"));
     if (!fetched.ok)
-        return failed(QStringLiteral("无法下载公式文件（%1），").arg(fetched.error) + kUnchanged);
+        return failed(QStringLiteral("无法下载公式文件（%1），").arg(fetched.error) + kUnchanged, true);
 
     const QString path = QDir(folder).filePath(name);
     QString error;
@@ -113,13 +114,14 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
                       kUnchanged);
     if (fetched.bytes.size() < kMinFormulaFileBytes)
         return failed(QStringLiteral("下载的文件只有 %1 字节，不是公式文件，").arg(fetched.bytes.size()) +
-                      kUnchanged);
+                          kUnchanged,
+                      true);
     const textfile::ReadResult file = textfile::readLines(path);
     if (!file.ok)
-        return failed(QStringLiteral("下载的文件不是公式文本（%1），").arg(file.error) + kUnchanged);
+        return failed(QStringLiteral("下载的文件不是公式文本（%1），").arg(file.error) + kUnchanged, true);
 
     const Collection c = readCollection(profile, cache, file.lines, table, killMode);
-    if (c.stored == 0) return failed(QStringLiteral("下载的文件中没有可以使用的公式，") + kUnchanged);
+    if (c.stored == 0) return failed(QStringLiteral("下载的文件中没有可以使用的公式，") + kUnchanged, true);
     if (!replaceTables(database, profile, c, &error))
         return failed(QStringLiteral("无法写入公式（%1），").arg(error) + kUnchanged);
     for (const QString& t : profile.formulaTables())

@@ -36,6 +36,9 @@ struct FormulaUpdateResult {
     int stored = 0;        // formulas stored
     int skipped = 0;       // non-blank lines that gave no formula
     QString message;       // for the user; empty when there is nothing to say
+    // The address gave no formula file: it could not be reached, or what it
+    // sent was no formula text. The address may be wrong.
+    bool addressFailed = false;
 };
 
 // Takes `fetched` through the update: a failed fetch changes nothing; else

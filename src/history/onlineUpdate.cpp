@@ -151,7 +151,7 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
         if (at >= 0 && !newestIssue.isEmpty() && issue <= newestIssue) break;
         if (at < 0 || (layout.comingDrawsEndYear && !firstNumberHasDigit(layout, pageText, at))) {
             if (layout.comingDrawsEndYear && laterSerialDrawn(layout, positions, pageText, y, n))
-                (layout.gapsReported ? scan.missingIssue : scan.unreadableIssue) = issue;
+                scan.missingIssue = issue;
             break;
         }
         FetchedDraw draw{issue, n, {}, {}};

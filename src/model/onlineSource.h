@@ -29,13 +29,9 @@ struct PageLayout {
     bool blankBeforeDigit = false;
     // A marker whose first number holds no digit is a draw listed before it
     // is drawn: it ends its year quietly. Such a draw, or a missing serial,
-    // before a later serial that has numbers is a gap, reported as the issue
-    // that does not read.
+    // before a later serial that has numbers is a gap: it ends the update
+    // with a message naming the issue as missing.
     bool comingDrawsEndYear = false;
-    // With comingDrawsEndYear, such a gap (or a serial missing while a later
-    // one is listed) ends the update with a message naming it as missing
-    // rather than as unreadable.
-    bool gapsReported = false;
 };
 
 // How a results page becomes the text its reader scans.

@@ -207,7 +207,9 @@ bool isWebAddress(const QString& url) {
     return false;
 }
 
-FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit) {
+namespace {
+
+FetchResult transfer(const QString& url, std::chrono::milliseconds timeLimit, bool headersOnly) {
     FetchResult result;
     if (!isWebAddress(url)) {
         result.error = QStringLiteral("只支持 http 和 https 网址");
@@ -239,6 +241,7 @@ FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit) {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    if (headersOnly) curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
 
     const CURLcode code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
@@ -259,6 +262,21 @@ FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit) {
         return result;
     }
     result.ok = true;
+    return result;
+}
+
+} // namespace
+
+FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit) {
+    return transfer(url, timeLimit, false);
+}
+
+FetchResult reach(const QString& url, std::chrono::milliseconds timeLimit) {
+    FetchResult result = transfer(url, timeLimit, true);
+    if (result.status == 405 || result.status == 501) {
+        result.ok = true;
+        result.error.clear();
+    }
     return result;
 }
 

@@ -35,6 +35,11 @@ bool isWebAddress(const QString& url);
 // over 16 MiB fail. Safe to call from any thread.
 FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
 
+// Asks for `url`'s headers only, as fetch() does the whole: whether the
+// address answers with something to download. A server that refuses the
+// request for headers alone (HTTP 405 or 501) counts as answering.
+FetchResult reach(const QString& url, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+
 // The text of the page's <body>: every text node in document order, script
 // and style left out, entities decoded, nothing inserted between nodes and no
 // white space collapsed. The bytes are decoded by the charset of

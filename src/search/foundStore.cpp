@@ -1,10 +1,14 @@
 #include "search/foundStore.h"
 
-#include "formulas/formulaStore.h"
 #include "formulas/formulaRebuild.h"
+#include "formulas/formulaStore.h"
+#include "model/gameProfile.h"
 #include "platform/database.h"
 #include "platform/transaction.h"
 #include "search/searchSession.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -16,25 +20,63 @@ FoundStoreResult failed(const QString& table, const QString& why) {
     return r;
 }
 
-} // namespace
-
-FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& profile,
-                                    const std::vector<FoundFormula>& found, bool replace) {
+// The finds grouped by table, tables in the order first met.
+struct Grouped {
     QStringList tables;
     std::vector<std::vector<FormulaRecord>> batches;
+};
+
+Grouped groupByTable(const std::vector<FoundFormula>& found) {
+    Grouped g;
     for (const FoundFormula& f : found) {
-        qsizetype i = tables.indexOf(f.table);
+        qsizetype i = g.tables.indexOf(f.table);
         if (i < 0) {
-            tables << f.table;
-            batches.emplace_back();
-            i = tables.size() - 1;
+            g.tables << f.table;
+            g.batches.emplace_back();
+            i = g.tables.size() - 1;
         }
         FormulaRecord r;
         r.bolKill = f.kill;
         r.gongshi = f.code;
         r.gongshiCN = f.text;
-        batches[size_t(i)].push_back(std::move(r));
+        g.batches[size_t(i)].push_back(std::move(r));
     }
+    return g;
+}
+
+// Rows of `table` once its duplicates are dropped, as the rebuild drops them.
+std::optional<int> distinctCount(db::Database& database, const QString& table, QString* error) {
+    db::Statement q = database.prepare(
+        QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT bolKill, gongshi, gongshiCN FROM %1)").arg(table));
+    if (q.step()) return q.int32(0);
+    if (error) *error = q.error();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<FoundTableCount> tableCounts(db::Database& database, const GameProfile& profile,
+                                         const QStringList& tables) {
+    const FormulaStore store(database, profile);
+    std::vector<FoundTableCount> counts;
+    for (const QString& table : tables)
+        counts.push_back({table, store.count(table), 0, 0});
+    return counts;
+}
+
+std::vector<FoundTableCount> foundTables(db::Database& database, const GameProfile& profile,
+                                         const std::vector<FoundFormula>& found) {
+    return tableCounts(database, profile, groupByTable(found).tables);
+}
+
+bool replaceLoses(const std::vector<FoundTableCount>& tables) {
+    return std::any_of(tables.begin(), tables.end(), [](const FoundTableCount& t) { return t.before > 0; });
+}
+
+FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& profile,
+                                    const std::vector<FoundFormula>& found, bool replace) {
+    const Grouped grouped = groupByTable(found);
+    const QStringList& tables = grouped.tables;
     if (tables.isEmpty()) {
         FoundStoreResult r;
         r.ok = true;
@@ -44,19 +86,57 @@ FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& p
     db::Transaction tx(database);
     if (!tx.active()) return failed(QString(), tx.error());
     FormulaStore store(database, profile);
+    std::vector<FoundTableCount> counts;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QString& table = tables[i];
         QString error;
         if (!store.isTable(table)) return failed(table, QStringLiteral("没有这个公式表"));
+        FoundTableCount count{table, store.count(table), 0, 0};
+        // What stays of the formulas held before: none after a replace, the
+        // distinct ones after an append.
+        std::optional<int> kept = replace ? 0 : distinctCount(database, table, &error);
+        if (!kept) return failed(table, error);
         if (replace && !database.exec(QStringLiteral("DELETE FROM %1").arg(table), &error))
             return failed(table, error);
-        if (!store.appendAll(table, batches[size_t(i)], &error) ||
+        if (!store.appendAll(table, grouped.batches[size_t(i)], &error) ||
             !DedupeFormulaTable(database, profile, table, &error))
             return failed(table, error);
+        count.removed = count.before - *kept;
+        count.added = store.count(table) - *kept;
+        counts.push_back(count);
     }
     if (!tx.commit()) return failed(QString(), tx.error());
     FoundStoreResult r;
     r.ok = true;
     r.tables = tables;
+    r.counts = std::move(counts);
     return r;
+}
+
+QString foundTableName(const GameProfile& profile, const QString& table) {
+    const KindSpec* kind = profile.kindOfTable(table);
+    return kind && !kind->caption.isEmpty() ? QStringLiteral("%1 (%2)").arg(kind->caption, table) : table;
+}
+
+QString replaceQuestion(const GameProfile& profile, const std::vector<FoundTableCount>& tables,
+                        bool atPlanStart) {
+    QString text = atPlanStart ? QStringLiteral("搜索完毕后公式将自动更新到数据库：收到新公式的公式表先删除其中的全部现有"
+                                                "公式（杀和生公式、手工输入和导入的公式都在内），再存入找到的公式。")
+                               : QStringLiteral("公式更新到数据库将先删除下列公式表中的全部现有公式（杀和生公式、手工输入"
+                                                "和导入的公式都在内），再存入找到的公式。");
+    for (const FoundTableCount& t : tables)
+        if (t.before > 0)
+            text += QStringLiteral("\n%1：将删除 %2 条公式").arg(foundTableName(profile, t.table)).arg(t.before);
+    return text + (atPlanStart ? QStringLiteral("\n\n确实要开始搜索吗？") : QStringLiteral("\n\n确实要删除这些公式吗？"));
+}
+
+QString storeClosing(const GameProfile& profile, const FoundStoreResult& result) {
+    if (result.counts.empty()) return QStringLiteral("公式追加完毕！\n没有需要存入的公式。");
+    QString text = QStringLiteral("公式追加完毕！");
+    for (const FoundTableCount& t : result.counts)
+        text += QStringLiteral("\n%1：新增 %2 条，删除 %3 条")
+                    .arg(foundTableName(profile, t.table))
+                    .arg(t.added)
+                    .arg(t.removed);
+    return text;
 }

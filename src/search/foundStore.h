@@ -15,14 +15,46 @@ namespace db {
 class Database;
 }
 
+// One table a store writes into: the formulas it holds before, and what the
+// store added and removed. A replace removes every formula held before; an
+// append removes only the duplicates its rebuild drops among them.
+struct FoundTableCount {
+    QString table;
+    int before = 0;
+    int added = 0;
+    int removed = 0;
+};
+
 struct FoundStoreResult {
     bool ok = false;
     QString error;
-    QStringList tables; // the tables written, in the order first met
+    QStringList tables;                 // the tables written, in the order first met
+    std::vector<FoundTableCount> counts; // per table, in the same order
 };
+
+// Each of `tables` with the formulas it holds now (`before`): what a replace
+// would take away.
+std::vector<FoundTableCount> tableCounts(db::Database& database, const GameProfile& profile,
+                                         const QStringList& tables);
+// tableCounts() of the tables the finds go to, in the order first met.
+std::vector<FoundTableCount> foundTables(db::Database& database, const GameProfile& profile,
+                                         const std::vector<FoundFormula>& found);
 
 // Each find goes to the table and mode it keeps. The finds are grouped by
 // table in list order; a replace empties each table once, before its first
 // formula. Every table written is rebuilt without duplicates.
 FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& profile,
                                     const std::vector<FoundFormula>& found, bool replace);
+
+// "第七位直选 (Gongshi7D)": a table as the user knows it.
+QString foundTableName(const GameProfile& profile, const QString& table);
+
+// The question before a replace: each table with the formulas it will lose;
+// `atPlanStart` when a plan will replace at its end.
+QString replaceQuestion(const GameProfile& profile, const std::vector<FoundTableCount>& tables,
+                        bool atPlanStart = false);
+// Whether any of `tables` holds a formula a replace would take away.
+bool replaceLoses(const std::vector<FoundTableCount>& tables);
+
+// The closing message of a store: each table written, with its counts.
+QString storeClosing(const GameProfile& profile, const FoundStoreResult& result);

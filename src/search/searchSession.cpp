@@ -388,6 +388,21 @@ void SearchSession::modelDsip(db::Database& database, const std::vector<QString>
     }
 }
 
+QStringList SearchSession::schemeTables(db::Database& database, const std::vector<QString>& quotas,
+                                       bool keepMode) const {
+    const FormulaStore formulas(database, m_profile);
+    QStringList tables;
+    for (int kind = 1; kind <= kindCount(); ++kind) {
+        const QString table = kindTable(kind);
+        const std::optional<double> quota =
+            size_t(kind) < quotas.size() ? numberIn(quotas[size_t(kind)]) : std::nullopt;
+        if (table.isEmpty() || isAbsentKind(kind) || !quota || tables.contains(table)) continue;
+        if (keepMode && *quota - formulas.count(table) <= 0) continue;
+        tables << table;
+    }
+    return tables;
+}
+
 void SearchSession::startScheme(db::Database& database, const std::vector<QString>& quotas) {
     m_schemeRun = true;
     m_schemeActive = true;

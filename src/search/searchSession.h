@@ -195,6 +195,10 @@ public:
     // Command5: a plan starts over the quota boxes (by kind number): its own
     // finds only, the stored formulas counted again (ModelDsip), kind 1.
     void startScheme(db::Database& database, const std::vector<QString>& quotas);
+    // The tables a plan over `quotas` may store into, in kind order: every
+    // kind whose quota box holds a number; in the keep mode only those that
+    // hold fewer formulas than their quota.
+    QStringList schemeTables(db::Database& database, const std::vector<QString>& quotas, bool keepMode) const;
     // ModelDsip: StoredCount of every kind whose quota box holds a number.
     void modelDsip(db::Database& database, const std::vector<QString>& quotas);
     // Timer2's batch: kinds finish and candidates are tested until the limit,

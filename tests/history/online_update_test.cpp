@@ -680,11 +680,13 @@ TEST_F(VarnelUpdateTest, ScanOfAYearPage) {
         const char* name;
         std::function<void(std::vector<PageDraw>&)> spoil;
         int lastStored;
-        QString message; // an issue the message names; empty: no message
+        QString message; // what the message says of an issue; empty: no message
     } cases[] = {
         {"serials 1 to 40", [](auto&) {}, 40, {}},
-        {"serial 12 missing", [](auto& d) { d.erase(d.begin() + 11); }, 11, QStringLiteral("2016012")},
-        {"serial 12 without numbers", [](auto& d) { d[11].digits.clear(); }, 11, QStringLiteral("2016012")},
+        // A gap is named as missing, not as unreadable.
+        {"serial 12 missing", [](auto& d) { d.erase(d.begin() + 11); }, 11, QStringLiteral("缺少第 2016012 期")},
+        {"serial 12 without numbers", [](auto& d) { d[11].digits.clear(); }, 11,
+         QStringLiteral("缺少第 2016012 期")},
         {"serial 41 without numbers",
          [](auto& d) {
              d.push_back({QStringLiteral("2016041"), QDate(2016, 2, 10), {}, {}, {}});

@@ -85,6 +85,28 @@ TEST(redblue_scan, ReadsEachSerialAtItsOwnMarker) {
     EXPECT_EQ(scan.draws[1].digits, (std::vector<int>{21, 22, 23, 24, 25, 26, 8}));
 }
 
+// A serial absent while a later one is listed is named as missing, not as
+// unreadable, on Hurvat's pages as on the other charts.
+TEST(redblue_scan, AGapIsNamedAsMissing) {
+    const QString page = QStringLiteral("2016-00101 02 03 04 05 06 07|2016-00321 22 23 24 25 26 08|");
+    const YearScan scan = scanHurvatYear(page, 2016);
+    ASSERT_EQ(scan.draws.size(), 1u);
+    EXPECT_TRUE(scan.unreadableIssue.isEmpty()) << scan.unreadableIssue.toStdString();
+    EXPECT_EQ(scan.missingIssue, QStringLiteral("2016002"));
+
+    FetchedHistory fetched;
+    fetched.missingIssue = scan.missingIssue;
+    TempProgram program(hurvat());
+    ASSERT_TRUE(program.ok());
+    QString error;
+    const std::optional<UpdatePlan> plan =
+        planUpdate(program.db(), hurvat(), *hurvat().procedures.online, 6, 2016, &error);
+    ASSERT_TRUE(plan) << error.toStdString();
+    const UpdateOutcome outcome = storeNewDraws(program.db(), hurvat(), *plan, fetched);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("缺少第 2016002 期"))) << outcome.message.toStdString();
+    EXPECT_FALSE(outcome.message.contains(QStringLiteral("无法识别")));
+}
+
 TEST(redblue_scan, PathOfTheYear) {
     EXPECT_EQ(
         hurvatYearPath(53, 2016).toStdString(),

@@ -102,6 +102,49 @@ TEST(search_store, AppendFollowsTheOldRowsAndReplaceEmptiesEachTableOnce) {
     }
 }
 
+// What each table gained and lost, as the question before a replace and the
+// closing message tell it: a duplicate of a stored row adds nothing, a
+// replace loses every row held before, an append only the duplicates among
+// them.
+TEST(search_store, CountsPerTableAddedAndRemoved) {
+    const GameProfile& p = tarvikProfile();
+    const std::vector<FoundFormula> found{find("Gongshi2D", "L1A+1"), find("Gongshi2D", "L9A", false),
+                                          find("Gongshi2D", "L1A+1"), find("Gongshi3G", "L2A+1")};
+    struct Case {
+        bool replace;
+        int added2D, removed2D;
+    };
+    for (const Case& c : {Case{false, 1, 1}, Case{true, 2, 3}}) {
+        SCOPED_TRACE(c.replace);
+        TempProgram program(p);
+        for (const char* code : {"L9A", "L9A", "L8A"})
+            appendFormula(program.db(), p, "Gongshi2D", false, code);
+        const std::vector<FoundTableCount> asked = foundTables(program.db(), p, found);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0].table, "Gongshi2D");
+        EXPECT_EQ(asked[0].before, 3);
+        EXPECT_EQ(asked[1].before, 0);
+        EXPECT_TRUE(replaceLoses(asked));
+        EXPECT_FALSE(replaceLoses({asked[1]}));
+        EXPECT_TRUE(replaceQuestion(p, asked).contains("第六位直选 (Gongshi2D)：将删除 3 条公式"));
+        EXPECT_FALSE(replaceQuestion(p, asked).contains("Gongshi3G")) << "it loses nothing";
+
+        const FoundStoreResult r = storeFoundFormulas(program.db(), p, found, c.replace);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(r.counts.size(), 2u);
+        EXPECT_EQ(r.counts[0].added, c.added2D);
+        EXPECT_EQ(r.counts[0].removed, c.removed2D);
+        EXPECT_EQ(r.counts[1].added, 1);
+        EXPECT_EQ(r.counts[1].removed, 0);
+        const QString closing = storeClosing(p, r);
+        EXPECT_TRUE(closing.contains(QStringLiteral("第六位直选 (Gongshi2D)：新增 %1 条，删除 %2 条")
+                                         .arg(c.added2D)
+                                         .arg(c.removed2D)))
+            << closing.toStdString();
+        EXPECT_TRUE(closing.contains("第五位组选 (Gongshi3G)：新增 1 条，删除 0 条"));
+    }
+}
+
 TEST(search_store, TenFindsFollowTheOldRows) {
     const GameProfile& p = brenokProfile();
     TempProgram program(p);

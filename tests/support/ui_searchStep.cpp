@@ -56,7 +56,8 @@ SearchStep expectSearchStored(frmMain& window, QPushButton* command22, const Scr
     EXPECT_EQ(step.foundAfter, 0);
     EXPECT_EQ(dialogs.prompts().size(), asked + 1);
     if (dialogs.prompts().size() > asked) {
-        EXPECT_EQ(dialogs.prompts().back().text, QStringLiteral("公式追加完毕！"));
+        EXPECT_TRUE(dialogs.prompts().back().text.startsWith(QStringLiteral("公式追加完毕！\n")))
+            << dialogs.prompts().back().text.toStdString();
     }
     return step;
 }

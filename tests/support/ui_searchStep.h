@@ -21,5 +21,5 @@ SearchStep searchAndStore(frmMain& window, QPushButton* command22);
 
 // searchAndStore() with what a stored search shows: the window opened,
 // candidates tested and found, the list emptied by the store, and one more
-// prompt, "公式追加完毕！".
+// prompt, "公式追加完毕！" with the tables written.
 SearchStep expectSearchStored(frmMain& window, QPushButton* command22, const ScriptedDialogs& dialogs);

@@ -11,13 +11,10 @@ const GameProfile& redmiraProfile() {
         p.textName = QStringLiteral("七乐彩");
         p.settingsApp = QStringLiteral("ZEZIZ");
         fillTemaGame(p, 30);
-        // Varnel's chart, eight balls a row; a serial missing before a later
-        // one is named as missing.
-        PageLayout layout = ballChartLayout();
-        layout.gapsReported = true;
+        // Varnel's chart, eight balls a row.
         p.procedures.online = OnlineSource{2006, QStringLiteral("L8O"),
                                            QStringLiteral("/kaijiang/xw?lotId=220028&chartType=zhfb&spanType=3&span="),
-                                           nullptr, layout};
+                                           nullptr, ballChartLayout()};
         return p;
     }();
     return profile;

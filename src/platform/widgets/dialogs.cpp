@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -16,8 +18,19 @@ Responder& responder() {
     return current;
 }
 
+// The program's caption, not the name its settings are kept under.
 QString titleOrDefault(const QString& title) {
-    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
+// A box at least as wide as its title needs: the window manager shows the
+// title with the program's caption after it, and the title bar's buttons
+// beside it, and cuts what does not fit.
+int widthForTitle(const QWidget& box, const QString& title) {
+    QString shown = title;
+    const QString caption = QGuiApplication::applicationDisplayName();
+    if (!caption.isEmpty() && caption != title) shown += QStringLiteral(" \u2014 ") + caption;
+    return box.fontMetrics().horizontalAdvance(shown) + 160;
 }
 
 QMessageBox::StandardButtons standardButtons(Buttons buttons) {
@@ -91,6 +104,12 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     QMessageBox box(messageIcon(icon), prompt.title, text, standardButtons(buttons),
                     QApplication::activeWindow());
     box.setDefaultButton(defaultButton(buttons));
+    // A message box sizes itself to its text; a spacer across its grid makes
+    // the least width it takes.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(widthForTitle(box, prompt.title), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return answerFor(box.exec());
 }
 
@@ -99,11 +118,13 @@ std::optional<QString> InputBox(const QString& text, const QString& title, const
                         Buttons::OKCancel, Icon::None, defaultText};
     if (responder()) return responder()(prompt).text;
 
-    bool ok = false;
-    const QString typed = QInputDialog::getText(QApplication::activeWindow(), prompt.title, text,
-                                                QLineEdit::Normal, defaultText, &ok);
-    if (!ok) return std::nullopt;
-    return typed;
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(prompt.title);
+    box.setLabelText(text);
+    box.setTextValue(defaultText);
+    box.setMinimumWidth(widthForTitle(box, prompt.title));
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
 }
 
 std::optional<QString> OpenFileName(const QString& title, const QString& folder, const QString& filter) {

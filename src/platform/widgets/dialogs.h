@@ -34,7 +34,8 @@ struct Reply {
 
 using Responder = std::function<Reply(const Prompt&)>;
 
-// Shows a modal message box; the title defaults to the application name.
+// Shows a modal message box; the title defaults to the program's caption
+// (the application's display name).
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = QString());
 
@@ -43,7 +44,7 @@ std::optional<QString> InputBox(const QString& text, const QString& title = QStr
                                 const QString& defaultText = QString());
 
 // Asks for an existing file to open, starting in `folder`; `filter` in Qt's
-// form ("Text (*.txt)"). Returns nullopt when the user cancels.
+// form ("文本文件 (*.txt)"). Returns nullopt when the user cancels.
 std::optional<QString> OpenFileName(const QString& title, const QString& folder, const QString& filter);
 
 // Replaces the real dialogs by `responder` until reset with an empty function.

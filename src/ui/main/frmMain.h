@@ -187,6 +187,11 @@ private:
     // The web address stored under `key`, asked for with `prompt` when none
     // is; nullopt when the user cancels or types no http(s) address.
     std::optional<QString> webAddress(const QString& key, const QString& prompt);
+    // A failure to reach or read the address stored under `key`: `message`
+    // offers to change it, in an input box holding it, and stores the new
+    // address for the next try.
+    void offerNewAddress(const QString& message, const QString& title, const QString& key,
+                         const QString& prompt);
 
     QPushButton* Command21 = nullptr;
     bool m_busyOffThread = false; // a job runs off the window's thread

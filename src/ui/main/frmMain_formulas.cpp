@@ -92,7 +92,7 @@ void frmMain::importFormulaFile() {
     const QString folder = m_session->formulaDb().folder();
     const auto chosen =
         dlg::OpenFileName(QStringLiteral("读取公式文本"), QDir(folder).filePath(QStringLiteral("公式文本")),
-                          QStringLiteral("Text (*.txt)"));
+                          QStringLiteral("文本文件 (*.txt)"));
     if (!chosen) return;
     ImportResult r;
     {

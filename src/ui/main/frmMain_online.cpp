@@ -134,6 +134,23 @@ std::optional<QString> frmMain::webAddress(const QString& key, const QString& pr
     return address;
 }
 
+void frmMain::offerNewAddress(const QString& message, const QString& title, const QString& key,
+                              const QString& prompt) {
+    SettingsStore& store = m_session->store();
+    const QString address = store.text(kIniSetting, key, QString()).trimmed();
+    if (dlg::MsgBox(message + QStringLiteral("\n\n网址 %1 可能有误，是否修改网址？").arg(address),
+                    dlg::Buttons::YesNo, dlg::Icon::Exclamation, title) != dlg::Answer::Yes)
+        return;
+    const std::optional<QString> typed = dlg::InputBox(prompt, title, address);
+    if (!typed || typed->trimmed().isEmpty() || typed->trimmed() == address) return;
+    if (!web::isWebAddress(typed->trimmed())) {
+        dlg::MsgBox(QStringLiteral("网址必须以 http:// 或 https:// 开头：%1，网址没有修改。").arg(typed->trimmed()),
+                    dlg::Buttons::OK, dlg::Icon::Exclamation, title);
+        return;
+    }
+    store.setText(kIniSetting, key, typed->trimmed());
+}
+
 void frmMain::onlineHistoryUpdate() {
     const std::optional<OnlineSource>& source = m_profile.procedures.online;
     if (m_busyOffThread || !source) return;
@@ -151,6 +168,7 @@ void frmMain::onlineHistoryUpdate() {
     const std::optional<QString> site = webAddress(kResultsAddressKey, resultsAddressPrompt());
     if (!site) return;
     UpdateOutcome outcome;
+    bool unreachable = false;
     {
         const BusyPointer busy;
         if (plan) {
@@ -175,6 +193,7 @@ void frmMain::onlineHistoryUpdate() {
                 runBusy(fetch);
             }
             outcome = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched);
+            unreachable = fetched.failedYear != 0;
         } else {
             outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(error);
         }
@@ -183,6 +202,11 @@ void frmMain::onlineHistoryUpdate() {
         MSFlexGrid1->show();
     }
     if (outcome.addedCount + outcome.removedCount > 0) followNewestDraw();
+    if (unreachable) {
+        offerNewAddress(onlineUpdateClosing(outcome), onlineUpdateTitle(), kResultsAddressKey,
+                        resultsAddressPrompt());
+        return;
+    }
     dlg::MsgBox(onlineUpdateClosing(outcome), dlg::Buttons::OK,
                 outcome.message.isEmpty() ? dlg::Icon::Information : dlg::Icon::Exclamation,
                 onlineUpdateTitle());
@@ -222,7 +246,9 @@ void frmMain::onlineFormulaUpdate() {
             MSFlexGrid1->show();
         }
     }
-    if (!r.message.isEmpty())
+    if (r.addressFailed)
+        offerNewAddress(r.message, formulaUpdateTitle(), kFormulaAddressKey, formulaAddressPrompt());
+    else if (!r.message.isEmpty())
         dlg::MsgBox(r.message, dlg::Buttons::OK, r.replaced ? dlg::Icon::Information : dlg::Icon::Exclamation,
                     formulaUpdateTitle());
 }

@@ -4,6 +4,7 @@
 
 #include "ui/main/frmShuoming.h"
 #include "app/settingsMenu.h"
+#include "platform/pageLoader.h"
 #include "platform/settings.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/dialogs.h"
@@ -134,10 +135,10 @@ void frmMain::setupItemTriggered(const QString& name) {
 }
 
 void frmMain::openDocumentation(const QString& key, const QString& what) {
+    const QString prompt = QStringLiteral("请输入%1的下载地址（http:// 或 https:// 开头）：").arg(what);
     QString address = m_session->store().text(kIniSetting, key, QString()).trimmed();
     if (address.isEmpty()) {
-        const auto answer = dlg::InputBox(QStringLiteral("请输入%1的下载地址（http:// 或 https:// 开头）：").arg(what),
-                                          what);
+        const auto answer = dlg::InputBox(prompt, what);
         if (!answer || answer->trimmed().isEmpty())
             return;
         address = answer->trimmed();
@@ -148,6 +149,15 @@ void frmMain::openDocumentation(const QString& key, const QString& what) {
             return;
         }
         m_session->store().setText(kIniSetting, key, address);
+    }
+    // A browser shows a wrong address only on its own error page: the
+    // address is tried here first, so that its failure can be mended.
+    web::FetchResult reached;
+    const std::chrono::milliseconds limit = m_pageTimeLimit;
+    runBusy([&] { reached = web::reach(address, limit); });
+    if (!reached.ok) {
+        offerNewAddress(QStringLiteral("无法下载%1（%2）。").arg(what, reached.error), what, key, prompt);
+        return;
     }
     if (!sheet::openDocument(QUrl(address)))
         dlg::MsgBox(QStringLiteral("无法打开浏览器，请手工打开以下地址：\n") + address, dlg::Buttons::OK,

@@ -532,9 +532,25 @@ void frmGSGL::Timer1Tick() {
                     dlg::Buttons::OK, dlg::Icon::Exclamation);
 }
 
-void frmGSGL::storeFound(bool replace) {
-    // A run still going would find into the list being stored.
+bool frmGSGL::agreeToReplace(const std::vector<FoundTableCount>& tables, bool atPlanStart) {
+    if (!replaceLoses(tables)) return true;
+    return dlg::MsgBox(replaceQuestion(m_session.profile(), tables, atPlanStart), dlg::Buttons::YesNo,
+                       dlg::Icon::Question, QStringLiteral("公式更新到数据库")) == dlg::Answer::Yes;
+}
+
+void frmGSGL::storeFound(bool replace, bool agreed) {
+    // A run still going would find into the list being stored; a replace
+    // refused lets it go on.
+    const std::array<bool, 3> running{Timer1.isActive(), Timer2.isActive(), Timer3.isActive()};
     stopEngines();
+    m_replaceAgreed = false;
+    if (replace && !agreed &&
+        !agreeToReplace(foundTables(m_session.formulaDb().db(), m_session.profile(), m_search.found()), false)) {
+        QTimer* timers[] = {&Timer1, &Timer2, &Timer3};
+        for (size_t i = 0; i < running.size(); ++i)
+            if (running[i]) timers[i]->start();
+        return;
+    }
     const bool manual = !m_search.schemeRun();
     const std::optional<FoundFormula> last =
         m_search.found().empty() ? std::nullopt : std::optional(m_search.found().back());
@@ -555,7 +571,7 @@ void frmGSGL::storeFound(bool replace) {
         const BusyPointer busy;
         m_session.refreshAll();
     }
-    dlg::MsgBox(QStringLiteral("公式追加完毕！"), dlg::Buttons::OK, dlg::Icon::None,
+    dlg::MsgBox(storeClosing(m_session.profile(), r), dlg::Buttons::OK, dlg::Icon::None,
                 QStringLiteral("追加公式"));
 }
 
@@ -580,10 +596,19 @@ void frmGSGL::Command10Click() {
 }
 
 void frmGSGL::Command5Click() {
-    stopEngines();
     std::vector<QString> quotas(Text5.size());
     for (size_t kind = 1; kind < Text5.size(); ++kind)
         quotas[kind] = Text5[kind]->text();
+    // A plan that replaces by itself at its end asks now, while the user is
+    // at hand; "no" starts nothing.
+    const bool replacesAtEnd = !chkAutApd[0]->isChecked() && chkAutApd[1]->isChecked();
+    if (replacesAtEnd) {
+        db::Database& database = m_session.formulaDb().db();
+        const QStringList tables = m_search.schemeTables(database, quotas, Option4[0]->isChecked());
+        if (!agreeToReplace(tableCounts(database, m_session.profile(), tables), true)) return;
+    }
+    stopEngines();
+    m_replaceAgreed = replacesAtEnd;
     m_search.startScheme(m_session.formulaDb().db(), quotas);
     paintSchemeLabels();
     Timer2.start();
@@ -651,7 +676,7 @@ void frmGSGL::Timer2Tick() {
     if (chkAutApd[0]->isChecked())
         storeFound(false);
     else if (chkAutApd[1]->isChecked())
-        storeFound(true);
+        storeFound(true, m_replaceAgreed);
 }
 
 void frmGSGL::Command11Click() {
@@ -718,6 +743,8 @@ void frmGSGL::Command12Click() {
     opTDG[last <= p ? 0 : 1]->setChecked(true);
     optXingClick(option);
     opTDGClick();
+    dlg::MsgBox(QStringLiteral("所有公式类的最优参数设置已检索完毕并保存为搜索默认值。"), dlg::Buttons::OK,
+                dlg::Icon::Information, QStringLiteral("更新参数默认设置"));
 }
 
 void frmGSGL::Command20Click() {

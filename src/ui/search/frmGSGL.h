@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/candidate.h"
+#include "search/foundStore.h"
 
 class QCheckBox;
 class QLabel;
@@ -89,8 +90,12 @@ private:
     void chkAutApdMouseUp(int index);
 
     void Command1Click();
-    // Command3 (append) and Command4 (replace).
-    void storeFound(bool replace);
+    // Command3 (append) and Command4 (replace). A replace that would take
+    // formulas away asks first, unless `agreed` at the plan's start.
+    void storeFound(bool replace, bool agreed = false);
+    // The question before a replace of `tables`; true when nothing is lost or
+    // the user agrees.
+    bool agreeToReplace(const std::vector<FoundTableCount>& tables, bool atPlanStart);
     void Command8Click();
     void Command5Click();
     void Timer2Tick();
@@ -122,4 +127,7 @@ private:
     QString m_issueText;
     SearchKindState m_kind;
     bool m_keepMode = true;
+    // The plan's automatic replace was agreed to at its start; a store in
+    // between withdraws it, as the tables it counted have changed.
+    bool m_replaceAgreed = false;
 };

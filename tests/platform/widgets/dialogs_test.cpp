@@ -3,6 +3,7 @@
 #include "platform/widgets/scriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,22 @@ TEST(ScriptedDialogs, TitleDefaultsToTheApplicationName) {
     ASSERT_EQ(script.prompts().size(), 2u);
     EXPECT_EQ(script.prompts()[0].title, "测试程序");
     EXPECT_EQ(script.prompts()[1].title, "测试程序");
+}
+
+// The program's caption titles a box, not the name its settings are kept under.
+TEST(ScriptedDialogs, TitleDefaultsToTheProgramsCaption) {
+    const QString name = QCoreApplication::applicationName();
+    const QString caption = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName("ZUDOZ");
+    QGuiApplication::setApplicationDisplayName("七星彩程序");
+    ScriptedDialogs script;
+    dlg::MsgBox("x");
+    dlg::InputBox("y");
+    QGuiApplication::setApplicationDisplayName(caption);
+    QCoreApplication::setApplicationName(name);
+    ASSERT_EQ(script.prompts().size(), 2u);
+    EXPECT_EQ(script.prompts()[0].title, "七星彩程序");
+    EXPECT_EQ(script.prompts()[1].title, "七星彩程序");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/ui_MainWindowFixture.h"
 
 #include "evaluation/formulaUpdate.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/database.h"
 #include "platform/widgets/flexGrid.h"
@@ -153,9 +154,33 @@ TEST_F(formula_update_window, FailedDownloadsKeepEveryFormula) {
         EXPECT_EQ(message.kind, dlg::Prompt::Message);
         EXPECT_EQ(message.title, QStringLiteral("读入历史"));
         EXPECT_TRUE(message.text.contains(QStringLiteral("公式没有改动"))) << message.text.toStdString();
+        // What came was no formula file: the address may be wrong.
+        EXPECT_EQ(message.buttons, dlg::Buttons::YesNo);
+        EXPECT_TRUE(message.text.contains(server.url(QStringLiteral("/rozev.txt")))) << message.text.toStdString();
         EXPECT_EQ(dump(), before);
         EXPECT_EQ(bytesOf(localFile()), c.localFile);
     }
+}
+
+TEST_F(formula_update_window, AFailedDownloadOffersToChangeTheAddress) {
+    open(tarvikProfile(), QStringLiteral("/wrong.txt"));
+    server.serve(QStringLiteral("/wrong.txt"), LoopbackServer::Response::error(404, "no such file"));
+    const QString wrong = server.url(QStringLiteral("/wrong.txt"));
+    const QString right = server.url(QStringLiteral("/rozev.txt"));
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().answer(dlg::Answer::Yes);
+    dialogs().type(right);
+    click(cmdGsgx());
+    ASSERT_EQ(dialogs().prompts().size(), 3u);
+    EXPECT_EQ(dialogs().prompts()[2].kind, dlg::Prompt::Input);
+    EXPECT_EQ(dialogs().prompts()[2].defaultText, wrong);
+    EXPECT_EQ(readSetting(kFormulaAddressKey), right);
+
+    server.serve(QStringLiteral("/rozev.txt"),
+                 LoopbackServer::Response::page(formulaFile({QStringLiteral("[第七位直选杀]第一位码")}), "text/plain"));
+    dialogs().answer(dlg::Answer::OK);
+    click(cmdGsgx());
+    EXPECT_EQ(FormulaStore(window().session().formulaDb().db(), game()).count(QStringLiteral("Gongshi1D")), 1);
 }
 
 TEST_F(formula_update_window, KosmarWritesItsOwnFileAndAsksWithItsWord) {

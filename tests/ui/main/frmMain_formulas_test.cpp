@@ -170,7 +170,7 @@ TEST_F(formula_import_window, FixtureFileAndTheWindowComesBack) {
     const dlg::Prompt& chooser = dialogs().prompts()[0];
     EXPECT_EQ(chooser.kind, dlg::Prompt::OpenFile);
     EXPECT_EQ(chooser.text, inFolder(QStringLiteral("公式文本")));
-    EXPECT_TRUE(chooser.defaultText.contains(QStringLiteral("*.txt")));
+    EXPECT_EQ(chooser.defaultText, QStringLiteral("文本文件 (*.txt)"));
     ASSERT_EQ(messages().size(), 1u) << "the question comes once";
     EXPECT_EQ(messages()[0].text, QStringLiteral("公式文本文件中含有无法识别公式，是否查看这些公式？"));
     EXPECT_EQ(messages()[0].title, QStringLiteral("无法识别公式"));

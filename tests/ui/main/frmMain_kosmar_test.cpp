@@ -342,7 +342,7 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     EXPECT_GT(step.found, 0);
     EXPECT_EQ(step.foundAfter, 0);
     ASSERT_EQ(dialogs().prompts().size(), 4u);
-    EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("公式追加完毕！"));
+    EXPECT_TRUE(dialogs().prompts().back().text.startsWith(QStringLiteral("公式追加完毕！\n")));
     const FormulaStore tables(w.session().formulaDb().db(), game());
     EXPECT_GT(tables.count(QStringLiteral("Gongshi1D")), 1);
     EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1D"))[0].gongshi, QStringLiteral("L1A+L2P-1"));

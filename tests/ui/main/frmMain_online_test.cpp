@@ -129,6 +129,49 @@ TEST_F(frmMainOnlineTest, NoAddressNoUpdate) {
     EXPECT_EQ(lastIssue(), "2018045");
 }
 
+// A wrong address is mended from the failure message: the input box holds
+// it, the new one is kept and serves the next update.
+TEST_F(frmMainOnlineTest, AFailedUpdateOffersToChangeTheAddress) {
+    const QString wrong = QStringLiteral("http://127.0.0.1:1/");
+    writeSetting(kResultsAddressKey, wrong);
+    open();
+    const struct {
+        const char* name;
+        std::vector<dlg::Reply> replies; // after the question
+        QString stored;
+    } cases[] = {
+        {"no", {{dlg::Answer::No, std::nullopt}}, wrong},
+        {"cancel", {{dlg::Answer::Yes, std::nullopt}, {dlg::Answer::Cancel, std::nullopt}}, wrong},
+        {"no web address", {{dlg::Answer::Yes, std::nullopt}, {dlg::Answer::OK, QStringLiteral("127.0.0.1")}}, wrong},
+        {"new address", {{dlg::Answer::Yes, std::nullopt}, {dlg::Answer::OK, server.address()}}, server.address()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = dialogs().prompts().size();
+        dialogs().answer(dlg::Answer::OK);
+        for (const dlg::Reply& r : c.replies)
+            dialogs().push(r);
+        click(command21());
+        ASSERT_GE(dialogs().prompts().size(), before + 2);
+        const dlg::Prompt& failure = dialogs().prompts()[before + 1];
+        EXPECT_EQ(failure.buttons, dlg::Buttons::YesNo);
+        EXPECT_EQ(failure.title, QStringLiteral("在线更新"));
+        EXPECT_TRUE(failure.text.contains(QStringLiteral("无法读取 2018 年的开奖页面"))) << failure.text.toStdString();
+        EXPECT_TRUE(failure.text.contains(wrong)) << failure.text.toStdString();
+        if (c.replies.size() > 1) {
+            const dlg::Prompt& box = dialogs().prompts()[before + 2];
+            EXPECT_EQ(box.kind, dlg::Prompt::Input);
+            EXPECT_EQ(box.defaultText, wrong);
+        }
+        EXPECT_EQ(readSetting(kResultsAddressKey), c.stored);
+        EXPECT_EQ(lastIssue(), "2018045");
+    }
+    dialogs().answer(dlg::Answer::OK);
+    click(command21());
+    EXPECT_EQ(lastIssue(), "2018050");
+    EXPECT_EQ(dialogs().prompts().back().buttons, dlg::Buttons::OK);
+}
+
 TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
     server.serve(target(2018), LoopbackServer::Response::none());
     writeSetting(kResultsAddressKey, server.address());

@@ -1,6 +1,7 @@
 // The settings menu, the evaluation options and the documentation buttons of
 // the main window: what each choice stores, which choices verify again, the
 // ticks after a restore and after a restart.
+#include "support/LoopbackServer.h"
 #include "support/ui_MainWindowFixture.h"
 
 #include "games/registry.h"
@@ -234,10 +235,13 @@ TEST_F(frmMain_settings, DocumentationButtonsAskForAMissingAddress) {
         const char* key;
     } buttons[] = {
         {"Command139", "DocSlidesUrl"}, {"Command18", "DocManualUrl"}, {"Command6", "DocVideoUrl"}};
+    LoopbackServer server;
+    ASSERT_TRUE(server.ok());
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.button);
         const QString key = QString::fromLatin1(b.key);
-        const QString address = QStringLiteral("https://example.org/%1").arg(key);
+        const QString address = server.url(QStringLiteral("/%1").arg(key));
+        server.serve(QStringLiteral("/%1").arg(key), LoopbackServer::Response::page("document", "application/pdf"));
         auto* button = control<QPushButton>(QString::fromLatin1(b.button));
         opened.clear();
         const size_t asked = dialogs().prompts().size();
@@ -270,7 +274,28 @@ TEST_F(frmMain_settings, DocumentationButtonsAskForAMissingAddress) {
     click(control<QPushButton>(QStringLiteral("Command18")));
     ASSERT_FALSE(dialogs().prompts().empty());
     EXPECT_EQ(dialogs().prompts().back().kind, dlg::Prompt::Message);
-    EXPECT_TRUE(dialogs().prompts().back().text.contains(QStringLiteral("https://example.org/DocManualUrl")));
+    EXPECT_TRUE(dialogs().prompts().back().text.contains(server.url(QStringLiteral("/DocManualUrl"))));
+
+    // An address that does not answer: the message offers to change it, and
+    // the new one is kept and opened next time.
+    opens = true;
+    opened.clear();
+    const QString wrong = server.url(QStringLiteral("/DocVideoUrl"));
+    const QString right = server.url(QStringLiteral("/video.zip"));
+    server.serve(QStringLiteral("/DocVideoUrl"), LoopbackServer::Response::error(404, "gone"));
+    server.serve(QStringLiteral("/video.zip"), LoopbackServer::Response::page("archive", "application/zip"));
+    const size_t asked = dialogs().prompts().size();
+    dialogs().answer(dlg::Answer::Yes);
+    dialogs().type(right);
+    click(control<QPushButton>(QStringLiteral("Command6")));
+    ASSERT_EQ(dialogs().prompts().size(), asked + 2);
+    EXPECT_EQ(dialogs().prompts()[asked].buttons, dlg::Buttons::YesNo);
+    EXPECT_TRUE(dialogs().prompts()[asked].text.contains(wrong)) << dialogs().prompts()[asked].text.toStdString();
+    EXPECT_EQ(dialogs().prompts()[asked + 1].defaultText, wrong);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(readSetting(QStringLiteral("DocVideoUrl")), right);
+    click(control<QPushButton>(QStringLiteral("Command6")));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(right)});
 }
 
 } // namespace

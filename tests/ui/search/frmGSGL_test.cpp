@@ -299,7 +299,8 @@ TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
 
     click(w.Command3);
     ASSERT_FALSE(dialogs().prompts().empty());
-    EXPECT_EQ(dialogs().prompts().back().text, "公式追加完毕！");
+    EXPECT_TRUE(dialogs().prompts().back().text.startsWith("公式追加完毕！\n第六位组选 (Gongshi2G)："))
+        << dialogs().prompts().back().text.toStdString();
     EXPECT_EQ(dialogs().prompts().back().title, "追加公式");
     EXPECT_TRUE(radio("optXing(2)")->isChecked());
     EXPECT_TRUE(radio("opTDG(1)")->isChecked());
@@ -347,8 +348,13 @@ TEST_F(search_window, TuningProposesBoundsAndTuningAllKindsSavesThem) {
     EXPECT_EQ(store().text("13", "0", "-"), "-");
 
     choose("optXing(4)");
+    const size_t asked = dialogs().prompts().size();
     click(w.Command12);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The question, then word that the work is done.
+    ASSERT_EQ(dialogs().prompts().size(), asked + 2);
+    EXPECT_EQ(dialogs().prompts().back().text, "所有公式类的最优参数设置已检索完毕并保存为搜索默认值。");
+    EXPECT_EQ(dialogs().prompts().back().title, "更新参数默认设置");
     EXPECT_TRUE(radio("optXing(1)")->isChecked());
     EXPECT_TRUE(radio("opTDG(0)")->isChecked());
     EXPECT_EQ(w.kindState().searchKind, 1);
@@ -404,7 +410,9 @@ TEST_F(search_window, APlanPaintsItsKindsAndStoresAtItsEnd) {
     while (w.Timer2.isActive() && waited.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(w.Timer2.isActive());
-    EXPECT_EQ(dialogs().prompts().back().text, "公式追加完毕！");
+    EXPECT_TRUE(dialogs().prompts().back().text.startsWith("公式追加完毕！"));
+    EXPECT_TRUE(dialogs().prompts().back().text.contains("第六位直选 (Gongshi2D)：新增 3 条，删除 0 条"))
+        << dialogs().prompts().back().text.toStdString();
     const FormulaStore tables(window().session().formulaDb().db(), game());
     EXPECT_EQ(tables.count("Gongshi2D"), 3);
     EXPECT_GE(tables.count("Gongshi2G"), 1);

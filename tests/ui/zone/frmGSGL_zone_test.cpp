@@ -155,7 +155,11 @@ TEST_F(zone_search_runs, ManualSearchFollowsZoneAndModeAndStoresEach) {
     EXPECT_TRUE(back.text.startsWith("[后区生]"));
 
     click(w.Command3);
-    EXPECT_EQ(dialogs().prompts().back().text, "公式追加完毕！");
+    // The closing message names both tables written.
+    const QString closing = dialogs().prompts().back().text;
+    EXPECT_TRUE(closing.startsWith("公式追加完毕！")) << closing.toStdString();
+    EXPECT_TRUE(closing.contains("(Gongshi1)：新增 3 条") && closing.contains("(Gongshi2)：新增 3 条"))
+        << closing.toStdString();
     const FormulaStore tables(window().session().formulaDb().db(), game());
     EXPECT_EQ(tables.modeFormulas("Gongshi1", true).size(), 3u);
     EXPECT_EQ(tables.modeFormulas("Gongshi2", false).size(), 3u);

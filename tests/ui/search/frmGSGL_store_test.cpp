@@ -1,0 +1,145 @@
+// Storing a search's finds: a replace asks first, naming each table and the
+// formulas it will lose, "no" leaves everything as it was, and the closing
+// message counts per table what was added and what removed.
+#include "ui/search/frmGSGL.h"
+
+#include "app/session.h"
+#include "formulas/formulaStore.h"
+#include "platform/settings.h"
+#include "search/searchSession.h"
+#include "support/ui_SearchWindowFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QStringList kOpenBounds{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+
+class search_store : public SearchWindowFixture {
+protected:
+    int count(const QString& table) {
+        return FormulaStore(window().session().formulaDb().db(), game()).count(table);
+    }
+    // A manual run of the group kind of `option` (2: 第六位组选, Gongshi2G),
+    // kill formulas, until `finds`.
+    void findInGroup(int option, int finds) {
+        frmGSGL& w = *m_search;
+        choose(QStringLiteral("optXing(%1)").arg(option));
+        choose("opTDG(1)");
+        for (int i = 0; i < 10; ++i)
+            in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->setText(kOpenBounds[i]);
+        w.Check1->setChecked(true);
+        w.Text1[15]->setText(QString::number(finds));
+        click(w.Command1);
+        waitWhile(w.Timer1);
+        ASSERT_EQ(window().session().search().foundCount(), finds);
+    }
+    static void waitWhile(const QTimer& timer) {
+        QElapsedTimer waited;
+        waited.start();
+        while (timer.isActive() && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const dlg::Prompt& last() { return dialogs().prompts().back(); }
+};
+
+TEST_F(search_store, AReplaceAsksNamingTablesAndCountsAndNoChangesNothing) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    seedFormula("Gongshi2G", true, "L1A+1");
+    seedFormula("Gongshi2G", false, "L2A+2");
+    openSearch();
+    findInGroup(2, 3);
+
+    dialogs().answer(dlg::Answer::No);
+    size_t asked = dialogs().prompts().size();
+    click(m_search->Command4);
+    ASSERT_EQ(dialogs().prompts().size(), asked + 1) << "the question alone";
+    EXPECT_EQ(last().buttons, dlg::Buttons::YesNo);
+    EXPECT_EQ(last().title, QStringLiteral("公式更新到数据库"));
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：将删除 2 条公式")))
+        << last().text.toStdString();
+    EXPECT_EQ(count("Gongshi2G"), 2);
+    EXPECT_EQ(window().session().search().foundCount(), 3) << "the finds wait for a store";
+
+    dialogs().answer(dlg::Answer::Yes);
+    asked = dialogs().prompts().size();
+    click(m_search->Command4);
+    ASSERT_EQ(dialogs().prompts().size(), asked + 2);
+    const int stored = count("Gongshi2G");
+    EXPECT_GE(stored, 1);
+    EXPECT_LE(stored, 3);
+    for (const FormulaRecord& r : FormulaStore(window().session().formulaDb().db(), game()).allFormulas("Gongshi2G"))
+        EXPECT_TRUE(r.bolKill) << "the keep formula went with the replace";
+    EXPECT_EQ(last().title, QStringLiteral("追加公式"));
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：新增 %1 条，删除 2 条").arg(stored)))
+        << last().text.toStdString();
+}
+
+TEST_F(search_store, AnAppendCountsWhatItAddedAndAnEmptyTableIsReplacedWithoutAQuestion) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    seedFormula("Gongshi2G", false, "L2A+2");
+    openSearch();
+    findInGroup(3, 2);
+    size_t asked = dialogs().prompts().size();
+    click(m_search->Command4);
+    ASSERT_EQ(dialogs().prompts().size(), asked + 1) << "nothing to lose, nothing asked";
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第五位组选 (Gongshi3G)：新增 %1 条，删除 0 条").arg(count("Gongshi3G"))))
+        << last().text.toStdString();
+
+    findInGroup(2, 2);
+    asked = dialogs().prompts().size();
+    click(m_search->Command3);
+    ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+    const int added = count("Gongshi2G") - 1;
+    EXPECT_GE(added, 1);
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：新增 %1 条，删除 0 条").arg(added)))
+        << last().text.toStdString();
+    EXPECT_FALSE(last().text.contains(QStringLiteral("Gongshi3G"))) << "only the tables of this store";
+}
+
+TEST_F(search_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    seedFormula("Gongshi2D", true, "L1A+1");
+    {
+        SettingsStore s(game().settingsApp);
+        for (int section = 0; section < 14; ++section)
+            for (int b = 0; b < 10; ++b)
+                s.setText(QString::number(section), QString::number(b), kOpenBounds[b]);
+    }
+    openWindow();
+    frmGSGL& w = openSearch();
+    choose("Option4(1)");
+    ASSERT_TRUE(w.chkAutApd[1]->isChecked());
+    in<QLineEdit>("Text5(2)")->setText("2");
+
+    dialogs().answer(dlg::Answer::No);
+    size_t asked = dialogs().prompts().size();
+    click(w.Command5);
+    ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+    EXPECT_EQ(last().buttons, dlg::Buttons::YesNo);
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位直选 (Gongshi2D)：将删除 1 条公式")))
+        << last().text.toStdString();
+    EXPECT_FALSE(w.Timer2.isActive()) << "no plan started";
+    EXPECT_FALSE(window().session().search().schemeActive());
+
+    dialogs().answer(dlg::Answer::Yes);
+    asked = dialogs().prompts().size();
+    click(w.Command5);
+    EXPECT_TRUE(w.Timer2.isActive());
+    waitWhile(w.Timer2);
+    ASSERT_FALSE(w.Timer2.isActive());
+    ASSERT_EQ(dialogs().prompts().size(), asked + 2) << "asked once, at the start";
+    const int stored = count("Gongshi2D");
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位直选 (Gongshi2D)：新增 %1 条，删除 1 条").arg(stored)))
+        << last().text.toStdString();
+}
+
+} // namespace
