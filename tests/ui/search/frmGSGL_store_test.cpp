@@ -20,7 +20,7 @@ namespace {
 
 const QStringList kOpenBounds{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
 
-class search_store : public SearchWindowFixture {
+class search_window_store : public SearchWindowFixture {
 protected:
     int count(const QString& table) {
         return FormulaStore(window().session().formulaDb().db(), game()).count(table);
@@ -48,7 +48,7 @@ protected:
     const dlg::Prompt& last() { return dialogs().prompts().back(); }
 };
 
-TEST_F(search_store, AReplaceAsksNamingTablesAndCountsAndNoChangesNothing) {
+TEST_F(search_window_store, AReplaceAsksNamingTablesAndCountsAndNoChangesNothing) {
     useProgram("tarvik");
     seedDraws("2016001", 30);
     seedFormula("Gongshi2G", true, "L1A+1");
@@ -81,7 +81,7 @@ TEST_F(search_store, AReplaceAsksNamingTablesAndCountsAndNoChangesNothing) {
         << last().text.toStdString();
 }
 
-TEST_F(search_store, AnAppendCountsWhatItAddedAndAnEmptyTableIsReplacedWithoutAQuestion) {
+TEST_F(search_window_store, AnAppendCountsWhatItAddedAndAnEmptyTableIsReplacedWithoutAQuestion) {
     useProgram("tarvik");
     seedDraws("2016001", 30);
     seedFormula("Gongshi2G", false, "L2A+2");
@@ -104,7 +104,7 @@ TEST_F(search_store, AnAppendCountsWhatItAddedAndAnEmptyTableIsReplacedWithoutAQ
     EXPECT_FALSE(last().text.contains(QStringLiteral("Gongshi3G"))) << "only the tables of this store";
 }
 
-TEST_F(search_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
+TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
     useProgram("tarvik");
     seedDraws("2016001", 30);
     seedFormula("Gongshi2D", true, "L1A+1");
