@@ -70,7 +70,7 @@ std::unique_ptr<Prepared> prepare(const GameProfile& p, int formulas) {
         r.bolKill = true;
         r.gongshi = r.gongshiCN = texts.next(rng);
     }
-    const KindSpec* kind = p.kindOf(p.startPosition, p.startDirect);
+    const KindSpec* kind = p.kindOf(p.startPosition, p.startPlay == 0);
     QString error;
     if (!kind || !FormulaStore(out->folder->db(), p).appendAll(kind->table, records, &error))
         bench::fail("cannot store the formulas", error);

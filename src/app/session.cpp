@@ -23,8 +23,8 @@ Session::Session(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
       m_store(std::make_unique<SettingsStore>(profile.settingsApp)),
       m_settings(readStartupSettings(*m_store, profile, storedIssue(m_formulaDb.get(), QStringLiteral("min")),
                                      storedIssue(m_formulaDb.get(), QStringLiteral("max")))),
-      m_kind(formulaKind(profile, profile.startPosition, profile.startDirect)),
-      m_directPlay(profile.startDirect), m_history(profile), m_prevDraw(size_t(profile.positions), 0),
+      m_kind(formulaKind(profile, profile.startPosition, profile.startPlay == 0)),
+      m_directPlay(profile.startPlay == 0), m_history(profile), m_prevDraw(size_t(profile.positions), 0),
       m_cache(makeColumnIndex(profile.historyColumns())), m_tallies(profile),
       m_search(std::make_unique<SearchSession>(profile)) {}
 

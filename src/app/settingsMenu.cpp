@@ -15,8 +15,6 @@ const QString kZqlJq = QStringLiteral("ZqlJq");
 const QString kIniSerchDay = QStringLiteral("IniSerchDay");
 const QString kJsff = QStringLiteral("JSFF");
 const QString kGsZl = QStringLiteral("GsZl");
-// LotteryKind of mnu3D(0) and mnu3D(1).
-constexpr int kLotteryKindOfItem[2] = {kLotteryKindFucai3D, kLotteryKindPailie3};
 
 QString qsName(int i) {
     return QStringLiteral("mnuQs(%1)").arg(i);
@@ -40,10 +38,8 @@ std::vector<SetupMenuItem> setupMenuItems(const GameProfile& profile) {
                           {}};
     periods.children.push_back(
         action(QStringLiteral("mnuBuhan"), QStringLiteral("检索期数前溯不含当前期"), true));
-    for (int i = 0; i <= 9; ++i)
+    for (int i = 0; i < profile.lookbackItems; ++i)
         periods.children.push_back(action(qsName(i), lookbackCaption(i), true));
-    if (profile.hasIssueRange)
-        periods.children.push_back(action(qsName(kIssueRangeChoice), lookbackCaption(kIssueRangeChoice), true));
     periods.children.push_back(separator());
 
     std::vector<SetupMenuItem> items{
@@ -53,11 +49,11 @@ std::vector<SetupMenuItem> setupMenuItems(const GameProfile& profile) {
         periods,
         action(QStringLiteral("mnuZqlJq"), QStringLiteral("正确率使用期数加权算法(&A)"), true),
         action(QStringLiteral("mnuSetDay"), yearsSettingOf(profile).menuCaption, false)};
-    if (profile.hasLotteryKind) {
+    if (!profile.subGames.empty()) {
         SetupMenuItem games{SetupMenuItem::Kind::SubMenu, QStringLiteral("mnuCaizhong"),
                             QStringLiteral("彩种选择"), false, {}};
-        games.children.push_back(action(lotteryKindItem(0), QStringLiteral("福彩3D"), true));
-        games.children.push_back(action(lotteryKindItem(1), QStringLiteral("体彩排列3"), true));
+        for (size_t i = 0; i < profile.subGames.size(); ++i)
+            games.children.push_back(action(lotteryKindItem(int(i)), profile.subGames[i].name, true));
         items.push_back(games);
     }
     items.push_back(action(QStringLiteral("meuHfmr"), QStringLiteral("恢复默认设置(&R)"), false));
@@ -68,7 +64,7 @@ QString lotteryKindItem(int index) {
     return QStringLiteral("mnu3D(%1)").arg(index);
 }
 
-QHash<QString, bool> setupMenuChecks(const EvalSettings& settings) {
+QHash<QString, bool> setupMenuChecks(const GameProfile& profile, const EvalSettings& settings) {
     QHash<QString, bool> checks;
     checks.insert(QStringLiteral("mnuYsXs(0)"), !settings.showInCurrent);
     checks.insert(QStringLiteral("mnuYsXs(1)"), settings.showInCurrent);
@@ -76,9 +72,9 @@ QHash<QString, bool> setupMenuChecks(const EvalSettings& settings) {
     checks.insert(QStringLiteral("mnuZqlJq"), settings.weightedAccuracy);
     for (int i = 0; i <= kIssueRangeChoice; ++i)
         checks.insert(qsName(i), i == settings.lookbackChoice);
-    // A stored kind of neither game ticks neither item.
-    checks.insert(lotteryKindItem(0), settings.lotteryKind == kLotteryKindOfItem[0]);
-    checks.insert(lotteryKindItem(1), settings.lotteryKind == kLotteryKindOfItem[1]);
+    // A stored code of no game ticks no item.
+    for (size_t i = 0; i < profile.subGames.size(); ++i)
+        checks.insert(lotteryKindItem(int(i)), settings.lotteryKind == profile.subGames[i].code);
     return checks;
 }
 
@@ -102,15 +98,15 @@ YearsSetting yearsSettingOf(const GameProfile& profile) {
 }
 
 void chooseLookback(SettingsStore& store, EvalSettings& settings, const GameProfile& profile, int choice) {
-    const bool rangeItem = profile.hasIssueRange && choice == kIssueRangeChoice;
-    if ((choice < 0 || choice > 9) && !rangeItem) return;
+    if (choice < 0 || choice >= profile.lookbackItems) return;
+    const bool rangeItem = choice == kIssueRangeChoice;
     store.setInteger(kIniSetting, kJsqs, choice);
     settings.lookbackChoice = choice;
     // The dialog of the range item sets the periods when it is confirmed.
     if (rangeItem) return;
     settings.lookbackPeriods = lookbackPeriodsOf(choice);
     // A period chosen here is the one in force, not an interval set before.
-    if (profile.hasIssueRange) setUseIssueRange(store, settings, false);
+    if (profile.lookbackItems > kIssueRangeChoice) setUseIssueRange(store, settings, false);
 }
 
 void setUseIssueRange(SettingsStore& store, EvalSettings& settings, bool on) {
@@ -138,9 +134,9 @@ void chooseSelectedMethod(SettingsStore& store, EvalSettings& settings, bool sel
     store.setBoolean(kIniSetting, kJsff, selected);
 }
 
-void chooseLotteryKind(SettingsStore& store, EvalSettings& settings, int index) {
-    if (index < 0 || index > 1) return;
-    settings.lotteryKind = kLotteryKindOfItem[index];
+void chooseLotteryKind(SettingsStore& store, EvalSettings& settings, const GameProfile& profile, int index) {
+    if (index < 0 || size_t(index) >= profile.subGames.size()) return;
+    settings.lotteryKind = profile.subGames[size_t(index)].code;
     store.setInteger(kIniSetting, kGsZl, settings.lotteryKind);
 }
 

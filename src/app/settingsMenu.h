@@ -27,11 +27,12 @@ struct SetupMenuItem {
 
 // Items of `mnuSetup` in menu order.
 std::vector<SetupMenuItem> setupMenuItems(const GameProfile& profile);
-// Name of item `index` of Kosmar's game choice: "mnu3D(0)" 福彩3D, "mnu3D(1)" 体彩排列3.
+// Name of item `index` of the official game choice ("mnu3D(0)" ...), one item
+// per game the program serves.
 QString lotteryKindItem(int index);
 
 // Ticks of the checkable items that follow from `settings`, by item name.
-QHash<QString, bool> setupMenuChecks(const EvalSettings& settings);
+QHash<QString, bool> setupMenuChecks(const GameProfile& profile, const EvalSettings& settings);
 
 // Caption of look-back item i (0..9) of `mnuQs`.
 QString lookbackCaption(int choice);
@@ -56,8 +57,9 @@ YearsSetting yearsSettingOf(const GameProfile& profile);
 
 // mnuQs(i): stores "JSQS" and takes its period. The caller verifies again,
 // also when i was already chosen.
-// In a game with the issue-range dialog item 10 stores "JSQS" alone (the
-// dialog sets the rest), and items 0..9 also end the interval's force.
+// Where the menu has item 10 (the issue-range dialog's), it stores "JSQS"
+// alone (the dialog sets the rest), and items 0..9 also end the interval's
+// force. A choice beyond the game's items changes nothing.
 void chooseLookback(SettingsStore& store, EvalSettings& settings, const GameProfile& profile, int choice);
 
 // Whether the issue interval is in force, stored as "ZDqujian" at once.
@@ -68,9 +70,9 @@ void chooseResultRow(SettingsStore& store, EvalSettings& settings, bool showInCu
 void toggleExcludeCurrent(SettingsStore& store, EvalSettings& settings);
 // mnuZqlJq
 void toggleWeightedAccuracy(SettingsStore& store, EvalSettings& settings);
-// mnu3D(i): LotteryKind 53 (i = 0) or 3 (i = 1), stored as "GsZl". Changes
-// nothing else: the history and the next issue shown stay as they are.
-void chooseLotteryKind(SettingsStore& store, EvalSettings& settings, int index);
+// mnu3D(i): the code of official game i, stored as "GsZl". Changes nothing
+// else: the history and the next issue shown stay as they are.
+void chooseLotteryKind(SettingsStore& store, EvalSettings& settings, const GameProfile& profile, int index);
 // Option6: stores "JSFF" = whether "计算选中公式" is chosen.
 void chooseSelectedMethod(SettingsStore& store, EvalSettings& settings, bool selected);
 

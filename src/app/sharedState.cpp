@@ -10,12 +10,12 @@ EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profil
     if (profile.countsStarts)
         store.setInteger(QStringLiteral("Option"), QStringLiteral("Usetimes"),
                          store.integer(QStringLiteral("Option"), QStringLiteral("Usetimes"), 1) + 1);
-    if (profile.hasLotteryKind) {
-        // Absent, it is 福彩3D. A stored text that is no number, or none
-        // within 16 bits, chooses neither game (0, no item checked); any
+    if (!profile.subGames.empty()) {
+        // Absent, it is the first game. A stored text that is no number, or
+        // none within 16 bits, chooses no game (0, no item checked); any
         // 16-bit number is kept, even one the menu never sets.
         const QString stored =
-            store.text(kIniSetting, QStringLiteral("GsZl"), QString::number(kLotteryKindFucai3D));
+            store.text(kIniSetting, QStringLiteral("GsZl"), QString::number(profile.subGames.front().code));
         bool isNumber = false;
         const double number = vb::roundHalfEven(stored.trimmed().toDouble(&isNumber));
         s.lotteryKind = isNumber && number >= -32768 && number <= 32767 ? int(number) : 0;
@@ -30,11 +30,10 @@ EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profil
     s.excludeCurrent = store.boolean(kIniSetting, QStringLiteral("SyBq"), true);
     s.weightedAccuracy = store.boolean(kIniSetting, QStringLiteral("ZqlJq"), true);
     s.lookbackChoice = store.integer(kIniSetting, QStringLiteral("JSQS"), 3);
-    const int lastChoice = profile.hasIssueRange ? kIssueRangeChoice : 9;
-    if (s.lookbackChoice < 0 || s.lookbackChoice > lastChoice)
+    if (s.lookbackChoice < 0 || s.lookbackChoice >= profile.lookbackItems)
         s.lookbackChoice = 3;
     s.lookbackPeriods = lookbackPeriodsOf(s.lookbackChoice);
-    if (profile.hasIssueRange) {
+    if (profile.lookbackItems > kIssueRangeChoice) {
         s.issueRangeCount = store.integer(kIniSetting, QStringLiteral("intJsqs"), 0);
         if (s.issueRangeCount < 0 || s.issueRangeCount > 32767)
             s.issueRangeCount = 0;

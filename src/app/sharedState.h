@@ -12,7 +12,8 @@ class SettingsStore;
 struct GameProfile;
 
 // Reads the evaluation options at start-up; an absent or unreadable value
-// reads as its default. Kosmar's "GsZl" is written back at once, and a game
+// reads as its default. A program serving several official games writes
+// its "GsZl" back at once (the first game's code when none is stored), and a game
 // that counts its starts stores "Usetimes" plus one. `firstIssue` and
 // `lastIssue`, the oldest and newest stored issues, are the interval's
 // defaults (0 for none).

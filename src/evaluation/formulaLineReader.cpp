@@ -42,7 +42,7 @@ FormulaLineReader::Line FormulaLineReader::read(const QString& line) {
     const ParsedFormula f = ParseFormulaText(m_profile, text, FormulaSource::File);
     if (f.kill) m_kill = *f.kill;
     if (f.kindKnown) m_table = f.table(m_profile);
-    if (!f.ok || (m_profile.procedures.formulaText.kindInParts && !f.kindKnown)) {
+    if (formulaKindTable(m_profile, f, FormulaSource::File, {0, true, m_table}).isEmpty()) {
         out.outcome = Outcome::Unreadable;
         out.listed = text;
         return out;

@@ -18,7 +18,7 @@ int calculateIndex(bool firstPlay, bool chosenFormulas, bool pastIssue) {
 }
 
 int calculateIndex(const GameProfile& profile, bool directPlay, bool chosenFormulas, bool pastIssue) {
-    return calculateIndex(profile.playCaptions.isEmpty() || directPlay, chosenFormulas, pastIssue);
+    return calculateIndex(!profile.hasPlays() || directPlay, chosenFormulas, pastIssue);
 }
 
 VoteProcedure voteProcedureOf(int index) {
@@ -201,7 +201,8 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
     auto pass = [&](const QString& table, int position) {
         return chosen ? chosenPass(in, table, position, target.draw, tallies)
                       : bestPass(in, table, position, target.draw, tallies,
-                                 in.profile.bestCarriesUnvoted ? &taken : nullptr);
+                                 in.profile.procedures.votes.bestWalks == BestWalks::ShareTaken ? &taken
+                                                                                                : nullptr);
     };
     if (isByPosition(procedure) && in.profile.votesByKind) {
         run.passes.push_back(pass(in.curTable, in.curPosition));
@@ -212,7 +213,8 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
             run.passes.push_back(pass(run.curTable, p));
         }
     } else {
-        run.passes.push_back(pass(in.curTable, in.profile.singleVotesAtPosition ? in.curPosition : 0));
+        const bool atPosition = in.profile.procedures.votes.secondPlay == SecondPlayVotes::AtKindPosition;
+        run.passes.push_back(pass(in.curTable, atPosition ? in.curPosition : 0));
     }
     if (chosen && !run.passes.empty())
         run.counted = CountedFormulas{run.passes.back().table, in.kill, run.passes.back().counted};

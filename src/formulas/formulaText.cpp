@@ -87,16 +87,22 @@ const QString kNextDraw = QStringLiteral("下期");
 // play's where the game has plays.
 QString kindWords(const GameProfile& profile, const KindSpec& kind) {
     QString words = profile.optionCaptions.value(kind.option - 1);
-    if (profile.playCaptions.size() >= 2) words += profile.playCaptions.value(kind.play);
+    if (profile.hasPlays()) words += profile.playCaptions.value(kind.play);
     return words;
 }
 
-// The zone kind whose caption begins with the class word, if any.
-void nameKindByClassWord(const GameProfile& profile, const QString& classWord, ParsedFormula& f) {
-    const int length = profile.procedures.formulaText.classWordLength;
-    if (classWord.size() != length) return;
+// The length of the game's class words; 0 where texts name kinds by
+// position and play words.
+qsizetype classWordLength(const GameProfile& profile) {
     for (const KindSpec& kind : profile.kinds)
-        if (profile.optionCaptions.value(kind.option - 1).left(length) == classWord) {
+        if (!kind.classWord.isEmpty()) return kind.classWord.size();
+    return 0;
+}
+
+// The zone kind the class word names, if any.
+void nameKindByClassWord(const GameProfile& profile, const QString& classWord, ParsedFormula& f) {
+    for (const KindSpec& kind : profile.kinds)
+        if (!kind.classWord.isEmpty() && kind.classWord == classWord) {
             f.kindKnown = true;
             f.position = kind.option;
             f.direct = kind.play == 0;
@@ -108,7 +114,7 @@ void nameKindByClassWord(const GameProfile& profile, const QString& classWord, P
 void nameKind(const GameProfile& profile, const QString& positionWord, const QString& playWord,
               ParsedFormula& f) {
     const int k = int(profile.optionCaptions.indexOf(positionWord)) + 1;
-    if (profile.playCaptions.size() < 2)
+    if (!profile.hasPlays())
         return;
     f.namedPosition = std::max(k, 0);
     if (playWord == profile.playCaptions[0])
@@ -144,8 +150,9 @@ ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text, 
     const QString s = textfile::trimFormulaText(text);
     f.displayText = s;
     const FormulaTextForm& form = profile.procedures.formulaText;
-    const bool byClassWord = form.classWordLength > 0;
-    const qsizetype wordLength = byClassWord                        ? form.classWordLength
+    const qsizetype classLength = classWordLength(profile);
+    const bool byClassWord = classLength > 0;
+    const qsizetype wordLength = byClassWord                        ? classLength
                                  : profile.optionCaptions.isEmpty() ? 0
                                                                     : profile.optionCaptions[0].size();
     const qsizetype p = s.indexOf(kNextDraw); // 0-based; -1 when absent
@@ -189,6 +196,19 @@ ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text, 
     f.expression = translateFormulaWords(profile, f.words);
     f.ok = !f.expression.isEmpty();
     return f;
+}
+
+QString formulaKindTable(const GameProfile& profile, const ParsedFormula& parsed, FormulaSource source,
+                         const CurrentKind& current) {
+    if (!parsed.ok) return QString();
+    const bool typed = source == FormulaSource::Typed;
+    if (profile.procedures.formulaText.kindWords == KindWords::Apart) {
+        if (!typed) return parsed.table(profile);
+        const int position = parsed.namedPosition > 0 ? parsed.namedPosition : current.position;
+        return profile.kindTable(position, parsed.namedDirect.value_or(current.direct));
+    }
+    const bool follows = !typed || profile.procedures.formulaText.typedEntryFollowsKind;
+    return parsed.kindKnown && follows ? parsed.table(profile) : current.table;
 }
 
 QString formulaText(const GameProfile& profile, const KindSpec& kind, bool kill, const QString& words,

@@ -70,6 +70,24 @@ QString translateFormulaWords(const GameProfile& profile, const QString& words);
 ParsedFormula ParseFormulaText(const GameProfile& profile, const QString& text,
                                FormulaSource source = FormulaSource::Typed);
 
+// The kind a typed formula or a file line falls back on where its text names
+// none, or only part of one: the window's choice, or the kind the reader's
+// earlier lines named (its table alone).
+struct CurrentKind {
+    int position = 0;
+    bool direct = true;
+    QString table;
+};
+
+// The table a formula of `parsed` goes to, as the game's words say. A text
+// whose words are read together goes to the kind it names (a typed one only
+// where the typed entry follows the kind) and else to the current kind; one
+// whose words are read apart takes, where typed, the word it lacks from the
+// current kind, and must then name a kind the game has. Empty: the text is
+// unrecognised, or names no kind of the game where it must.
+QString formulaKindTable(const GameProfile& profile, const ParsedFormula& parsed, FormulaSource source,
+                         const CurrentKind& current);
+
 // A formula text of `kind` in either form, as the search window lists and
 // stores what it finds: "[前区杀]前一码+3" or "前一码+3=下期杀前区".
 QString formulaText(const GameProfile& profile, const KindSpec& kind, bool kill, const QString& words,

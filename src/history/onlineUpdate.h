@@ -54,8 +54,7 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
                   const QString& newestIssue, const std::vector<NumberRange>& ranges = {});
 
 // The page of `year`: the site's address, the path and query, the year span.
-QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year,
-                    int lotteryKind = kLotteryKindFucai3D);
+QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year, int lotteryKind = 0);
 
 // What the update will do, decided from the stored draws.
 struct UpdatePlan {
@@ -66,7 +65,7 @@ struct UpdatePlan {
     QString newestIssue;       // newest draw that stays stored; empty when none does
     QString mustReachIssue;    // with a purge: the stored newest, which the fetched draws must reach
     std::vector<int> prevDraw; // numbers of the draw before the first fetched one
-    int lotteryKind = kLotteryKindFucai3D; // LotteryKind when the update started (Kosmar)
+    int lotteryKind = 0; // the official game's code when the update started (GameProfile::subGames)
     int purgedCount = 0; // with a purge: the stored draws before the start year, which no page brings back
     QString purgedUpTo;  // the newest of them
 };
@@ -75,7 +74,7 @@ struct UpdatePlan {
 // `lotteryKind`; nullopt with *error when the history cannot be read.
 std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
                                      int updateYears, int currentYear, QString* error,
-                                     int lotteryKind = kLotteryKindFucai3D);
+                                     int lotteryKind = 0);
 
 using PageFetch = std::function<web::FetchResult(const QString& url)>;
 

@@ -77,16 +77,18 @@ constexpr std::array<DigitSearchDefaults, 6> kGroupSearch{{
 
 } // namespace
 
-void buildDigitKinds(GameProfile& p, const NumberRange& numbers) {
+void buildDigitKinds(GameProfile& p, const NumberRange& numbers, OptionOrder order) {
+    const bool fromLast = order == OptionOrder::FromLast;
     auto add = [&](int k, bool direct) {
         KindSpec kind;
         kind.table = QStringLiteral("Gongshi%1%2").arg(k).arg(direct ? QLatin1Char('D') : QLatin1Char('G'));
         kind.caption = p.optionCaptions.value(k - 1) + p.playCaptions.value(direct ? 0 : 1);
         kind.option = k;
         kind.play = direct ? 0 : 1;
-        const int pos = p.kindCountsFromLast ? p.positions + 1 - k : k;
-        const int groupFirst = p.kindCountsFromLast ? pos : 1;
-        const int groupLast = p.kindCountsFromLast ? p.positions : pos;
+        kind.searchNumber = direct ? k : k + p.positions;
+        const int pos = fromLast ? p.positions + 1 - k : k;
+        const int groupFirst = fromLast ? pos : 1;
+        const int groupLast = fromLast ? p.positions : pos;
         TestedSet set{{}, numbers};
         for (int q = direct ? pos : groupFirst; q <= (direct ? pos : groupLast); ++q)
             set.positions.push_back(q);

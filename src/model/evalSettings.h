@@ -9,10 +9,6 @@
 // Section of the settings that holds the evaluation options.
 inline const QString kIniSetting = QStringLiteral("IniSetting");
 
-// LotteryKind of Kosmar's two official games, 福彩3D and 体彩排列3.
-inline constexpr int kLotteryKindFucai3D = 53;
-inline constexpr int kLotteryKindPailie3 = 3;
-
 // An interval of issues, both ends included; issues compare as numbers.
 struct IssueRange {
     qint64 first = 0;
@@ -29,7 +25,9 @@ bool isIssueOfForm(const QString& text);
 inline constexpr int kIssueRangeChoice = 10;
 
 struct EvalSettings {
-    int lotteryKind = kLotteryKindFucai3D; // Kosmar ("GsZl"); may hold a value of neither game
+    // The official game chosen ("GsZl") where the program serves several; may
+    // hold the code of none of them.
+    int lotteryKind = 0;
     int updateYears = 3;         // years of history the online update keeps
     bool selectedMethod = false; // 计算选中公式 (Option6(1)) rather than 最优公式法
     bool showInCurrent = false;  // results shown in the current row ("Canshu")

@@ -58,25 +58,61 @@ struct BracketPlaces {
     int otherwise = 5;
 };
 
+// How a text's position word and play word name its kind.
+enum class KindWords {
+    // Together: a typed text that names no kind of the game goes to the
+    // window's kind (or the one it names, where the typed entry follows it).
+    Together,
+    // Each on its own: a typed text takes the word it lacks from the window's
+    // choice and must then name a kind the game has; so must a file line.
+    Apart,
+};
+
 // How the game's formula texts name their kind. The digit games name it by a
 // position word and a play word (the option and play captions) and their
 // typed entry files a formula under the kind it names; the zone games name it
-// by a class word, the first `classWordLength` characters of a zone caption,
-// which only the file readers follow.
+// by its kind's class word (KindSpec::classWord), which only the file
+// readers follow.
 struct FormulaTextForm {
     BracketPlaces typedBracket{{6, 7, 8}, 5};
     BracketPlaces fileBracket{{6, 7, 8}, 5};
-    int classWordLength = 0; // 0: position and play words
     bool typedEntryFollowsKind = true;
-    // The position word and the play word are read each on its own: a typed
-    // text takes the one it lacks from the window's choice, a file line must
-    // name a kind the game has.
-    bool kindInParts = false;
+    KindWords kindWords = KindWords::Together;
     // When set, the kind after "下期杀" may stand one place later, after a
     // separator: it begins with this character where it stands at its place.
     QChar nextDrawKindLead;
     // The grid export's file name carries the captions of the kind and mode.
     bool gridFileNamesKind = true;
+};
+
+// Where a vote run of the second play counts, and which ranking window shows it.
+enum class SecondPlayVotes {
+    IntoRowZero,    // tally row 0, shown by the window of one list
+    AtKindPosition, // the chosen kind's position, shown on one tab of the window by position
+};
+
+// What the best-formula walks of one vote run share.
+enum class BestWalks {
+    Apart, // each pass counts its own votes
+    // The numbers a pass leaves without a vote count as covered at every
+    // later pass of the run, and a pass recounts voted or taken numbers after
+    // each chosen formula.
+    ShareTaken,
+};
+
+// How the ranking window by position fills its tabs.
+enum class RankingTabs {
+    Lists, // each tab the list of its position; a double click re-sorts it
+    // Each tab picks PickCount numbers no earlier tab took, the first picks
+    // are shown under "计算结果", and a single click re-sorts a tab.
+    PicksAcross,
+};
+
+// How a game's vote runs lay out their passes and how they are shown.
+struct VotesPlan {
+    SecondPlayVotes secondPlay = SecondPlayVotes::IntoRowZero;
+    BestWalks bestWalks = BestWalks::Apart;
+    RankingTabs rankingTabs = RankingTabs::Lists;
 };
 
 struct GameProcedures {
@@ -89,6 +125,7 @@ struct GameProcedures {
     WordTable wordTable;                  // empty: no formula word is translated
     FormulaTextForm formulaText;
     ChosenVote chosenVote = nullptr;   // none: one vote at the number named
+    VotesPlan votes;
     QString formulaUpdateFile; // kept in the program folder; empty: no online formula update
     GameTexts texts;
 };

@@ -88,6 +88,21 @@ int GameProfile::kindOptions() const {
     return n;
 }
 
+bool GameProfile::hasPlays() const {
+    return std::any_of(kinds.begin(), kinds.end(), [](const KindSpec& k) { return k.play != 0; });
+}
+
+int GameProfile::kindIndex(const QString& table) const {
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i].table == table)
+            return int(i);
+    return -1;
+}
+
+QString GameProfile::tableOfKind(int index) const {
+    return index >= 0 && size_t(index) < kinds.size() ? kinds[size_t(index)].table : QString();
+}
+
 NumberRange GameProfile::tallyRange() const {
     if (kinds.empty())
         return {};

@@ -66,6 +66,14 @@ struct KindSpec {
     // in the kill and the keep mode, used while none is stored.
     std::array<float, 10> searchKillBounds{};
     std::array<float, 10> searchKeepBounds{};
+    // The formula search window's number of the kind: its quota box, its
+    // settings section and quota keys. The window leaves a number without a
+    // kind unused (the digit games' group play of the first option).
+    int searchNumber = 0;
+
+    // The word a zone game's formula text names the kind by; empty where
+    // texts name kinds by position and play words.
+    QString classWord;
 
     // Every position the kind tests, ascending.
     std::vector<int> positions() const;
@@ -76,13 +84,33 @@ struct PastListForm {
     QString optionName = QStringLiteral("Option2"); // control array of the position options
     QString frameCaption = QStringLiteral("码位");
     QString optionSuffix; // after the position's name in its option's caption
-    bool hasPlays = true; // the play frame (opTDG); without it the list is of the direct play
+    // The list is of the direct play alone, without a play frame (opTDG),
+    // though the game has plays.
+    bool directOnly = false;
     // The count columns ("0次", ...) run up to the highest count met; without
     // it they stop one short of it.
     bool highestCountHasColumn = true;
     // The position chosen at load for kind option k at k - 1; where none is
     // given, the position that option's direct kind tests.
     std::vector<int> startPositions;
+};
+
+// The search plan's quota meanings (Option4).
+enum class QuotaMeaning {
+    Keep, // "公式保有数量"
+    Add,  // "公式新增数量"
+};
+
+// How the plan's end actions (chkAutApd) go with its quota meaning.
+enum class EndActions {
+    FollowMeaning, // choosing a meaning ticks its action and unticks the other
+    Apart,         // the actions stay as the user left them
+};
+
+// What the plan's shown total adds to the quotas.
+enum class PlanTotal {
+    StoredWhenAppending, // the stored formulas where "自动追加" is ticked
+    AlwaysStored,        // the stored formulas whatever end action is ticked
 };
 
 // How the formula search window treats a game's kinds where the games differ.
@@ -92,15 +120,21 @@ struct SearchWindowForm {
     // The scheme run's add mode leaves the kind options alone, so every kind
     // is searched with the term count in force when the run started.
     bool addModeKeepsTermCount = false;
-    // The window opens on "公式新增数量" with "搜索完毕公式自动更新到数据库" ticked.
-    bool opensInAddMode = false;
-    // Choosing the quota meaning ticks its end action and unticks the other.
-    bool quotaMeaningTicksEndAction = true;
-    // The shown total adds the stored formulas whatever end action is ticked.
-    bool totalAlwaysAddsStored = false;
+    // The meaning the window opens on, with its end action ticked: append
+    // (chkAutApd(0)) for Keep, update (chkAutApd(1)) for Add.
+    QuotaMeaning opensOn = QuotaMeaning::Keep;
+    EndActions endActions = EndActions::FollowMeaning;
+    PlanTotal total = PlanTotal::StoredWhenAppending;
     // The window's play is its own: choosing it leaves the shared DirectPlay
     // as the main window set it.
     bool keepsOwnPlay = false;
+};
+
+// One of the official games a program serves: its code, stored as "GsZl",
+// and its name, the caption of its menu item.
+struct SubGame {
+    int code = 0;
+    QString name;
 };
 
 struct GameProfile {
@@ -112,9 +146,6 @@ struct GameProfile {
     QStringList positionNames;  // position 1 first
     QStringList optionCaptions; // captions of optXing(1) .. optXing(P)
     QStringList playCaptions;   // captions of opTDG(0), opTDG(1)
-    // Whether option 1 of a position game chooses the last position (the
-    // digit games) rather than the first.
-    bool kindCountsFromLast = true;
     // Every kind, in the order of the formula tables.
     std::vector<KindSpec> kinds;
     // The formula tables in the order the export of all kinds writes them.
@@ -142,15 +173,18 @@ struct GameProfile {
     bool deleteProposesFromNewest = false;
     QString startIssue;                 // Text1 and Text3 until the history names an issue
     bool defaultSelectedMethod = false; // "JSFF"
-    int startPosition = 1;   // optXing index chosen at start
-    bool startDirect = true; // opTDG(0) chosen at start
+    int startPosition = 1; // optXing index chosen at start
+    int startPlay = 0;     // opTDG index chosen at start
     int drawStepDays = 1;    // date box step after a typed draw
-    // Look-back item "前指定期": a count of draws or an interval of issues
-    // ("intJsqs", "ZDqujian", "lngJSFw0", "lngJSFw1") set in a dialog.
-    bool hasIssueRange = false;
+    // Items of the look-back menu, mnuQs(0) up: the nine periods and all
+    // periods; eleven adds mnuQs(10) "前指定期", a count of draws or an
+    // interval of issues ("intJsqs", "ZDqujian", "lngJSFw0", "lngJSFw1") set
+    // in a dialog.
+    int lookbackItems = 10;
     bool countsStarts = false; // stores "Usetimes" plus one at every start
     QString kindChoiceCaption = QStringLiteral("位数选择");
-    bool hasLotteryKind = false;  // Kosmar: two official games ("GsZl")
+    // The official games the program serves, the default first; none: one.
+    std::vector<SubGame> subGames;
     int historyIssueWidth = 1500; // history grid widths in twips
     int historyPositionWidth = 600;
     bool historyHighlightsKind = true; // the chosen kind's positions bold blue
@@ -169,20 +203,8 @@ struct GameProfile {
     // The vote runs fill the tally row of the current kind from the kind's
     // own table, and the ranking window shows that kind alone, without tabs
     // (the zone games). Otherwise the first play votes by position and the
-    // second into row 0.
+    // second as the game's votes plan says.
     bool votesByKind = false;
-    // The second play's vote runs count into tally position CurPosition
-    // rather than 0, and their ranking window is the one by position with a
-    // single tab for that position.
-    bool singleVotesAtPosition = false;
-    // The best walks of one run share taken flags: the numbers a pass leaves
-    // without a vote count as covered at every later pass of the run, and a
-    // pass recounts voted or taken numbers after each chosen formula.
-    bool bestCarriesUnvoted = false;
-    // The ranking window by position picks numbers across its tabs (none
-    // twice), shows each tab's first pick under "计算结果", and re-sorts a
-    // tab on a single click.
-    bool rankingPicks = false;
     // Header of the ranking summary's column of numbers.
     QString rankingSummaryHeader = QStringLiteral("号码");
     // Columns of the detailed list: with the rate column (6) or without (5).
@@ -235,6 +257,13 @@ struct GameProfile {
     NumberRange rangeOfPosition(int p) const;
     // Options of the kind choice: the highest option of any kind.
     int kindOptions() const;
+    // Whether the game has plays (opTDG): some kind is chosen by the second
+    // play. Every window and engine asks this, never the captions.
+    bool hasPlays() const;
+    // Index in `kinds` of the kind whose formulas `table` holds; -1 for none.
+    int kindIndex(const QString& table) const;
+    // The table of kinds[index]; empty for no kind.
+    QString tableOfKind(int index) const;
     // The lowest to the highest number any kind votes for: the rows of the
     // work table Errarr and the slots of the vote tallies.
     NumberRange tallyRange() const;

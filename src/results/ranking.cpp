@@ -63,6 +63,33 @@ TabPicks pickNumbers(const RankingList& list, bool kill, int pickCount, std::vec
     return picks;
 }
 
+RankedTabs rankingTabsOf(const GameProfile& profile, const VoteTallies& tallies, bool kill,
+                          const std::vector<int>& positions, int pickCount) {
+    const bool picks = profile.procedures.votes.rankingTabs == RankingTabs::PicksAcross;
+    RankedTabs out;
+    std::vector<bool> picked;
+    for (const int p : positions) {
+        RankingTab tab;
+        tab.position = p;
+        const KindSpec* kind = profile.kindOf(p, true);
+        tab.list = rankingListOf(kind ? kind->voteRange : profile.tallyRange(), tallies, p);
+        if (picks) {
+            tab.picks = pickNumbers(tab.list, kill, pickCount, picked);
+            if (tab.picks->first) out.pickResult += QString::number(*tab.picks->first) + QLatin1Char(' ');
+        }
+        out.tabs.push_back(std::move(tab));
+    }
+    return out;
+}
+
+RankingShow rankingShowOf(const GameProfile& profile, bool byPositionRun) {
+    const VotesPlan& plan = profile.procedures.votes;
+    RankingShow show;
+    show.byPosition = byPositionRun || plan.secondPlay == SecondPlayVotes::AtKindPosition;
+    show.runPositions = show.byPosition && plan.rankingTabs == RankingTabs::PicksAcross;
+    return show;
+}
+
 std::optional<RankingList> resortOrder(const RankingList& list, int column, bool kill, bool reversed) {
     const bool descending = rankingDescending(kill, reversed);
     switch (column) {

@@ -51,6 +51,32 @@ struct TabPicks {
 // over, so a `pickCount` of 0 or less takes nothing but still names the top one.
 TabPicks pickNumbers(const RankingList& list, bool kill, int pickCount, std::vector<bool>& picked);
 
+// One tab of the ranking window by position: the list of its position and,
+// where the game's tabs pick across each other, what it took.
+struct RankingTab {
+    int position = 0;
+    RankingList list;
+    std::optional<TabPicks> picks;
+};
+struct RankedTabs {
+    std::vector<RankingTab> tabs;
+    QString pickResult; // PickResult: every tab's first pick, each followed by a blank
+};
+// The tabs of `positions` in order, each list in its position's kind's vote
+// range; where the game's tabs pick, each takes `pickCount` numbers no earlier
+// tab took.
+RankedTabs rankingTabsOf(const GameProfile& profile, const VoteTallies& tallies, bool kill,
+                          const std::vector<int>& positions, int pickCount);
+
+// The window a vote run is shown in.
+struct RankingShow {
+    bool byPosition = false; // frmErrarrLei, else frmErrarr
+    // Its tabs are the positions the run's passes filled, each picking
+    // PickCount numbers; else the positions up to the chosen one.
+    bool runPositions = false;
+};
+RankingShow rankingShowOf(const GameProfile& profile, bool byPositionRun);
+
 // The re-sort's order by number-grid column 1 (num), 2 (ETrrcount), 3
 // (Errcount) or 4 (Trrcount); nullopt for any other column.
 std::optional<RankingList> resortOrder(const RankingList& list, int column, bool kill, bool reversed);

@@ -22,7 +22,6 @@ struct SearchKindState {
     QString playWord;       // PlayWord
     bool directPlay = true; // the window's play: DirectPlay, or its own flag where it keeps one
     bool searchKill = true; // SearchKill
-    int kindPosition = 1;   // KindPosition: the same number as SearchKind
     int termCount = 8;      // TermCount
 
     QString killWord() const { return searchKill ? QStringLiteral("杀") : QStringLiteral("生"); }

@@ -26,12 +26,13 @@ struct Grouped {
     std::vector<std::vector<FormulaRecord>> batches;
 };
 
-Grouped groupByTable(const std::vector<FoundFormula>& found) {
+Grouped groupByTable(const GameProfile& profile, const std::vector<FoundFormula>& found) {
     Grouped g;
     for (const FoundFormula& f : found) {
-        qsizetype i = g.tables.indexOf(f.table);
+        const QString table = f.table(profile);
+        qsizetype i = g.tables.indexOf(table);
         if (i < 0) {
-            g.tables << f.table;
+            g.tables << table;
             g.batches.emplace_back();
             i = g.tables.size() - 1;
         }
@@ -66,7 +67,7 @@ std::vector<FoundTableCount> tableCounts(db::Database& database, const GameProfi
 
 std::vector<FoundTableCount> foundTables(db::Database& database, const GameProfile& profile,
                                          const std::vector<FoundFormula>& found) {
-    return tableCounts(database, profile, groupByTable(found).tables);
+    return tableCounts(database, profile, groupByTable(profile, found).tables);
 }
 
 bool replaceLoses(const std::vector<FoundTableCount>& tables) {
@@ -75,7 +76,7 @@ bool replaceLoses(const std::vector<FoundTableCount>& tables) {
 
 FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& profile,
                                     const std::vector<FoundFormula>& found, bool replace) {
-    const Grouped grouped = groupByTable(found);
+    const Grouped grouped = groupByTable(profile, found);
     const QStringList& tables = grouped.tables;
     if (tables.isEmpty()) {
         FoundStoreResult r;

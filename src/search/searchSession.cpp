@@ -8,6 +8,7 @@
 #include "platform/vbmath.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,10 +20,17 @@ QString shortestText(double x) {
     return QString::number(x, 'g', QLocale::FloatingPointShortest);
 }
 
+int highestSearchNumber(const GameProfile& profile) {
+    int n = 0;
+    for (const KindSpec& k : profile.kinds)
+        n = std::max(n, k.searchNumber);
+    return n;
+}
+
 } // namespace
 
 SearchSession::SearchSession(const GameProfile& profile)
-    : m_profile(profile), m_killBounds(size_t(kindCount() + 1)), m_keepBounds(size_t(kindCount() + 1)),
+    : m_profile(profile), m_kindCount(highestSearchNumber(profile)), m_killBounds(size_t(kindCount() + 1)), m_keepBounds(size_t(kindCount() + 1)),
       m_storedCount(size_t(kindCount() + 1), 0) {
     for (int kind = 1; kind <= kindCount(); ++kind)
         if (const KindSpec* row = kindSpec(kind)) {
@@ -36,14 +44,20 @@ SearchSession::SearchSession(const GameProfile& profile, quint64 seed) : SearchS
 }
 
 int SearchSession::kindNumber(int option, bool direct) const {
-    return direct || !hasPlays() ? option : option + m_profile.positions;
+    const KindSpec* kind = m_profile.kindOf(option, direct);
+    return kind ? kind->searchNumber : 0;
+}
+
+int SearchSession::kindIndex(int kind) const {
+    if (kind < 1) return -1;
+    for (size_t i = 0; i < m_profile.kinds.size(); ++i)
+        if (m_profile.kinds[i].searchNumber == kind) return int(i);
+    return -1;
 }
 
 const KindSpec* SearchSession::kindSpec(int kind) const {
-    const int p = m_profile.positions;
-    if (kind < 1 || kind > kindCount() || isAbsentKind(kind)) return nullptr;
-    if (!hasPlays()) return m_profile.kindOf(kind, true);
-    return kind <= p ? m_profile.kindOf(kind, true) : m_profile.kindOf(kind - p, false);
+    const int i = kindIndex(kind);
+    return i < 0 ? nullptr : &m_profile.kinds[size_t(i)];
 }
 
 QString SearchSession::kindTable(int kind) const {
@@ -174,17 +188,17 @@ struct SearchSession::Batch {
     const History& history;
     const VerifyOptions& options;
     std::vector<int> columns;
-    QString table;
+    int kind; // index into the profile's kinds; -1 for none
     TestedSets tested;
     Verifier verifier;
     ParsedBounds bounds;
     VerifyWindow window;
     CandidateSource source;
 
-    Batch(const GameProfile& profile, const QString& kindTable, const ManualRunControls& c, const History& h,
+    Batch(const GameProfile& profile, int kindIndex, const ManualRunControls& c, const History& h,
           const VerifyOptions& o)
-        : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), table(kindTable),
-          tested(testedColumns(profile, h, kindTable)), verifier(h), window(searchWindow(h, o)),
+        : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), kind(kindIndex),
+          tested(testedColumns(profile, h, profile.tableOfKind(kindIndex))), verifier(h), window(searchWindow(h, o)),
           source(candidateSource(profile, c.form)) {}
 };
 
@@ -201,18 +215,10 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
         return;
     }
     writeCandidateTexts(m_profile, kind, batch.controls.form, m_lastCandidate);
-    const int p = m_profile.positions;
     FoundFormula f;
     f.code = m_lastCandidate.code;
     f.text = m_lastCandidate.text;
-    if (hasPlays()) {
-        f.pos = (kind.kindPosition - 1) % p + 1;
-        f.tag =
-            QString::number(f.pos) + ((kind.kindPosition - 1) / p == 0 ? QLatin1Char('D') : QLatin1Char('G'));
-    } else {
-        f.pos = kind.kindPosition;
-    }
-    f.table = batch.table;
+    f.kind = batch.kind;
     f.kill = kind.searchKill;
     m_found.push_back(f);
     m_list << f.text;
@@ -221,7 +227,7 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
 BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, const History& history,
                                           const VerifyOptions& options, const BatchLimit& limit) {
     BatchResult result;
-    Batch batch(m_profile, kindTable(controls.kind.searchKind), controls, history, options);
+    Batch batch(m_profile, kindIndex(controls.kind.searchKind), controls, history, options);
     batch.bounds = parseBounds(m_boundText);
     const auto deadline = std::chrono::steady_clock::now() + limit.budget;
     const double stopAt = vb::val(controls.stopCount);
@@ -282,7 +288,7 @@ TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, cons
     ManualRunControls manual;
     manual.kind = controls.kind;
     manual.form = controls.form;
-    Batch batch(m_profile, kindTable(controls.kind.searchKind), manual, history, options);
+    Batch batch(m_profile, kindIndex(controls.kind.searchKind), manual, history, options);
     const double samples = vb::val(controls.sampleCount);
     const auto deadline = std::chrono::steady_clock::now() + limit.budget;
     while (true) {
@@ -303,7 +309,7 @@ void SearchSession::tuneKind(const TuneControls& controls, const History& histor
     ManualRunControls manual;
     manual.kind = controls.kind;
     manual.form = controls.form;
-    Batch batch(m_profile, kindTable(controls.kind.searchKind), manual, history, options);
+    Batch batch(m_profile, kindIndex(controls.kind.searchKind), manual, history, options);
     const double samples = vb::val(controls.sampleCount);
     for (int s = 1; s <= samples; ++s) {
         tuningSample(batch, s == 1);
@@ -313,29 +319,24 @@ void SearchSession::tuneKind(const TuneControls& controls, const History& histor
 
 std::vector<int> SearchSession::tuneOrder() const {
     std::vector<int> order;
-    if (!hasPlays()) {
+    if (!m_profile.hasPlays()) {
         for (int kind = 1; kind <= kindCount(); ++kind)
             order.push_back(kind);
         return order;
     }
-    const int p = m_profile.positions;
-    for (int k = p; k >= 2; --k)
-        order.push_back(kindNumber(k, false));
-    for (int k = p; k >= 1; --k)
-        order.push_back(kindNumber(k, true));
+    for (int play = 1; play >= 0; --play)
+        for (int option = m_profile.kindOptions(); option >= 1; --option)
+            if (const KindSpec* kind = m_profile.kindOf(option, play == 0)) order.push_back(kind->searchNumber);
     return order;
 }
 
 SearchKindState SearchSession::kindState(int kind, bool kill, int termCount) const {
-    const int p = m_profile.positions;
-    const bool direct = !hasPlays() || kind <= p;
-    const int option = direct ? kind : kind - p;
+    const KindSpec* spec = kindSpec(kind);
     SearchKindState k;
     k.searchKind = kind;
-    k.kindCaption = m_profile.optionCaptions.value(option - 1);
-    k.playWord = m_profile.playCaptions.value(direct ? 0 : 1);
+    k.kindCaption = m_profile.optionCaptions.value((spec ? spec->option : kind) - 1);
+    k.playWord = m_profile.playCaptions.value(spec ? spec->play : 0);
     k.searchKill = kill;
-    k.kindPosition = kind;
     k.termCount = termCount;
     return k;
 }
@@ -432,7 +433,6 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
     SchemeBatchResult result;
     if (!m_schemeActive) return result;
     const auto deadline = std::chrono::steady_clock::now() + limit.budget;
-    const int p = m_profile.positions;
     ManualRunControls manual;
     manual.form = controls.form;
     std::optional<Batch> batch;
@@ -455,22 +455,19 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
         } else {
             result.target = quota;
         }
-        if (!batch || batch->table != kindTable(k) || manual.kind.searchKill != controls.kill) {
+        if (!batch || batch->kind != kindIndex(k) || manual.kind.searchKill != controls.kill) {
             // What the kind options set: the kind members, its bounds and its term count.
             if (controls.keepMode || !m_profile.searchForm.addModeKeepsTermCount)
                 terms = termCountOf(termCountText(store, k)).value_or(terms);
             manual.kind = kindState(k, controls.kill, terms);
             m_boundText = boundTextsOf(boundBoxes(k, controls.kill));
-            batch.emplace(m_profile, kindTable(k), manual, history, options);
+            batch.emplace(m_profile, kindIndex(k), manual, history, options);
             batch->bounds = parseBounds(m_boundText);
         }
         const int before = foundCount();
         testCandidate(*batch, &result.listFull);
         ++result.tested;
-        if (foundCount() > before) {
-            if (hasPlays()) m_found.back().tag = k <= p ? QStringLiteral("D") : QStringLiteral("G");
-            ++m_schemeFound;
-        }
+        if (foundCount() > before) ++m_schemeFound;
         if (result.listFull) break;
         if (m_schemeFound >= vb::val(result.target) && (result.ended = finishSchemeKind())) break;
         if (limit.candidates > 0 && result.tested >= limit.candidates) break;

@@ -3,10 +3,9 @@
 // quotas and their total, the last candidate and the formulas found. The
 // window reads its controls and calls this; the program's Session holds one.
 //
-// Kinds are numbered as the window numbers them: option k for its direct
-// play, k + P for its group play (P positions), so P + 1 names no kind; in a
-// game without plays (the zone games) option k is kind k. A kind's settings
-// section is its number plus the game's section offset.
+// Kinds are numbered as the window numbers them: each kind's `searchNumber`
+// (the digit games leave the number of option 1's group play unused). A
+// kind's settings section is its number plus the game's section offset.
 #pragma once
 
 #include "model/gameProfile.h"
@@ -31,16 +30,17 @@ namespace db {
 class Database;
 }
 
-// One formula found: FoundCode, FoundText, FoundPos and FoundTag, with the
-// table and the mode it was tested for, which storing it must keep.
+// One formula found: FoundCode, FoundText, and the kind (an index into the
+// profile's kinds) and the mode it was tested for, which storing it must keep.
 struct FoundFormula {
     QString code;
     QString text;
-    int pos = 0;
-    QString tag;
-    QString table;
+    int kind = -1;
     bool kill = true;
     bool operator==(const FoundFormula&) const = default;
+
+    // The table of its kind; empty for none.
+    QString table(const GameProfile& profile) const { return profile.tableOfKind(kind); }
 };
 
 // What a manual run reads from the window, once per batch.
@@ -118,14 +118,15 @@ public:
     const GameProfile& profile() const { return m_profile; }
     SearchRandom& random() { return m_random; }
 
-    // Kind numbering.
+    // The number of the kind option k chooses with the play; 0 for none.
     int kindNumber(int option, bool direct) const;
-    // The highest kind number, the absent one included (Tarvik 14). A game
-    // without plays numbers its kinds by their options alone.
-    int kindCount() const { return hasPlays() ? 2 * m_profile.positions : m_profile.kindOptions(); }
-    bool isAbsentKind(int kind) const { return hasPlays() && kind == m_profile.positions + 1; }
-    bool hasPlays() const { return !m_profile.playCaptions.isEmpty(); }
+    // The highest kind number, unused ones included (Tarvik 14).
+    int kindCount() const { return m_kindCount; }
+    // A number up to kindCount() that names no kind.
+    bool isAbsentKind(int kind) const { return kind >= 1 && kind <= kindCount() && !kindSpec(kind); }
     const KindSpec* kindSpec(int kind) const;
+    // Index in the profile's kinds of the kind numbered `kind`; -1 for none.
+    int kindIndex(int kind) const;
     QString kindTable(int kind) const;
     QString sectionOf(int kind) const { return QString::number(kind + m_profile.searchForm.sectionOffset); }
     QString quotaKey(int kind, bool kill) const;
@@ -236,6 +237,13 @@ public:
     // tables' held state and empties the list (FoundCount 0); List1 stays.
     FoundStoreResult storeFound(db::Database& database, FormulaState& state, bool replace);
 
+    // Label6: QuotaTotal with the stored formulas where the game's plan adds
+    // them, `appending` saying whether "自动追加" is ticked.
+    qint64 shownPlanTotal(bool appending) const {
+        const bool addStored = appending || m_profile.searchForm.total == PlanTotal::AlwaysStored;
+        return m_quotaTotal + (addStored ? m_storedTotal : 0);
+    }
+
     // QuotaTotal and KeepMode, which outlive the window.
     qint64 quotaTotalValue() const { return m_quotaTotal; }
     void setQuotaTotalValue(qint64 total) { m_quotaTotal = total; }
@@ -253,6 +261,7 @@ private:
     bool finishSchemeKind();
 
     const GameProfile& m_profile;
+    int m_kindCount = 0;
     SearchRandom m_random;
     // [kind][bound], kind 0 unused.
     std::vector<std::array<float, kBoundCount>> m_killBounds;

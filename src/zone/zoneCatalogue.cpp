@@ -17,7 +17,6 @@ void applyZoneDefaults(GameProfile& p) {
     p.pastList.optionName = QStringLiteral("Option1");
     p.pastList.frameCaption = QStringLiteral("位数");
     p.pastList.optionSuffix = QStringLiteral("位");
-    p.pastList.hasPlays = false;
     p.pastList.highestCountHasColumn = false;
     p.pastVotesInFirstKindRange = true;
     p.countsStarts = true;
@@ -56,8 +55,12 @@ void buildZoneKinds(GameProfile& p, const std::vector<Zone>& zone1, const std::v
         KindSpec kind;
         kind.table = QStringLiteral("Gongshi%1").arg(k);
         kind.caption = p.optionCaptions.value(k - 1);
+        // A formula text names a zone kind by its caption's first two
+        // characters: 前区, 后区, 前后.
+        kind.classWord = kind.caption.left(2);
         kind.option = k;
         kind.play = 0;
+        kind.searchNumber = k;
         for (const Zone& z : *zones[k - 1])
             kind.tested.push_back(z.tested());
         kind.voteRange = kind.tested.front().range;

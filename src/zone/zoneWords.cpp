@@ -37,7 +37,6 @@ void applyZoneFormulaText(GameProfile& p, const std::vector<BallWord>& before,
     FormulaTextForm& form = p.procedures.formulaText;
     form.typedBracket = {{5, 6, 7}, 8};
     form.fileBracket = {{4, 5, 6}, 7};
-    form.classWordLength = 2;
     form.typedEntryFollowsKind = false;
     form.gridFileNamesKind = false;
     p.procedures.wordTable = zoneWordTable(p, before, after);

@@ -118,7 +118,7 @@ TEST_F(SessionTest, ChainsRunTheirStepsInOrder) {
 
 // The kind's play belongs to the kind; DirectPlay changes only when set.
 TEST_F(SessionTest, DirectPlayStaysApartFromTheKind) {
-    EXPECT_EQ(session->directPlay(), p.startDirect);
+    EXPECT_EQ(session->directPlay(), p.startPlay == 0);
     session->setDirectPlay(false);
     EXPECT_EQ(session->kind().table, table);
 

@@ -153,7 +153,7 @@ TEST_F(settings_menu, TogglesAndChoicesStoreAtOnce) {
     EXPECT_TRUE(next.selectedMethod);
     EXPECT_TRUE(next.excludeCurrent);
     EXPECT_TRUE(next.weightedAccuracy);
-    EXPECT_EQ(setupMenuChecks(next), setupMenuChecks(s));
+    EXPECT_EQ(setupMenuChecks(p, next), setupMenuChecks(p, s));
 }
 
 TEST_F(settings_menu, RestoreLeavesYearsInUseAndMethodAlone) {
@@ -183,14 +183,14 @@ TEST_F(settings_menu, RestoreLeavesYearsInUseAndMethodAlone) {
         EXPECT_EQ(s.lookbackPeriods, 300);
         EXPECT_EQ(s.resultColumn(), QStringLiteral("PreCanshu"));
 
-        const QHash<QString, bool> checks = setupMenuChecks(s);
+        const QHash<QString, bool> checks = setupMenuChecks(*p, s);
         for (int i = 0; i <= 9; ++i)
             EXPECT_EQ(checks.value(QStringLiteral("mnuQs(%1)").arg(i)), i == 3) << i;
         EXPECT_TRUE(checks.value(QStringLiteral("mnuYsXs(0)")));
         EXPECT_FALSE(checks.value(QStringLiteral("mnuYsXs(1)")));
         EXPECT_TRUE(checks.value(QStringLiteral("mnuBuhan")));
         EXPECT_TRUE(checks.value(QStringLiteral("mnuZqlJq")));
-        EXPECT_EQ(setupMenuChecks(readStartupSettings(store, *p)), checks);
+        EXPECT_EQ(setupMenuChecks(*p, readStartupSettings(store, *p)), checks);
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(settings_menu, LotteryKindFromStartAndMenu) {
         const EvalSettings s = readStartupSettings(store, p);
         EXPECT_EQ(s.lotteryKind, c.kind);
         EXPECT_EQ(stored(store, "GsZl").toStdString(), c.storedAfter);
-        const QHash<QString, bool> checks = setupMenuChecks(s);
+        const QHash<QString, bool> checks = setupMenuChecks(p, s);
         EXPECT_EQ(checks.value(QStringLiteral("mnu3D(0)")), c.tick0);
         EXPECT_EQ(checks.value(QStringLiteral("mnu3D(1)")), c.tick1);
     }
@@ -233,16 +233,16 @@ TEST_F(settings_menu, LotteryKindFromStartAndMenu) {
     for (int index : {1, 1, 0}) {
         SCOPED_TRACE(index);
         store.setText(kIniSetting, QStringLiteral("GsZl"), QStringLiteral("x"));
-        chooseLotteryKind(store, s, index);
+        chooseLotteryKind(store, s, p, index);
         EXPECT_EQ(s.lotteryKind, index == 0 ? 53 : 3);
         EXPECT_EQ(stored(store, "GsZl"), index == 0 ? QStringLiteral("53") : QStringLiteral("3"));
-        const QHash<QString, bool> checks = setupMenuChecks(s);
+        const QHash<QString, bool> checks = setupMenuChecks(p, s);
         EXPECT_EQ(checks.value(QStringLiteral("mnu3D(0)")), index == 0);
         EXPECT_EQ(checks.value(QStringLiteral("mnu3D(1)")), index == 1);
     }
     // Nothing else of the options moves.
     s.lotteryKind = before.lotteryKind;
-    EXPECT_EQ(setupMenuChecks(s), setupMenuChecks(before));
+    EXPECT_EQ(setupMenuChecks(p, s), setupMenuChecks(p, before));
     EXPECT_EQ(s.updateYears, before.updateYears);
 }
 
@@ -331,8 +331,8 @@ TEST_F(settings_menu, ZoneYearsRowsAndVarnelsRestore) {
         EXPECT_EQ(stored(store, e.key), QString::fromLatin1(e.value)) << e.key;
     EXPECT_FALSE(s.useIssueRange);
     EXPECT_EQ(s.lookbackPeriods, 300);
-    EXPECT_TRUE(setupMenuChecks(s).value(QStringLiteral("mnuQs(3)")));
-    EXPECT_FALSE(setupMenuChecks(s).value(QStringLiteral("mnuQs(10)")));
+    EXPECT_TRUE(setupMenuChecks(v, s).value(QStringLiteral("mnuQs(3)")));
+    EXPECT_FALSE(setupMenuChecks(v, s).value(QStringLiteral("mnuQs(10)")));
 }
 
 } // namespace

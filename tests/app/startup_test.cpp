@@ -48,7 +48,7 @@ TEST_F(StartupSettingsTest, DefaultsPerGame) {
         EXPECT_EQ(s.lookbackPeriods, 300);
         const SettingsStore store(p->settingsApp);
         EXPECT_EQ(store.text(kIniSetting, QStringLiteral("GsZl"), QStringLiteral("absent")),
-                  p->hasLotteryKind ? QStringLiteral("53") : QStringLiteral("absent"));
+                  !p->subGames.empty() ? QStringLiteral("53") : QStringLiteral("absent"));
     }
 }
 

@@ -44,7 +44,7 @@ TEST(glimon, KindsTestTheirPositionOrThePositionsUpToIt) {
         EXPECT_EQ(kind->positions(), c.positions);
         EXPECT_EQ(kind->voteRange, (NumberRange{1, 15}));
     }
-    EXPECT_EQ(p.kindTable(p.startPosition, p.startDirect), QStringLiteral("Gongshi5G"));
+    EXPECT_EQ(p.kindTable(p.startPosition, p.startPlay == 0), QStringLiteral("Gongshi5G"));
     EXPECT_EQ(p.tallyRange(), (NumberRange{1, 15}));
     EXPECT_EQ(profileByName(QStringLiteral("glimon")), &p);
 }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 QStringList gameFolders() {
@@ -42,6 +44,25 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         EXPECT_TRUE(g.online->yearPath || !g.online->pathAndQuery.isEmpty());
         EXPECT_FALSE(g.wordTable.empty());
         EXPECT_FALSE(g.formulaUpdateFile.isEmpty());
+    }
+}
+
+// Kinds are values the windows and the search look up: each has a search
+// number of its own, and the games that choose kinds by play are the digit
+// games and Glimon, each with the captions of two plays.
+TEST(Registry, KindsNumberAndPlayAsListed) {
+    const QStringList withPlays{"tarvik", "brenok", "kosmar", "glimon"};
+    for (const QString& name : profileNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const GameProfile& p = *profileByName(name);
+        EXPECT_EQ(p.hasPlays(), withPlays.contains(name));
+        EXPECT_EQ(p.playCaptions.size(), p.hasPlays() ? 2 : 0);
+        std::set<int> numbers;
+        for (const KindSpec& kind : p.kinds) {
+            EXPECT_GE(kind.searchNumber, 1) << kind.table.toStdString();
+            EXPECT_TRUE(numbers.insert(kind.searchNumber).second) << kind.table.toStdString();
+            EXPECT_EQ(p.tableOfKind(p.kindIndex(kind.table)), kind.table);
+        }
     }
 }
 

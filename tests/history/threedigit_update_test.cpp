@@ -69,7 +69,7 @@ protected:
         servePage(target, yearDraws(year, first, last, 3));
     }
 
-    UpdateOutcome update(int updateYears, int currentYear, int lotteryKind = kLotteryKindFucai3D) {
+    UpdateOutcome update(int updateYears, int currentYear, int lotteryKind = kFucai3DCode) {
         return runOnlineUpdate(program->db(), kosmar(), updateYears, currentYear,
                                server->address() + QLatin1Char('/'), lotteryKind);
     }

@@ -44,7 +44,6 @@ SearchKindState kindState(const SearchSession& s, int option, bool direct, bool 
     k.kindCaption = p.optionCaptions.value(option - 1);
     k.playWord = p.playCaptions.value(direct ? 0 : 1);
     k.searchKill = kill;
-    k.kindPosition = k.searchKind;
     k.termCount = terms;
     return k;
 }
@@ -419,8 +418,7 @@ TEST(search_batch, BatchSizesGiveTheSameRun) {
         EXPECT_EQ(other.last, one.last);
         EXPECT_EQ(other.lastText, one.lastText);
     }
-    EXPECT_EQ(one.found.front().tag, "3G");
-    EXPECT_EQ(one.found.front().table, "Gongshi3G");
+    EXPECT_EQ(one.found.front().table(tarvikProfile()), "Gongshi3G");
     EXPECT_EQ(one.found.back().text, one.lastText) << "the run stops on the find that reaches the count";
 }
 

@@ -51,7 +51,7 @@ std::vector<int> runPlan(SearchSession& s, db::Database& db, const SettingsStore
     EXPECT_FALSE(s.schemeActive());
     std::vector<int> kinds;
     for (const FoundFormula& f : s.found())
-        kinds.push_back(f.tag == "D" ? f.pos : f.pos + s.profile().positions);
+        kinds.push_back(s.profile().kinds.at(size_t(f.kind)).searchNumber);
     return kinds;
 }
 
@@ -78,8 +78,8 @@ TEST(search_scheme, QuotasPerKindFillTheirTablesOnly) {
     EXPECT_EQ(s.testedCount(), 5) << "no candidate for any other kind";
     EXPECT_EQ(s.schemeKind(), 15);
     ASSERT_EQ(s.foundCount(), 5);
-    EXPECT_EQ(s.found()[0].tag, "D");
-    EXPECT_EQ(s.found()[4].tag, "G");
+    EXPECT_EQ(s.found()[0].table(p), "Gongshi2D");
+    EXPECT_EQ(s.found()[4].table(p), "Gongshi2G");
     EXPECT_TRUE(s.schemeRun());
 
     // A manual run's finds join the unstored plan's; each goes to its kind.
@@ -159,7 +159,7 @@ TEST(search_scheme, KindOrderOfEachGame) {
         EXPECT_EQ(runPlan(s, program.db(), store, h, {quotas}), c.kinds) << p.textName.toStdString();
         EXPECT_EQ(s.schemeKind(), 2 * p.positions + 1);
         for (const FoundFormula& f : s.found())
-            EXPECT_EQ(f.table, s.kindTable(f.tag == "D" ? f.pos : f.pos + p.positions));
+            EXPECT_EQ(f.table(p), s.kindTable(p.kinds.at(size_t(f.kind)).searchNumber));
     }
 }
 

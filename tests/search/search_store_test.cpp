@@ -16,9 +16,10 @@
 
 namespace {
 
+// The digit games list their kinds alike: Tarvik's index names the table in each.
 FoundFormula find(const QString& table, const QString& code, bool kill = true, QString text = {}) {
     FoundFormula f;
-    f.table = table;
+    f.kind = tarvikProfile().kindIndex(table);
     f.code = code;
     f.text = text.isEmpty() ? code : text;
     f.kill = kill;
@@ -55,7 +56,6 @@ void findInto(SearchSession& s, const History& h, int option, bool direct, bool 
     s.startManualRun({"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"});
     ManualRunControls c;
     c.kind.searchKind = s.kindNumber(option, direct);
-    c.kind.kindPosition = c.kind.searchKind;
     c.kind.kindCaption = s.profile().optionCaptions.value(option - 1);
     c.kind.playWord = s.profile().playCaptions.value(direct ? 0 : 1);
     c.kind.searchKill = kill;

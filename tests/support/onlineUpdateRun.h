@@ -15,4 +15,4 @@ class Database;
 // Plans, fetches and stores; a plan that cannot be made fails the test and
 // stores nothing.
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
-                              const QString& address, int lotteryKind = kLotteryKindFucai3D);
+                              const QString& address, int lotteryKind = 0);

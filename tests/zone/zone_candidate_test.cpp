@@ -291,7 +291,7 @@ TEST(zone_candidate, FoundTextsReadBack) {
         for (int zone = 1; zone <= 3; ++zone)
             for (bool bracket : {true, false}) {
                 SearchKindState kind;
-                kind.searchKind = kind.kindPosition = zone;
+                kind.searchKind = zone;
                 kind.kindCaption = p.optionCaptions.value(zone - 1);
                 kind.searchKill = zone != 2;
                 CandidateForm form;

@@ -28,8 +28,7 @@ TEST(zone_search_runs, BatchSizeDoesNotChangeARun) {
         EXPECT_EQ(single.found(), boxed.found());
         EXPECT_EQ(single.lastMeasures(), boxed.lastMeasures());
         for (const FoundFormula& f : single.found()) {
-            EXPECT_EQ(f.pos, 3);
-            EXPECT_EQ(f.table, "Gongshi3");
+            EXPECT_EQ(f.table(*game), "Gongshi3");
         }
     }
 }

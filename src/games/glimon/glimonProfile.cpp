@@ -99,8 +99,7 @@ const GameProfile& glimonProfile() {
         p.positionNames = {"第一", "第二", "第三", "第四", "第五"};
         p.optionCaptions = p.positionNames;
         p.playCaptions = {"直选", "组选"};
-        p.kindCountsFromLast = false;
-        buildDigitKinds(p, NumberRange{1, 15});
+        buildDigitKinds(p, NumberRange{1, 15}, OptionOrder::FromFirst);
         setSearchBounds(p);
         p.windowTakesFirstDraw = true;
         p.settingsApp = QStringLiteral("15V5ER");
@@ -113,7 +112,7 @@ const GameProfile& glimonProfile() {
         p.exampleIssue = QStringLiteral("160121001");
         p.defaultSelectedMethod = true;
         p.startPosition = 5;
-        p.startDirect = false;
+        p.startPlay = 1;
         p.drawStepDays = 1;
         p.historyIssueWidth = 1500;
         p.historyPositionWidth = 600;
@@ -122,9 +121,6 @@ const GameProfile& glimonProfile() {
         p.keepLimitText = QStringLiteral("1");
         p.keepLimitResetOnShow = false;
         p.rankingTabCaptions = {"第1", "第2", "第3", "第4", "第5"};
-        p.singleVotesAtPosition = true;
-        p.bestCarriesUnvoted = true;
-        p.rankingPicks = true;
         p.detailColumns = 5;
         p.calcValueForeColor = 0xFF0000; // blue
         p.verifyKeepsUnchosenCalcValue = true;
@@ -133,7 +129,7 @@ const GameProfile& glimonProfile() {
         p.stepsIssueWidth = 1200;
         p.stepsDrawnWidth = 1600;
         p.pastList.frameCaption = QStringLiteral("名次");
-        p.pastList.hasPlays = false;
+        p.pastList.directOnly = true;
         p.pastList.highestCountHasColumn = false;
         p.searchForm.keepsOwnPlay = true;
         buildCatalogue(p);
@@ -146,13 +142,16 @@ const GameProfile& glimonProfile() {
                                 QStringLiteral("/kaijiang/xw?lotId=223515&chartType=zhfb&spanType=3&span="),
                                 nullptr, ballChartLayout()};
         g.paramTable = paramTable(p.positionNames);
+        // The second play votes at the chosen position, the best walks of a
+        // run share what they took, and the tabs pick numbers across each other.
+        g.votes = {SecondPlayVotes::AtKindPosition, BestWalks::ShareTaken, RankingTabs::PicksAcross};
         // The all-kinds export and the clearing take the tables in kind order.
         p.exportKindOrder = p.formulaTables();
         g.wordTable = wordTable(p.positionNames);
         FormulaTextForm& form = g.formulaText;
         form.typedBracket = {{5, 6, 7}, 8};
         form.fileBracket = {{4, 5, 6}, 7};
-        form.kindInParts = true;
+        form.kindWords = KindWords::Apart;
         form.nextDrawKindLead = u'第';
         g.formulaUpdateFile = p.settingsApp + QStringLiteral(".txt");
         g.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");

@@ -2,12 +2,10 @@
 // store the seven-character issue, which the scan forms from the year.
 #include "games/kosmar/kosmarOnline.h"
 
-#include "model/evalSettings.h"
-
 QString threeDigitYearPath(int lotteryKind, int year) {
     const QString y = QString::number(year);
     const QString span = y + QStringLiteral("001_") + y + QStringLiteral("365");
-    if (lotteryKind == kLotteryKindFucai3D)
+    if (lotteryKind == kFucai3DCode)
         return QStringLiteral("/zst/sd/?lotId=210053&chartType=zhx&spanType=3&span=") + span +
                QStringLiteral("&r=0.13125970074906945#roll_132");
     return QStringLiteral("/zst/p3?lotId=110033&chartType=zhx&spanType=3&span=") + span +

@@ -12,6 +12,10 @@
 // selects; the fragment at its end never reaches the server.
 QString threeDigitYearPath(int lotteryKind, int year);
 
+// The codes of Kosmar's two official games, stored as "GsZl".
+inline constexpr int kFucai3DCode = 53;
+inline constexpr int kPailie3Code = 3;
+
 // Where both games publish: the path by LotteryKind, and the layout that
 // reads, at the marker p of a serial, the digits at p + 8, p + 9, p + 10 and
 // the date "yyyy-mm-dd" in the ten characters before p (its separators not

@@ -49,7 +49,7 @@ const GameProfile& kosmarProfile() {
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年数设置(&D)");
         p.exampleIssue = QStringLiteral("2016001");
         p.drawStepDays = 1;
-        p.hasLotteryKind = true;
+        p.subGames = {{kFucai3DCode, QStringLiteral("福彩3D")}, {kPailie3Code, QStringLiteral("体彩排列3")}};
         p.letters = {{"I", "J", "K"}, QLatin1Char('L'), {"P", "Q"}, QLatin1Char('M'), QLatin1Char('P'), QLatin1Char('Q')};
         p.repeatBase = 3;
         buildDigitCatalogue(p);

@@ -11,9 +11,9 @@ const GameProfile& oskelnProfile() {
         p.textName = QStringLiteral("福建体彩31选7");
         p.settingsApp = QStringLiteral("VA31D7OV");
         fillTemaGame(p, 31);
-        p.searchForm.opensInAddMode = true;
-        p.searchForm.quotaMeaningTicksEndAction = false;
-        p.searchForm.totalAlwaysAddsStored = true;
+        p.searchForm.opensOn = QuotaMeaning::Add;
+        p.searchForm.endActions = EndActions::Apart;
+        p.searchForm.total = PlanTotal::AlwaysStored;
         p.dialogUpdateYears = 32;
         p.maxUpdateYears = 32;
         OnlineSource online;

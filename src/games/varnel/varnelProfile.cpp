@@ -42,7 +42,7 @@ const GameProfile& varnelProfile() {
               {{{78, 100, 0, 4, 12, 32768, 0, 0, 8, 32768}, {26, 100, 0, 12, 4, 32768, 0, 0, 3, 32768}}}}});
         p.exampleIssue = QStringLiteral("16001");
         p.startIssue = QStringLiteral("2016001");
-        p.hasIssueRange = true;
+        p.lookbackItems = 11; // with "前指定期", set in the issue-range dialog
         p.windowTakesFirstDraw = true;
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
         QStringList whole = zoneWholeDrawNames(QStringLiteral("前区"), QStringLiteral("前后"), {"年份简"});

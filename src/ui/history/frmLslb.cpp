@@ -52,7 +52,7 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
         m_positionOptions[size_t(j)] = b;
     }
     QGroupBox* plays = nullptr;
-    if (form.hasPlays) {
+    if (profile.hasPlays() && !form.directOnly) {
         plays = new QGroupBox(QStringLiteral("玩法选择"), this);
         auto* yl = new QHBoxLayout(plays);
         for (int i = 0; i < 2; ++i) {

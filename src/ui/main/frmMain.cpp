@@ -204,7 +204,7 @@ QWidget* frmMain::buildKindChoice() {
     layout->addWidget(positions, 1);
     const QSignalBlocker b1(optXing[size_t(m_profile.startPosition)]);
     optXing[size_t(m_profile.startPosition)]->setChecked(true);
-    if (m_profile.playCaptions.isEmpty()) return box;
+    if (!m_profile.hasPlays()) return box;
     auto* plays = new QGroupBox(QStringLiteral("玩法选择"), box);
     auto* yl = new QHBoxLayout(plays);
     for (int i = 0; i < 2; ++i) {
@@ -218,8 +218,8 @@ QWidget* frmMain::buildKindChoice() {
     }
     layout->addWidget(plays);
     // Design state, set before the handlers matter: the start kind.
-    const QSignalBlocker b2(opTDG[m_profile.startDirect ? 0 : 1]);
-    opTDG[m_profile.startDirect ? 0 : 1]->setChecked(true);
+    const QSignalBlocker b2(opTDG[m_profile.startPlay]);
+    opTDG[m_profile.startPlay]->setChecked(true);
     opTDG[1]->setEnabled(m_profile.kindOf(m_profile.startPosition, false) != nullptr);
     return box;
 }
@@ -348,7 +348,7 @@ void frmMain::startUp() {
 
 void frmMain::positionChosen(int k) {
     const BusyPointer busy;
-    if (!opTDG[0]) {
+    if (!m_profile.hasPlays()) {
         m_session->setKind(k, true);
         return;
     }
@@ -636,13 +636,10 @@ void frmMain::addTypedFormula() {
         return;
     }
     const ParsedFormula parsed = ParseFormulaText(m_profile, Text2->text());
-    const FormulaTextForm& form = m_profile.procedures.formulaText;
-    // A kind named in part is completed from the window's choice.
-    const KindSpec* named = nullptr;
-    if (form.kindInParts)
-        named = m_profile.kindOf(parsed.namedPosition > 0 ? parsed.namedPosition : m_session->kind().position,
-                                 parsed.namedDirect.value_or(m_session->kind().direct));
-    if (!parsed.ok || (form.kindInParts && !named)) {
+    const FormulaKind& current = m_session->kind();
+    const QString table =
+        formulaKindTable(m_profile, parsed, FormulaSource::Typed, {current.position, current.direct, current.table});
+    if (table.isEmpty()) {
         dlg::MsgBox(QStringLiteral("公式文本文件中含有无法识别公式，无法添加到软件"), dlg::Buttons::OK,
                     dlg::Icon::None, QStringLiteral("无法识别公式"));
         return;
@@ -654,9 +651,6 @@ void frmMain::addTypedFormula() {
                     dlg::Icon::None, QStringLiteral("无法识别公式"));
         return;
     }
-    const QString table = named                                            ? named->table
-                          : parsed.kindKnown && form.typedEntryFollowsKind ? parsed.table(m_profile)
-                                                                           : m_session->kind().table;
     const bool kill = parsed.kill.value_or(m_session->killMode());
     FormulaRecord record;
     record.bolKill = kill;

@@ -9,6 +9,7 @@
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/dialogs.h"
 #include "results/detailedList.h"
+#include "results/ranking.h"
 #include "ui/results/frmErrarr.h"
 #include "ui/results/frmErrarrLei.h"
 
@@ -88,13 +89,14 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
     QWidget* shown = nullptr;
     // A new window is placed once its lists have given it its width.
     bool created = false;
-    if (byPosition || m_profile.singleVotesAtPosition) {
+    const RankingShow show = rankingShowOf(m_profile, byPosition);
+    if (show.byPosition) {
         if (!m_frmErrarrLei) {
             m_frmErrarrLei = new frmErrarrLei(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarrLei->setAttribute(Qt::WA_DeleteOnClose);
             created = true;
         }
-        if (m_profile.rankingPicks) {
+        if (show.runPositions) {
             // The tabs are the positions the run passed, in its order.
             std::vector<int> positions;
             for (const VotePass& pass : m_session->lastVoteRun().passes)

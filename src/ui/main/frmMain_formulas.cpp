@@ -149,7 +149,7 @@ void frmMain::exportGrid() {
             words = optXing[size_t(k)]->text();
             break;
         }
-    if (opTDG[0]) words += (opTDG[0]->isChecked() ? opTDG[0] : opTDG[1])->text();
+    if (m_profile.hasPlays()) words += (opTDG[0]->isChecked() ? opTDG[0] : opTDG[1])->text();
     words += (Option2[0]->isChecked() ? Option2[0] : Option2[1])->text();
     const formulaexport::ExportResult r = formulaexport::exportGrid(
         m_profile, *MSFlexGrid2->gridModel(), m_session->formulaDb().folder(), m_issueText, words);

@@ -179,7 +179,7 @@ void frmMain::onlineHistoryUpdate() {
                 fetched = fetchNewDraws(profile, *source, *plan, *site,
                                         [limit](const QString& url) { return web::fetch(url, limit); });
             };
-            if (m_profile.hasLotteryKind) {
+            if (!m_profile.subGames.empty()) {
                 // The game choice changes no history, so it stays within reach.
                 const SetupMenuHold menuHold(mnuSetup);
                 const QObject* setupButton = findChild<QPushButton*>(QStringLiteral("Command9"));

@@ -87,7 +87,7 @@ void frmMain::buildSetupMenu() {
 }
 
 void frmMain::updateSetupChecks() {
-    const QHash<QString, bool> checks = setupMenuChecks(m_session->settings());
+    const QHash<QString, bool> checks = setupMenuChecks(m_profile, m_session->settings());
     for (auto it = checks.cbegin(); it != checks.cend(); ++it)
         if (QAction* a = m_setupActions.value(it.key()))
             a->setChecked(it.value());
@@ -104,7 +104,7 @@ void frmMain::setupItemTriggered(const QString& name) {
         toggleWeightedAccuracy(store, settings);
     } else if (name.startsWith(QLatin1String("mnuQs("))) {
         const int choice = name.mid(6, name.size() - 7).toInt();
-        if (m_profile.hasIssueRange && choice == kIssueRangeChoice) {
+        if (choice == kIssueRangeChoice && choice < m_profile.lookbackItems) {
             // The dialog's values count from the evaluation after its OK.
             if (!m_frmXhfw) {
                 m_frmXhfw = new frmXhfw(m_session->settings(), m_session->store(), this);
@@ -127,9 +127,10 @@ void frmMain::setupItemTriggered(const QString& name) {
             });
     } else if (name == QLatin1String("meuHfmr")) {
         restoreDefaults(store, settings, m_profile);
-    } else if (name == lotteryKindItem(0) || name == lotteryKindItem(1)) {
+    } else if (name.startsWith(QLatin1String("mnu3D("))) {
         // Refreshes nothing: the issue box keeps its proposal until the next refresh.
-        chooseLotteryKind(store, settings, name == lotteryKindItem(0) ? 0 : 1);
+        for (int i = 0; size_t(i) < m_profile.subGames.size(); ++i)
+            if (name == lotteryKindItem(i)) chooseLotteryKind(store, settings, m_profile, i);
     }
     updateSetupChecks();
 }

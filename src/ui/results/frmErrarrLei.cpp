@@ -18,6 +18,7 @@
 frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail,
                            QWidget* owner)
     : ErrarrWindow(QStringLiteral("frmErrarrLei"), 13905, profile, formulaDb, std::move(detail), owner) {
+    const bool picks = profile.procedures.votes.rankingTabs == RankingTabs::PicksAcross;
     if (profile.votesByKind) {
         auto* page = new ErrarrPage(QString(), profile.rankingTabWidthCols, this);
         page->setObjectName(QStringLiteral("Picture1"));
@@ -37,7 +38,7 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
     for (int k = 1; k <= profile.kindOptions(); ++k) {
         auto* page = new ErrarrPage(QStringLiteral("(%1)").arg(k), profile.rankingTabWidthCols, m_stack);
         page->setObjectName(QStringLiteral("Picture1(%1)").arg(k));
-        page->setResortOnClick(profile.rankingPicks);
+        page->setResortOnClick(picks);
         page->setSummaryHeader(profile.rankingSummaryHeader);
         m_stack->addWidget(page);
         m_pages.push_back(page);
@@ -45,7 +46,7 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i < m_stack->count()) m_stack->setCurrentIndex(i);
     });
-    if (profile.rankingPicks) {
+    if (picks) {
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(QStringLiteral("计算结果"), this);
         label->setObjectName(QStringLiteral("Label1"));
@@ -80,24 +81,18 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, const std
         while (TabStrip1->count() > 0)
             TabStrip1->removeTab(0);
     }
-    std::vector<bool> picked;
-    QString pickResult;
-    RankingList list;
+    const RankedTabs ranked = rankingTabsOf(profile(), tallies, kill,
+                                             std::vector<int>(positions.begin(), positions.begin() + long(tabs)),
+                                             pickCount);
     for (size_t i = 0; i < tabs; ++i) {
-        const int p = positions[i];
-        ErrarrPage* shown = m_pages[i];
-        TabStrip1->addTab(profile().rankingTabCaptions.value(p - 1));
-        const KindSpec* kind = profile().kindOf(p, true);
-        list = rankingListOf(kind ? kind->voteRange : profile().tallyRange(), tallies, p);
-        shown->fill(list, kill);
-        if (!Text1) continue;
-        const TabPicks picks = pickNumbers(list, kill, pickCount, picked);
-        shown->markPassedOver(picks.passedOver);
-        if (picks.first) pickResult += QString::number(*picks.first) + QLatin1Char(' ');
+        const RankingTab& tab = ranked.tabs[i];
+        TabStrip1->addTab(profile().rankingTabCaptions.value(tab.position - 1));
+        m_pages[i]->fill(tab.list, kill);
+        if (tab.picks) m_pages[i]->markPassedOver(tab.picks->passedOver);
     }
-    if (Text1) Text1->setText(pickResult);
+    if (Text1) Text1->setText(ranked.pickResult);
     // The work table ends holding the last tab's position, as after a refill per tab.
-    if (tabs >= 1) refillErrarrLei(formulaDb().db(), list, nullptr);
+    if (tabs >= 1) refillErrarrLei(formulaDb().db(), ranked.tabs.back().list, nullptr);
     TabStrip1->setCurrentIndex(0);
     m_stack->setCurrentIndex(0);
     for (size_t i = 0; i < tabs; ++i)

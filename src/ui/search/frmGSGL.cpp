@@ -88,9 +88,7 @@ void frmGSGL::listNewFinds(qsizetype listed) {
 
 void frmGSGL::buildControls() {
     const GameProfile& p = m_session.profile();
-    const int positions = p.positions;
-    // A game without plays chooses among its kinds' options alone.
-    const int options = m_search.hasPlays() ? positions : m_search.kindCount();
+    const int options = p.kindOptions();
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
@@ -124,7 +122,7 @@ void frmGSGL::buildControls() {
     opTDG[0]->setChecked(true);
     Option2[0]->setChecked(true);
     kindRow->addWidget(playBox, 1);
-    playBox->setVisible(m_search.hasPlays());
+    playBox->setVisible(p.hasPlays());
     kindRow->addWidget(killBox, 1);
     left->addLayout(kindRow);
 
@@ -270,27 +268,34 @@ void frmGSGL::buildControls() {
     Text5.assign(size_t(kinds + 1), nullptr);
     Label4.assign(size_t(kinds + 1), nullptr);
     Label5.assign(size_t(kinds + 1), nullptr);
-    for (int play = 0; play < (m_search.hasPlays() ? 2 : 1); ++play) {
+    // A quota row per kind, in its play's frame; a number without a kind
+    // keeps a hidden row.
+    std::vector<QGridLayout*> playGrids;
+    for (int play = 0; play < (p.hasPlays() ? 2 : 1); ++play) {
         auto* frame = new QGroupBox(p.playCaptions.value(play), planBox);
-        auto* grid = new QGridLayout(frame);
-        for (int k = 1; k <= options; ++k) {
-            const int kind = m_search.kindNumber(k, play == 0);
-            Label4[size_t(kind)] =
-                named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
-            Text5[size_t(kind)] = named(new QLineEdit(frame), indexed("Text5", kind));
-            Text5[size_t(kind)]->setMaximumWidth(60);
-            Text5[size_t(kind)]->installEventFilter(this);
-            Label5[size_t(kind)] = named(new QLabel(frame), indexed("Label5", kind));
-            Label5[size_t(kind)]->setMinimumWidth(40);
+        playGrids.push_back(new QGridLayout(frame));
+        quotaRow->addWidget(frame);
+    }
+    for (int kind = 1; kind <= kinds; ++kind) {
+        const KindSpec* spec = m_search.kindSpec(kind);
+        QGridLayout* grid = spec && size_t(spec->play) < playGrids.size() ? playGrids[size_t(spec->play)] : nullptr;
+        QWidget* frame = grid ? grid->parentWidget() : planBox;
+        const int k = spec ? spec->option : 0;
+        Label4[size_t(kind)] = named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
+        Text5[size_t(kind)] = named(new QLineEdit(frame), indexed("Text5", kind));
+        Text5[size_t(kind)]->setMaximumWidth(60);
+        Text5[size_t(kind)]->installEventFilter(this);
+        Label5[size_t(kind)] = named(new QLabel(frame), indexed("Label5", kind));
+        Label5[size_t(kind)]->setMinimumWidth(40);
+        if (grid) {
             grid->addWidget(Label4[size_t(kind)], k, 0);
             grid->addWidget(Text5[size_t(kind)], k, 1);
             grid->addWidget(Label5[size_t(kind)], k, 2);
-            if (m_search.isAbsentKind(kind))
-                for (QWidget* w : std::initializer_list<QWidget*>{Label4[size_t(kind)], Text5[size_t(kind)],
-                                                                  Label5[size_t(kind)]})
-                    w->setVisible(false);
+        } else {
+            for (QWidget* w : {static_cast<QWidget*>(Label4[size_t(kind)]), static_cast<QWidget*>(Text5[size_t(kind)]),
+                               static_cast<QWidget*>(Label5[size_t(kind)])})
+                w->setVisible(false);
         }
-        quotaRow->addWidget(frame);
     }
     planLayout->addLayout(quotaRow);
     auto* quotaButtons = new QHBoxLayout;
@@ -308,7 +313,7 @@ void frmGSGL::buildControls() {
                          QStringLiteral("chkAutApd(0)"));
     chkAutApd[1] = named(new QCheckBox(QStringLiteral("搜索完毕公式自动更新到数据库"), planBox),
                          QStringLiteral("chkAutApd(1)"));
-    const bool adding = p.searchForm.opensInAddMode;
+    const bool adding = p.searchForm.opensOn == QuotaMeaning::Add;
     Option4[adding ? 1 : 0]->setChecked(true);
     chkAutApd[adding ? 1 : 0]->setChecked(true);
     planLayout->addWidget(chkAutApd[0]);
@@ -410,9 +415,7 @@ void frmGSGL::currentKindFromOptions() {
 
 void frmGSGL::setPlay() {
     const GameProfile& p = m_session.profile();
-    const int k = chosenOption();
     const bool direct = opTDG[0]->isChecked();
-    m_kind.kindPosition = direct ? k : k + p.positions;
     m_kind.playWord = p.playCaptions.value(direct ? 0 : 1);
     m_kind.directPlay = direct;
     if (!p.searchForm.keepsOwnPlay) m_session.setDirectPlay(direct);
@@ -475,7 +478,7 @@ void frmGSGL::HScroll1Change() {
 
 void frmGSGL::Option4Click() {
     m_keepMode = Option4[0]->isChecked();
-    if (m_session.profile().searchForm.quotaMeaningTicksEndAction) {
+    if (m_session.profile().searchForm.endActions == EndActions::FollowMeaning) {
         chkAutApd[0]->setChecked(m_keepMode);
         chkAutApd[1]->setChecked(!m_keepMode);
     }
@@ -493,9 +496,7 @@ void frmGSGL::Text5LostFocus() {
 }
 
 void frmGSGL::showLabel6() {
-    const bool addStored = chkAutApd[0]->isChecked() || m_session.profile().searchForm.totalAlwaysAddsStored;
-    const qint64 total = m_search.quotaTotalValue() + (addStored ? m_search.storedTotal() : 0);
-    Label6->setText(QString::number(total));
+    Label6->setText(QString::number(m_search.shownPlanTotal(chkAutApd[0]->isChecked())));
 }
 
 void frmGSGL::chkAutApdMouseUp(int index) {
@@ -563,9 +564,13 @@ void frmGSGL::storeFound(bool replace, bool agreed) {
         dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("追加公式"));
         return;
     }
-    if (manual && last && last->pos >= 1 && last->pos < int(optXing.size())) {
-        optXing[size_t(last->pos)]->setChecked(true);
-        opTDG[last->tag.endsWith(QLatin1Char('G')) ? 1 : 0]->setChecked(true);
+    // A manual run's last find chooses its kind's options.
+    if (manual && last && last->kind >= 0) {
+        const KindSpec& kind = m_session.profile().kinds[size_t(last->kind)];
+        if (kind.option >= 1 && kind.option < int(optXing.size())) {
+            optXing[size_t(kind.option)]->setChecked(true);
+            opTDG[kind.play == 0 ? 0 : 1]->setChecked(true);
+        }
     }
     {
         const BusyPointer busy;
@@ -627,12 +632,10 @@ void frmGSGL::paintSchemeLabels() {
 
 // Chooses a kind's options; their handlers load its bounds and term count.
 void frmGSGL::showKind(int kind) {
-    const int p = m_session.profile().positions;
-    const bool direct = !m_search.hasPlays() || kind <= p;
-    const int option = direct ? kind : kind - p;
-    if (option < 1 || option >= int(optXing.size())) return;
-    optXing[size_t(option)]->setChecked(true);
-    opTDG[direct ? 0 : 1]->setChecked(true);
+    const KindSpec* spec = m_search.kindSpec(kind);
+    if (!spec || spec->option < 1 || spec->option >= int(optXing.size())) return;
+    optXing[size_t(spec->option)]->setChecked(true);
+    opTDG[spec->play == 0 ? 0 : 1]->setChecked(true);
 }
 
 void frmGSGL::Timer2Tick() {
@@ -712,7 +715,6 @@ void frmGSGL::Command12Click() {
     stopEngines();
     const BusyPointer busy;
     m_kind.searchKill = Option2[0]->isChecked();
-    const int p = m_session.profile().positions;
     QElapsedTimer shown;
     shown.start();
     int shownKind = 0;
@@ -721,27 +723,27 @@ void frmGSGL::Command12Click() {
         if (kind == shownKind && shown.elapsed() < 100) return;
         shown.restart();
         shownKind = kind;
-        const bool direct = kind <= p;
+        const KindSpec& spec = *m_search.kindSpec(kind);
+        QRadioButton* option = optXing[size_t(spec.option)];
+        QRadioButton* play = opTDG[spec.play == 0 ? 0 : 1];
         {
-            const QSignalBlocker blockOption(optXing[size_t(direct ? kind : kind - p)]);
-            const QSignalBlocker blockPlay(opTDG[direct ? 0 : 1]);
-            optXing[size_t(direct ? kind : kind - p)]->setChecked(true);
-            opTDG[direct ? 0 : 1]->setChecked(true);
+            const QSignalBlocker blockOption(option);
+            const QSignalBlocker blockPlay(play);
+            option->setChecked(true);
+            play->setChecked(true);
         }
         showMeasures();
-        for (QWidget* w : std::initializer_list<QWidget*>{optXing[size_t(direct ? kind : kind - p)], opTDG[0],
-                                                          opTDG[1], Text3})
+        for (QWidget* w : std::initializer_list<QWidget*>{option, opTDG[0], opTDG[1], Text3})
             w->repaint();
     };
     m_search.tuneAllKinds(m_session.store(), m_kind.searchKill, candidateForm(), Text7->text(),
                           m_session.historyByIssue(), m_session.verifyOptions(), progress);
     showMeasures();
     // The window ends on the last kind tuned, with what was stored for it.
-    const int last = m_search.tuneOrder().back();
-    const int option = last <= p ? last : last - p;
-    optXing[size_t(option)]->setChecked(true);
-    opTDG[last <= p ? 0 : 1]->setChecked(true);
-    optXingClick(option);
+    const KindSpec& last = *m_search.kindSpec(m_search.tuneOrder().back());
+    optXing[size_t(last.option)]->setChecked(true);
+    opTDG[last.play == 0 ? 0 : 1]->setChecked(true);
+    optXingClick(last.option);
     opTDGClick();
     dlg::MsgBox(QStringLiteral("所有公式类的最优参数设置已检索完毕并保存为搜索默认值。"), dlg::Buttons::OK,
                 dlg::Icon::Information, QStringLiteral("更新参数默认设置"));

@@ -99,7 +99,7 @@ TEST_P(CalculateWindow, RankingShowsTheChosenFormulasVote) {
         EXPECT_TRUE(r->detailButton()->isVisible());
         EXPECT_EQ(votesOf(w.session().voteTallies().at(w.session().kind().position).err),
                   (std::map<int, int>{{*killed, 1}}));
-    } else if (game().singleVotesAtPosition && !w.session().kind().direct) {
+    } else if (game().procedures.votes.secondPlay == SecondPlayVotes::AtKindPosition && !w.session().kind().direct) {
         // The second play counts into the kind's position: one tab of it.
         frmErrarrLei* r = rankingByPosition();
         ASSERT_NE(r, nullptr);
@@ -371,7 +371,7 @@ TEST_P(frmMain_zone_results, GridSortColoursTheCalculatedValues) {
         {"varnel", 1}, {"hurvat", 2}, {"oskeln", 2}, {"redmira", 3}, {"glimon", 5}};
     const int kind = kinds.at(GetParam());
     seedDraws(QStringLiteral("2016001"), 3);
-    const QString table = game().kindTable(kind, game().startDirect);
+    const QString table = game().kindTable(kind, game().startPlay == 0);
     for (const char* f : {"1", "2", "3"})
         seedFormula(table, true, QString::fromLatin1(f));
     frmMain& w = openWindow();

@@ -523,7 +523,7 @@ TEST_F(PastResultsTest, EveryDigitGame) {
         SCOPED_TRACE(p->id.toStdString());
         useGame(*p);
         seedDraws(QStringLiteral("2016001"), 5);
-        seedFormula(p->kindTable(p->startPosition, p->startDirect), true, QStringLiteral("L1A+L2A"));
+        seedFormula(p->kindTable(p->startPosition, p->startPlay == 0), true, QStringLiteral("L1A+L2A"));
         openWindow();
         voteList(dlg::Answer::OK);
         ASSERT_NE(list(), nullptr);

@@ -58,19 +58,19 @@ TEST_P(StartupWindow, StartsWithoutSettingsOnTheDefaults) {
     QRadioButton* position = radio(QStringLiteral("optXing(%1)").arg(game().startPosition));
     EXPECT_TRUE(position->isChecked());
     QString caption = position->text();
-    if (!game().playCaptions.isEmpty()) {
-        QRadioButton* play = radio(QStringLiteral("opTDG(%1)").arg(game().startDirect ? 0 : 1));
+    if (game().hasPlays()) {
+        QRadioButton* play = radio(QStringLiteral("opTDG(%1)").arg(game().startPlay));
         EXPECT_TRUE(play->isChecked());
         caption += play->text();
     }
-    EXPECT_EQ(w.session().kind().table, game().kindTable(game().startPosition, game().startDirect));
+    EXPECT_EQ(w.session().kind().table, game().kindTable(game().startPosition, game().startPlay == 0));
     EXPECT_EQ(w.session().kind().caption, caption);
-    EXPECT_EQ(w.session().kind().direct, game().startDirect);
+    EXPECT_EQ(w.session().kind().direct, game().startPlay == 0);
     EXPECT_TRUE(w.session().killMode());
     if (game().procedures.entry.hasDateBox) {
         EXPECT_EQ(edit("Text4")->text(), writeDateBox(QDate::currentDate(), game()));
     }
-    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), game().hasLotteryKind ? QStringLiteral("53") : QString());
+    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), !game().subGames.empty() ? QStringLiteral("53") : QString());
     // Empty grids: the header rows only, no issue proposed beyond the game's first.
     EXPECT_EQ(historyGrid()->rows(), 1);
     EXPECT_EQ(historyGrid()->cols(), game().positions + 1);

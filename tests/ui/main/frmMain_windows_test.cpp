@@ -12,6 +12,7 @@
 #include "formulas/formulaStore.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/screenFit.h"
+#include "results/ranking.h"
 #include "ui/results/frmErrarr.h"
 #include "ui/results/frmErrarrLei.h"
 
@@ -122,7 +123,7 @@ using EveryWindow = PerProgram<WindowsOnScreen>;
 TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1366, 768));
     seedDraws(QStringLiteral("2016001"), 60);
-    const QString table = game().kindTable(game().startPosition, game().startDirect);
+    const QString table = game().kindTable(game().startPosition, game().startPlay == 0);
     for (int i = 0; i < 20; ++i)
         seedFormula(table, true, QStringLiteral("L1A*%1+L2A*%2").arg(i + 1).arg(i % 3));
     frmMain& w = openWindow();
@@ -179,7 +180,7 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
         click(control<QRadioButton>(QStringLiteral("optXing(%1)").arg(k)));
         click(control<QRadioButton>(QStringLiteral("opTDG(1)")));
         calculate();
-        if (!game().singleVotesAtPosition) expected << QStringLiteral("frmErrarr");
+        if (!rankingShowOf(game(), false).byPosition) expected << QStringLiteral("frmErrarr");
         break;
     }
 

@@ -73,7 +73,6 @@ TEST_F(search_window, KindControlsFollowEachOther) {
     EXPECT_TRUE(radio("opTDG(1)")->isEnabled());
     choose("opTDG(1)");
     EXPECT_EQ(w.kindState().searchKind, 9);
-    EXPECT_EQ(w.kindState().kindPosition, 9);
     EXPECT_EQ(w.kindState().playWord, "组选");
     EXPECT_EQ(boxes(0, 9)[0], "86");
     w.HScroll1->setValue(12);

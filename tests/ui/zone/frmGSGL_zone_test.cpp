@@ -149,8 +149,7 @@ TEST_F(zone_search_runs, ManualSearchFollowsZoneAndModeAndStoresEach) {
     ASSERT_TRUE(waitWhile([&] { return w.Timer1.isActive(); }));
     ASSERT_EQ(search().foundCount(), 6);
     const FoundFormula back = search().found().back();
-    EXPECT_EQ(back.pos, 2);
-    EXPECT_EQ(back.table, "Gongshi2");
+    EXPECT_EQ(back.table(game()), "Gongshi2");
     EXPECT_FALSE(back.kill);
     EXPECT_TRUE(back.text.startsWith("[后区生]"));
 
@@ -182,8 +181,8 @@ TEST_F(zone_search_runs, SchemeAddModeQuotasAndEndAction) {
     ASSERT_TRUE(waitWhile([&] { return w.Timer2.isActive(); }));
     EXPECT_EQ(search().testedCount() - testedBefore, 150) << "zone 2 skipped without a candidate";
     ASSERT_EQ(search().foundCount(), 150);
-    EXPECT_EQ(search().found()[99].pos, 1);
-    EXPECT_EQ(search().found()[100].pos, 3);
+    EXPECT_EQ(search().found()[99].table(game()), "Gongshi1");
+    EXPECT_EQ(search().found()[100].table(game()), "Gongshi3");
     EXPECT_TRUE(search().found()[100].text.startsWith("[前后区杀]"));
     for (int zone = 1; zone <= 3; ++zone)
         EXPECT_TRUE(w.Label4[size_t(zone)]->styleSheet().contains("#0000ff")) << zone;
@@ -223,7 +222,7 @@ TEST_F(zone_search_runs, SchemeKeepModeCountsTheStoredFormulas) {
     EXPECT_EQ(w.Text1[15]->text(), "50");
     EXPECT_EQ(search().foundCount(), 50);
     EXPECT_EQ(search().testedCount() - tested, 50);
-    EXPECT_EQ(search().found().front().pos, 2);
+    EXPECT_EQ(search().found().front().table(game()), "Gongshi2");
 }
 
 TEST_F(zone_search_runs, OskelnTotalAddsTheStoredFormulasEitherWay) {

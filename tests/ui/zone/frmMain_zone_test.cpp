@@ -3,6 +3,7 @@
 // with the issue-range item reads differently from one without.
 #include "support/ui_MainWindowFixture.h"
 
+#include "app/sharedState.h"
 #include "games/registry.h"
 #include "platform/settings.h"
 #include "platform/widgets/flexGrid.h"
@@ -151,7 +152,7 @@ TEST_F(zone_startup, StoredLookBackItems) {
         EXPECT_EQ(w.session().settings().lookbackChoice, c.choice);
         EXPECT_EQ(w.session().settings().lookbackPeriods, c.periods);
         EXPECT_TRUE(ticked(QStringLiteral("mnuQs(%1)").arg(c.choice).toLatin1().constData()));
-        EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("mnuQs(10)")) != nullptr, c.p->hasIssueRange);
+        EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("mnuQs(10)")) != nullptr, c.p->lookbackItems > kIssueRangeChoice);
     }
 }
 
