@@ -66,6 +66,43 @@ TEST(FormulaText, BothFormsKindsAndUnrecognisedTexts) {
     }
 }
 
+// Where a typed formula or a file line goes, from what its text names and
+// the current kind: words read together (Tarvik), apart (Glimon: a typed text
+// completes its kind from the window's choice, a file line must name it), and
+// a zone game's typed entry, which stays on the window's kind.
+TEST(FormulaText, KindTableOfTypedAndFileFormulas) {
+    const struct {
+        const char* game;
+        FormulaSource source;
+        const char* text;
+        const char* table; // "": unrecognised or no kind of the game
+    } cases[] = {
+        {"tarvik", FormulaSource::Typed, "[第六位组选杀]第一位码", "Gongshi2G"},
+        {"tarvik", FormulaSource::Typed, "[第七位组选杀]第一位码", "Gongshi4G"},
+        {"tarvik", FormulaSource::File, "[第七位组选杀]第一位码", "Gongshi4D"},
+        {"tarvik", FormulaSource::Typed, "第一位码+和数", ""},
+        {"glimon", FormulaSource::Typed, "[第二组选杀]第一码", "Gongshi2G"},
+        {"glimon", FormulaSource::Typed, "[第一组选杀]第一码", ""},
+        {"glimon", FormulaSource::Typed, "第一码=下期杀 第二直选", "Gongshi2D"},
+        {"glimon", FormulaSource::Typed, "[第六直选杀]第一码+3", "Gongshi4D"},
+        {"glimon", FormulaSource::File, "[第三]第一码", ""},
+        {"glimon", FormulaSource::File, "[第二组选杀]第一码", "Gongshi2G"},
+        {"varnel", FormulaSource::Typed, "[后区杀]前一码", "Gongshi1"},
+        {"varnel", FormulaSource::File, "[后区杀]前一码", "Gongshi2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.game) + (c.source == FormulaSource::Typed ? " typed " : " file ") + c.text);
+        const GameProfile& p = game(c.game);
+        // The window shows option 4 with the group play where the game has it.
+        const KindSpec* current = p.kindOf(4, false) ? p.kindOf(4, false) : p.kindOf(1, true);
+        const CurrentKind choice{current->option, current->play == 0,
+                                 c.source == FormulaSource::File && p.hasPlays() ? p.kindTable(4, true)
+                                                                                 : current->table};
+        const ParsedFormula f = ParseFormulaText(p, QString::fromUtf8(c.text), c.source);
+        EXPECT_EQ(formulaKindTable(p, f, c.source, choice), QString::fromLatin1(c.table));
+    }
+}
+
 TEST(FormulaText, KindComesAsPositionOptionAndPlay) {
     const ParsedFormula f = ParseFormulaText(tarvikProfile(), QStringLiteral("第二位码=下期生第五位组选"));
     ASSERT_TRUE(f.ok);
