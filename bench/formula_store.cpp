@@ -54,7 +54,7 @@ void BM_StoreFound(benchmark::State& state) {
     bench::ProgramFolder folder(p, {});
     std::vector<FoundFormula> found;
     for (const FormulaRecord& r : candidates())
-        found.push_back({r.gongshi, r.gongshiCN, 1, QStringLiteral("1D"), kTable, true});
+        found.push_back({r.gongshi, r.gongshiCN, p.kindIndex(kTable), true});
     for (auto _ : state) {
         const FoundStoreResult r = storeFoundFormulas(folder.db(), p, found, true);
         if (!r.ok) {
