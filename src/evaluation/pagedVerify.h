@@ -31,6 +31,10 @@ enum class CalcValueRule {
     ChosenOnly // a chosen formula's value; the others keep theirs
 };
 
+// The rule a game's verifications keep the 计算值 by: Engine, or ChosenOnly
+// where an unchosen formula keeps the value it had.
+CalcValueRule calcValueRuleOf(const GameProfile& profile);
+
 struct EvaluationOptions {
     // Running numbers of the formulas verified; the others are passed over.
     int firstFormula = 1;

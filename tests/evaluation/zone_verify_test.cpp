@@ -238,6 +238,8 @@ TEST(zone_verify, UnchosenFormulaKeepsItsCalcValue) {
         verifyTable(p, c.history, cache, kill, c.table, true, optionsOf(p, 0, true), state);
         EXPECT_EQ(state.calcValue(c.table, true, 1), QLatin1String(c.value));
         EXPECT_TRUE(state.stats(c.table, true, 1)) << "still verified";
+        verifyPage(p, c.history, cache, kill, c.table, true, optionsOf(p, 0, true), 1, {}, state);
+        EXPECT_EQ(state.calcValue(c.table, true, 1), QLatin1String(c.value)) << "the page run alike";
     }
 }
 
