@@ -92,8 +92,9 @@ struct ResultDisplay {
     bool showInCurrent = false; // ResultColumn "Canshu"
 };
 
-// Yansuan's run: every formula, the statistics and 计算值 as the engine keeps
-// them (the 计算值 of the mode's other formulas are cleared), and with the
+// Yansuan's run: every formula, the statistics and 计算值 by the game's rule
+// (calcValueRuleOf: the mode's other 计算值 are cleared, or an unchosen
+// formula keeps the value it had), and with the
 // display formula n's result column at P + n; on `threads` threads (0: one
 // per core).
 EvaluationRun verifyAll(const GameProfile& profile, const History& history, FormulaCache& cache,
