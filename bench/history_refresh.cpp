@@ -80,7 +80,7 @@ void BM_TypedDraw(benchmark::State& state, Profile game) {
             break;
         }
         std::vector<int> prev = history.lastDraw();
-        const std::vector<int> values = computeDrawColumns(p, numbers, prev, issue, {2030, 1, 2});
+        const std::vector<int> values = p.procedures.deriveDraw(p, numbers, prev, issue, {2030, 1, 2}, std::nullopt);
         QString error;
         if (!appendDraws(db, p, {StoredDraw{issue, values}}, &error)) {
             state.SkipWithError(qPrintable(error));

@@ -66,7 +66,8 @@ inline std::vector<StoredDraw> randomDraws(const GameProfile& p, int count, std:
                 numbers[size_t(i - 1)] = number[size_t(i - 1)](rng);
             while (takenInRun(numbers, i));
         draws.push_back(
-            {issue, computeDrawColumns(p, numbers, prev, issue, {date.year(), date.month(), date.day()})});
+            {issue, p.procedures.deriveDraw(p, numbers, prev, issue, {date.year(), date.month(), date.day()},
+                                            std::nullopt)});
         date = date.addDays(1);
     }
     return draws;
