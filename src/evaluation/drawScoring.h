@@ -13,6 +13,7 @@
 // remainder: it equals no drawn number) and of no prediction at all.
 inline constexpr int kNoNumber = 62;
 inline constexpr int kNoPrediction = 63;
+static_assert(kNoNumber >= kMaxNumbers, "a number of a range would read as no number");
 // Flips a mask into the kill rule's: a hit on every number not drawn and on a
 // number outside the range, never without a prediction.
 inline constexpr std::uint64_t kKillFlip = ~(std::uint64_t(1) << kNoPrediction);

@@ -24,6 +24,8 @@ QStringList GameProfile::historyColumns() const {
 
 std::optional<int> mapValue(const NumberRange& range, double value) {
     // rint rounds half to even; NaN fails both comparisons.
+    if (!range.isSet())
+        return std::nullopt;
     const double r = std::rint(value);
     if (!(r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max())))
         return std::nullopt;

@@ -26,21 +26,32 @@ struct DigitLetters {
 };
 
 // The numbers a position or ball of a draw can hold: digits 0..9, balls 1..N.
+// A range no profile named holds no number (validate() refuses it), so a
+// forgotten range never passes for digits.
 struct NumberRange {
     int low = 0;
-    int high = 9;
+    int high = -1;
 
-    int count() const { return high - low + 1; }
+    bool isSet() const { return high >= low; }
+    int count() const { return isSet() ? high - low + 1 : 0; }
     bool contains(int n) const { return n >= low && n <= high; }
     bool operator==(const NumberRange&) const = default;
 };
+
+// The digits 0..9 of the digit games.
+inline constexpr NumberRange kDigits{0, 9};
+
+// The most numbers a range may hold: the drawn numbers of a draw are one
+// 64-bit mask, whose two highest bits mark a prediction that names no number
+// and no prediction at all.
+inline constexpr int kMaxNumbers = 62;
 
 // The number a formula's value names in `range`: the value rounded half to
 // even, then ((r - low) Mod count) + low with the dividend's sign, as Mod
 // does. For digits that is r Mod 10, for balls ((r - 1) Mod N) + 1. The
 // result may lie outside the range (a negative remainder, a ball 0): it then
-// names no number of the range. nullopt for an empty value (NaN) or one
-// beyond 32 bits.
+// names no number of the range. nullopt for an empty value (NaN), one
+// beyond 32 bits, or an unset range.
 std::optional<int> mapValue(const NumberRange& range, double value);
 
 // A group of positions (or balls) of the next draw that a kind tests, with
@@ -253,7 +264,7 @@ struct GameProfile {
     // The position a direct kind of option k tests (1..P); 0 for none.
     int positionOfKind(int k) const;
     // The numbers position p (1..P) of a draw holds: the range of the first
-    // tested set that holds it; digits when none does.
+    // tested set that holds it; unset when none does.
     NumberRange rangeOfPosition(int p) const;
     // Options of the kind choice: the highest option of any kind.
     int kindOptions() const;

@@ -40,5 +40,4 @@ void applyZoneFormulaText(GameProfile& p, const std::vector<BallWord>& before,
     form.typedEntryFollowsKind = false;
     form.gridFileNamesKind = false;
     p.procedures.wordTable = zoneWordTable(p, before, after);
-    p.procedures.formulaUpdateFile = p.settingsApp + QStringLiteral(".txt");
 }

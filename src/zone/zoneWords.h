@@ -26,6 +26,6 @@ std::vector<BallWord> twoZoneBallWords();
 // The formula text form of the zone games: bracket "]" sought at 5, 6, 7
 // (else 8) in typed texts and at 4, 5, 6 (else 7) in files, the kind named
 // by a two-character class word, and the typed entry filing under the zone
-// chosen; sets the word table and the formula update file too.
+// chosen; sets the word table too.
 void applyZoneFormulaText(GameProfile& profile, const std::vector<BallWord>& before,
                           const std::vector<BallWord>& after);

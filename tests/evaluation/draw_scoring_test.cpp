@@ -1,11 +1,14 @@
 // The two scoring paths, one draw at a time and four at a time, give the same
 // flags for digits and for ranges that need every bit of a 64-bit mask, in
-// both modes and for every way a further set joins.
+// both modes and for every way a further set joins, and both map a value as
+// mapValue does.
 #include "evaluation/drawScoring.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -84,6 +87,48 @@ TEST(DrawScoring, ScalarAndVectorPathsAgree) {
                         ASSERT_EQ(char(vectorBits[size_t(d - first) / 64] >> ((d - first) % 64) & 1), want[size_t(d)])
                             << "draw " << d << " from " << first;
                 }
+            }
+        }
+    }
+}
+
+// The mapping's three forms agree over values at its edges: mapValue, the
+// bit one draw at a time, and the bit four draws at a time on every vector
+// unit this processor has. The bit is n - low for a number n of the range,
+// kNoNumber for a result outside it, kNoPrediction where mapValue has none.
+TEST(DrawScoring, EveryPathMapsAsMapValue) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> values = {
+        0,    9,     10,    27,    35,    36,    62,    63,   71,  -1,           -10,           -13,
+        -34,  0.5,   1.5,   2.5,   -0.5,  -1.5,  -2.5,  12.5, 35.5, std::nan(""), inf,           -inf,
+        2147483647.0,  2147483647.4,  2147483647.5,  2147483648.0,  4e9,  1e300,
+        -2147483648.0, -2147483648.5, -2147483649.0, -4e9, -1e300};
+    for (const NumberRange range : {kDigits, NumberRange{1, 15}, NumberRange{1, 35}, NumberRange{1, 62}}) {
+        SCOPED_TRACE(range.high);
+        auto expected = [&](double v) {
+            const std::optional<int> n = mapValue(range, v);
+            return !n ? kNoPrediction : range.contains(*n) ? *n - range.low : kNoNumber;
+        };
+        for (const double v : values)
+            EXPECT_EQ(predictionBit(v, range), expected(v)) << v;
+        // Draw d scores the value before it: a mask holding just the expected
+        // bit must hit, one holding every other bit must miss.
+        const int draws = int(values.size()) + 1;
+        std::vector<std::uint64_t> only(size_t(draws), 0), others(size_t(draws), 0);
+        for (int d = 1; d < draws; ++d) {
+            only[size_t(d)] = std::uint64_t(1) << expected(values[size_t(d - 1)]);
+            others[size_t(d)] = ~only[size_t(d)];
+        }
+        for (const VectorUnit unit : {VectorUnit::None, VectorUnit::Sse2, VectorUnit::Avx2}) {
+            if (!isAvailable(unit)) continue;
+            SCOPED_TRACE(int(unit));
+            std::vector<char> hit(size_t(draws), 0), miss(size_t(draws), 1);
+            scoreDrawsOn(unit, values.data(), 0, only.data(), range, 0, ScoreJoin::Assign, hit.data(), 1, draws - 1);
+            scoreDrawsOn(unit, values.data(), 0, others.data(), range, 0, ScoreJoin::Assign, miss.data(), 1,
+                         draws - 1);
+            for (int d = 1; d < draws; ++d) {
+                EXPECT_EQ(hit[size_t(d)], 1) << values[size_t(d - 1)];
+                EXPECT_EQ(miss[size_t(d)], 0) << values[size_t(d - 1)];
             }
         }
     }

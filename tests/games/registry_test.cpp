@@ -3,6 +3,7 @@
 // calls in place of asking which game it is.
 #include "games/registry.h"
 #include "history/derive.h"
+#include "model/profileValidation.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         const GameProfile* p = profileByName(name);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->id, name);
+        EXPECT_EQ(validate(*p).join(QLatin1Char('\n')).toStdString(), "");
         const GameProcedures& g = p->procedures;
         ASSERT_NE(g.deriveDraw, nullptr);
         std::vector<int> prev(size_t(p->positions), 0);

@@ -15,7 +15,7 @@ const GameProfile& brenokProfile() {
         p.positionNames = {"万位", "千位", "百位", "十位", "个位"};
         p.optionCaptions = {"个位", "十位", "百位", "千位", "万位"};
         p.playCaptions = {"直选", "组选"};
-        buildDigitKinds(p);
+        buildDigitKinds(p, kDigits, OptionOrder::FromLast);
         p.rankingTabCaptions = {"个位", "十位", "百位", "千位", "万位"};
         p.settingsApp = QStringLiteral("RUZOR");
         p.defaultUpdateYears = 3;

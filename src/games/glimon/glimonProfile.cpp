@@ -153,7 +153,7 @@ const GameProfile& glimonProfile() {
         form.fileBracket = {{4, 5, 6}, 7};
         form.kindWords = KindWords::Apart;
         form.nextDrawKindLead = u'第';
-        g.formulaUpdateFile = p.settingsApp + QStringLiteral(".txt");
+        g.formulaUpdateFile = QStringLiteral("15V5ER.txt");
         g.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
     }();

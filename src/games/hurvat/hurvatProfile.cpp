@@ -19,6 +19,7 @@ const GameProfile& hurvatProfile() {
         const Zone blue{7, 7, 16};
         buildZoneKinds(p, {red}, {blue}, {red, blue});
         p.settingsApp = QStringLiteral("ZEVUD");
+        p.procedures.formulaUpdateFile = QStringLiteral("ZEVUD.txt");
         applyZoneDefaults(p);
         setZoneSearchBounds(
             p,

@@ -41,7 +41,7 @@ const GameProfile& kosmarProfile() {
         p.positionNames = {"百位", "十位", "个位"};
         p.optionCaptions = {"个位", "十位", "百位"};
         p.playCaptions = {"单选", "通选"};
-        buildDigitKinds(p);
+        buildDigitKinds(p, kDigits, OptionOrder::FromLast);
         p.rankingTabCaptions = {"个位", "十位", "百位"};
         p.rankingTabWidthCols = 4;
         p.settingsApp = QStringLiteral("3REV");

@@ -10,6 +10,7 @@ const GameProfile& oskelnProfile() {
         p.captionName = QStringLiteral("福建31选7");
         p.textName = QStringLiteral("福建体彩31选7");
         p.settingsApp = QStringLiteral("VA31D7OV");
+        p.procedures.formulaUpdateFile = QStringLiteral("VA31D7OV.txt");
         fillTemaGame(p, 31);
         p.searchForm.opensOn = QuotaMeaning::Add;
         p.searchForm.endActions = EndActions::Apart;

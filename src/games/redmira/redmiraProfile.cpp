@@ -10,6 +10,7 @@ const GameProfile& redmiraProfile() {
         p.captionName = QStringLiteral("七乐彩");
         p.textName = QStringLiteral("七乐彩");
         p.settingsApp = QStringLiteral("ZEZIZ");
+        p.procedures.formulaUpdateFile = QStringLiteral("ZEZIZ.txt");
         fillTemaGame(p, 30);
         // Varnel's chart, eight balls a row.
         p.procedures.online = OnlineSource{2006, QStringLiteral("L8O"),

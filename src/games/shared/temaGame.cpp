@@ -9,8 +9,7 @@
 
 namespace {
 
-// The formula text form and word table; the update file follows the
-// settings name, so that is set first.
+// The formula text form and word table.
 void setTemaFormulaText(GameProfile& p) {
     // "码" last: the whole-draw words of the seven balls hold it.
     applyZoneFormulaText(p,

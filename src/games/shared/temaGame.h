@@ -4,6 +4,5 @@
 #include "model/gameProfile.h"
 
 // Fills the balls, zones, kinds, catalogue, entry and formula text form of a
-// seven-plus-special game whose numbers run 1..top; its settings name must
-// be set first (the formula update file follows it).
+// seven-plus-special game whose numbers run 1..top.
 void fillTemaGame(GameProfile& profile, int top);

@@ -34,6 +34,7 @@ const GameProfile& varnelProfile() {
         const Zone back{6, 7, 12};
         buildZoneKinds(p, {front}, {back}, {front, back});
         p.settingsApp = QStringLiteral("VIZIV");
+        p.procedures.formulaUpdateFile = QStringLiteral("VIZIV.txt");
         applyZoneDefaults(p);
         setZoneSearchBounds(
             p,

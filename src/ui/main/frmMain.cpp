@@ -1,6 +1,7 @@
 #include "ui/main/frmMain.h"
 
 #include "app/programFolder.h"
+#include "model/profileValidation.h"
 #include "evaluation/expression.h"
 #include "evaluation/runDisplay.h"
 #include "evaluation/verify.h"
@@ -66,6 +67,13 @@ int frmMain::run(const GameProfile& profile, int argc, char** argv) {
 }
 
 std::unique_ptr<frmMain> frmMain::start(const GameProfile& profile, const QString& folder) {
+    // A profile the shared code cannot serve soundly never touches the folder.
+    if (const QStringList faults = validate(profile); !faults.isEmpty()) {
+        const QString text = QStringLiteral("程序的游戏定义有误，无法启动：\n%1").arg(faults.join(QLatin1Char('\n')));
+        qCritical("%s", qPrintable(text));
+        dlg::MsgBox(text, dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
+        return nullptr;
+    }
     QString message;
     std::unique_ptr<FileLock> lock = holdProgramFolder(folder, profile, &message);
     std::unique_ptr<FormulaDb> formulaDb = lock ? FormulaDb::open(folder, profile, &message) : nullptr;

@@ -1,0 +1,62 @@
+#include "model/profileValidation.h"
+
+#include "model/gameProfile.h"
+
+#include <QSet>
+
+namespace {
+
+void checkRange(QStringList& faults, const QString& what, const NumberRange& range) {
+    if (!range.isSet())
+        faults << QStringLiteral("%1: no number range").arg(what);
+    else if (range.count() > kMaxNumbers)
+        faults << QStringLiteral("%1: %2 numbers (%3..%4), more than %5")
+                      .arg(what)
+                      .arg(range.count())
+                      .arg(range.low)
+                      .arg(range.high)
+                      .arg(kMaxNumbers);
+}
+
+} // namespace
+
+QStringList validate(const GameProfile& profile) {
+    QStringList faults;
+    if (profile.positions < 1)
+        faults << QStringLiteral("no positions");
+    if (profile.kinds.empty())
+        faults << QStringLiteral("no kinds");
+    QSet<QString> tables;
+    QSet<int> tested;
+    for (const KindSpec& kind : profile.kinds) {
+        const QString name = QStringLiteral("kind %1").arg(kind.table.isEmpty() ? kind.caption : kind.table);
+        if (kind.table.isEmpty())
+            faults << QStringLiteral("%1: no formula table").arg(name);
+        else if (tables.contains(kind.table))
+            faults << QStringLiteral("%1: table listed twice").arg(name);
+        tables.insert(kind.table);
+        if (kind.tested.empty())
+            faults << QStringLiteral("%1: tests no position").arg(name);
+        for (const TestedSet& set : kind.tested) {
+            if (set.positions.empty())
+                faults << QStringLiteral("%1: a tested set without positions").arg(name);
+            for (const int p : set.positions) {
+                if (p < 1 || p > profile.positions)
+                    faults << QStringLiteral("%1: tests position %2, the game has %3").arg(name).arg(p).arg(
+                        profile.positions);
+                tested.insert(p);
+            }
+            checkRange(faults, name + QStringLiteral(" tested set"), set.range);
+        }
+        checkRange(faults, name + QStringLiteral(" votes"), kind.voteRange);
+    }
+    for (int p = 1; p <= profile.positions; ++p)
+        if (!tested.contains(p))
+            faults << QStringLiteral("position %1: no kind tests it, so its numbers have no range").arg(p);
+    for (const QString& table : profile.exportKindOrder)
+        if (!tables.contains(table))
+            faults << QStringLiteral("export order: %1 is no kind's table").arg(table);
+    if (!profile.procedures.deriveDraw)
+        faults << QStringLiteral("no draw derivation");
+    return faults;
+}

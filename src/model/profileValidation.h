@@ -1,0 +1,16 @@
+// The game model's own check: a profile the shared code could not serve
+// soundly is refused before anything runs on it, with every fault named.
+#pragma once
+
+#include <QStringList>
+
+struct GameProfile;
+
+// The faults of `profile`, one message each; empty when it is sound. Refused:
+// a range unset or of more than kMaxNumbers numbers (kinds' tested sets and
+// vote ranges), a kind without a table or tested set, a table two kinds
+// share, a tested position the game lacks, a position no kind tests (its
+// numbers would have no range), a formula table of the export order that is
+// no kind's, and a procedure every game needs left unset (the draw
+// derivation).
+QStringList validate(const GameProfile& profile);

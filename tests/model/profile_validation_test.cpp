@@ -1,0 +1,58 @@
+// validate(profile) against one fault at a time: each bad profile of the
+// table, made from a sound game, is refused with the fault named; the sound
+// games themselves pass (tests/games/registry_test.cpp).
+#include "games/registry.h"
+#include "model/profileValidation.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct BadProfile {
+    const char* name;
+    const char* game; // the sound game it is made from
+    std::function<void(GameProfile&)> spoil;
+    const char* fault; // a word of the message that names it
+};
+
+const BadProfile kBadProfiles[] = {
+    {"ball range over the mask", "varnel", [](GameProfile& p) { p.kinds[0].tested[0].range = {1, 63}; }, "more than 62"},
+    {"vote range over the mask", "glimon", [](GameProfile& p) { p.kinds[0].voteRange = {0, 99}; }, "more than 62"},
+    {"tested range unset", "tarvik", [](GameProfile& p) { p.kinds[2].tested[0].range = NumberRange{}; }, "no number range"},
+    {"vote range unset", "hurvat", [](GameProfile& p) { p.kinds.back().voteRange = NumberRange{}; }, "no number range"},
+    {"table listed twice", "kosmar", [](GameProfile& p) { p.kinds[1].table = p.kinds[0].table; }, "listed twice"},
+    {"kind without a table", "brenok", [](GameProfile& p) { p.kinds[0].table.clear(); }, "no formula table"},
+    {"position past the last", "oskeln",
+     [](GameProfile& p) { p.kinds[0].tested[0].positions.push_back(p.positions + 1); }, "the game has 8"},
+    {"position 0", "tarvik", [](GameProfile& p) { p.kinds[0].tested[0].positions = {0}; }, "tests position 0"},
+    {"kind testing nothing", "redmira", [](GameProfile& p) { p.kinds[0].tested.clear(); }, "tests no position"},
+    {"position no kind tests", "glimon", [](GameProfile& p) { ++p.positions; }, "position 6: no kind tests it"},
+    {"no kinds", "tarvik", [](GameProfile& p) { p.kinds.clear(); }, "no kinds"},
+    {"export order names no kind", "varnel", [](GameProfile& p) { p.exportKindOrder << "Gongshi9Z"; }, "Gongshi9Z"},
+    {"no draw derivation", "hurvat", [](GameProfile& p) { p.procedures.deriveDraw = nullptr; }, "no draw derivation"},
+};
+
+TEST(profile_validation, RefusesEachBadProfile) {
+    for (const BadProfile& bad : kBadProfiles) {
+        SCOPED_TRACE(bad.name);
+        const GameProfile* sound = profileByName(QString::fromLatin1(bad.game));
+        ASSERT_NE(sound, nullptr);
+        GameProfile p = *sound;
+        bad.spoil(p);
+        const QStringList faults = validate(p);
+        ASSERT_FALSE(faults.isEmpty());
+        EXPECT_TRUE(faults.join(QLatin1Char('\n')).contains(QString::fromUtf8(bad.fault)))
+            << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(profile_validation, SixtyTwoNumbersStillFit) {
+    GameProfile p = *profileByName(QStringLiteral("varnel"));
+    p.kinds[0].tested[0].range = {1, 62};
+    p.kinds[0].voteRange = {1, 62};
+    EXPECT_TRUE(validate(p).isEmpty()) << validate(p).join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
