@@ -331,11 +331,11 @@ std::vector<int> SearchSession::tuneOrder() const {
 }
 
 SearchKindState SearchSession::kindState(int kind, bool kill, int termCount) const {
-    const KindSpec* spec = kindSpec(kind);
+    const KindSpec* row = kindSpec(kind);
     SearchKindState k;
     k.searchKind = kind;
-    k.kindCaption = m_profile.optionCaptions.value((spec ? spec->option : kind) - 1);
-    k.playWord = m_profile.playCaptions.value(spec ? spec->play : 0);
+    k.kindCaption = m_profile.optionCaptions.value((row ? row->option : kind) - 1);
+    k.playWord = m_profile.playCaptions.value(row ? row->play : 0);
     k.searchKill = kill;
     k.termCount = termCount;
     return k;

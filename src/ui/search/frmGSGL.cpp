@@ -277,10 +277,10 @@ void frmGSGL::buildControls() {
         quotaRow->addWidget(frame);
     }
     for (int kind = 1; kind <= kinds; ++kind) {
-        const KindSpec* spec = m_search.kindSpec(kind);
-        QGridLayout* grid = spec && size_t(spec->play) < playGrids.size() ? playGrids[size_t(spec->play)] : nullptr;
+        const KindSpec* row = m_search.kindSpec(kind);
+        QGridLayout* grid = row && size_t(row->play) < playGrids.size() ? playGrids[size_t(row->play)] : nullptr;
         QWidget* frame = grid ? grid->parentWidget() : planBox;
-        const int k = spec ? spec->option : 0;
+        const int k = row ? row->option : 0;
         Label4[size_t(kind)] = named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
         Text5[size_t(kind)] = named(new QLineEdit(frame), indexed("Text5", kind));
         Text5[size_t(kind)]->setMaximumWidth(60);
@@ -632,10 +632,10 @@ void frmGSGL::paintSchemeLabels() {
 
 // Chooses a kind's options; their handlers load its bounds and term count.
 void frmGSGL::showKind(int kind) {
-    const KindSpec* spec = m_search.kindSpec(kind);
-    if (!spec || spec->option < 1 || spec->option >= int(optXing.size())) return;
-    optXing[size_t(spec->option)]->setChecked(true);
-    opTDG[spec->play == 0 ? 0 : 1]->setChecked(true);
+    const KindSpec* row = m_search.kindSpec(kind);
+    if (!row || row->option < 1 || row->option >= int(optXing.size())) return;
+    optXing[size_t(row->option)]->setChecked(true);
+    opTDG[row->play == 0 ? 0 : 1]->setChecked(true);
 }
 
 void frmGSGL::Timer2Tick() {
@@ -723,9 +723,9 @@ void frmGSGL::Command12Click() {
         if (kind == shownKind && shown.elapsed() < 100) return;
         shown.restart();
         shownKind = kind;
-        const KindSpec& spec = *m_search.kindSpec(kind);
-        QRadioButton* option = optXing[size_t(spec.option)];
-        QRadioButton* play = opTDG[spec.play == 0 ? 0 : 1];
+        const KindSpec& row = *m_search.kindSpec(kind);
+        QRadioButton* option = optXing[size_t(row.option)];
+        QRadioButton* play = opTDG[row.play == 0 ? 0 : 1];
         {
             const QSignalBlocker blockOption(option);
             const QSignalBlocker blockPlay(play);
