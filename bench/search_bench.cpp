@@ -3,8 +3,9 @@
 // each case first checked against a plain loop that works the first 1,000
 // candidates out draw by draw in doubles (any difference in the rate or the
 // runs fails the benchmark), then run for a second in time-boxed batches.
-// Each case prints its rate beside its target, the longest batch (at most one
-// batch in a hundred longer than its box and a candidate), and the evaluation limit: the verifier alone
+// Each case prints its rate beside its target, the longest batch and how many
+// batches overran their box by more than two candidates (at most one in a
+// hundred, rounded up), and the evaluation limit: the verifier alone
 // on the same candidates' programs, per candidate and as a rate.
 //
 //   Tarvik       第五位组选, the stored bounds (nothing kept)
@@ -247,14 +248,16 @@ int engineCase(const EngineCase& e) {
     const auto allowed = limit.budget + std::chrono::duration_cast<Clock::duration>(
                                             std::chrono::duration<double>(2.0 / std::max(rate, 1.0)));
     // A batch the system preempted overruns its box through no fault of its
-    // own: one in a hundred may.
+    // own: one in a hundred may, rounded up, as a second holds fewer than a
+    // hundred batches and one preemption must not fail the run.
     const auto overruns = std::count_if(batches.begin(), batches.end(), [&](auto b) { return b > allowed; });
-    const bool ok = rate >= e.target && overruns * 100 <= qint64(batches.size());
+    const bool ok = rate >= e.target && overruns <= (qint64(batches.size()) + 99) / 100;
     std::printf("%s: %.0f candidates/s (target >= %.0f) %s; %.0f/s of CPU time, %.0f%% kept, longest batch "
-                "%.2f ms; evaluation limit %.2f us/candidate (%.0f/s)\n",
+                "%.2f ms, %lld of %zu batches over %.3f ms; evaluation limit %.2f us/candidate (%.0f/s)\n",
                 e.name, rate, e.target, ok ? "ok" : "MISSED", double(tested) / std::max(cpuSeconds, 1e-9),
                 100.0 * double(kept) / double(std::max<qint64>(tested, 1)),
-                std::chrono::duration<double, std::milli>(longest).count(), perCandidate * 1e6,
+                std::chrono::duration<double, std::milli>(longest).count(), static_cast<long long>(overruns),
+                batches.size(), std::chrono::duration<double, std::milli>(allowed).count(), perCandidate * 1e6,
                 1.0 / perCandidate);
     std::fflush(stdout);
     return ok ? 0 : 1;

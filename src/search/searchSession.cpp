@@ -27,6 +27,33 @@ int highestSearchNumber(const GameProfile& profile) {
     return n;
 }
 
+// A batch's time box. It opens when the batch is called, so the batch's own
+// setup counts against it, and a further candidate starts only when the
+// longest one of the batch so far would still end inside it: a batch that
+// tested the clock only after each candidate would overrun by its last one.
+// A candidate that took more than a sixteenth of the box was interrupted by
+// the system, not slow: it does not set the forecast.
+class BatchClock {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit BatchClock(std::chrono::nanoseconds budget)
+        : m_last(Clock::now()), m_deadline(m_last + budget), m_cap(budget / 16) {}
+
+    // After a candidate: whether the next one fits in the box.
+    bool roomForAnother() {
+        const Clock::time_point now = Clock::now();
+        m_longest = std::max(m_longest, std::min<Clock::duration>(now - m_last, m_cap));
+        m_last = now;
+        return now + m_longest < m_deadline;
+    }
+
+private:
+    Clock::time_point m_last;
+    Clock::time_point m_deadline;
+    Clock::duration m_cap;
+    Clock::duration m_longest{};
+};
+
 } // namespace
 
 SearchSession::SearchSession(const GameProfile& profile)
@@ -227,9 +254,9 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
 BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, const History& history,
                                           const VerifyOptions& options, const BatchLimit& limit) {
     BatchResult result;
+    BatchClock clock(limit.budget);
     Batch batch(m_profile, kindIndex(controls.kind.searchKind), controls, history, options);
     batch.bounds = parseBounds(m_boundText);
-    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
     const double stopAt = vb::val(controls.stopCount);
     while (true) {
         testCandidate(batch, &result.listFull);
@@ -239,7 +266,7 @@ BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, con
             break;
         }
         if (limit.candidates > 0 && result.tested >= limit.candidates) break;
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (!clock.roomForAnother()) break;
     }
     if (m_lastCandidate.text.isEmpty())
         writeCandidateTexts(m_profile, controls.kind, controls.form, m_lastCandidate);
@@ -285,12 +312,12 @@ void SearchSession::tuningSample(Batch& batch, bool first) {
 TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, const History& history,
                                               const VerifyOptions& options, const BatchLimit& limit) {
     TuneBatchResult result;
+    BatchClock clock(limit.budget);
     ManualRunControls manual;
     manual.kind = controls.kind;
     manual.form = controls.form;
     Batch batch(m_profile, kindIndex(controls.kind.searchKind), manual, history, options);
     const double samples = vb::val(controls.sampleCount);
-    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
     while (true) {
         if (!(samples > double(m_testedCount))) {
             result.finished = true;
@@ -299,7 +326,7 @@ TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, cons
         tuningSample(batch, m_testedCount == 0);
         ++result.tested;
         if (limit.candidates > 0 && result.tested >= limit.candidates) break;
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (!clock.roomForAnother()) break;
     }
     return result;
 }
@@ -432,7 +459,7 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
                                                 const BatchLimit& limit) {
     SchemeBatchResult result;
     if (!m_schemeActive) return result;
-    const auto deadline = std::chrono::steady_clock::now() + limit.budget;
+    BatchClock clock(limit.budget);
     ManualRunControls manual;
     manual.form = controls.form;
     std::optional<Batch> batch;
@@ -471,7 +498,7 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
         if (result.listFull) break;
         if (m_schemeFound >= vb::val(result.target) && (result.ended = finishSchemeKind())) break;
         if (limit.candidates > 0 && result.tested >= limit.candidates) break;
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (!clock.roomForAnother()) break;
     }
     if (batch && m_lastCandidate.text.isEmpty())
         writeCandidateTexts(m_profile, manual.kind, controls.form, m_lastCandidate);
