@@ -10,11 +10,14 @@
 //
 //   Tarvik       第五位组选, the stored bounds (nothing kept)
 //   ZoneVarnelBoth, ZoneOskelnSevenAndSpecial
-//                the combined zone, random constant, bounds that keep nothing
-//   Glimon       its first kind, random constant, bounds that keep nothing
+//                the combined zone, random constant, the stored bounds
+//   Glimon       its first kind, random constant, the stored bounds
 //   KeepHalf     Tarvik's case with a lower bound on the rate at the median of
 //                the first 1,000 candidates: about half are kept, and a find
 //                costs its texts and its place in the list
+// Under the stored bounds most candidates fail on their newest draws, which
+// the search works out first; KeepHalf bounds the rate alone, so every one of
+// its candidates is worked out whole.
 // Targets: 130,000 candidates a second, 80,000 for KeepHalf, on one core.
 //
 // TuneAllKinds: the tuning of all 13 Tarvik kinds over the same draws, 1,000
@@ -177,12 +180,7 @@ int engineCase(const EngineCase& e) {
     ManualRunControls controls;
     controls.kind = engine.kindState(e.kind, true, 8);
     controls.form.randomConstant = e.randomConstant;
-    std::array<QString, 10> boxes;
-    if (e.digitReference)
-        boxes = engine.boundBoxes(e.kind, true);
-    else
-        boxes.fill(QStringLiteral("101"));
-    engine.startManualRun(boxes);
+    engine.startManualRun(engine.boundBoxes(e.kind, true));
     const TestedSets sets = testedColumns(p, h, engine.kindTable(e.kind));
     std::vector<int> digitColumns;
     for (const TestedColumns& set : sets)

@@ -206,3 +206,43 @@ bool passesBounds(const CandidateMeasures& m, const ParsedBounds& bounds) {
 bool passesBounds(const CandidateMeasures& m, const BoundTexts& bounds) {
     return passesBounds(m, parseBounds(bounds));
 }
+
+namespace {
+
+// One word of success flags: the newest draws cost little beside the window.
+constexpr int kTailDraws = 64;
+
+enum Measure { Rate, MaxMiss, MaxHit, LastMiss, LastHit };
+
+} // namespace
+
+TailCheck tailCheck(const ParsedBounds& bounds, const VerifyWindow& window) {
+    TailCheck check;
+    check.bounds = bounds;
+    if (window.size() <= kTailDraws) return check;
+    const auto& low = bounds.low;
+    const auto& high = bounds.high;
+    bool unreadable = false;
+    for (bool readable : bounds.readable)
+        unreadable = unreadable || !readable;
+    const bool breakable = unreadable || low[LastHit] > 0 || low[LastMiss] > 0 || high[LastHit] < kTailDraws ||
+                           high[LastMiss] < kTailDraws || high[MaxMiss] < kTailDraws ||
+                           high[MaxHit] < kTailDraws;
+    if (breakable) check.window = {window.last - kTailDraws + 1, window.last};
+    return check;
+}
+
+bool tailMayPass(const TailCheck& check, const CandidateMeasures& tail) {
+    const ParsedBounds& b = check.bounds;
+    if (!tail.compiled) return false;
+    for (bool readable : b.readable)
+        if (!readable) return false;
+    const int draws = check.window.size();
+    // A last run as long as the tail may reach further back: only its upper
+    // bound can be broken.
+    const auto lastRunMayPass = [&](int run, Measure m) {
+        return run < draws ? b.low[m] <= run && run <= b.high[m] : draws <= b.high[m];
+    };
+    return lastRunMayPass(tail.lastHitRun, LastHit) && lastRunMayPass(tail.lastMissRun, LastMiss) &&
+           tail.maxMissRun <= b.high[MaxMiss] && tail.maxHitRun <= b.high[MaxHit];
+}

@@ -129,3 +129,20 @@ struct ParsedBounds {
 };
 ParsedBounds parseBounds(const BoundTexts& bounds);
 bool passesBounds(const CandidateMeasures& m, const ParsedBounds& bounds);
+
+// The newest draws first: their runs bound the runs of the whole window (a
+// run within them is a run of the window, and where they are not all hits,
+// or all misses, the window's last run of that kind is theirs), so a candidate
+// whose newest draws break a bound on the runs fails the keep test whatever
+// the older draws give, and need not be worked out further.
+struct TailCheck {
+    VerifyWindow window; // the newest draws of the search's window; empty: no check
+    ParsedBounds bounds;
+
+    bool active() const { return window.size() > 0; }
+};
+// The check for a run over `window`: inactive when the window is no longer
+// than the newest draws or no bound on the runs can be broken by them.
+TailCheck tailCheck(const ParsedBounds& bounds, const VerifyWindow& window);
+// Whether the measures of the check's draws leave the candidate a chance.
+bool tailMayPass(const TailCheck& check, const CandidateMeasures& tail);

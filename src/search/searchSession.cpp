@@ -220,6 +220,7 @@ struct SearchSession::Batch {
     Verifier verifier;
     ParsedBounds bounds;
     VerifyWindow window;
+    TailCheck tail;
     CandidateSource source;
 
     Batch(const GameProfile& profile, int kindIndex, const ManualRunControls& c, const History& h,
@@ -234,8 +235,15 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
     m_lastCandidate = drawCandidate(batch.source, kind.termCount, m_random);
     ++m_testedCount;
     const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
+    if (batch.tail.active()) {
+        m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
+                                           batch.tail.window);
+        m_lastMeasuresPartial = true;
+        if (!tailMayPass(batch.tail, m_lastMeasures)) return;
+    }
     m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
                                        batch.window);
+    m_lastMeasuresPartial = false;
     if (!passesBounds(m_lastMeasures, batch.bounds)) return;
     if (foundCount() >= kMaxFound) {
         *listFull = true;
@@ -251,12 +259,23 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
     m_list << f.text;
 }
 
+void SearchSession::completeLastCandidate(Batch& batch) {
+    const SearchKindState& kind = batch.controls.kind;
+    if (m_lastMeasuresPartial) {
+        m_lastMeasuresPartial = false;
+        m_lastMeasures = evaluateCandidate(batch.verifier, candidateProgram(batch.columns, m_lastCandidate),
+                                           batch.tested, kind.searchKill, batch.options, batch.window);
+    }
+    if (m_lastCandidate.text.isEmpty()) writeCandidateTexts(m_profile, kind, batch.controls.form, m_lastCandidate);
+}
+
 BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, const History& history,
                                           const VerifyOptions& options, const BatchLimit& limit) {
     BatchResult result;
     BatchClock clock(limit.budget);
     Batch batch(m_profile, kindIndex(controls.kind.searchKind), controls, history, options);
     batch.bounds = parseBounds(m_boundText);
+    batch.tail = tailCheck(batch.bounds, batch.window);
     const double stopAt = vb::val(controls.stopCount);
     while (true) {
         testCandidate(batch, &result.listFull);
@@ -268,8 +287,7 @@ BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, con
         if (limit.candidates > 0 && result.tested >= limit.candidates) break;
         if (!clock.roomForAnother()) break;
     }
-    if (m_lastCandidate.text.isEmpty())
-        writeCandidateTexts(m_profile, controls.kind, controls.form, m_lastCandidate);
+    completeLastCandidate(batch);
     return result;
 }
 
@@ -306,6 +324,7 @@ void SearchSession::tuningSample(Batch& batch, bool first) {
     const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
     m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
                                        batch.window);
+    m_lastMeasuresPartial = false;
     m_tuned.take(m_lastMeasures, first);
 }
 
@@ -490,6 +509,7 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
             m_boundText = boundTextsOf(boundBoxes(k, controls.kill));
             batch.emplace(m_profile, kindIndex(k), manual, history, options);
             batch->bounds = parseBounds(m_boundText);
+            batch->tail = tailCheck(batch->bounds, batch->window);
         }
         const int before = foundCount();
         testCandidate(*batch, &result.listFull);
@@ -500,8 +520,7 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
         if (limit.candidates > 0 && result.tested >= limit.candidates) break;
         if (!clock.roomForAnother()) break;
     }
-    if (batch && m_lastCandidate.text.isEmpty())
-        writeCandidateTexts(m_profile, manual.kind, controls.form, m_lastCandidate);
+    if (batch) completeLastCandidate(*batch);
     return result;
 }
 

@@ -255,6 +255,9 @@ private:
     struct Batch;
     // One candidate: generation, evaluation, keep test, recording.
     void testCandidate(Batch& batch, bool* listFull);
+    // The last candidate's measures over the whole window, where its newest
+    // draws alone rejected it, and its texts: what the window shows of it.
+    void completeLastCandidate(Batch& batch);
     // One tuning sample: drawn, counted and evaluated; no texts, no keep test.
     void tuningSample(Batch& batch, bool first);
     // SchemeKind to the next kind; true when that ends the plan.
@@ -274,6 +277,7 @@ private:
     BoundTexts m_boundText;
     Candidate m_lastCandidate;
     CandidateMeasures m_lastMeasures;
+    bool m_lastMeasuresPartial = false; // of the newest draws only
     TunedValues m_tuned;
     bool m_schemeActive = false;
     int m_schemeKind = 1;

@@ -450,6 +450,50 @@ TEST(search_batch, StopCountCountsUnstoredFinds) {
     EXPECT_EQ(s.foundTexts().size(), s.foundCount());
 }
 
+// The newest draws of the window reject a candidate before the rest is worked
+// out; the finds must be those of a run that works out every candidate whole,
+// under bounds on every run the newest draws can break, and the window still
+// shows the last candidate's measures over the whole window.
+TEST(search_batch, NewestDrawsRejectOnlyWhatTheWholeWindowRejects) {
+    const GameProfile& p = tarvikProfile();
+    const History h = randomTestHistory(p, 400, 17);
+    const VerifyOptions options{0, false, true};
+    const Boxes cases[] = {
+        boxesOf({"0", "100", "0", "6", "0", "32768", "0", "0", "2", "32768"}),
+        boxesOf({"0", "100", "0", "32768", "0", "40", "0", "32768", "1", "3"}),
+        boxesOf({"0", "100", "0", "32768", "0", "32768", "1", "2", "0", "32768"}),
+        boxesOf({"0", "100", "4", "5", "0", "32768", "0", "32768", "0", "32768"}),
+    };
+    for (const Boxes& boxes : cases) {
+        SearchSession s(p, 77);
+        ManualRunControls c;
+        c.kind = kindState(s, 3, false, true, 3);
+        c.form.randomConstant = true;
+        s.startManualRun(boxes);
+        s.runManualBatch(c, h, options, {1500});
+
+        SearchRandom random(77);
+        Verifier verifier(h);
+        const QString table = s.kindTable(c.kind.searchKind);
+        std::vector<QString> expected;
+        CandidateMeasures last;
+        for (int i = 0; i < 1500; ++i) {
+            Candidate candidate = drawCandidate(p, c.kind.termCount, c.form, random);
+            last = evaluateCandidate(p, h, verifier, candidateProgram(p, h, candidate), table, true, options);
+            if (!passesBounds(last, boundTextsOf(boxes))) continue;
+            writeCandidateTexts(p, c.kind, c.form, candidate);
+            expected.push_back(candidate.code);
+        }
+        std::vector<QString> found;
+        for (const FoundFormula& f : s.found())
+            found.push_back(f.code);
+        EXPECT_EQ(found, expected) << boxes[3].toStdString() << " " << boxes[9].toStdString();
+        EXPECT_FALSE(expected.empty());
+        EXPECT_LT(expected.size(), 1500u);
+        EXPECT_EQ(s.lastMeasures(), last);
+    }
+}
+
 // --- export -----------------------------------------------------------------
 
 namespace {
