@@ -35,9 +35,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -142,11 +142,11 @@ Reference setsReference(const GameProfile& p, const History& h, const Candidate&
 struct EngineCase {
     const char* name;
     const GameProfile* game;
-    int kind;              // the search window's kind number
-    bool digitReference;   // checked against the Mod 10 loop, else by ranges
+    int kind;            // the search window's kind number
+    bool digitReference; // checked against the Mod 10 loop, else by ranges
     bool randomConstant;
-    bool keepHalf;         // the rate's lower bound at the median
-    double target;         // candidates a second
+    bool keepHalf; // the rate's lower bound at the median
+    double target; // candidates a second
 };
 
 // The verifier alone on the candidates' programs, in seconds per candidate.
@@ -255,8 +255,8 @@ int engineCase(const EngineCase& e) {
                 e.name, rate, e.target, ok ? "ok" : "MISSED", double(tested) / std::max(cpuSeconds, 1e-9),
                 100.0 * double(kept) / double(std::max<qint64>(tested, 1)),
                 std::chrono::duration<double, std::milli>(longest).count(), static_cast<long long>(overruns),
-                batches.size(), std::chrono::duration<double, std::milli>(allowed).count(), perCandidate * 1e6,
-                1.0 / perCandidate);
+                batches.size(), std::chrono::duration<double, std::milli>(allowed).count(),
+                perCandidate * 1e6, 1.0 / perCandidate);
     std::fflush(stdout);
     return ok ? 0 : 1;
 }

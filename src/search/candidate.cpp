@@ -44,20 +44,36 @@ Candidate drawCandidate(const GameProfile& profile, int termCount, const Candida
 
 void writeCandidateTexts(const GameProfile& profile, const SearchKindState& kind, const CandidateForm& form,
                          Candidate& c) {
-    c.code.clear();
-    c.text.clear();
-    if (form.bracketForm)
-        c.text = QLatin1Char('[') + kind.kindCaption + kind.playWord + kind.killWord() + QLatin1Char(']');
+    // Each text is sized once and written in place: a find's texts are a
+    // good part of its cost when a run keeps many candidates.
+    const QString constant = c.constant ? QString::number(*c.constant) : QString();
+    const QString killWord = kind.killWord();
+    const QString ending =
+        form.bracketForm ? QString() : QStringLiteral("=下期") + killWord + kind.kindCaption + kind.playWord;
+    qsizetype codeSize = constant.size();
+    qsizetype textSize =
+        constant.size() + ending.size() +
+        (form.bracketForm ? kind.kindCaption.size() + kind.playWord.size() + killWord.size() + 2 : 0);
     for (int j : c.terms) {
-        c.code += profile.paramCode.value(j) + QLatin1Char('+');
-        c.text += profile.paramName.value(j) + QLatin1Char('+');
+        codeSize += profile.paramCode.value(j).size() + 1;
+        textSize += profile.paramName.value(j).size() + 1;
     }
-    if (c.constant) {
-        c.code += QString::number(*c.constant);
-        c.text += QString::number(*c.constant);
+    c.code = QString();
+    c.text = QString();
+    c.code.reserve(codeSize);
+    c.text.reserve(textSize);
+    if (form.bracketForm)
+        c.text.append(QLatin1Char('['))
+            .append(kind.kindCaption)
+            .append(kind.playWord)
+            .append(killWord)
+            .append(QLatin1Char(']'));
+    for (int j : c.terms) {
+        c.code.append(profile.paramCode.value(j)).append(QLatin1Char('+'));
+        c.text.append(profile.paramName.value(j)).append(QLatin1Char('+'));
     }
-    if (!form.bracketForm)
-        c.text += QStringLiteral("=下期") + kind.killWord() + kind.kindCaption + kind.playWord;
+    c.code.append(constant);
+    c.text.append(constant).append(ending);
 }
 
 Candidate generateCandidate(const GameProfile& profile, const SearchKindState& kind,
@@ -225,9 +241,9 @@ TailCheck tailCheck(const ParsedBounds& bounds, const VerifyWindow& window) {
     bool unreadable = false;
     for (bool readable : bounds.readable)
         unreadable = unreadable || !readable;
-    const bool breakable = unreadable || low[LastHit] > 0 || low[LastMiss] > 0 || high[LastHit] < kTailDraws ||
-                           high[LastMiss] < kTailDraws || high[MaxMiss] < kTailDraws ||
-                           high[MaxHit] < kTailDraws;
+    const bool breakable = unreadable || low[LastHit] > 0 || low[LastMiss] > 0 ||
+                           high[LastHit] < kTailDraws || high[LastMiss] < kTailDraws ||
+                           high[MaxMiss] < kTailDraws || high[MaxHit] < kTailDraws;
     if (breakable) check.window = {window.last - kTailDraws + 1, window.last};
     return check;
 }

@@ -3,9 +3,9 @@
 // evaluation over the search's window, and the keep test against ten bounds.
 #pragma once
 
-#include "model/gameProfile.h"
 #include "evaluation/compiledFormula.h"
 #include "evaluation/verify.h"
+#include "model/gameProfile.h"
 
 #include <QString>
 #include <array>
@@ -51,8 +51,8 @@ std::optional<int> fixedConstant(const QString& text);
 struct CandidateSource {
     int paramCount = 0;
     bool randomConstant = false;
-    int constantSpan = 10;             // the random constant's count of values
-    std::optional<int> fixedConstant;  // fixedConstant() of the box
+    int constantSpan = 10;            // the random constant's count of values
+    std::optional<int> fixedConstant; // fixedConstant() of the box
 };
 CandidateSource candidateSource(const GameProfile& profile, const CandidateForm& form);
 

@@ -57,8 +57,8 @@ private:
 } // namespace
 
 SearchSession::SearchSession(const GameProfile& profile)
-    : m_profile(profile), m_kindCount(highestSearchNumber(profile)), m_killBounds(size_t(kindCount() + 1)), m_keepBounds(size_t(kindCount() + 1)),
-      m_storedCount(size_t(kindCount() + 1), 0) {
+    : m_profile(profile), m_kindCount(highestSearchNumber(profile)), m_killBounds(size_t(kindCount() + 1)),
+      m_keepBounds(size_t(kindCount() + 1)), m_storedCount(size_t(kindCount() + 1), 0) {
     for (int kind = 1; kind <= kindCount(); ++kind)
         if (const KindSpec* row = kindSpec(kind)) {
             m_killBounds[size_t(kind)] = row->searchKillBounds;
@@ -226,8 +226,8 @@ struct SearchSession::Batch {
     Batch(const GameProfile& profile, int kindIndex, const ManualRunControls& c, const History& h,
           const VerifyOptions& o)
         : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), kind(kindIndex),
-          tested(testedColumns(profile, h, profile.tableOfKind(kindIndex))), verifier(h), window(searchWindow(h, o)),
-          source(candidateSource(profile, c.form)) {}
+          tested(testedColumns(profile, h, profile.tableOfKind(kindIndex))), verifier(h),
+          window(searchWindow(h, o)), source(candidateSource(profile, c.form)) {}
 };
 
 void SearchSession::testCandidate(Batch& batch, bool* listFull) {
@@ -236,8 +236,8 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
     ++m_testedCount;
     const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
     if (batch.tail.active()) {
-        m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
-                                           batch.tail.window);
+        m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill,
+                                           batch.options, batch.tail.window);
         m_lastMeasuresPartial = true;
         if (!tailMayPass(batch.tail, m_lastMeasures)) return;
     }
@@ -266,7 +266,8 @@ void SearchSession::completeLastCandidate(Batch& batch) {
         m_lastMeasures = evaluateCandidate(batch.verifier, candidateProgram(batch.columns, m_lastCandidate),
                                            batch.tested, kind.searchKill, batch.options, batch.window);
     }
-    if (m_lastCandidate.text.isEmpty()) writeCandidateTexts(m_profile, kind, batch.controls.form, m_lastCandidate);
+    if (m_lastCandidate.text.isEmpty())
+        writeCandidateTexts(m_profile, kind, batch.controls.form, m_lastCandidate);
 }
 
 BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, const History& history,
@@ -372,7 +373,8 @@ std::vector<int> SearchSession::tuneOrder() const {
     }
     for (int play = 1; play >= 0; --play)
         for (int option = m_profile.kindOptions(); option >= 1; --option)
-            if (const KindSpec* kind = m_profile.kindOf(option, play == 0)) order.push_back(kind->searchNumber);
+            if (const KindSpec* kind = m_profile.kindOf(option, play == 0))
+                order.push_back(kind->searchNumber);
     return order;
 }
 
@@ -436,7 +438,7 @@ void SearchSession::modelDsip(db::Database& database, const std::vector<QString>
 }
 
 QStringList SearchSession::schemeTables(db::Database& database, const std::vector<QString>& quotas,
-                                       bool keepMode) const {
+                                        bool keepMode) const {
     const FormulaStore formulas(database, m_profile);
     QStringList tables;
     for (int kind = 1; kind <= kindCount(); ++kind) {

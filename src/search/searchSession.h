@@ -8,11 +8,11 @@
 // kind's settings section is its number plus the game's section offset.
 #pragma once
 
-#include "model/gameProfile.h"
 #include "formulas/formulaExport.h"
-#include "search/searchRandom.h"
+#include "model/gameProfile.h"
 #include "search/candidate.h"
 #include "search/foundStore.h"
+#include "search/searchRandom.h"
 
 #include <QString>
 #include <array>

@@ -1,11 +1,11 @@
 // The formula search's core: the bounds and quotas kept in the settings, the
 // candidates and their texts, their evaluation and keep test, the batches of
 // a manual run and the export of the formulas found.
-#include "evaluation/formulaCache.h"
-#include "formulas/formulaState.h"
 #include "evaluation/expression.h"
-#include "formulas/formulaStore.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/formulaImport.h"
+#include "formulas/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "platform/settings.h"
