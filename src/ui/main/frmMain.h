@@ -1,13 +1,15 @@
 // The main window of every program and its only entry point: the entry row
 // for a new draw, the choice of formula kind, the evaluation options, the
-// history grid and the formula grid. It owns the program's Session; its
-// handlers read their controls and call the session or the core, and its
-// grids follow the session's signals.
+// history grid and the formula grid. It owns the program's Session and the
+// panels that hold its controls (mainPanels.h); its handlers read those
+// controls and call the session or the core, and its grids follow the
+// session's signals.
 #pragma once
 
 #include "app/session.h"
 #include "formulas/formulaGrid.h"
 #include "history/historyGrid.h"
+#include "ui/main/mainPanels.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -20,19 +22,8 @@
 #include <vector>
 
 class FileLock;
-class FlexGrid;
 class frmGSGuolv;
 struct FormulaDeletion;
-class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QScrollBar;
-class QTabBar;
-class QRadioButton;
 class frmErrarr;
 class frmErrarrLei;
 class frmGsCsArr;
@@ -81,11 +72,8 @@ protected:
 
 private:
     void buildWindow();
-    QWidget* buildEntryRow();
-    QWidget* buildKindChoice();
-    QWidget* buildOptions();
-    QWidget* buildFormulaArea();
-    void buildHistoryMenu();
+    // Connects the panels' controls to the handlers.
+    void wirePanels();
     void startUp();
 
     void positionChosen(int k);
@@ -112,11 +100,8 @@ private:
     void tabClicked();
     void chooseKindOfTable(const QString& table);
     formulagrid::Context formulaGridContext() const;
-    QPushButton* addButton(QWidget* parent, const QString& name, const QString& caption);
 
     // Settings menu, evaluation options and documentation buttons
-    QWidget* buildCommandButtons();
-    void buildSetupMenu();
     void updateSetupChecks();
     void setupItemTriggered(const QString& name);
     void openDocumentation(const QString& key, const QString& what);
@@ -146,28 +131,13 @@ private:
     bool m_showChinese = true;       // ShowChinese
     std::vector<int> m_rowIdx;       // RowIdx: idx of formula grid row r at r - 1
 
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLineEdit* Text4 = nullptr;          // none when the entry has no date box
-    std::vector<QLineEdit*> txtIpt;      // 1..P, [0] unused
-    std::vector<QRadioButton*> optXing;  // 1..P, [0] unused
-    QRadioButton* opTDG[2] = {};
-    QRadioButton* Option2[2] = {};
-    QRadioButton* Option5[2] = {};
-    QRadioButton* Option6[2] = {};
-    QCheckBox* Check1 = nullptr;
-    FlexGrid* MSFlexGrid1 = nullptr;
-    FlexGrid* MSFlexGrid2 = nullptr;
-    QTabBar* TabStrip1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QMenu* mnuSetup = nullptr;
-    QHash<QString, QAction*> m_setupActions; // by item name
-    QMenu* mnuLsgl = nullptr;
-    QAction* mnuDcls = nullptr;
-    QAction* mnuDlAll = nullptr;
-    QAction* mnuDlzd = nullptr;
-    QAction* mnuEszhzd = nullptr;
+    // The window's controls, by what it shows.
+    EntryRow m_entry;
+    KindChoice m_kindChoice;
+    OptionsRow m_options;
+    HistoryPanel m_history;
+    CommandRows m_commands;
+    FormulaPanel m_formulas;
 
     // ---------------------------------------------------------------- online updates
 public:
@@ -181,7 +151,6 @@ public:
                  const std::function<bool(const QObject*)>& reachable = {});
 
 private:
-    QPushButton* buildOnlineButton(QWidget* parent);
     // Click of Command21.
     void onlineHistoryUpdate();
     // The web address stored under `key`, asked for with `prompt` when none
@@ -193,17 +162,13 @@ private:
     void offerNewAddress(const QString& message, const QString& title, const QString& key,
                          const QString& prompt);
 
-    QPushButton* Command21 = nullptr;
     bool m_busyOffThread = false; // a job runs off the window's thread
     int m_onlineYear = 0;
     std::chrono::milliseconds m_pageTimeLimit{30000};
 
     // Online formula update
-    QPushButton* buildFormulaUpdateButton(QWidget* parent);
     // Click of cmdGsgx.
     void onlineFormulaUpdate();
-
-    QPushButton* cmdGsgx = nullptr;
 
     // Formula files, selection and filter
 public:
@@ -212,7 +177,6 @@ public:
     int clickedIdx() const { return m_clickedIdx; }
 
 private:
-    QWidget* buildFormulaCommands(QWidget* parent);
     void importFormulaFile();                       // Command10
     void exportAllKinds();                          // Command11
     void exportGrid();                              // Command20
@@ -230,25 +194,9 @@ private:
 
     int m_clickedIdx = 0;
     frmGSGuolv* m_filterWindow = nullptr;
-    QPushButton* Command10 = nullptr;
-    QPushButton* Command11 = nullptr;
-    QPushButton* Command20 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command8 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command22 = nullptr;
-    QMenu* mnuMang = nullptr;
-    QAction* mnuExl = nullptr;
-    QAction* mnuCulate = nullptr;
-    QAction* mnuDelGS = nullptr;
-    QAction* mnuDelXzGS = nullptr;
-    QAction* mnuDelLst = nullptr;
-    QAction* mnuDelNXzGS = nullptr;
 
     // ---- Calculate: votes and ranking windows
 private:
-    QWidget* buildCalculateButtons();
     // Command23's Click: the dispatch to the eight vote procedures.
     void Command23Click();
     // frmGsCsArr shown modal; the close box unloads it.
@@ -260,7 +208,6 @@ private:
     QPointer<frmGsCsArr> m_frmGsCsArr;
     QPointer<frmErrarr> m_frmErrarr;
     QPointer<frmErrarrLei> m_frmErrarrLei;
-    QPushButton* Command23 = nullptr;
     // History-grid result columns, their pages, and the history exports
 public:
     // The paged verification of the page whose first formula is `first`.
@@ -269,17 +216,12 @@ public:
     const std::vector<int>& pageRuns() const { return m_pageRuns; }
 
 private:
-    QWidget* buildHistoryExportRow();
     void Check1Click();
     void HScroll1Change();
     void runPage(int first, const std::vector<FormulaRecord>& formulas);
     void cmdLsdcTxtClick();
     void cmdDcexlClick();
 
-    QScrollBar* HScroll1 = nullptr;
-    QPushButton* cmdLsdcTxt = nullptr;
-    QPushButton* cmdDcexl = nullptr;
-    QProgressBar* m_exportProgress = nullptr;
     int m_resultPage = 0; // first formula of the page shown; 0: the full run's columns
     std::vector<int> m_pageRuns;
 
@@ -290,7 +232,6 @@ public:
     const QString& stepFormulaCN() const { return m_stepFormulaCN; }
 
 private:
-    QWidget* buildPastResultsButton();
     void Command12Click();          // the per-issue vote list
     void formulaGridDblClick();     // MSFlexGrid2's DblClick: the sort
     void mnuCulateClick();          // the calculation steps of ClickedIdx
@@ -300,6 +241,4 @@ private:
     QPointer<frmLslb> m_frmLslb;
     QPointer<frmXhfw> m_frmXhfw;
     QPointer<frmGsbz> m_frmGsbz;
-    QPushButton* Command12 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
 };

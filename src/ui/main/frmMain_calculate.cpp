@@ -27,25 +27,15 @@ void placeOnOwner(QWidget* window, QWidget* owner) {
 
 } // namespace
 
-QWidget* frmMain::buildCalculateButtons() {
-    auto* box = new QWidget(this);
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Command23 = addButton(box, QStringLiteral("Command23"), QStringLiteral("计算公式(&C)"));
-    connect(Command23, &QPushButton::clicked, this, &frmMain::Command23Click);
-    layout->addWidget(Command23);
-    layout->addStretch(1);
-    return box;
-}
-
 void frmMain::Command23Click() {
     // The play is the one this window's kind was chosen with, whatever the
     // search window last set in DirectPlay.
-    const VoteProcedure procedure = voteProcedureOf(calculateIndex(
-        m_profile, m_session->kind().direct, Option6[1]->isChecked(), Option5[1]->isChecked()));
+    const VoteProcedure procedure =
+        voteProcedureOf(calculateIndex(m_profile, m_session->kind().direct, m_options.Option6[1]->isChecked(),
+                                       m_options.Option5[1]->isChecked()));
     if (isPastIssue(procedure)) {
         // A refused issue changes nothing, not even the grid.
-        const TargetDraw target = pastIssueTarget(m_session->historyByIssue(), Text3->text());
+        const TargetDraw target = pastIssueTarget(m_session->historyByIssue(), m_options.Text3->text());
         if (!target.ok) {
             dlg::MsgBox(target.message, dlg::Buttons::OK, dlg::Icon::Exclamation,
                         QStringLiteral("验证历史结果"));
@@ -64,12 +54,12 @@ void frmMain::Command23Click() {
     bool handOver = false;
     {
         const BusyPointer busy;
-        handOver = m_session->vote(procedure, Text3->text());
+        handOver = m_session->vote(procedure, m_options.Text3->text());
     }
     if (!handOver) return;
     const VoteRun& run = m_session->lastVoteRun();
     if (!chosen && !run.passes.empty() && run.passes.back().walk.size() >= size_t(formulagrid::kScrollRows))
-        MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+        m_formulas.MSFlexGrid2->setTopRow(m_formulas.MSFlexGrid2->rows() - 1);
     handOverVotes(isByPosition(procedure), chosen);
 }
 
@@ -80,7 +70,7 @@ void frmMain::showBestSettings() {
 }
 
 std::vector<QStringList> frmMain::detailedListRows() const {
-    return detailedRows(*MSFlexGrid2->gridModel(), m_session->kind().table, m_session->killMode(),
+    return detailedRows(*m_formulas.MSFlexGrid2->gridModel(), m_session->kind().table, m_session->killMode(),
                         m_session->countedFormulas(), m_profile.detailColumns);
 }
 

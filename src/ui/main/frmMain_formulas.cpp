@@ -26,66 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-const QString kChooseTip = QStringLiteral("执行公式列表中序号为蓝色的公式");
-
-} // namespace
-
-QWidget* frmMain::buildFormulaCommands(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](QPushButton*& member, const char* name, const QString& caption, int row, int col) {
-        member = new QPushButton(caption, box);
-        member->setObjectName(QString::fromLatin1(name));
-        layout->addWidget(member, row, col);
-        return member;
-    };
-    connect(button(Command10, "Command10", QStringLiteral("读取公式文本(N)"), 0, 0), &QPushButton::clicked,
-            this, &frmMain::importFormulaFile);
-    connect(button(Command11, "Command11", QStringLiteral("所有类公式中文导出"), 0, 1), &QPushButton::clicked,
-            this, &frmMain::exportAllKinds);
-    connect(button(Command20, "Command20", QStringLiteral("所选类公式中文导出"), 0, 2), &QPushButton::clicked,
-            this, &frmMain::exportGrid);
-    connect(button(Command7, "Command7", QStringLiteral("公式过滤设置"), 0, 3), &QPushButton::clicked, this,
-            &frmMain::showFormulaFilter);
-    connect(button(Command5, "Command5", QStringLiteral("反选所有公式"), 1, 0), &QPushButton::clicked, this,
-            &frmMain::invertChoice);
-    connect(button(Command8, "Command8", QStringLiteral("选中所有公式"), 1, 1), &QPushButton::clicked, this,
-            &frmMain::chooseAllFormulas);
-    connect(button(Command2, "Command2", QStringLiteral("清空所有公式"), 1, 2), &QPushButton::clicked, this,
-            &frmMain::clearAllFormulaTables);
-    connect(button(Command22, "Command22", QStringLiteral("公式搜索(&F)"), 1, 3), &QPushButton::clicked, this,
-            &frmMain::showSearch);
-    for (QPushButton* b : {Command5, Command8, Command2})
-        b->setToolTip(kChooseTip);
-
-    mnuMang = new QMenu(QStringLiteral("管理"), this);
-    mnuMang->setObjectName(QStringLiteral("mnuMang"));
-    auto item = [&](QAction*& member, const char* name, const QString& caption) {
-        member = mnuMang->addAction(caption);
-        member->setObjectName(QString::fromLatin1(name));
-        return member;
-    };
-    connect(item(mnuExl, "mnuExl", QStringLiteral("导出到EXCEL表格(&E)")), &QAction::triggered, this,
-            &frmMain::exportGridWorkbook);
-    connect(item(mnuCulate, "mnuCulate", QStringLiteral("查询该公式历史计算式(&U)")), &QAction::triggered, this,
-            &frmMain::mnuCulateClick);
-    connect(item(mnuDelGS, "mnuDelGS", QStringLiteral("删除该公式(&D)")), &QAction::triggered, this,
-            [this] { deleteClickedFormula(true); });
-    connect(item(mnuDelXzGS, "mnuDelXzGS", QStringLiteral("删除选中所有公式(&C)")), &QAction::triggered, this,
-            [this] { deleteFormulasByChoice(true); });
-    connect(item(mnuDelLst, "mnuDelLst", QStringLiteral("删除最后公式(&E)")), &QAction::triggered, this,
-            [this] { deleteClickedFormula(false); });
-    connect(item(mnuDelNXzGS, "mnuDelNXzGS", QStringLiteral("删除未选中公式(&X)")), &QAction::triggered, this,
-            [this] { deleteFormulasByChoice(false); });
-
-    connect(MSFlexGrid2, &FlexGrid::mouseUp, this, &frmMain::formulaGridMouseUp);
-    connect(MSFlexGrid2, &FlexGrid::cellDoubleClicked, this, [this](int, int) { formulaGridDblClick(); });
-    return box;
-}
-
 // ---------------------------------------------------------------- import
 
 void frmMain::importFormulaFile() {
@@ -101,13 +41,13 @@ void frmMain::importFormulaFile() {
         r = importFormulaText(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), *chosen, folder,
                               {s.kind().table, s.evalTable(), s.killMode()});
         if (r.ok) {
-            if (r.stored > 0) Text2->clear();
+            if (r.stored > 0) m_formulas.Text2->clear();
             // The kind shown never changed; the mode is the one the last
             // 下期-form line named. The refresh lists them, every formula chosen.
             takeKillMode(r.killMode);
-            MSFlexGrid1->hide();
+            m_history.MSFlexGrid1->hide();
             s.refreshAll();
-            MSFlexGrid1->show();
+            m_history.MSFlexGrid1->show();
         }
     }
     if (!r.ok) {
@@ -145,14 +85,15 @@ void frmMain::exportGrid() {
     if (!m_showChinese) tabClicked();
     QString words;
     for (int k = 1; k <= m_profile.kindOptions(); ++k)
-        if (optXing[size_t(k)]->isChecked()) {
-            words = optXing[size_t(k)]->text();
+        if (m_kindChoice.optXing[size_t(k)]->isChecked()) {
+            words = m_kindChoice.optXing[size_t(k)]->text();
             break;
         }
-    if (m_profile.hasPlays()) words += (opTDG[0]->isChecked() ? opTDG[0] : opTDG[1])->text();
-    words += (Option2[0]->isChecked() ? Option2[0] : Option2[1])->text();
+    if (m_profile.hasPlays())
+        words += (m_kindChoice.opTDG[0]->isChecked() ? m_kindChoice.opTDG[0] : m_kindChoice.opTDG[1])->text();
+    words += (m_options.Option2[0]->isChecked() ? m_options.Option2[0] : m_options.Option2[1])->text();
     const formulaexport::ExportResult r = formulaexport::exportGrid(
-        m_profile, *MSFlexGrid2->gridModel(), m_session->formulaDb().folder(), m_issueText, words);
+        m_profile, *m_formulas.MSFlexGrid2->gridModel(), m_session->formulaDb().folder(), m_issueText, words);
     finishExport(r.ok ? r.path : QString(), r.error);
 }
 
@@ -179,16 +120,16 @@ void frmMain::openExported(const QString& path) {
 
 void frmMain::exportGridWorkbook() {
     sheet::exportAndShow(sheet::workbookPath(m_session->formulaDb().folder(), QStringLiteral("gongshi")),
-                         formulaexport::formulaGridSheet(*MSFlexGrid2->gridModel()));
+                         formulaexport::formulaGridSheet(*m_formulas.MSFlexGrid2->gridModel()));
 }
 
 // ---------------------------------------------------------------- choice
 
 void frmMain::formulaGridMouseUp(Qt::MouseButton button, int row, int col) {
-    FlexGridModel& grid = *MSFlexGrid2->gridModel();
+    FlexGridModel& grid = *m_formulas.MSFlexGrid2->gridModel();
     if (button == Qt::RightButton) {
         m_clickedIdx = formulachoice::idxOfRow(grid, row);
-        mnuMang->popup(QCursor::pos());
+        m_formulas.mnuMang->popup(QCursor::pos());
     } else if (col == 1) {
         formulachoice::toggle(grid, m_session->formulaState(), m_session->kind().table, row);
     } else if (col == 4) {
@@ -197,18 +138,20 @@ void frmMain::formulaGridMouseUp(Qt::MouseButton button, int row, int col) {
 }
 
 void frmMain::invertChoice() {
-    formulachoice::invert(*MSFlexGrid2->gridModel(), m_session->formulaState(), m_session->kind().table);
+    formulachoice::invert(*m_formulas.MSFlexGrid2->gridModel(), m_session->formulaState(),
+                          m_session->kind().table);
 }
 
 void frmMain::chooseAllFormulas() {
-    MSFlexGrid2->hide();
-    formulachoice::chooseAll(*MSFlexGrid2->gridModel(), m_session->formulaState(), m_session->kind().table);
-    MSFlexGrid2->show();
+    m_formulas.MSFlexGrid2->hide();
+    formulachoice::chooseAll(*m_formulas.MSFlexGrid2->gridModel(), m_session->formulaState(),
+                             m_session->kind().table);
+    m_formulas.MSFlexGrid2->show();
 }
 
 void frmMain::showFormulaFilter() {
     if (!m_filterWindow) m_filterWindow = new frmGSGuolv(this);
-    m_filterWindow->showFor({MSFlexGrid2->gridModel(), &m_rowIdx, &m_session->formulaState(),
+    m_filterWindow->showFor({m_formulas.MSFlexGrid2->gridModel(), &m_rowIdx, &m_session->formulaState(),
                              m_session->kind().table, m_session->killMode()});
 }
 
@@ -224,8 +167,8 @@ void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
     }
     if (!CompactDb(QStringLiteral("删除公式")))
         return;
-    MSFlexGrid1->hide();
-    MSFlexGrid2->hide();
+    m_history.MSFlexGrid1->hide();
+    m_formulas.MSFlexGrid2->hide();
     if (keepChoice) {
         AddGongshiZhonglei();
         AddGongshiCsZhonglei();
@@ -233,8 +176,8 @@ void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
         AddGongshi();
     }
     m_session->refreshHistory();
-    MSFlexGrid1->show();
-    MSFlexGrid2->show();
+    m_history.MSFlexGrid1->show();
+    m_formulas.MSFlexGrid2->show();
 }
 
 void frmMain::deleteClickedFormula(bool choiceMoves) {

@@ -28,12 +28,12 @@ void frmMain::deleteNewestDraw() {
     reportFailure(r);
     {
         const BusyPointer busy;
-        MSFlexGrid1->hide();
+        m_history.MSFlexGrid1->hide();
         m_session->refreshHistory();
-        MSFlexGrid1->show();
+        m_history.MSFlexGrid1->show();
     }
     if (r.ok) followNewestDraw();
-    txtIpt[1]->setFocus(Qt::OtherFocusReason);
+    m_entry.txtIpt[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::deleteAllDraws() {
@@ -72,12 +72,12 @@ void frmMain::deleteLastDraws() {
     if (!answer || answer->isEmpty())
         return;
     const BusyPointer busy;
-    MSFlexGrid1->hide();
+    m_history.MSFlexGrid1->hide();
     const DeletionResult r = ::deleteLast(m_session->formulaDb().db(), *answer);
     reportFailure(r);
     if (r.ok)
         afterDeletionByAmount();
-    MSFlexGrid1->show();
+    m_history.MSFlexGrid1->show();
 }
 
 bool frmMain::CompactDb(const QString& title) {
@@ -103,7 +103,7 @@ void frmMain::afterDeletionByAmount() {
 }
 
 void frmMain::followNewestDraw() {
-    if (!Text4) return;
+    if (!m_entry.Text4) return;
     if (const std::optional<QDate> next = nextDrawDate(m_session->historyByIssue(), m_profile))
-        Text4->setText(vb::formatDate(*next));
+        m_entry.Text4->setText(vb::formatDate(*next));
 }

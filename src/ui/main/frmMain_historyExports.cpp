@@ -25,27 +25,10 @@ const QString kExportTitle = QStringLiteral("导出历史号码");
 
 } // namespace
 
-QWidget* frmMain::buildHistoryExportRow() {
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    cmdLsdcTxt = addButton(box, QStringLiteral("cmdLsdcTxt"), QStringLiteral("历史号码导出文本文件(&X)"));
-    connect(cmdLsdcTxt, &QPushButton::clicked, this, &frmMain::cmdLsdcTxtClick);
-    cmdDcexl = addButton(box, QStringLiteral("cmdDcexl"), QStringLiteral("导出列表到Excel"));
-    connect(cmdDcexl, &QPushButton::clicked, this, &frmMain::cmdDcexlClick);
-    m_exportProgress = new QProgressBar(box);
-    m_exportProgress->setObjectName(QStringLiteral("exportProgress"));
-    m_exportProgress->setTextVisible(false);
-    m_exportProgress->hide();
-    row->addWidget(cmdLsdcTxt);
-    row->addWidget(cmdDcexl);
-    row->addWidget(m_exportProgress, 1);
-    return box;
-}
-
 void frmMain::cmdLsdcTxtClick() {
-    const historyexport::ExportResult r = historyexport::exportText(
-        m_profile, *MSFlexGrid1->gridModel(), m_session->formulaDb().folder(), Text3->text());
+    const historyexport::ExportResult r =
+        historyexport::exportText(m_profile, *m_history.MSFlexGrid1->gridModel(),
+                                  m_session->formulaDb().folder(), m_options.Text3->text());
     if (!r.ok) {
         dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, kExportTitle);
         return;
@@ -57,16 +40,16 @@ void frmMain::cmdLsdcTxtClick() {
 }
 
 void frmMain::cmdDcexlClick() {
-    if (Check1->isChecked() &&
+    if (m_history.Check1->isChecked() &&
         dlg::MsgBox(
             QStringLiteral(
                 "将本表导出到EXCEL，因为公式每一期验证数据较多可能需要数分钟，确认需要执行并等待吗？"),
             dlg::Buttons::OKCancel, dlg::Icon::Question, QStringLiteral("查询等待确认")) != dlg::Answer::OK)
         return;
     const BusyPointer busy;
-    const FlexGridModel& grid = *MSFlexGrid1->gridModel();
+    const FlexGridModel& grid = *m_history.MSFlexGrid1->gridModel();
     QStringList texts;
-    if (Check1->isChecked()) {
+    if (m_history.Check1->isChecked()) {
         texts = historyexport::resultColumnTexts(m_profile, grid, m_session->currentFormulas(),
                                                  m_resultPage > 0 ? m_resultPage : 1);
     }
@@ -74,26 +57,26 @@ void frmMain::cmdDcexlClick() {
 
     // The export blocks the window; the bar is repainted now and then, and
     // neither export can start again until this one has ended.
-    cmdLsdcTxt->setEnabled(false);
-    cmdDcexl->setEnabled(false);
-    mnuDcls->setEnabled(false);
-    m_exportProgress->setRange(0, std::max(src.rows, 1));
-    m_exportProgress->setValue(0);
-    m_exportProgress->show();
+    m_history.cmdLsdcTxt->setEnabled(false);
+    m_history.cmdDcexl->setEnabled(false);
+    m_history.mnuDcls->setEnabled(false);
+    m_history.exportProgress->setRange(0, std::max(src.rows, 1));
+    m_history.exportProgress->setValue(0);
+    m_history.exportProgress->show();
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     src.cell = [this, cell = std::move(src.cell), &sinceRepaint](int r, int c) {
         if (c == 0 && sinceRepaint.elapsed() >= 100) {
-            m_exportProgress->setValue(r);
-            m_exportProgress->repaint();
+            m_history.exportProgress->setValue(r);
+            m_history.exportProgress->repaint();
             sinceRepaint.restart();
         }
         return cell(r, c);
     };
     sheet::exportAndShow(sheet::workbookPath(m_session->formulaDb().folder(), historyexport::kWorkbookName),
                          src);
-    m_exportProgress->hide();
-    cmdLsdcTxt->setEnabled(true);
-    cmdDcexl->setEnabled(true);
-    mnuDcls->setEnabled(true);
+    m_history.exportProgress->hide();
+    m_history.cmdLsdcTxt->setEnabled(true);
+    m_history.cmdDcexl->setEnabled(true);
+    m_history.mnuDcls->setEnabled(true);
 }

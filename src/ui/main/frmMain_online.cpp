@@ -94,15 +94,6 @@ private:
 
 } // namespace
 
-QPushButton* frmMain::buildOnlineButton(QWidget* parent) {
-    Command21 = new QPushButton(m_profile.procedures.texts.onlineButtonCaption, parent);
-    Command21->setObjectName(QStringLiteral("Command21"));
-    Command21->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
-    Command21->setEnabled(m_profile.procedures.online.has_value());
-    connect(Command21, &QPushButton::clicked, this, &frmMain::onlineHistoryUpdate);
-    return Command21;
-}
-
 void frmMain::setOnlineClock(int currentYear, std::chrono::milliseconds pageTimeLimit) {
     m_onlineYear = currentYear;
     m_pageTimeLimit = pageTimeLimit;
@@ -181,12 +172,12 @@ void frmMain::onlineHistoryUpdate() {
             };
             if (!m_profile.subGames.empty()) {
                 // The game choice changes no history, so it stays within reach.
-                const SetupMenuHold menuHold(mnuSetup);
+                const SetupMenuHold menuHold(m_commands.mnuSetup);
                 const QObject* setupButton = findChild<QPushButton*>(QStringLiteral("Command9"));
                 runBusy(fetch, [this, setupButton](const QObject* o) {
                     if (o == setupButton) return true;
                     for (; o; o = o->parent())
-                        if (o == mnuSetup) return true;
+                        if (o == m_commands.mnuSetup) return true;
                     return false;
                 });
             } else {
@@ -197,9 +188,9 @@ void frmMain::onlineHistoryUpdate() {
         } else {
             outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(error);
         }
-        MSFlexGrid1->hide();
+        m_history.MSFlexGrid1->hide();
         m_session->refreshHistory();
-        MSFlexGrid1->show();
+        m_history.MSFlexGrid1->show();
     }
     if (outcome.addedCount + outcome.removedCount > 0) followNewestDraw();
     if (unreachable) {
@@ -210,14 +201,6 @@ void frmMain::onlineHistoryUpdate() {
     dlg::MsgBox(onlineUpdateClosing(outcome), dlg::Buttons::OK,
                 outcome.message.isEmpty() ? dlg::Icon::Information : dlg::Icon::Exclamation,
                 onlineUpdateTitle());
-}
-
-QPushButton* frmMain::buildFormulaUpdateButton(QWidget* parent) {
-    cmdGsgx = new QPushButton(QStringLiteral("公式在线更新（&W)"), parent);
-    cmdGsgx->setObjectName(QStringLiteral("cmdGsgx"));
-    cmdGsgx->setEnabled(!m_profile.procedures.formulaUpdateFile.isEmpty());
-    connect(cmdGsgx, &QPushButton::clicked, this, &frmMain::onlineFormulaUpdate);
-    return cmdGsgx;
 }
 
 void frmMain::onlineFormulaUpdate() {
@@ -240,10 +223,10 @@ void frmMain::onlineFormulaUpdate() {
         r = updateFormulas(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), fetched,
                            s.formulaDb().folder(), s.kind().table, s.killMode());
         if (r.replaced) {
-            Text2->clear();
-            MSFlexGrid1->hide();
+            m_formulas.Text2->clear();
+            m_history.MSFlexGrid1->hide();
             s.refreshAll();
-            MSFlexGrid1->show();
+            m_history.MSFlexGrid1->show();
         }
     }
     if (r.addressFailed)

@@ -30,23 +30,6 @@ void bringForward(QWidget* window) {
 
 } // namespace
 
-QWidget* frmMain::buildPastResultsButton() {
-    auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Command12 = addButton(box, QStringLiteral("Command12"), QStringLiteral("公式往期位置值结果列表"));
-    connect(Command12, &QPushButton::clicked, this, &frmMain::Command12Click);
-    layout->addWidget(Command12);
-    ProgressBar1 = new QProgressBar(box);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setMaximumHeight(8);
-    ProgressBar1->hide();
-    layout->addWidget(ProgressBar1);
-    return box;
-}
-
 void frmMain::Command12Click() {
     bool ok = true;
     QString error;
@@ -55,11 +38,11 @@ void frmMain::Command12Click() {
         if (dlg::MsgBox(kConfirmText, dlg::Buttons::OKCancel, dlg::Icon::Question,
                         QStringLiteral("查询等待确认")) != dlg::Answer::OK)
             return;
-        ProgressBar1->setRange(0, m_session->historyByIssue().count());
-        ProgressBar1->setValue(0);
-        ProgressBar1->show();
-        ok = m_session->runPastVotes(&error, [this](int done) { ProgressBar1->setValue(done); });
-        ProgressBar1->hide();
+        m_commands.ProgressBar1->setRange(0, m_session->historyByIssue().count());
+        m_commands.ProgressBar1->setValue(0);
+        m_commands.ProgressBar1->show();
+        ok = m_session->runPastVotes(&error, [this](int done) { m_commands.ProgressBar1->setValue(done); });
+        m_commands.ProgressBar1->hide();
     }
     if (!ok)
         dlg::MsgBox(QStringLiteral("往期结果列表无法读写数据库：\n") + error, dlg::Buttons::OK,
@@ -74,18 +57,19 @@ void frmMain::Command12Click() {
 }
 
 void frmMain::formulaGridDblClick() {
-    const int column = MSFlexGrid2->col();
+    const int column = m_formulas.MSFlexGrid2->col();
     const Session& s = *m_session;
     const std::vector<FormulaRecord> set = s.currentFormulas();
     const std::vector<FormulaRecord> ordered =
         gridsort::sortsBy(column)
             ? gridsort::byStatistic(set, s.formulaState(), s.kind().table, s.killMode(), column)
             : gridsort::inGridOrder(set, m_rowIdx);
-    MSFlexGrid2->hide();
-    m_rowIdx = gridsort::redraw(*MSFlexGrid2->gridModel(), formulaGridContext(), ordered, s.formulaState(),
-                                m_profile.calcValueForeColor.value_or(-1));
-    MSFlexGrid2->show();
-    if (MSFlexGrid2->rows() >= formulagrid::kScrollRows) MSFlexGrid2->setTopRow(MSFlexGrid2->rows() - 1);
+    m_formulas.MSFlexGrid2->hide();
+    m_rowIdx = gridsort::redraw(*m_formulas.MSFlexGrid2->gridModel(), formulaGridContext(), ordered,
+                                s.formulaState(), m_profile.calcValueForeColor.value_or(-1));
+    m_formulas.MSFlexGrid2->show();
+    if (m_formulas.MSFlexGrid2->rows() >= formulagrid::kScrollRows)
+        m_formulas.MSFlexGrid2->setTopRow(m_formulas.MSFlexGrid2->rows() - 1);
 }
 
 void frmMain::mnuCulateClick() {

@@ -15,25 +15,25 @@ void frmMain::Check1Click() {
     const BusyPointer busy;
     const int n = int(m_session->currentFormulas().size());
     // Lowering the maximum below the value runs that page first.
-    HScroll1->setMaximum(pageScrollMaximum(n));
-    MSFlexGrid1->hide();
+    m_history.HScroll1->setMaximum(pageScrollMaximum(n));
+    m_history.MSFlexGrid1->hide();
     m_session->refreshHistory();
-    MSFlexGrid1->show();
+    m_history.MSFlexGrid1->show();
 }
 
 void frmMain::HScroll1Change() {
     const BusyPointer busy;
     const std::vector<FormulaRecord> formulas = m_session->currentFormulas();
-    const int first = HScroll1->value();
+    const int first = m_history.HScroll1->value();
     const int cols = pageColumnCount(m_profile, int(formulas.size()), first);
     const HistoryGridLayout layout = historyGridLayout(m_profile, m_session->historyByIssue().count(),
                                                        cols - (m_profile.positions + 1), true);
     // One repaint for the layout, the page's columns and their headers.
-    MSFlexGrid1->setRedraw(false);
-    applyPageLayout(*MSFlexGrid1->gridModel(), layout);
+    m_history.MSFlexGrid1->setRedraw(false);
+    applyPageLayout(*m_history.MSFlexGrid1->gridModel(), layout);
     m_resultPage = first;
     runPage(first, formulas);
-    MSFlexGrid1->setRedraw(true);
+    m_history.MSFlexGrid1->setRedraw(true);
 }
 
 void frmMain::YansuanA(int first) {
@@ -43,7 +43,7 @@ void frmMain::YansuanA(int first) {
 void frmMain::runPage(int first, const std::vector<FormulaRecord>& formulas) {
     m_pageRuns.push_back(first);
     EvaluationRun run = m_session->verifyPage(first, formulas);
-    writeFormulaRows(*MSFlexGrid2->gridModel(), run, m_rowIdx, m_session->kind().table, m_session->killMode(),
-                     m_session->formulaState());
-    showResultColumns(*MSFlexGrid1->gridModel(), run);
+    writeFormulaRows(*m_formulas.MSFlexGrid2->gridModel(), run, m_rowIdx, m_session->kind().table,
+                     m_session->killMode(), m_session->formulaState());
+    showResultColumns(*m_history.MSFlexGrid1->gridModel(), run);
 }

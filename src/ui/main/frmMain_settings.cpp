@@ -18,79 +18,10 @@
 #include <QPushButton>
 #include <QUrl>
 
-QWidget* frmMain::buildCommandButtons() {
-    auto* box = new QWidget(this);
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    QPushButton* setup = addButton(box, QStringLiteral("Command9"), QStringLiteral("软件设置(&T)"));
-    connect(setup, &QPushButton::clicked, this, [this] { mnuSetup->popup(QCursor::pos()); });
-    QPushButton* deleteNewest = addButton(box, QStringLiteral("Command3"), QStringLiteral("删除最后历史(&D)"));
-    connect(deleteNewest, &QPushButton::clicked, this, &frmMain::deleteNewestDraw);
-    struct Doc {
-        const char* name;
-        const char* caption;
-        const char* key;
-        const char* what;
-    };
-    static const Doc docs[] = {
-        {"Command139", "幻灯图示说明下载(&P)", "DocSlidesUrl", "幻灯图示说明"},
-        {"Command18", "使用说明文档下载(&L)", "DocManualUrl", "使用说明文档"},
-        {"Command6", "演示说明录像下载(&M)", "DocVideoUrl", "演示说明录像"},
-    };
-    grid->addWidget(setup, 0, 0);
-    grid->addWidget(deleteNewest, 0, 1);
-    int column = 0;
-    for (const Doc& d : docs) {
-        QPushButton* b = addButton(box, QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
-        const QString key = QString::fromLatin1(d.key);
-        const QString what = QString::fromUtf8(d.what);
-        connect(b, &QPushButton::clicked, this, [this, key, what] { openDocumentation(key, what); });
-        grid->addWidget(b, 1, column);
-        ++column;
-    }
-    QPushButton* paramCard = addButton(box, QStringLiteral("Command4"), QStringLiteral("公式参数对照说明(&I)"));
-    connect(paramCard, &QPushButton::clicked, this,
-            [this] { frmShuoming::showFor(m_profile, m_session->historyByIssue(), this); });
-    grid->addWidget(paramCard, 0, 2);
-    return box;
-}
-
-void frmMain::buildSetupMenu() {
-    mnuSetup = new QMenu(QStringLiteral("设置"), this);
-    mnuSetup->setObjectName(QStringLiteral("mnuSetup"));
-    std::function<void(QMenu*, const std::vector<SetupMenuItem>&)> add = [&](QMenu* menu,
-                                                                             const std::vector<SetupMenuItem>& items) {
-        for (const SetupMenuItem& item : items) {
-            switch (item.kind) {
-            case SetupMenuItem::Kind::Separator:
-                menu->addSeparator();
-                break;
-            case SetupMenuItem::Kind::SubMenu: {
-                QMenu* sub = menu->addMenu(item.caption);
-                sub->setObjectName(item.name);
-                add(sub, item.children);
-                break;
-            }
-            case SetupMenuItem::Kind::Action: {
-                QAction* a = menu->addAction(item.caption);
-                a->setObjectName(item.name);
-                a->setCheckable(item.checkable);
-                const QString name = item.name;
-                connect(a, &QAction::triggered, this, [this, name] { setupItemTriggered(name); });
-                m_setupActions.insert(item.name, a);
-                break;
-            }
-            }
-        }
-    };
-    add(mnuSetup, setupMenuItems(m_profile));
-}
-
 void frmMain::updateSetupChecks() {
     const QHash<QString, bool> checks = setupMenuChecks(m_profile, m_session->settings());
     for (auto it = checks.cbegin(); it != checks.cend(); ++it)
-        if (QAction* a = m_setupActions.value(it.key()))
-            a->setChecked(it.value());
+        if (QAction* a = m_commands.setupActions.value(it.key())) a->setChecked(it.value());
 }
 
 void frmMain::setupItemTriggered(const QString& name) {

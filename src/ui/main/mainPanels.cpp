@@ -1,0 +1,341 @@
+#include "ui/main/mainPanels.h"
+
+#include "app/settingsMenu.h"
+#include "evaluation/pagedVerify.h"
+#include "model/gameProfile.h"
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/wheelHook.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <functional>
+#include <utility>
+
+namespace {
+
+QString arrayName(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+template <class T> T* named(T* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    return named(new QPushButton(caption, parent), QString::fromLatin1(name));
+}
+
+// A box without margins whose layout places its controls.
+template <class Layout> std::pair<QWidget*, Layout*> plainBox(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new Layout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return {box, layout};
+}
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- entry row
+
+QWidget* EntryRow::build(QWidget* parent, const GameProfile& profile) {
+    auto [box, layout] = plainBox<QVBoxLayout>(parent);
+    layout->addWidget(new QLabel(QStringLiteral("手工输入已经开出的历史号码记录下一期:"), box));
+    auto* row = new QHBoxLayout;
+    auto addEdit = [&](const QString& label, const QString& name, int width) {
+        row->addWidget(new QLabel(label, box));
+        auto* edit = named(new QLineEdit(box), name);
+        edit->setFixedWidth(width);
+        row->addWidget(edit);
+        return edit;
+    };
+    Text1 = addEdit(QStringLiteral("期号："), QStringLiteral("Text1"), 80);
+    Text1->setText(profile.startIssue);
+    if (profile.procedures.entry.hasDateBox)
+        Text4 = addEdit(QStringLiteral("日期："), QStringLiteral("Text4"), 90);
+    row->addWidget(new QLabel(QStringLiteral("开奖号："), box));
+    txtIpt.assign(size_t(profile.positions) + 1, nullptr);
+    for (int i = 1; i <= profile.positions; ++i) {
+        if (i == profile.procedures.entry.boxAfterPlus) row->addWidget(new QLabel(QStringLiteral("+"), box));
+        auto* edit = named(new QLineEdit(box), arrayName("txtIpt", i));
+        edit->setFixedWidth(26);
+        edit->setAlignment(Qt::AlignCenter);
+        row->addWidget(edit);
+        txtIpt[size_t(i)] = edit;
+    }
+    row->addStretch(1);
+    Command21 = button(box, "Command21", profile.procedures.texts.onlineButtonCaption);
+    Command21->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
+    Command21->setEnabled(profile.procedures.online.has_value());
+    row->addWidget(Command21);
+    cmdGsgx = button(box, "cmdGsgx", QStringLiteral("公式在线更新（&W)"));
+    cmdGsgx->setEnabled(!profile.procedures.formulaUpdateFile.isEmpty());
+    row->addWidget(cmdGsgx);
+    layout->addLayout(row);
+    return box;
+}
+
+// ---------------------------------------------------------------- kind choice
+
+QWidget* KindChoice::build(QWidget* parent, const GameProfile& profile) {
+    auto [box, layout] = plainBox<QHBoxLayout>(parent);
+    auto* positions = new QGroupBox(profile.kindChoiceCaption, box);
+    auto* pl = new QGridLayout(positions);
+    optXing.assign(size_t(profile.kindOptions()) + 1, nullptr);
+    for (int k = 1; k <= profile.kindOptions(); ++k) {
+        optXing[size_t(k)] =
+            named(new QRadioButton(profile.optionCaptions.value(k - 1), positions), arrayName("optXing", k));
+        pl->addWidget(optXing[size_t(k)], 0, k - 1);
+    }
+    layout->addWidget(positions, 1);
+    optXing[size_t(profile.startPosition)]->setChecked(true);
+    if (!profile.hasPlays()) return box;
+    auto* plays = new QGroupBox(QStringLiteral("玩法选择"), box);
+    auto* yl = new QHBoxLayout(plays);
+    for (int i = 0; i < 2; ++i) {
+        opTDG[i] = named(new QRadioButton(profile.playCaptions.value(i), plays), arrayName("opTDG", i));
+        yl->addWidget(opTDG[i]);
+    }
+    layout->addWidget(plays);
+    opTDG[profile.startPlay]->setChecked(true);
+    opTDG[1]->setEnabled(profile.kindOf(profile.startPosition, false) != nullptr);
+    return box;
+}
+
+int KindChoice::chosenOption() const {
+    for (int k = 1; k < int(optXing.size()); ++k)
+        if (optXing[size_t(k)]->isChecked()) return k;
+    return 1;
+}
+
+// ---------------------------------------------------------------- evaluation options
+
+QWidget* OptionsRow::build(QWidget* parent, const GameProfile& profile) {
+    auto [box, layout] = plainBox<QGridLayout>(parent);
+    int slot = 0;
+    auto pair = [&](const QString& frame, const char* name, QRadioButton*(&buttons)[2], const QString& a,
+                    const QString& b) {
+        auto* group = new QGroupBox(frame, box);
+        auto* gl = new QHBoxLayout(group);
+        const QString captions[2] = {a, b};
+        for (int i = 0; i < 2; ++i) {
+            buttons[i] = named(new QRadioButton(captions[i], group), arrayName(name, i));
+            gl->addWidget(buttons[i]);
+        }
+        buttons[0]->setChecked(true);
+        layout->addWidget(group, 0, slot);
+        ++slot;
+        return gl;
+    };
+    pair(QStringLiteral("生杀"), "Option2", Option2, QStringLiteral("杀"), QStringLiteral("生"));
+    pair(QStringLiteral("计算方法"), "Option6", Option6, QStringLiteral("最优公式法"),
+         QStringLiteral("计算选中公式"));
+    auto* target = pair(QStringLiteral("计算/验算选择"), "Option5", Option5, QStringLiteral("计算下期结果"),
+                        QStringLiteral("验证历史结果"));
+    Text3 = named(new QLineEdit(box), QStringLiteral("Text3"));
+    Text3->setFixedWidth(90);
+    Text3->setText(profile.startIssue);
+    target->addWidget(Text3);
+    return box;
+}
+
+// ---------------------------------------------------------------- history panel
+
+QCheckBox* HistoryPanel::buildSwitch(QWidget* parent) {
+    Check1 =
+        named(new QCheckBox(QStringLiteral("历史列表显示公式各期验算结果(时间较长，请耐性等待...)"), parent),
+              QStringLiteral("Check1"));
+    return Check1;
+}
+
+QWidget* HistoryPanel::buildExportRow(QWidget* parent) {
+    auto [box, row] = plainBox<QHBoxLayout>(parent);
+    cmdLsdcTxt = button(box, "cmdLsdcTxt", QStringLiteral("历史号码导出文本文件(&X)"));
+    cmdDcexl = button(box, "cmdDcexl", QStringLiteral("导出列表到Excel"));
+    exportProgress = named(new QProgressBar(box), QStringLiteral("exportProgress"));
+    exportProgress->setTextVisible(false);
+    exportProgress->hide();
+    row->addWidget(cmdLsdcTxt);
+    row->addWidget(cmdDcexl);
+    row->addWidget(exportProgress, 1);
+    return box;
+}
+
+QLayout* HistoryPanel::buildGrid(QWidget* parent) {
+    MSFlexGrid1 = named(new FlexGrid(parent), QStringLiteral("MSFlexGrid1"));
+    registerWheelGrid(MSFlexGrid1);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->gridModel()->setCompactPalette(resultPalette(), resultTextPalette());
+    // Pages of 500 formula columns: the arrows step 500, the track 1, and a
+    // drag changes the page only when it ends.
+    HScroll1 = named(new QScrollBar(Qt::Horizontal, parent), QStringLiteral("HScroll1"));
+    HScroll1->setRange(1, 1);
+    HScroll1->setSingleStep(kPageSize);
+    HScroll1->setPageStep(1);
+    HScroll1->setTracking(false);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(HScroll1);
+    layout->addWidget(MSFlexGrid1, 1);
+    return layout;
+}
+
+void HistoryPanel::buildMenu(QWidget* owner) {
+    mnuLsgl = named(new QMenu(QStringLiteral("历史管理"), owner), QStringLiteral("mnuLsgl"));
+    mnuDcls = menuItem(mnuLsgl, "mnuDcls", QStringLiteral("导出历史号码(&O)"));
+    mnuDlAll = menuItem(mnuLsgl, "mnuDlAll", QStringLiteral("删除所有历史(&A）"));
+    mnuDlzd = menuItem(mnuLsgl, "mnuDlzd", QStringLiteral("删除到选定期(&D)"));
+    mnuEszhzd = menuItem(mnuLsgl, "mnuEszhzd", QStringLiteral("删除最后指定数量期历史(&E)"));
+}
+
+// ---------------------------------------------------------------- command rows
+
+QWidget* CommandRows::buildSettingsRow(QWidget* parent) {
+    auto [box, grid] = plainBox<QGridLayout>(parent);
+    Command9 = button(box, "Command9", QStringLiteral("软件设置(&T)"));
+    Command3 = button(box, "Command3", QStringLiteral("删除最后历史(&D)"));
+    struct Doc {
+        const char* name;
+        const char* caption;
+        const char* key;
+        const char* what;
+    };
+    static const Doc docs[] = {
+        {"Command139", "幻灯图示说明下载(&P)", "DocSlidesUrl", "幻灯图示说明"},
+        {"Command18", "使用说明文档下载(&L)", "DocManualUrl", "使用说明文档"},
+        {"Command6", "演示说明录像下载(&M)", "DocVideoUrl", "演示说明录像"},
+    };
+    grid->addWidget(Command9, 0, 0);
+    grid->addWidget(Command3, 0, 1);
+    int column = 0;
+    for (const Doc& d : docs) {
+        QPushButton* b = button(box, d.name, QString::fromUtf8(d.caption));
+        documentation.push_back({b, QString::fromLatin1(d.key), QString::fromUtf8(d.what)});
+        grid->addWidget(b, 1, column);
+        ++column;
+    }
+    Command4 = button(box, "Command4", QStringLiteral("公式参数对照说明(&I)"));
+    grid->addWidget(Command4, 0, 2);
+    return box;
+}
+
+QWidget* CommandRows::buildCalculateButton(QWidget* parent) {
+    auto [box, layout] = plainBox<QHBoxLayout>(parent);
+    Command23 = button(box, "Command23", QStringLiteral("计算公式(&C)"));
+    layout->addWidget(Command23);
+    layout->addStretch(1);
+    return box;
+}
+
+QWidget* CommandRows::buildPastResultsButton(QWidget* parent) {
+    auto [box, layout] = plainBox<QVBoxLayout>(parent);
+    layout->setSpacing(0);
+    Command12 = button(box, "Command12", QStringLiteral("公式往期位置值结果列表"));
+    layout->addWidget(Command12);
+    ProgressBar1 = named(new QProgressBar(box), QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setMaximumHeight(8);
+    ProgressBar1->hide();
+    layout->addWidget(ProgressBar1);
+    return box;
+}
+
+void CommandRows::buildSetupMenu(QWidget* owner, const GameProfile& profile) {
+    mnuSetup = named(new QMenu(QStringLiteral("设置"), owner), QStringLiteral("mnuSetup"));
+    std::function<void(QMenu*, const std::vector<SetupMenuItem>&)> add =
+        [&](QMenu* menu, const std::vector<SetupMenuItem>& items) {
+            for (const SetupMenuItem& item : items) {
+                switch (item.kind) {
+                case SetupMenuItem::Kind::Separator:
+                    menu->addSeparator();
+                    break;
+                case SetupMenuItem::Kind::SubMenu: {
+                    QMenu* sub = menu->addMenu(item.caption);
+                    sub->setObjectName(item.name);
+                    add(sub, item.children);
+                    break;
+                }
+                case SetupMenuItem::Kind::Action: {
+                    QAction* a = menu->addAction(item.caption);
+                    a->setObjectName(item.name);
+                    a->setCheckable(item.checkable);
+                    setupActions.insert(item.name, a);
+                    break;
+                }
+                }
+            }
+        };
+    add(mnuSetup, setupMenuItems(profile));
+}
+
+// ---------------------------------------------------------------- formula panel
+
+QWidget* FormulaPanel::build(QWidget* parent, QWidget* menuOwner) {
+    auto [box, layout] = plainBox<QVBoxLayout>(parent);
+    auto* entry = new QHBoxLayout;
+    Text2 = named(new QLineEdit(box), QStringLiteral("Text2"));
+    entry->addWidget(Text2, 1);
+    Command1 = button(box, "Command1", QStringLiteral("添加所输公式(&A)"));
+    entry->addWidget(Command1);
+    layout->addLayout(entry);
+    TabStrip1 = named(new QTabBar(box), QStringLiteral("TabStrip1"));
+    TabStrip1->addTab(QStringLiteral("公式中文显示"));
+    TabStrip1->addTab(QStringLiteral("公式英文显示"));
+    layout->addWidget(TabStrip1);
+    MSFlexGrid2 = named(new FlexGrid(box), QStringLiteral("MSFlexGrid2"));
+    registerWheelGrid(MSFlexGrid2);
+    MSFlexGrid2->setToolTip(
+        QStringLiteral("双击参数列可以以该参数次序排序，单击鼠标右键可以打开此表功能扩展菜单"));
+    MSFlexGrid2->setMinimumWidth(520);
+    // Formulas can be far longer than the 公式 column; cut, they leave the
+    // statistics beside them in view.
+    MSFlexGrid2->setColKeepsWidth(1, true);
+    layout->addWidget(MSFlexGrid2, 1);
+    layout->addWidget(buildCommands(box, menuOwner));
+    return box;
+}
+
+QWidget* FormulaPanel::buildCommands(QWidget* parent, QWidget* menuOwner) {
+    auto [box, layout] = plainBox<QGridLayout>(parent);
+    auto add = [&](QPushButton*& member, const char* name, const QString& caption, int row, int col) {
+        member = button(box, name, caption);
+        layout->addWidget(member, row, col);
+    };
+    add(Command10, "Command10", QStringLiteral("读取公式文本(N)"), 0, 0);
+    add(Command11, "Command11", QStringLiteral("所有类公式中文导出"), 0, 1);
+    add(Command20, "Command20", QStringLiteral("所选类公式中文导出"), 0, 2);
+    add(Command7, "Command7", QStringLiteral("公式过滤设置"), 0, 3);
+    add(Command5, "Command5", QStringLiteral("反选所有公式"), 1, 0);
+    add(Command8, "Command8", QStringLiteral("选中所有公式"), 1, 1);
+    add(Command2, "Command2", QStringLiteral("清空所有公式"), 1, 2);
+    add(Command22, "Command22", QStringLiteral("公式搜索(&F)"), 1, 3);
+    for (QPushButton* b : {Command5, Command8, Command2})
+        b->setToolTip(QStringLiteral("执行公式列表中序号为蓝色的公式"));
+
+    mnuMang = named(new QMenu(QStringLiteral("管理"), menuOwner), QStringLiteral("mnuMang"));
+    mnuExl = menuItem(mnuMang, "mnuExl", QStringLiteral("导出到EXCEL表格(&E)"));
+    mnuCulate = menuItem(mnuMang, "mnuCulate", QStringLiteral("查询该公式历史计算式(&U)"));
+    mnuDelGS = menuItem(mnuMang, "mnuDelGS", QStringLiteral("删除该公式(&D)"));
+    mnuDelXzGS = menuItem(mnuMang, "mnuDelXzGS", QStringLiteral("删除选中所有公式(&C)"));
+    mnuDelLst = menuItem(mnuMang, "mnuDelLst", QStringLiteral("删除最后公式(&E)"));
+    mnuDelNXzGS = menuItem(mnuMang, "mnuDelNXzGS", QStringLiteral("删除未选中公式(&X)"));
+    return box;
+}
