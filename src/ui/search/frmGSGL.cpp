@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -87,16 +88,51 @@ void frmGSGL::listNewFinds(qsizetype listed) {
 }
 
 void frmGSGL::buildControls() {
-    const GameProfile& p = m_session.profile();
-    const int options = p.kindOptions();
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
     root->addLayout(left, 3);
     root->addLayout(right, 2);
 
-    // Kind: position, play, kill or keep, term count.
+    // The frames are built in the order Tab walks them.
     auto* kindRow = new QHBoxLayout;
+    kindRow->addWidget(buildPositionFrame(), 3);
+    const auto [playBox, killBox] = buildPlayAndKillFrames();
+    kindRow->addWidget(playBox, 1);
+    kindRow->addWidget(killBox, 1);
+    left->addLayout(kindRow);
+    left->addWidget(buildTermFrame());
+    const auto [boundBox, measureBox] = buildBoundAndMeasureFrames();
+    auto* boundsRow = new QHBoxLayout;
+    boundsRow->addWidget(boundBox, 3);
+    boundsRow->addWidget(measureBox, 1);
+    left->addLayout(boundsRow);
+    Command8 =
+        named(new QPushButton(QStringLiteral("保存当前种类参数设置"), this), QStringLiteral("Command8"));
+    Command8->setStyleSheet(QStringLiteral("QPushButton { background: #00ffff; }"));
+    left->addWidget(Command8);
+    auto* formRow = new QHBoxLayout;
+    formRow->addWidget(buildConstantFrame());
+    formRow->addWidget(buildShapeFrame());
+    QGroupBox* tuneBox = buildTuningFrame();
+    buildRunControls(left);
+    right->addWidget(buildPlanFrame());
+    right->addLayout(formRow);
+    right->addWidget(tuneBox);
+    right->addStretch(1);
+
+    for (QTimer* timer : {&Timer1, &Timer2, &Timer3})
+        timer->setInterval(1);
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer2.setObjectName(QStringLiteral("Timer2"));
+    Timer3.setObjectName(QStringLiteral("Timer3"));
+    wireControls();
+}
+
+// Kind: position, play, kill or keep.
+QGroupBox* frmGSGL::buildPositionFrame() {
+    const GameProfile& p = m_session.profile();
+    const int options = p.kindOptions();
     auto* posBox = new QGroupBox(p.kindChoiceCaption, this);
     auto* posGrid = new QGridLayout(posBox);
     optXing.assign(size_t(options + 1), nullptr);
@@ -106,7 +142,13 @@ void frmGSGL::buildControls() {
         posGrid->addWidget(optXing[size_t(k)], (k - 1) / 4, (k - 1) % 4);
     }
     optXing[1]->setChecked(true);
-    kindRow->addWidget(posBox, 3);
+    return posBox;
+}
+
+// The two frames' buttons are made row by row, so that Tab goes from a play
+// to the kill option beside it.
+std::pair<QGroupBox*, QGroupBox*> frmGSGL::buildPlayAndKillFrames() {
+    const GameProfile& p = m_session.profile();
     auto* playBox = new QGroupBox(QStringLiteral("玩法选择"), this);
     auto* playLayout = new QVBoxLayout(playBox);
     auto* killBox = new QGroupBox(QStringLiteral("生杀"), this);
@@ -121,11 +163,12 @@ void frmGSGL::buildControls() {
     }
     opTDG[0]->setChecked(true);
     Option2[0]->setChecked(true);
-    kindRow->addWidget(playBox, 1);
     playBox->setVisible(p.hasPlays());
-    kindRow->addWidget(killBox, 1);
-    left->addLayout(kindRow);
+    return {playBox, killBox};
+}
 
+// The term count.
+QGroupBox* frmGSGL::buildTermFrame() {
     auto* termBox = new QGroupBox(QStringLiteral("公式元数"), this);
     auto* termLayout = new QHBoxLayout(termBox);
     termLayout->addWidget(new QLabel(QStringLiteral("公式运算元数"), termBox));
@@ -137,10 +180,12 @@ void frmGSGL::buildControls() {
     Text2->setEnabled(false);
     Text2->setMaximumWidth(50);
     termLayout->addWidget(Text2);
-    left->addWidget(termBox);
+    return termBox;
+}
 
-    // Bounds and the measures of the last candidate.
-    auto* boundsRow = new QHBoxLayout;
+// The bounds and the measures of the last candidate. Their rows are made
+// together, a measure after its bounds, so that Tab walks them row by row.
+std::pair<QGroupBox*, QGroupBox*> frmGSGL::buildBoundAndMeasureFrames() {
     auto* boundBox = new QGroupBox(QStringLiteral("公式参数"), this);
     auto* boundGrid = new QGridLayout(boundBox);
     auto* measureBox = new QGroupBox(QStringLiteral("当前公式参数值"), this);
@@ -161,16 +206,11 @@ void frmGSGL::buildControls() {
         Text1[size_t(10 + r)]->setMaximumWidth(90);
         measureGrid->addWidget(Text1[size_t(10 + r)]);
     }
-    boundsRow->addWidget(boundBox, 3);
-    boundsRow->addWidget(measureBox, 1);
-    left->addLayout(boundsRow);
-    Command8 =
-        named(new QPushButton(QStringLiteral("保存当前种类参数设置"), this), QStringLiteral("Command8"));
-    Command8->setStyleSheet(QStringLiteral("QPushButton { background: #00ffff; }"));
-    left->addWidget(Command8);
+    return {boundBox, measureBox};
+}
 
-    // Constant and display form.
-    auto* formRow = new QHBoxLayout;
+// The constant that ends a candidate.
+QGroupBox* frmGSGL::buildConstantFrame() {
     auto* constBox = new QGroupBox(QStringLiteral("公式末尾偏移常数"), this);
     auto* constLayout = new QHBoxLayout(constBox);
     Option5[0] = named(new QRadioButton(QStringLiteral("指定"), constBox), QStringLiteral("Option5(0)"));
@@ -181,6 +221,11 @@ void frmGSGL::buildControls() {
     constLayout->addWidget(Option5[0]);
     constLayout->addWidget(Text6);
     constLayout->addWidget(Option5[1]);
+    return constBox;
+}
+
+// The form a find is written in.
+QGroupBox* frmGSGL::buildShapeFrame() {
     auto* shapeBox = new QGroupBox(QStringLiteral("公式形式"), this);
     auto* shapeLayout = new QVBoxLayout(shapeBox);
     Option6[0] =
@@ -190,9 +235,11 @@ void frmGSGL::buildControls() {
     Option6[0]->setChecked(true);
     shapeLayout->addWidget(Option6[0]);
     shapeLayout->addWidget(Option6[1]);
-    formRow->addWidget(constBox);
-    formRow->addWidget(shapeBox);
+    return shapeBox;
+}
 
+// The tuning of the bounds.
+QGroupBox* frmGSGL::buildTuningFrame() {
     auto* tuneBox = new QGroupBox(QStringLiteral("公式参数智能设置"), this);
     auto* tuneLayout = new QGridLayout(tuneBox);
     HScroll2 = named(new QScrollBar(Qt::Horizontal, tuneBox), QStringLiteral("HScroll2"));
@@ -211,8 +258,11 @@ void frmGSGL::buildControls() {
               QStringLiteral("Command12"));
     tuneLayout->addWidget(Command11, 1, 0, 1, 2);
     tuneLayout->addWidget(Command12, 2, 0, 1, 2);
+    return tuneBox;
+}
 
-    // The run, its counts and the list of finds.
+// The run, its counts and the list of finds, outside any frame.
+void frmGSGL::buildRunControls(QVBoxLayout* into) {
     auto* runGrid = new QGridLayout;
     runGrid->addWidget(new QLabel(QStringLiteral("当前验证公式数"), this), 0, 0);
     Text3 = named(new QLineEdit(this), QStringLiteral("Text3"));
@@ -230,12 +280,11 @@ void frmGSGL::buildControls() {
     Text1[15]->setMaximumWidth(60);
     runGrid->addWidget(Check1, 2, 0);
     runGrid->addWidget(Text1[15], 2, 1);
-    left->addLayout(runGrid);
+    into->addLayout(runGrid);
     auto* buttons = new QGridLayout;
     auto button = [&](QPushButton*& member, const char* name, const QString& caption, int row, int col) {
         member = named(new QPushButton(caption, this), QString::fromLatin1(name));
         buttons->addWidget(member, row, col);
-        return member;
     };
     button(Command1, "Command1", QStringLiteral("开始搜索(&F)"), 0, 0);
     button(Command2, "Command2", QStringLiteral("暂停搜索(&E)"), 0, 1);
@@ -244,15 +293,18 @@ void frmGSGL::buildControls() {
     button(Command4, "Command4", QStringLiteral("公式更新到数据库(&N)"), 1, 1);
     Command3->setToolTip(QStringLiteral("保留软件现有公式然后将所有合格公式追加到软件数据库。"));
     Command4->setToolTip(QStringLiteral("删除软件现有公式然后将所有合格公式添加到软件数据库。"));
-    left->addLayout(buttons);
+    into->addLayout(buttons);
     Text11 = named(new QLineEdit(this), QStringLiteral("Text11"));
     Text11->setReadOnly(true);
-    left->addWidget(Text11);
+    into->addWidget(Text11);
     List1 = named(new QListWidget(this), QStringLiteral("List1"));
     List1->setMinimumHeight(90);
-    left->addWidget(List1, 1);
+    into->addWidget(List1, 1);
+}
 
-    // The search plan.
+// The search plan: its quota meaning, a quota per kind, the total and the
+// actions at its end.
+QGroupBox* frmGSGL::buildPlanFrame() {
     auto* planBox = new QGroupBox(QStringLiteral("公式自动搜索方案设置"), this);
     auto* planLayout = new QVBoxLayout(planBox);
     auto* modeRow = new QHBoxLayout;
@@ -263,41 +315,7 @@ void frmGSGL::buildControls() {
     modeRow->addWidget(Option4[0]);
     modeRow->addWidget(Option4[1]);
     planLayout->addLayout(modeRow);
-    auto* quotaRow = new QHBoxLayout;
-    const int kinds = m_search.kindCount();
-    Text5.assign(size_t(kinds + 1), nullptr);
-    Label4.assign(size_t(kinds + 1), nullptr);
-    Label5.assign(size_t(kinds + 1), nullptr);
-    // A quota row per kind, in its play's frame; a number without a kind
-    // keeps a hidden row.
-    std::vector<QGridLayout*> playGrids;
-    for (int play = 0; play < (p.hasPlays() ? 2 : 1); ++play) {
-        auto* frame = new QGroupBox(p.playCaptions.value(play), planBox);
-        playGrids.push_back(new QGridLayout(frame));
-        quotaRow->addWidget(frame);
-    }
-    for (int kind = 1; kind <= kinds; ++kind) {
-        const KindSpec* row = m_search.kindSpec(kind);
-        QGridLayout* grid = row && size_t(row->play) < playGrids.size() ? playGrids[size_t(row->play)] : nullptr;
-        QWidget* frame = grid ? grid->parentWidget() : planBox;
-        const int k = row ? row->option : 0;
-        Label4[size_t(kind)] = named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
-        Text5[size_t(kind)] = named(new QLineEdit(frame), indexed("Text5", kind));
-        Text5[size_t(kind)]->setMaximumWidth(60);
-        Text5[size_t(kind)]->installEventFilter(this);
-        Label5[size_t(kind)] = named(new QLabel(frame), indexed("Label5", kind));
-        Label5[size_t(kind)]->setMinimumWidth(40);
-        if (grid) {
-            grid->addWidget(Label4[size_t(kind)], k, 0);
-            grid->addWidget(Text5[size_t(kind)], k, 1);
-            grid->addWidget(Label5[size_t(kind)], k, 2);
-        } else {
-            for (QWidget* w : {static_cast<QWidget*>(Label4[size_t(kind)]), static_cast<QWidget*>(Text5[size_t(kind)]),
-                               static_cast<QWidget*>(Label5[size_t(kind)])})
-                w->setVisible(false);
-        }
-    }
-    planLayout->addLayout(quotaRow);
+    planLayout->addLayout(buildQuotaFrames(planBox));
     auto* quotaButtons = new QHBoxLayout;
     Command9 = named(new QPushButton(QStringLiteral("保存设置"), planBox), QStringLiteral("Command9"));
     Command10 = named(new QPushButton(QStringLiteral("调用设置"), planBox), QStringLiteral("Command10"));
@@ -313,7 +331,7 @@ void frmGSGL::buildControls() {
                          QStringLiteral("chkAutApd(0)"));
     chkAutApd[1] = named(new QCheckBox(QStringLiteral("搜索完毕公式自动更新到数据库"), planBox),
                          QStringLiteral("chkAutApd(1)"));
-    const bool adding = p.searchForm.opensOn == QuotaMeaning::Add;
+    const bool adding = m_session.profile().searchForm.opensOn == QuotaMeaning::Add;
     Option4[adding ? 1 : 0]->setChecked(true);
     chkAutApd[adding ? 1 : 0]->setChecked(true);
     planLayout->addWidget(chkAutApd[0]);
@@ -327,19 +345,49 @@ void frmGSGL::buildControls() {
     pauseRow->addWidget(Command6);
     pauseRow->addWidget(Command7);
     planLayout->addLayout(pauseRow);
-    right->addWidget(planBox);
-    right->addLayout(formRow);
-    right->addWidget(tuneBox);
-    right->addStretch(1);
+    return planBox;
+}
 
-    Timer1.setObjectName(QStringLiteral("Timer1"));
-    Timer1.setInterval(1);
-    Timer2.setObjectName(QStringLiteral("Timer2"));
-    Timer2.setInterval(1);
-    Timer3.setObjectName(QStringLiteral("Timer3"));
-    Timer3.setInterval(1);
+// A quota row per kind, in its play's frame; a number without a kind keeps
+// a hidden row.
+QLayout* frmGSGL::buildQuotaFrames(QGroupBox* planBox) {
+    const GameProfile& p = m_session.profile();
+    auto* quotaRow = new QHBoxLayout;
+    const int kinds = m_search.kindCount();
+    Text5.assign(size_t(kinds + 1), nullptr);
+    Label4.assign(size_t(kinds + 1), nullptr);
+    Label5.assign(size_t(kinds + 1), nullptr);
+    std::vector<QGridLayout*> playGrids;
+    for (int play = 0; play < (p.hasPlays() ? 2 : 1); ++play) {
+        auto* frame = new QGroupBox(p.playCaptions.value(play), planBox);
+        playGrids.push_back(new QGridLayout(frame));
+        quotaRow->addWidget(frame);
+    }
+    for (int kind = 1; kind <= kinds; ++kind) {
+        const KindSpec* row = m_search.kindSpec(kind);
+        QGridLayout* grid = row && size_t(row->play) < playGrids.size() ? playGrids[size_t(row->play)] : nullptr;
+        QWidget* frame = grid ? grid->parentWidget() : planBox;
+        const int k = row ? row->option : 0;
+        Label4[size_t(kind)] = named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
+        Text5[size_t(kind)] = named(new QLineEdit(frame), indexed("Text5", kind));
+        Text5[size_t(kind)]->setMaximumWidth(60);
+        Label5[size_t(kind)] = named(new QLabel(frame), indexed("Label5", kind));
+        Label5[size_t(kind)]->setMinimumWidth(40);
+        if (grid) {
+            grid->addWidget(Label4[size_t(kind)], k, 0);
+            grid->addWidget(Text5[size_t(kind)], k, 1);
+            grid->addWidget(Label5[size_t(kind)], k, 2);
+        } else {
+            for (QWidget* w : {static_cast<QWidget*>(Label4[size_t(kind)]), static_cast<QWidget*>(Text5[size_t(kind)]),
+                               static_cast<QWidget*>(Label5[size_t(kind)])})
+                w->setVisible(false);
+        }
+    }
+    return quotaRow;
+}
 
-    for (int k = 1; k <= options; ++k)
+void frmGSGL::wireControls() {
+    for (int k = 1; k < int(optXing.size()); ++k)
         connect(optXing[size_t(k)], &QRadioButton::toggled, this, [this, k](bool on) {
             if (on) optXingClick(k);
         });
@@ -355,6 +403,8 @@ void frmGSGL::buildControls() {
         });
         connect(chkAutApd[size_t(i)], &QCheckBox::clicked, this, [this, i] { chkAutApdMouseUp(i); });
     }
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        Text5[kind]->installEventFilter(this);
     connect(HScroll1, &QScrollBar::valueChanged, this, &frmGSGL::HScroll1Change);
     connect(HScroll2, &QScrollBar::valueChanged, this, [this](int v) { Text7->setText(QString::number(v)); });
     connect(Command1, &QPushButton::clicked, this, &frmGSGL::Command1Click);

@@ -8,18 +8,22 @@
 #include <QDialog>
 #include <QTimer>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "search/candidate.h"
 #include "search/foundStore.h"
 
 class QCheckBox;
+class QGroupBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QVBoxLayout;
 class Session;
 class SearchSession;
 
@@ -78,7 +82,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One function per frame; buildControls places the frames.
     void buildControls();
+    QGroupBox* buildPositionFrame();
+    std::pair<QGroupBox*, QGroupBox*> buildPlayAndKillFrames();
+    QGroupBox* buildTermFrame();
+    std::pair<QGroupBox*, QGroupBox*> buildBoundAndMeasureFrames();
+    QGroupBox* buildConstantFrame();
+    QGroupBox* buildShapeFrame();
+    QGroupBox* buildTuningFrame();
+    void buildRunControls(QVBoxLayout* into);
+    QGroupBox* buildPlanFrame();
+    QLayout* buildQuotaFrames(QGroupBox* planBox);
+    // Connects the controls to their handlers.
+    void wireControls();
     void load();
 
     void optXingClick(int k);
