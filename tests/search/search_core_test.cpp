@@ -470,7 +470,8 @@ TEST(search_batch, NewestDrawsRejectOnlyWhatTheWholeWindowRejects) {
         c.kind = kindState(s, 3, false, true, 3);
         c.form.randomConstant = true;
         s.startManualRun(boxes);
-        s.runManualBatch(c, h, options, {1500});
+        // Every candidate of the batch is tested however slow the machine is.
+        s.runManualBatch(c, h, options, {1500, std::chrono::hours(1)});
 
         SearchRandom random(77);
         Verifier verifier(h);
