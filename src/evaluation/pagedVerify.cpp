@@ -191,17 +191,13 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     return out;
 }
 
-CalcValueRule calcValueRuleOf(const GameProfile& profile) {
-    return profile.verifyKeepsUnchosenCalcValue ? CalcValueRule::ChosenOnly : CalcValueRule::Engine;
-}
-
 EvaluationRun verifyAll(const GameProfile& profile, const History& history, FormulaCache& cache,
                         const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                         const VerifyOptions& options, const ResultDisplay& display, FormulaState& state,
                         int threads) {
     EvaluationOptions run;
     run.threads = threads;
-    run.calcValues = calcValueRuleOf(profile);
+    run.calcValues = profile.calcValues;
     if (run.calcValues == CalcValueRule::Engine) state.clearCalcValues(table, kill);
     run.display = display.shown;
     run.showInCurrent = display.showInCurrent;
@@ -217,7 +213,7 @@ EvaluationRun verifyPage(const GameProfile& profile, const History& history, For
     empty.displayed = display.shown;
     if (first < 1 || first > int(formulas.size())) return empty;
     EvaluationOptions run;
-    run.calcValues = calcValueRuleOf(profile);
+    run.calcValues = profile.calcValues;
     run.firstFormula = first;
     run.lastFormula = first + kPageSize - 1;
     run.display = display.shown;

@@ -24,17 +24,6 @@ std::vector<int> resultPalette();
 // Text colours of the result colour codes: white on the blue, else the grid's own.
 std::vector<int> resultTextPalette();
 
-// How the 计算值 of a verified formula is kept.
-enum class CalcValueRule {
-    Untouched, // not at all
-    Engine,    // a chosen formula's value, the empty text for the others
-    ChosenOnly // a chosen formula's value; the others keep theirs
-};
-
-// The rule a game's verifications keep the 计算值 by: Engine, or ChosenOnly
-// where an unchosen formula keeps the value it had.
-CalcValueRule calcValueRuleOf(const GameProfile& profile);
-
 struct EvaluationOptions {
     // Running numbers of the formulas verified; the others are passed over.
     int firstFormula = 1;
@@ -93,10 +82,9 @@ struct ResultDisplay {
 };
 
 // Yansuan's run: every formula, the statistics and 计算值 by the game's rule
-// (calcValueRuleOf: the mode's other 计算值 are cleared, or an unchosen
-// formula keeps the value it had), and with the
-// display formula n's result column at P + n; on `threads` threads (0: one
-// per core).
+// (GameProfile::calcValues: the mode's other 计算值 are cleared, or an
+// unchosen formula keeps the value it had), and with the display formula n's
+// result column at P + n; on `threads` threads (0: one per core).
 EvaluationRun verifyAll(const GameProfile& profile, const History& history, FormulaCache& cache,
                         const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                         const VerifyOptions& options, const ResultDisplay& display, FormulaState& state,

@@ -33,7 +33,7 @@ QString voteProcedureName(VoteProcedure procedure) {
 }
 
 QString voteProcedureName(const GameProfile& profile, VoteProcedure procedure) {
-    if (profile.votesByKind && isByPosition(procedure))
+    if (profile.procedures.votes.firstPlay == FirstPlayVotes::ChosenKind && isByPosition(procedure))
         return voteProcedureName(VoteProcedure(int(procedure) & ~1));
     return voteProcedureName(procedure);
 }
@@ -204,7 +204,7 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
                                  in.profile.procedures.votes.bestWalks == BestWalks::ShareTaken ? &taken
                                                                                                 : nullptr);
     };
-    if (isByPosition(procedure) && in.profile.votesByKind) {
+    if (isByPosition(procedure) && in.profile.procedures.votes.firstPlay == FirstPlayVotes::ChosenKind) {
         run.passes.push_back(pass(in.curTable, in.curPosition));
     } else if (isByPosition(procedure)) {
         const int last = std::min(in.curPosition, in.profile.kindOptions());

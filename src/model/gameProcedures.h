@@ -108,8 +108,19 @@ enum class RankingTabs {
     PicksAcross,
 };
 
+// What a vote run of the first play counts, and how the ranking window shows it.
+enum class FirstPlayVotes {
+    // One pass a position, up to the chosen one, each into its own tally row;
+    // the ranking window has a tab a position.
+    ByPosition,
+    // The chosen kind's own table into the tally row of its position; the
+    // ranking window shows that kind alone, without tabs.
+    ChosenKind,
+};
+
 // How a game's vote runs lay out their passes and how they are shown.
 struct VotesPlan {
+    FirstPlayVotes firstPlay = FirstPlayVotes::ByPosition;
     SecondPlayVotes secondPlay = SecondPlayVotes::IntoRowZero;
     BestWalks bestWalks = BestWalks::Apart;
     RankingTabs rankingTabs = RankingTabs::Lists;

@@ -148,6 +148,13 @@ struct SubGame {
     QString name;
 };
 
+// How the 计算值 of a verified formula is kept.
+enum class CalcValueRule {
+    Untouched, // not at all
+    Engine,    // a chosen formula's value, the empty text for the others
+    ChosenOnly // a chosen formula's value; the others keep theirs
+};
+
 struct GameProfile {
     QString id; // program name, as the registry lists it
     GameFamily family = GameFamily::Position;
@@ -211,11 +218,6 @@ struct GameProfile {
     // The per-issue vote list maps every kind's formulas into the first
     // kind's vote range rather than the kind's own.
     bool pastVotesInFirstKindRange = false;
-    // The vote runs fill the tally row of the current kind from the kind's
-    // own table, and the ranking window shows that kind alone, without tabs
-    // (the zone games). Otherwise the first play votes by position and the
-    // second as the game's votes plan says.
-    bool votesByKind = false;
     // Header of the ranking summary's column of numbers.
     QString rankingSummaryHeader = QStringLiteral("号码");
     // Columns of the detailed list: with the rate column (6) or without (5).
@@ -234,9 +236,9 @@ struct GameProfile {
     std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
     // Fore colour (&HBBGGRR) of the formula grid's 计算值 column; none keeps the grid's.
     std::optional<int> calcValueForeColor;
-    // A verification leaves the 计算值 of a formula that is not chosen as it
-    // was, rather than emptying it.
-    bool verifyKeepsUnchosenCalcValue = false;
+    // How the game's verifications keep the 计算值: Engine, or ChosenOnly
+    // where an unchosen formula keeps the value it had.
+    CalcValueRule calcValues = CalcValueRule::Engine;
     // Parameter catalogue, index 0 (and any padding entry) empty.
     QStringList paramCode;
     QStringList paramName;

@@ -28,6 +28,7 @@ QStringList validate(const GameProfile& profile) {
         faults << QStringLiteral("no kinds");
     QSet<QString> tables;
     QSet<int> tested;
+    QSet<int> searchNumbers;
     for (const KindSpec& kind : profile.kinds) {
         const QString name = QStringLiteral("kind %1").arg(kind.table.isEmpty() ? kind.caption : kind.table);
         if (kind.table.isEmpty())
@@ -35,6 +36,12 @@ QStringList validate(const GameProfile& profile) {
         else if (tables.contains(kind.table))
             faults << QStringLiteral("%1: table listed twice").arg(name);
         tables.insert(kind.table);
+        // The search window keys its quota boxes and settings by this number.
+        if (kind.searchNumber < 1)
+            faults << QStringLiteral("%1: no search number").arg(name);
+        else if (searchNumbers.contains(kind.searchNumber))
+            faults << QStringLiteral("%1: search number %2 given twice").arg(name).arg(kind.searchNumber);
+        searchNumbers.insert(kind.searchNumber);
         if (kind.tested.empty())
             faults << QStringLiteral("%1: tests no position").arg(name);
         for (const TestedSet& set : kind.tested) {

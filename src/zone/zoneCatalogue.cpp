@@ -29,12 +29,12 @@ void applyZoneDefaults(GameProfile& p) {
     p.maxUpdateYears = 10;
     p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
     p.calcValueForeColor = 0xFF0000; // blue
-    p.verifyKeepsUnchosenCalcValue = true;
+    p.calcValues = CalcValueRule::ChosenOnly;
     p.historyLineTwoDigits = true;
     p.procedures.entry.boxChars = 2;
     p.keepLimitText = QStringLiteral("6");
     p.keepLimitResetOnShow = false;
-    p.votesByKind = true;
+    p.procedures.votes.firstPlay = FirstPlayVotes::ChosenKind;
     p.rankingSummaryHeader = QStringLiteral("项目");
     p.detailColumns = 5;
     p.stepsIssueWidth = 1200;

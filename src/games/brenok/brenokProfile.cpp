@@ -2,8 +2,7 @@
 #include "model/catalogue.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
-#include "games/shared/chartPages.h"
-#include "history/derive.h"
+#include "games/shared/chartDigitGame.h"
 
 const GameProfile& brenokProfile() {
     static const GameProfile profile = [] {
@@ -20,16 +19,9 @@ const GameProfile& brenokProfile() {
         p.settingsApp = QStringLiteral("RUZOR");
         p.defaultUpdateYears = 3;
         p.drawStepDays = 1;
-        p.letters = {{"I", "J", "K", "L", "M"}, QLatin1Char('P'), {}, QLatin1Char('Q'), QLatin1Char('L'), QLatin1Char('M')};
-        p.repeatBase = 5;
-        buildDigitCatalogue(p);
+        fillChartDigitGame(p, QStringLiteral("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span="));
 
         GameProcedures& g = p.procedures;
-        g.deriveDraw = computeDrawColumns;
-        g.entry = {1, true};
-        g.online = OnlineSource{2004, QStringLiteral("NF"),
-                                QStringLiteral("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span="),
-                                nullptr, chartPageLayout()};
         g.paramTable = digitParamTable(p.positionNames, {2000});
         g.wordTable = digitWordTable(
             'Q', {{"个位", "L5"}, {"十位", "L4"}, {"百位", "L3"}, {"千位", "L2"}, {"万位", "L1"}}, 'P',

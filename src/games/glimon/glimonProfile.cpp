@@ -123,7 +123,7 @@ const GameProfile& glimonProfile() {
         p.rankingTabCaptions = {"第1", "第2", "第3", "第4", "第5"};
         p.detailColumns = 5;
         p.calcValueForeColor = 0xFF0000; // blue
-        p.verifyKeepsUnchosenCalcValue = true;
+        p.calcValues = CalcValueRule::ChosenOnly;
         p.startIssue = QStringLiteral("2007001");
         p.rankingSummaryHeader = QStringLiteral("项目");
         p.stepsIssueWidth = 1200;
@@ -144,7 +144,8 @@ const GameProfile& glimonProfile() {
         g.paramTable = paramTable(p.positionNames);
         // The second play votes at the chosen position, the best walks of a
         // run share what they took, and the tabs pick numbers across each other.
-        g.votes = {SecondPlayVotes::AtKindPosition, BestWalks::ShareTaken, RankingTabs::PicksAcross};
+        g.votes = {FirstPlayVotes::ByPosition, SecondPlayVotes::AtKindPosition, BestWalks::ShareTaken,
+                   RankingTabs::PicksAcross};
         // The all-kinds export and the clearing take the tables in kind order.
         p.exportKindOrder = p.formulaTables();
         g.wordTable = wordTable(p.positionNames);

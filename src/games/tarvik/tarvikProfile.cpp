@@ -2,8 +2,7 @@
 #include "model/catalogue.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
-#include "games/shared/chartPages.h"
-#include "history/derive.h"
+#include "games/shared/chartDigitGame.h"
 
 const GameProfile& tarvikProfile() {
     static const GameProfile profile = [] {
@@ -28,16 +27,9 @@ const GameProfile& tarvikProfile() {
         p.historyIssueWidth = 800;
         p.historyPositionWidth = 700;
         p.extraColumns = {"L6H", "L7H"};
-        p.letters = {{"I", "J", "K", "L", "M"}, QLatin1Char('P'), {}, QLatin1Char('Q'), QLatin1Char('L'), QLatin1Char('M')};
-        p.repeatBase = 5;
-        buildDigitCatalogue(p);
+        fillChartDigitGame(p, QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span="));
 
         GameProcedures& g = p.procedures;
-        g.deriveDraw = computeDrawColumns;
-        g.entry = {1, true};
-        g.online = OnlineSource{2004, QStringLiteral("NF"),
-                                QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span="),
-                                nullptr, chartPageLayout()};
         g.paramTable = digitParamTable(p.positionNames, {2000, 800, 800, 800, 800, 800, 800, 800});
         g.wordTable = digitWordTable('Q',
                                      {{"第一位", "L1"},

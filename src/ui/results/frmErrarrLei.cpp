@@ -19,7 +19,7 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
                            QWidget* owner)
     : ErrarrWindow(QStringLiteral("frmErrarrLei"), 13905, profile, formulaDb, std::move(detail), owner) {
     const bool picks = profile.procedures.votes.rankingTabs == RankingTabs::PicksAcross;
-    if (profile.votesByKind) {
+    if (profile.procedures.votes.firstPlay == FirstPlayVotes::ChosenKind) {
         auto* page = new ErrarrPage(QString(), profile.rankingTabWidthCols, this);
         page->setObjectName(QStringLiteral("Picture1"));
         page->setResortOnClick(true);

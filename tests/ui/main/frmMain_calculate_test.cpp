@@ -90,7 +90,7 @@ TEST_P(CalculateWindow, RankingShowsTheChosenFormulasVote) {
     EXPECT_EQ(w.session().countedFormulas().count(), 1);
     const std::optional<int> killed = mapValue(game().kindOfTable(w.session().kind().table)->voteRange, 3);
     ASSERT_TRUE(killed);
-    if (game().votesByKind) {
+    if (game().procedures.votes.firstPlay == FirstPlayVotes::ChosenKind) {
         // By kind: one view of the kind's numbers from the kind's own tally row.
         frmErrarrLei* r = rankingByPosition();
         ASSERT_NE(r, nullptr);
