@@ -27,6 +27,7 @@
 // The check takes a minute or two; --check_formulas=N shortens it.
 #include "evaluation/expression.h"
 #include "evaluation/formulaCache.h"
+#include "evaluation/parallelRuns.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
@@ -587,8 +588,8 @@ int main(int argc, char** argv) {
             figure("  faster than the baseline", baselineMs / oursMs, "x", 100, false);
         }
     }
-    std::printf("\nfull table, %d formulas over %d draws, cold compile cache, %u cores:\n", kFullTable, kFullDraws,
-                std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("\nfull table, %d formulas over %d draws, cold compile cache, %d cores:\n", kFullTable, kFullDraws,
+                usableCores());
     figure("  whole history, all cores", keeper.ms("BM_FullTable/0/0"), "ms", 400, true);
     figure("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0"), "ms", 150, true);
     for (const char* one : {"BM_FullTable/0/1", "BM_FullTable/300/1"})

@@ -12,10 +12,12 @@ The layers, from the bottom up, each a folder (or a set of folders):
     games/, games/shared/, games/<game>/
                          the registry, what several games share, each game
 
-An include may point down the list, never up. Between the core features it
+An include may point down the list, never up. A game's data and procedures
+need no more than the core: only each game's main.cpp, which starts its
+program, may include app/, ui/ or platform/widgets/. Between the core features it
 may point only to a feature earlier in their order, so they never form a
 cycle. platform/widgets/ is the widget part of the platform: only ui/ and
-games/ may include it. A game's folder includes no other game's folder (only
+a game's main.cpp may include it. A game's folder includes no other game's folder (only
 games/shared/ and the registry). Whatever the rules allow, no two folders
 may include each other, directly or through others.
 
@@ -42,13 +44,15 @@ def top(folder):
     return folder.split("/")[0]
 
 
-def rule_violation(src, dst):
-    """Why an include from folder `src` into folder `dst` breaks the layers, or None."""
+def rule_violation(src, dst, name="main.cpp"):
+    """Why an include from folder `src` (in file `name`) into folder `dst` breaks the layers, or None."""
     if src == dst:
         return None
     s, d = top(src), top(dst)
     if s not in RANKS or d not in RANKS:
         return f"{src or '.'} or {dst or '.'} lies in no layer"
+    if s == "games" and name != "main.cpp" and (d in ("app", "ui") or dst.startswith(WIDGETS)):
+        return f"a game's data and procedures include only the core; {d}/ is for its main.cpp"
     if dst == WIDGETS or dst.startswith(WIDGETS + "/"):
         if s in ("ui", "games") or src.startswith(WIDGETS):
             return None
@@ -130,7 +134,7 @@ def check(src_dir):
     graph = {}
     witness = {}
     for rel, number, src, dst, text in include_edges(src_dir):
-        why = rule_violation(src, dst)
+        why = rule_violation(src, dst, os.path.basename(rel))
         if why:
             problems.append(f'src/{rel}:{number}: #include "{text}": {why}')
         if src != dst:

@@ -14,7 +14,10 @@ import checkLayers  # noqa: E402
 CASES = {
     "downward includes": ({"model/a.h": ["platform/p.h"], "history/h.h": ["model/a.h"],
                            "app/s.h": ["history/h.h"], "ui/main/w.h": ["app/s.h", "platform/widgets/d.h"],
-                           "games/g/g.cpp": ["ui/main/w.h", "games/shared/s.h", "games/registry.h"]}, False),
+                           "games/g/g.cpp": ["history/h.h", "games/shared/s.h", "games/registry.h"],
+                           "games/g/main.cpp": ["ui/main/w.h", "games/g/g.h"]}, False),
+    "game data reaching into a window": ({"games/g/gProfile.cpp": ["ui/main/w.h"]}, True),
+    "game data reaching into the session": ({"games/shared/s.h": ["app/s.h"]}, True),
     "model reaching up into a feature": ({"model/a.h": ["history/h.h"]}, True),
     "feature reaching up into app": ({"zone/z.h": ["app/s.h"]}, True),
     "app reaching into a window": ({"app/s.h": ["ui/main/w.h"]}, True),

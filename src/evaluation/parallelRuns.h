@@ -4,16 +4,27 @@
 // to run, so an item's result must depend on the item alone.
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <thread>
 #include <vector>
 
+// The cores this process may run on: fewer than the machine's where it is
+// pinned to some (taskset, a container's CPU set), where a thread a core of
+// the machine would only take turns.
+inline int usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // Threads for `items` items: `threads` (0: one per core), fewer when there
 // are not enough items to keep them busy.
 inline int threadsFor(std::size_t items, int threads, std::size_t chunk) {
-    if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 0) threads = usableCores();
     const std::size_t chunks = (items + chunk - 1) / chunk;
     return int(std::max<std::size_t>(1, std::min<std::size_t>(std::size_t(threads), chunks)));
 }

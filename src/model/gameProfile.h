@@ -13,8 +13,6 @@
 #include <optional>
 #include <vector>
 
-enum class GameFamily { Position, Zone };
-
 // Letters of the column families that differ between the digit games.
 struct DigitLetters {
     QStringList perPositionLate; // per-position letters after the mod-5 counts: I J K L M, Kosmar I J K
@@ -150,14 +148,12 @@ struct SubGame {
 
 // How the 计算值 of a verified formula is kept.
 enum class CalcValueRule {
-    Untouched, // not at all
     Engine,    // a chosen formula's value, the empty text for the others
     ChosenOnly // a chosen formula's value; the others keep theirs
 };
 
 struct GameProfile {
     QString id; // program name, as the registry lists it
-    GameFamily family = GameFamily::Position;
     QString captionName;        // game word that begins the main window caption
     QString textName;           // game word in export texts and messages
     int positions = 0;          // P: history columns L1A .. L{P}A

@@ -1,6 +1,7 @@
 #include "model/profileValidation.h"
 
 #include "model/gameProfile.h"
+#include "platform/compactColumn.h"
 
 #include <QSet>
 
@@ -16,6 +17,13 @@ void checkRange(QStringList& faults, const QString& what, const NumberRange& ran
                       .arg(range.low)
                       .arg(range.high)
                       .arg(kMaxNumbers);
+    // A result column holds the number shown in a byte; a value names one
+    // from low - (count - 1) (a negative remainder keeps its sign) to high.
+    else if (range.low - (range.count() - 1) <= CompactCell::kNoNumber || range.high > 127)
+        faults << QStringLiteral("%1: numbers %2..%3, beyond what a result column shows (-127..127)")
+                      .arg(what)
+                      .arg(range.low)
+                      .arg(range.high);
 }
 
 } // namespace
@@ -26,6 +34,14 @@ QStringList validate(const GameProfile& profile) {
         faults << QStringLiteral("no positions");
     if (profile.kinds.empty())
         faults << QStringLiteral("no kinds");
+    if (profile.positionNames.size() != profile.positions)
+        faults << QStringLiteral("%1 position names for %2 positions").arg(profile.positionNames.size()).arg(
+            profile.positions);
+    if (profile.optionCaptions.size() < profile.kindOptions())
+        faults << QStringLiteral("%1 option captions for %2 kind options").arg(profile.optionCaptions.size()).arg(
+            profile.kindOptions());
+    if (profile.hasPlays() && profile.playCaptions.size() < 2)
+        faults << QStringLiteral("a kind of the second play, but no caption for it");
     QSet<QString> tables;
     QSet<int> tested;
     QSet<int> searchNumbers;

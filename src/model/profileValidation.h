@@ -7,10 +7,12 @@
 struct GameProfile;
 
 // The faults of `profile`, one message each; empty when it is sound. Refused:
-// a range unset or of more than kMaxNumbers numbers (kinds' tested sets and
-// vote ranges), a kind without a table or tested set, a table two kinds
+// a range unset, of more than kMaxNumbers numbers or naming numbers a result
+// column cannot show (kinds' tested sets and vote ranges), a kind without a
+// table, tested set or search number, a table or search number two kinds
 // share, a tested position the game lacks, a position no kind tests (its
-// numbers would have no range), a formula table of the export order that is
-// no kind's, and a procedure every game needs left unset (the draw
+// numbers would have no range), names or captions missing for positions,
+// kind options or the second play, a formula table of the export order that
+// is no kind's, and a procedure every game needs left unset (the draw
 // derivation).
 QStringList validate(const GameProfile& profile);

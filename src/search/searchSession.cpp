@@ -459,6 +459,8 @@ void SearchSession::startScheme(db::Database& database, const std::vector<QStrin
     m_schemeFound = 0;
     modelDsip(database, quotas);
     m_schemeKind = 1;
+    while (isAbsentKind(m_schemeKind))
+        ++m_schemeKind;
 }
 
 bool SearchSession::resumeScheme() {
@@ -469,7 +471,9 @@ bool SearchSession::resumeScheme() {
 
 bool SearchSession::finishSchemeKind() {
     m_schemeFound = 0;
-    m_schemeKind += isAbsentKind(m_schemeKind + 1) ? 2 : 1;
+    do
+        ++m_schemeKind;
+    while (isAbsentKind(m_schemeKind));
     if (m_schemeKind <= kindCount()) return false;
     m_schemeActive = false;
     return true;

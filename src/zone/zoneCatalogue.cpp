@@ -8,7 +8,6 @@ TestedSet Zone::tested() const {
 }
 
 void applyZoneDefaults(GameProfile& p) {
-    p.family = GameFamily::Zone;
     p.yearDrawCount = 154;
     p.exampleIssue = QStringLiteral("2016001");
     p.deleteProposesFromNewest = true;

@@ -18,8 +18,8 @@ struct Zone {
     TestedSet tested() const;
 };
 
-// The values every zone game shares: the family, the year's last serial (read
-// from the issue), the issue boxes' start and the delete prompt's example,
+// The values every zone game shares: the year's last serial (read from the
+// issue), the issue boxes' start and the delete prompt's example,
 // the defaults of the years setting and its message, "JSFF" on, the formula
 // grid's widths and its blue 计算值, a history grid without bold columns, the
 // past-results list's zone form and votes in zone 1's range, two-character

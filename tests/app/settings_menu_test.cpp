@@ -303,7 +303,7 @@ TEST_F(settings_menu, ZoneYearsRowsAndVarnelsRestore) {
         EXPECT_FALSE(run.storedYears);
         EXPECT_EQ(stored(store, "IniSerchDay"), QStringLiteral("<absent>"));
         ASSERT_EQ(run.messages.size(), 1);
-        const QString unit = p->family == GameFamily::Zone ? QStringLiteral("10年以内") : QStringLiteral("10天以内");
+        const QString unit = p != &tarvikProfile() ? QStringLiteral("10年以内") : QStringLiteral("10天以内");
         EXPECT_TRUE(run.messages.first().contains(unit)) << run.messages.first().toStdString();
         EXPECT_TRUE(run.messages.first().endsWith(QStringLiteral("请输入2到10中的自然数。")));
     }

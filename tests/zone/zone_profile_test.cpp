@@ -101,7 +101,6 @@ TEST(zone_profile, KindsAndZones) {
     for (const auto& g : games) {
         const GameProfile& p = *g.p;
         SCOPED_TRACE(p.id.toStdString());
-        EXPECT_EQ(p.family, GameFamily::Zone);
         EXPECT_EQ(p.formulaTables(), QStringList({"Gongshi1", "Gongshi2", "Gongshi3"}));
         EXPECT_EQ(p.exportKindOrder, p.formulaTables());
         for (int k = 1; k <= 3; ++k) {

@@ -589,14 +589,17 @@ bool frmGSGL::agreeToReplace(const std::vector<FoundTableCount>& tables, bool at
                        dlg::Icon::Question, QStringLiteral("公式更新到数据库")) == dlg::Answer::Yes;
 }
 
-void frmGSGL::storeFound(bool replace, bool agreed) {
+void frmGSGL::storeFound(bool replace, QStringList agreed) {
     // A run still going would find into the list being stored; a replace
     // refused lets it go on.
     const std::array<bool, 3> running{Timer1.isActive(), Timer2.isActive(), Timer3.isActive()};
     stopEngines();
-    m_replaceAgreed = false;
-    if (replace && !agreed &&
-        !agreeToReplace(foundTables(m_session.formulaDb().db(), m_session.profile(), m_search.found()), false)) {
+    m_replaceAgreed.clear();
+    std::vector<FoundTableCount> unasked;
+    if (replace)
+        for (FoundTableCount& t : foundTables(m_session.formulaDb().db(), m_session.profile(), m_search.found()))
+            if (!agreed.contains(t.table)) unasked.push_back(std::move(t));
+    if (replace && !agreeToReplace(unasked, false)) {
         QTimer* timers[] = {&Timer1, &Timer2, &Timer3};
         for (size_t i = 0; i < running.size(); ++i)
             if (running[i]) timers[i]->start();
@@ -657,13 +660,14 @@ void frmGSGL::Command5Click() {
     // A plan that replaces by itself at its end asks now, while the user is
     // at hand; "no" starts nothing.
     const bool replacesAtEnd = !chkAutApd[0]->isChecked() && chkAutApd[1]->isChecked();
+    QStringList tables;
     if (replacesAtEnd) {
         db::Database& database = m_session.formulaDb().db();
-        const QStringList tables = m_search.schemeTables(database, quotas, Option4[0]->isChecked());
+        tables = m_search.schemeTables(database, quotas, Option4[0]->isChecked());
         if (!agreeToReplace(tableCounts(database, m_session.profile(), tables), true)) return;
     }
     stopEngines();
-    m_replaceAgreed = replacesAtEnd;
+    m_replaceAgreed = tables;
     m_search.startScheme(m_session.formulaDb().db(), quotas);
     paintSchemeLabels();
     Timer2.start();

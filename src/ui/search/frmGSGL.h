@@ -108,8 +108,9 @@ private:
 
     void Command1Click();
     // Command3 (append) and Command4 (replace). A replace that would take
-    // formulas away asks first, unless `agreed` at the plan's start.
-    void storeFound(bool replace, bool agreed = false);
+    // formulas away asks first about every table but the `agreed` ones (those
+    // the user agreed to at the plan's start).
+    void storeFound(bool replace, QStringList agreed = {});
     // The question before a replace of `tables`; true when nothing is lost or
     // the user agrees.
     bool agreeToReplace(const std::vector<FoundTableCount>& tables, bool atPlanStart);
@@ -144,7 +145,9 @@ private:
     QString m_issueText;
     SearchKindState m_kind;
     bool m_keepMode = true;
-    // The plan's automatic replace was agreed to at its start; a store in
-    // between withdraws it, as the tables it counted have changed.
-    bool m_replaceAgreed = false;
+    // The tables the plan's automatic replace was agreed for at its start; a
+    // store in between withdraws them, as the tables it counted have changed.
+    // Finds of any other table (a manual run while the plan was paused) are
+    // asked about at the end.
+    QStringList m_replaceAgreed;
 };

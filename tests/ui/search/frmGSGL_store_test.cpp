@@ -142,4 +142,48 @@ TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
         << last().text.toStdString();
 }
 
+// What the user agreed to at the plan's start covers the plan's tables only:
+// finds a manual run added while the plan was paused are asked about at its
+// end, and "no" keeps every table as it was.
+TEST_F(search_window_store, APlanAsksAtItsEndAboutATableAPausedRunAdded) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    seedFormula("Gongshi2D", true, "L1A+1");
+    seedFormula("Gongshi2G", true, "L2A+2");
+    {
+        SettingsStore s(game().settingsApp);
+        for (int section = 0; section < 14; ++section)
+            for (int b = 0; b < 10; ++b)
+                s.setText(QString::number(section), QString::number(b), kOpenBounds[b]);
+    }
+    openWindow();
+    frmGSGL& w = openSearch();
+    choose("Option4(1)");
+    in<QLineEdit>("Text5(2)")->setText("2");
+    dialogs().answer(dlg::Answer::Yes);
+    click(w.Command5);
+    click(w.Command7);
+    ASSERT_FALSE(w.Timer2.isActive());
+
+    choose("optXing(2)");
+    choose("opTDG(1)");
+    w.Check1->setChecked(true);
+    w.Text1[15]->setText(QString::number(window().session().search().foundCount() + 2));
+    click(w.Command1);
+    waitWhile(w.Timer1);
+
+    dialogs().answer(dlg::Answer::No);
+    const size_t asked = dialogs().prompts().size();
+    click(w.Command6);
+    waitWhile(w.Timer2);
+    ASSERT_FALSE(w.Timer2.isActive());
+    ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+    EXPECT_EQ(last().buttons, dlg::Buttons::YesNo);
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：将删除 1 条公式")))
+        << last().text.toStdString();
+    EXPECT_FALSE(last().text.contains(QStringLiteral("Gongshi2D"))) << "agreed at the start";
+    EXPECT_EQ(count("Gongshi2G"), 1);
+    EXPECT_EQ(count("Gongshi2D"), 1);
+}
+
 } // namespace
