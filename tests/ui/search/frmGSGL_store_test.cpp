@@ -46,6 +46,13 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     const dlg::Prompt& last() { return dialogs().prompts().back(); }
+    // Every kind's stored bounds let every candidate through.
+    void openEveryKindsBounds() {
+        SettingsStore s(game().settingsApp);
+        for (int section = 0; section < 14; ++section)
+            for (int b = 0; b < 10; ++b)
+                s.setText(QString::number(section), QString::number(b), kOpenBounds[b]);
+    }
 };
 
 TEST_F(search_window_store, AReplaceAsksNamingTablesAndCountsAndNoChangesNothing) {
@@ -108,12 +115,7 @@ TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
     useProgram("tarvik");
     seedDraws("2016001", 30);
     seedFormula("Gongshi2D", true, "L1A+1");
-    {
-        SettingsStore s(game().settingsApp);
-        for (int section = 0; section < 14; ++section)
-            for (int b = 0; b < 10; ++b)
-                s.setText(QString::number(section), QString::number(b), kOpenBounds[b]);
-    }
+    openEveryKindsBounds();
     openWindow();
     frmGSGL& w = openSearch();
     choose("Option4(1)");
@@ -150,12 +152,7 @@ TEST_F(search_window_store, APlanAsksAtItsEndAboutATableAPausedRunAdded) {
     seedDraws("2016001", 30);
     seedFormula("Gongshi2D", true, "L1A+1");
     seedFormula("Gongshi2G", true, "L2A+2");
-    {
-        SettingsStore s(game().settingsApp);
-        for (int section = 0; section < 14; ++section)
-            for (int b = 0; b < 10; ++b)
-                s.setText(QString::number(section), QString::number(b), kOpenBounds[b]);
-    }
+    openEveryKindsBounds();
     openWindow();
     frmGSGL& w = openSearch();
     choose("Option4(1)");
