@@ -220,7 +220,8 @@ int engineCase(const EngineCase& e) {
     }
     engine.clearFound();
     using Clock = std::chrono::steady_clock;
-    const BatchLimit limit;
+    BatchLimit limit;
+    limit.budget = std::chrono::milliseconds(15); // the search window's box
     const auto t0 = Clock::now();
     const std::clock_t c0 = std::clock();
     Clock::duration longest{};

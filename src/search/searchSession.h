@@ -51,10 +51,13 @@ struct ManualRunControls {
     QString stopCount;     // Text1(15)
 };
 
-// How much one batch may do: at most `candidates` (0: no limit) within `budget`.
+// How much one batch may do: at most `candidates` (0: no limit) within
+// `budget`. The window boxes its batches in a few milliseconds to stay
+// responsive; the default box is wide, so a batch limited by its count tests
+// that many candidates however busy the machine is.
 struct BatchLimit {
     int candidates = 0;
-    std::chrono::nanoseconds budget = std::chrono::milliseconds(15);
+    std::chrono::nanoseconds budget = std::chrono::hours(1);
 };
 
 struct BatchResult {

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -158,9 +159,15 @@ TEST_F(search_window_store, APlanAsksAtItsEndAboutATableAPausedRunAdded) {
     choose("Option4(1)");
     in<QLineEdit>("Text5(2)")->setText("2");
     dialogs().answer(dlg::Answer::Yes);
-    click(w.Command5);
-    click(w.Command7);
+    {
+        // Paused before its first batch: the plan would reach its end
+        // while the clicks' events are handled.
+        const QSignalBlocker noBatch(&w.Timer2);
+        click(w.Command5);
+        click(w.Command7);
+    }
     ASSERT_FALSE(w.Timer2.isActive());
+    ASSERT_TRUE(window().session().search().schemeActive());
 
     choose("optXing(2)");
     choose("opTDG(1)");
