@@ -84,6 +84,12 @@ QString gridFileName(const GameProfile& profile, const QString& issueText, const
     return issueText + QStringLiteral("期") + profile.textName + kindWords + QStringLiteral("公式.txt");
 }
 
+QString gridKindWords(const GameProfile& profile, int option, bool direct, bool kill) {
+    QString words = profile.optionCaptions.value(option - 1);
+    if (profile.hasPlays()) words += profile.playCaptions.value(direct ? 0 : 1);
+    return words + (kill ? QStringLiteral("杀") : QStringLiteral("生"));
+}
+
 ExportResult exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,
                          const QStringList& formulaLines) {
     return writeExport(profile, folder, issueText, allKindsFileName(profile, issueText), formulaLines);

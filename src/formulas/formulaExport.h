@@ -37,10 +37,13 @@ QStringList gridLines(const QStringList& texts, const QStringList& runs);
 
 // "2016124期七星彩公式.txt"
 QString allKindsFileName(const GameProfile& profile, const QString& issueText);
-// "2016124期七星彩第七位直选杀公式.txt": `kindWords` are the captions of the
-// chosen position, play and kill/keep buttons. The zone games name it as the
+// "2016124期七星彩第七位直选杀公式.txt": `kindWords` are gridKindWords() of the
+// kind and mode shown. The zone games name it as the
 // all-kinds file, so one export replaces the other.
 QString gridFileName(const GameProfile& profile, const QString& issueText, const QString& kindWords);
+// The words that name the grid's kind and mode: the position option's
+// caption, the play's where the game has plays, then 杀 or 生 ("第七位直选杀").
+QString gridKindWords(const GameProfile& profile, int option, bool direct, bool kill);
 
 // What an export wrote; when ok is false nothing was written, an older file
 // of the same name is kept, and error says why for the user.

@@ -184,6 +184,28 @@ TEST(formula_export, RefusalsKeepTheOlderFile) {
     EXPECT_FALSE(missing.ok) << "a folder that is not there";
 }
 
+// The grid export's file is named after the kind and mode shown: a game
+// without plays names no play.
+TEST(formula_export, GridKindWordsNameOptionPlayAndMode) {
+    struct Case {
+        const GameProfile& profile;
+        int option;
+        bool direct;
+        bool kill;
+        QString words;
+    };
+    const Case cases[] = {
+        {tarvikProfile(), 1, true, true, QStringLiteral("第七位直选杀")},
+        {tarvikProfile(), 7, false, false, QStringLiteral("第一位组选生")},
+        {kosmarProfile(), 2, false, true, QStringLiteral("十位通选杀")},
+        {hurvatProfile(), 3, true, false, QStringLiteral("红蓝生")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formulaexport::gridKindWords(c.profile, c.option, c.direct, c.kill), c.words)
+            << c.words.toStdString();
+    }
+}
+
 TEST(formula_export, GridFileAndWorkbookFromTheGrid) {
     TempProgram program(tarvik());
     FlexGridModel grid;

@@ -83,15 +83,9 @@ void frmMain::exportAllKinds() {
 
 void frmMain::exportGrid() {
     if (!m_showChinese) tabClicked();
-    QString words;
-    for (int k = 1; k <= m_profile.kindOptions(); ++k)
-        if (m_kindChoice.optXing[size_t(k)]->isChecked()) {
-            words = m_kindChoice.optXing[size_t(k)]->text();
-            break;
-        }
-    if (m_profile.hasPlays())
-        words += (m_kindChoice.opTDG[0]->isChecked() ? m_kindChoice.opTDG[0] : m_kindChoice.opTDG[1])->text();
-    words += (m_options.Option2[0]->isChecked() ? m_options.Option2[0] : m_options.Option2[1])->text();
+    const FormulaKind& kind = m_session->kind();
+    const QString words =
+        formulaexport::gridKindWords(m_profile, kind.position, kind.direct, m_session->killMode());
     const formulaexport::ExportResult r = formulaexport::exportGrid(
         m_profile, *m_formulas.MSFlexGrid2->gridModel(), m_session->formulaDb().folder(), m_issueText, words);
     finishExport(r.ok ? r.path : QString(), r.error);
