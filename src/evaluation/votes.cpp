@@ -220,3 +220,10 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
         run.counted = CountedFormulas{run.passes.back().table, in.kill, run.passes.back().counted};
     return run;
 }
+
+std::vector<int> VoteRun::passedPositions() const {
+    std::vector<int> positions;
+    for (const VotePass& pass : passes)
+        positions.push_back(pass.position);
+    return positions;
+}

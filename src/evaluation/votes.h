@@ -92,6 +92,9 @@ struct VoteRun {
     // PickCount: how many numbers a tab of a picking ranking window takes;
     // 1 after the chosen formulas, KeepLimit after the best ones.
     int pickCount = 1;
+
+    // The positions of the passes, in the run's order.
+    std::vector<int> passedPositions() const;
 };
 
 // Everything a procedure reads; `state` receives the computed values.

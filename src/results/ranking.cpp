@@ -63,6 +63,10 @@ TabPicks pickNumbers(const RankingList& list, bool kill, int pickCount, std::vec
     return picks;
 }
 
+NumberRange rankingRange(const GameProfile& profile, const KindSpec* kind) {
+    return kind ? kind->voteRange : profile.tallyRange();
+}
+
 RankedTabs rankingTabsOf(const GameProfile& profile, const VoteTallies& tallies, bool kill,
                           const std::vector<int>& positions, int pickCount) {
     const bool picks = profile.procedures.votes.rankingTabs == RankingTabs::PicksAcross;
@@ -71,8 +75,7 @@ RankedTabs rankingTabsOf(const GameProfile& profile, const VoteTallies& tallies,
     for (const int p : positions) {
         RankingTab tab;
         tab.position = p;
-        const KindSpec* kind = profile.kindOf(p, true);
-        tab.list = rankingListOf(kind ? kind->voteRange : profile.tallyRange(), tallies, p);
+        tab.list = rankingListOf(rankingRange(profile, profile.kindOf(p, true)), tallies, p);
         if (picks) {
             tab.picks = pickNumbers(tab.list, kill, pickCount, picked);
             if (tab.picks->first) out.pickResult += QString::number(*tab.picks->first) + QLatin1Char(' ');

@@ -13,6 +13,7 @@
 class FlexGridModel;
 class VoteTallies;
 struct GameProfile;
+struct KindSpec;
 struct NumberRange;
 
 namespace db {
@@ -62,6 +63,10 @@ struct RankedTabs {
     std::vector<RankingTab> tabs;
     QString pickResult; // PickResult: every tab's first pick, each followed by a blank
 };
+// The numbers a ranking of `kind`'s votes lists: the kind's vote range, the
+// game's tally range where no kind is named.
+NumberRange rankingRange(const GameProfile& profile, const KindSpec* kind);
+
 // The tabs of `positions` in order, each list in its position's kind's vote
 // range; where the game's tabs pick, each takes `pickCount` numbers no earlier
 // tab took.

@@ -31,6 +31,17 @@ std::vector<int> numbersOf(const RankingList& list) {
     return n;
 }
 
+// A ranking lists the numbers its kind votes for: a blue-ball ranking of a
+// two-zone game stops at the blue balls, short of the red balls' tally.
+TEST(Ranking, RangeIsTheKindsOwnElseTheTallys) {
+    const GameProfile& p = hurvatProfile();
+    const KindSpec* blue = p.kindOf(2, true);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_NE(blue->voteRange, p.tallyRange());
+    EXPECT_EQ(rankingRange(p, blue), blue->voteRange);
+    EXPECT_EQ(rankingRange(p, nullptr), p.tallyRange());
+}
+
 TEST(Ranking, NoVotesKillMode) {
     const RankingList list = listOf(std::vector<int>(10, 0), true);
     const RankingList order = fillOrder(list, true, false);

@@ -88,11 +88,8 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
         }
         if (show.runPositions) {
             // The tabs are the positions the run passed, in its order.
-            std::vector<int> positions;
-            for (const VotePass& pass : m_session->lastVoteRun().passes)
-                positions.push_back(pass.position);
-            m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(), positions,
-                                         m_session->pickCount());
+            m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(),
+                                         m_session->lastVoteRun().passedPositions(), m_session->pickCount());
         } else {
             m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(),
                                          m_session->kind().position);
@@ -105,9 +102,8 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
             m_frmErrarr->setAttribute(Qt::WA_DeleteOnClose);
             created = true;
         }
-        const KindSpec* kind = m_profile.kindOfTable(m_session->kind().table);
         m_frmErrarr->FormActivate(m_session->voteTallies(), m_session->killMode(),
-                                  kind ? kind->voteRange : m_profile.tallyRange());
+                                  rankingRange(m_profile, m_profile.kindOfTable(m_session->kind().table)));
         m_frmErrarr->detailButton()->setVisible(chosen);
         shown = m_frmErrarr;
     }

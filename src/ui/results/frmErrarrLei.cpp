@@ -104,9 +104,8 @@ void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPo
     bool stored = false;
     {
         const BusyPointer busy;
-        const KindSpec* kind = profile().kindOf(curPosition, true);
         const RankingList list =
-            rankingListOf(kind ? kind->voteRange : profile().tallyRange(), tallies, curPosition);
+            rankingListOf(rankingRange(profile(), profile().kindOf(curPosition, true)), tallies, curPosition);
         stored = refillErrarrLei(formulaDb().db(), list, &error);
         page(1)->fill(list, kill);
         widenFor(*page(1));
