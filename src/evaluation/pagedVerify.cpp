@@ -139,7 +139,6 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     const int first = std::max(run.firstFormula, 1);
     const int last = int(std::min<qint64>(run.lastFormula, qint64(formulas.size())));
     if (first > last) return out;
-    out.formulas.reserve(std::size_t(last - first + 1));
     if (display) out.columns.reserve(std::size_t(last - first + 1));
 
     const TestedSets tested = testedColumns(profile, history, table);
@@ -161,32 +160,35 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
                       (run.calcValues == CalcValueRule::ChosenOnly && chosen[k]);
     }
     const std::vector<const CompiledFormula*> programs = cache.getAll(texts, run.threads);
-    std::vector<FormulaVerification> results(count);
+    // The threads write each formula's result in place.
+    out.formulas.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const int n = first + int(k);
+        out.formulas.push_back({n, std::size_t(n - 1), formulas[std::size_t(n - 1)].idx, {}});
+    }
     std::vector<CompactColumn> columns(display && !history.isEmpty() ? count : 0);
     if (run.finalRunOnly) {
         forEachInParallel(
             count, run.threads, [&] { return FinalRunWalk(history, tested, options); },
             [&](FinalRunWalk& walk, std::size_t k) {
-                results[k] = walk.verify(*programs[k], kill, keepCalc[k] && chosen[k]);
+                out.formulas[k].result = walk.verify(*programs[k], kill, keepCalc[k] && chosen[k]);
             });
     } else {
         forEachInParallel(
             count, run.threads, [&] { return Verifier(history); },
             [&](Verifier& verifier, std::size_t k) {
-                results[k] = verifier.verify(*programs[k], kill, tested, options, window, extent);
+                out.formulas[k].result = verifier.verify(*programs[k], kill, tested, options, window, extent);
                 if (!columns.empty()) columns[k] = resultColumn(verifier, run.showInCurrent, range);
             });
     }
 
+    FormulaState::Writer writer = state.writer(table, kill, qsizetype(count));
     for (std::size_t k = 0; k < count; ++k) {
-        const int n = first + int(k);
-        const FormulaRecord& f = formulas[std::size_t(n - 1)];
-        EvaluatedFormula e{n, std::size_t(n - 1), f.idx, std::move(results[k])};
-        if (keepStatistics) state.setStats(table, kill, f.idx, e.result.stats);
-        if (keepCalc[k])
-            state.setCalcValue(table, kill, f.idx, chosen[k] ? calcValueText(range, e.result.newestValue) : QString());
-        if (!columns.empty()) out.columns.push_back({run.firstColumn + (n - run.firstFormula), std::move(columns[k])});
-        out.formulas.push_back(std::move(e));
+        const EvaluatedFormula& e = out.formulas[k];
+        if (keepStatistics) writer.setStats(e.idx, e.result.stats);
+        if (keepCalc[k]) writer.setCalcValue(e.idx, chosen[k] ? calcValueText(range, e.result.newestValue) : QString());
+        if (!columns.empty())
+            out.columns.push_back({run.firstColumn + (e.number - run.firstFormula), std::move(columns[k])});
     }
     return out;
 }

@@ -44,14 +44,6 @@ struct EvaluationOptions {
     int threads = 0;
 };
 
-// One formula verified by a run.
-struct EvaluatedFormula {
-    int number = 0;        // running number (EvalCount): its formula-grid row
-    std::size_t index = 0; // position in the formula list handed in
-    int idx = 0;
-    FormulaVerification result;
-};
-
 struct EvaluationRun {
     std::vector<EvaluatedFormula> formulas; // in running-number order
     std::vector<CompactColumnFill> columns; // with display: one per formula, rows from 1

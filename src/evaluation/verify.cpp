@@ -1,9 +1,9 @@
 // A run verifies thousands of formulas over thousands of draws, so the
 // per-draw work is kept free of branches: whether a formula hits a draw is
 // close to a coin toss, which no branch predictor guesses. The drawn numbers
-// of each draw are a bit mask made once per run, which scoreDraws reads; the
-// statistics walk then takes the success flags eight at a time through a
-// table of their runs and weight sums.
+// of each draw are a bit mask made once per run; one pass over the window
+// scores every tested set, sums the weights and leaves the flags as bits,
+// whose runs are then read 64 draws at a time.
 #include "evaluation/verify.h"
 
 #include "evaluation/drawScoring.h"
@@ -77,50 +77,6 @@ TestedSets testedColumns(const GameProfile& profile, const History& history, con
     return sets;
 }
 
-namespace {
-
-// Eight draws' success flags as the bits of a byte (bit k: draw k, oldest
-// first) summarised for the statistics walk.
-struct ByteRuns {
-    std::uint8_t lead = 0;    // successes at the start
-    std::uint8_t trail = 0;   // successes at the end
-    std::uint8_t longest = 0; // longest run of successes
-    std::uint8_t count = 0;
-    std::uint8_t sumK = 0;    // sum of k over the successes
-    std::uint8_t sumK2 = 0;   // sum of k * k over the successes
-};
-
-constexpr std::array<ByteRuns, 256> makeByteRuns() {
-    std::array<ByteRuns, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        ByteRuns& r = table[size_t(b)];
-        int run = 0;
-        bool leading = true;
-        for (int k = 0; k < 8; ++k) {
-            if (b >> k & 1) {
-                ++run;
-                ++r.count;
-                r.sumK = std::uint8_t(r.sumK + k);
-                r.sumK2 = std::uint8_t(r.sumK2 + k * k);
-                r.longest = std::max(r.longest, std::uint8_t(run));
-            } else {
-                if (leading)
-                    r.lead = std::uint8_t(run);
-                leading = false;
-                run = 0;
-            }
-        }
-        r.trail = std::uint8_t(run);
-        if (leading)
-            r.lead = 8;
-    }
-    return table;
-}
-
-constexpr std::array<ByteRuns, 256> kByteRuns = makeByteRuns();
-
-} // namespace
-
 std::optional<qint64> predictionOf(double value) {
     const double r = std::rint(value);
     if (!(r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max())))
@@ -153,22 +109,6 @@ void Verifier::score(const std::vector<SetMasks>& sets, bool kill, int from, int
     for (const SetMasks& set : sets) {
         scoreDrawsOn(scoringUnit(), m_values.data(), from, set.masks.data(), set.range, flip, join,
                      m_success.data(), first, last);
-        join = kill ? ScoreJoin::All : ScoreJoin::Any;
-    }
-}
-
-void Verifier::scoreBits(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last) {
-    m_bitsWindow = {first, last};
-    if (first > last)
-        return;
-    const std::size_t words = std::size_t(last - first) / 64 + 1;
-    if (m_bits.size() < words)
-        m_bits.resize(words);
-    const std::uint64_t flip = kill ? kKillFlip : 0;
-    ScoreJoin join = ScoreJoin::Assign;
-    for (const SetMasks& set : sets) {
-        scoreDrawBitsOn(scoringUnit(), m_values.data(), from, set.masks.data(), set.range, flip, join,
-                        m_bits.data(), first, last);
         join = kill ? ScoreJoin::All : ScoreJoin::Any;
     }
 }
@@ -239,30 +179,23 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
             total += weighted ? i * i : 1;
         maxMiss = curMiss = size;
     } else {
-        scoreBits(drawn, kill, from, window.first, window.last);
-        const std::uint64_t* bits = m_bits.data();
-        // Eight draws a step, through the summary of their flags; the
-        // window's last draws one by one. Locals throughout, so that the
-        // compiler keeps them in registers.
-        int k = 0;
-        qint64 i = 1; // weight number of draw window.first + k
-        for (; k + 8 <= size; k += 8, i += 8) {
-            const unsigned byte = unsigned(bits[k / 64] >> (k % 64)) & 0xFF;
-            const ByteRuns& hits = kByteRuns[byte];
-            const ByteRuns& misses = kByteRuns[byte ^ 0xFF];
-            hitWeight += weighted ? hits.count * i * i + 2 * i * hits.sumK + hits.sumK2 : hits.count;
-            maxHit = std::max({maxHit, curHit + hits.lead, int(hits.longest)});
-            maxMiss = std::max({maxMiss, curMiss + misses.lead, int(misses.longest)});
-            curHit = hits.trail + (byte == 0xFF ? curHit : 0);
-            curMiss = misses.trail + (byte == 0 ? curMiss : 0);
-        }
-        for (; k < size; ++k, ++i) {
-            const int hit = int(bits[k / 64] >> (k % 64) & 1);
-            hitWeight += (weighted ? i * i : 1) & -qint64(hit);
-            curHit = (curHit + 1) & -hit;
-            curMiss = (curMiss + 1) & (hit - 1);
-            maxHit = std::max(maxHit, curHit);
-            maxMiss = std::max(maxMiss, curMiss);
+        m_bitsWindow = {window.first, window.last};
+        if (size > 0) {
+            // Made afresh each time, so that a copied verifier reads its own masks.
+            m_scored.clear();
+            for (const SetMasks& set : drawn)
+                m_scored.push_back({set.masks.data(), set.range});
+            const std::size_t words = std::size_t(size - 1) / 64 + 1;
+            if (m_bits.size() < words) m_bits.resize(words);
+            const WindowScore score = scoreWindowOn(widestScoringUnit(), m_values.data(), from, m_scored.data(),
+                                                    int(m_scored.size()), kill, weighted, m_bits.data(),
+                                                    window.first, window.last);
+            hitWeight = score.weight;
+            const FlagRuns& runs = score.runs;
+            maxHit = runs.maxHit;
+            maxMiss = runs.maxMiss;
+            curHit = runs.lastHit;
+            curMiss = runs.lastMiss;
         }
         const qint64 w = size;
         total = weighted ? w * (w + 1) * (2 * w + 1) / 6 : w;
@@ -303,7 +236,17 @@ const std::vector<Verifier::SetMasks>& Verifier::drawnMasks(const TestedSets& te
 
 QString calcValueText(const NumberRange& range, const std::optional<qint64>& newestValue) {
     const std::optional<int> number = newestValue ? mapValue(range, double(*newestValue)) : std::nullopt;
-    return number ? QString::number(*number) : QString();
+    if (!number) return QString();
+    // A run writes one per formula: the numbers a range can name share
+    // their texts rather than each making its own.
+    constexpr int kShared = kMaxNumbers + 2;
+    static const std::array<QString, 2 * kShared + 1> shared = [] {
+        std::array<QString, 2 * kShared + 1> texts;
+        for (int n = -kShared; n <= kShared; ++n)
+            texts[size_t(n + kShared)] = QString::number(n);
+        return texts;
+    }();
+    return std::abs(*number) <= kShared ? shared[size_t(*number + kShared)] : QString::number(*number);
 }
 
 QString rateText(const FormulaStats& stats, qint64 totalWeight) {
@@ -331,12 +274,7 @@ qint64 windowTotalWeight(const History& history, const VerifyOptions& options) {
 std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
                                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                                       const VerifyOptions& options, FormulaState& state, int threads) {
-    EvaluationRun run = verifyAll(profile, history, cache, formulas, table, kill, options, {}, state, threads);
-    std::vector<VerifyRunRow> rows;
-    rows.reserve(run.formulas.size());
-    for (EvaluatedFormula& f : run.formulas)
-        rows.push_back({f.idx, std::move(f.result)});
-    return rows;
+    return verifyAll(profile, history, cache, formulas, table, kill, options, {}, state, threads).formulas;
 }
 
 void computeCalcValues(const GameProfile& profile, const History& history, FormulaCache& cache,

@@ -7,6 +7,7 @@
 #include "model/gameProfile.h"
 #include "model/evalSettings.h"
 #include "evaluation/columnData.h"
+#include "evaluation/drawScoring.h"
 #include "formulas/formulaState.h"
 
 #include <QString>
@@ -121,9 +122,8 @@ private:
     };
     const std::vector<SetMasks>& drawnMasks(const TestedSets& tested);
     // Success flags of draws first..last from the values in m_values, as
-    // chars into m_success or as bits into m_bits (bit k: draw first + k).
+    // chars into m_success.
     void score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last);
-    void scoreBits(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last);
 
     const History& m_history;
     FormulaCache* m_cache;
@@ -131,6 +131,7 @@ private:
     std::vector<double> m_values;
     int m_valuesFrom = 0;
     std::vector<double> m_newest;
+    // The window's flags, bit k: draw m_bitsWindow.first + k.
     std::vector<std::uint64_t> m_bits;
     VerifyWindow m_bitsWindow;
     // Written whole by a run over every draw, else made from m_bits on demand.
@@ -138,6 +139,7 @@ private:
     mutable bool m_successFromBits = false;
     TestedSets m_maskSets;
     std::vector<SetMasks> m_masks;
+    std::vector<ScoredSet> m_scored; // m_masks as the scoring reads them
 };
 
 // 计算值 text of a rounded newest value (the number it names in `range`),
@@ -151,13 +153,18 @@ QString rateText(const FormulaStats& stats, qint64 totalWeight);
 qint64 windowTotalWeight(int drawCount, const VerifyOptions& options);
 qint64 windowTotalWeight(const History& history, const VerifyOptions& options);
 
-// One run over every formula of `table` in one mode (Yansuan without its
-// grids): statistics and 计算值 land in `state` under the table and mode,
-// verified on `threads` threads (0: one per core).
-struct VerifyRunRow {
+// One formula verified by a run.
+struct EvaluatedFormula {
+    int number = 0;        // running number (EvalCount): its formula-grid row
+    std::size_t index = 0; // position in the formula list handed in
     int idx = 0;
     FormulaVerification result;
 };
+using VerifyRunRow = EvaluatedFormula;
+
+// One run over every formula of `table` in one mode (Yansuan without its
+// grids): statistics and 计算值 land in `state` under the table and mode,
+// verified on `threads` threads (0: one per core).
 std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
                                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                                       const VerifyOptions& options, FormulaState& state, int threads = 0);

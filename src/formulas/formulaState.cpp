@@ -31,6 +31,15 @@ void FormulaState::setCalcValue(const QString& table, bool kill, int idx, const 
     m_calc[key(table, kill)][idx] = value;
 }
 
+FormulaState::Writer FormulaState::writer(const QString& table, bool kill, qsizetype count) {
+    const QString k = key(table, kill);
+    QHash<int, FormulaStats>& stats = m_stats[k];
+    QHash<int, QString>& calc = m_calc[k];
+    stats.reserve(count);
+    calc.reserve(count);
+    return Writer(stats, calc);
+}
+
 void FormulaState::clearCalcValues(const QString& table, bool kill) { m_calc.remove(key(table, kill)); }
 
 namespace {

@@ -34,6 +34,23 @@ public:
     void setCalcValue(const QString& table, bool kill, int idx, const QString& value);
     void clearCalcValues(const QString& table, bool kill);
 
+    // Writes the statistics and 计算值 of many formulas of one table and
+    // mode, finding their place once. Valid while the state lives and no
+    // other table or mode is written.
+    class Writer {
+    public:
+        void setStats(int idx, const FormulaStats& stats) { (*m_stats)[idx] = stats; }
+        void setCalcValue(int idx, const QString& value) { (*m_calc)[idx] = value; }
+
+    private:
+        friend class FormulaState;
+        Writer(QHash<int, FormulaStats>& stats, QHash<int, QString>& calc) : m_stats(&stats), m_calc(&calc) {}
+        QHash<int, FormulaStats>* m_stats;
+        QHash<int, QString>* m_calc;
+    };
+    // Room is made for `count` formulas.
+    Writer writer(const QString& table, bool kill, qsizetype count);
+
     // Moves everything held for the formulas of `table` from their old idx
     // to their new one after a renumbering.
     void renumber(const QString& table, const QHash<int, int>& oldToNew);
