@@ -1,13 +1,17 @@
 // The expression engine on the verification's hot path: 2,000 formulas shaped
 // like search candidates over 3,600 draws of ~125 columns. The budget for all
-// of them is well under 30 ms, leaving room for the statistics.
+// of them on the widest vector unit is 30 ms, leaving room for the
+// statistics; the other units and the compilation are shown beside it.
+// Exit status 1 when the budget is missed.
 #include "evaluation/formulaCache.h"
 #include "evaluation/vectorUnit.h"
 #include "evaluation/expression.h"
 #include "workload.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -88,3 +92,16 @@ void BM_CompileAll(benchmark::State& state) {
 BENCHMARK(BM_CompileAll)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::TimeKeeper keeper;
+    if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
+    std::printf("\n%d formulas over %d draws, one thread:\n", kFormulas, kDraws);
+    bench::Targets targets;
+    targets.check("  evaluation, widest vector unit", keeper.ms("BM_EvaluateAll/-1"), "ms", 30);
+    for (const auto& [name, what] : {std::pair{"BM_EvaluateAll/0", "one draw at a time"},
+                                     std::pair{"BM_EvaluateAll/1", "SSE2"}, std::pair{"BM_EvaluateAll/2", "AVX2"},
+                                     std::pair{"BM_CompileAll", "compilation"}})
+        if (keeper.ms(name) >= 0) std::printf("  %-42s %9.2f ms\n", what, keeper.ms(name));
+    return targets.exitCode();
+}

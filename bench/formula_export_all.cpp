@@ -2,7 +2,7 @@
 // Varnel: 2,000 formulas spread over the game's formula tables, each verified
 // over 3,600 draws for its final run of hits and its 计算值, and the file
 // written in code page 936 to a temporary program folder. The budget is
-// 100 ms.
+// 100 ms each; exit status 1 when one misses it.
 #include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
@@ -99,3 +99,14 @@ void BM_ExportAllGlimonKinds(benchmark::State& state) {
 BENCHMARK(BM_ExportAllGlimonKinds)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::TimeKeeper keeper;
+    if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
+    std::printf("\n%d formulas over %d draws, final runs and 计算值, file written:\n", kFormulas, kDraws);
+    bench::Targets targets;
+    targets.check("  Tarvik, every kind", keeper.ms("BM_ExportAllKinds"), "ms", 100);
+    targets.check("  Varnel, every zone", keeper.ms("BM_ExportAllZones"), "ms", 100);
+    targets.check("  Glimon, every kind", keeper.ms("BM_ExportAllGlimonKinds"), "ms", 100);
+    return targets.exitCode();
+}

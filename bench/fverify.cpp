@@ -8,15 +8,26 @@
 //
 // Exit status: 0 done, 1 the database could not be read, 2 bad arguments.
 // It has its own main; the benchmark library's is then never linked in.
+//
+//   fverify --bench [--runs N]
+//
+// times the tool itself as a whole process over a program folder made for
+// the purpose: 32,767 kill formulas of Tarvik's Gongshi3G over 3,000 draws,
+// the whole history (target < 0.4 s) and a look-back of 300 (< 0.15 s), each
+// the median of N runs (5), its lines thrown away; exit status 1 on a miss.
 #include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/history.h"
 #include "platform/database.h"
+#include "workload.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QProcess>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -25,7 +36,8 @@ constexpr const char* kUsage =
     "usage: fverify --game NAME --folder DIR --table T [--mode kill|keep]\n"
     "               [--lookback N] [--weighted 0|1] [--exclude 0|1] [--range FIRST-LAST]\n"
     "defaults: --mode kill --lookback 300 --weighted 1 --exclude 1 (lookback 0: the whole history)\n"
-    "--range: the draws of issues FIRST to LAST, both included, in place of the look-back\n";
+    "--range: the draws of issues FIRST to LAST, both included, in place of the look-back\n"
+    "       fverify --bench [--runs N]   times itself on a full table\n";
 
 int badArguments(const QString& why) {
     std::fprintf(stderr, "fverify: %s\n%s", qPrintable(why), kUsage);
@@ -43,9 +55,53 @@ std::optional<bool> flag(const QString& text) {
     return std::nullopt;
 }
 
+// The bench mode: a program folder as the search fills a table, then the
+// tool run on it as a reviewer runs it.
+int timeItself(const char* self, int runs) {
+    const GameProfile& p = tarvikProfile();
+    const QString table = QStringLiteral("Gongshi3G");
+    std::mt19937 rng(20240612);
+    bench::ProgramFolder folder(p, bench::randomDraws(p, 3000, rng));
+    bench::CandidateFormulas texts(bench::searchTerms(p), true);
+    std::vector<FormulaRecord> records(static_cast<size_t>(kMaxFormulas));
+    for (FormulaRecord& r : records) {
+        r.bolKill = true;
+        r.gongshi = r.gongshiCN = texts.next(rng);
+    }
+    QString error;
+    if (!FormulaStore(folder.db(), p).appendAll(table, records, &error))
+        bench::fail("cannot store the formulas", error);
+
+    std::printf("fverify over %d formulas and 3000 draws, a whole process, median of %d:\n", kMaxFormulas, runs);
+    bench::Targets targets;
+    for (const auto& [lookback, target] : {std::pair{0, 400.0}, std::pair{300, 150.0}}) {
+        std::vector<double> times;
+        for (int r = 0; r < runs; ++r) {
+            QProcess child;
+            child.setStandardOutputFile(QProcess::nullDevice());
+            QElapsedTimer clock;
+            clock.start();
+            child.start(QString::fromLocal8Bit(self),
+                        {QStringLiteral("--game"), p.id, QStringLiteral("--folder"), folder.path(),
+                         QStringLiteral("--table"), table, QStringLiteral("--lookback"), QString::number(lookback)});
+            if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                bench::fail("fverify failed", QString::fromLocal8Bit(child.readAllStandardError()));
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        targets.check(lookback == 0 ? "  whole history" : "  look-back 300", times[times.size() / 2], "ms", target);
+    }
+    return targets.exitCode();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && QByteArray(argv[1]) == "--bench") {
+        if (argc != 2 && !(argc == 4 && QByteArray(argv[2]) == "--runs"))
+            return badArguments(QStringLiteral("--bench takes only --runs N"));
+        return timeItself(argv[0], argc == 4 ? std::max(1, QByteArray(argv[3]).toInt()) : 5);
+    }
     QHash<QString, QString> args{{QStringLiteral("mode"), QStringLiteral("kill")},
                                  {QStringLiteral("lookback"), QStringLiteral("300")},
                                  {QStringLiteral("weighted"), QStringLiteral("1")},

@@ -1,7 +1,8 @@
 // The main window's refresh without its widgets, for Tarvik and Varnel:
 // 3,600 draws read from formula.mdb into the in-memory history plus the history grid's model laid
 // out for 2,000 formula columns, and one typed draw on that history (checks,
-// derivation, append, reload). Each should stay well under 50 ms.
+// derivation, append, reload). Each should stay under 50 ms; exit status 1
+// when one does not.
 #include "games/registry.h"
 #include "history/history.h"
 #include "history/derive.h"
@@ -103,3 +104,17 @@ BENCHMARK_CAPTURE(BM_TypedDraw, glimon, &glimonProfile)->Unit(benchmark::kMillis
 
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::TimeKeeper keeper;
+    if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
+    std::printf("\n%d draws, %d formula columns:\n", kDraws, kFormulaColumns);
+    bench::Targets targets;
+    for (const char* game : {"tarvik", "varnel"})
+        targets.check(qPrintable(QStringLiteral("  reload and lay out, %1").arg(QLatin1String(game))),
+                      keeper.ms(std::string("BM_LoadAndLayOut/") + game), "ms", 50);
+    for (const char* game : {"tarvik", "varnel", "glimon"})
+        targets.check(qPrintable(QStringLiteral("  one typed draw, %1").arg(QLatin1String(game))),
+                      keeper.ms(std::string("BM_TypedDraw/") + game), "ms", 50);
+    return targets.exitCode();
+}

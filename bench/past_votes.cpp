@@ -3,8 +3,8 @@
 // terms and a constant, replayed in the kill and in the keep mode (compile,
 // evaluation, tallies, rankings and the four recorded arrays). Target: under
 // one second per run on one core; Varnel's past-results list over its votes
-// under 100 ms. Each run checks that every formula was
-// evaluated once over the history, not once per draw.
+// under 100 ms; exit status 1 when a figure misses. Each run checks that
+// every formula was evaluated once over the history, not once per draw.
 #include "evaluation/formulaCache.h"
 #include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
@@ -115,3 +115,15 @@ BENCHMARK_CAPTURE(BM_PastVotesKeep, tarvik, &tarvikProfile)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_PastVotesKill, varnel, &varnelProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PastVotesKeep, varnel, &varnelProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PastList, varnel, &varnelProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    bench::TimeKeeper keeper;
+    if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
+    std::printf("\n%d draws, %d chosen formulas, one core:\n", kDraws, kFormulas);
+    bench::Targets targets;
+    for (const char* run : {"BM_PastVotesKill/tarvik", "BM_PastVotesKeep/tarvik", "BM_PastVotesKill/varnel",
+                            "BM_PastVotesKeep/varnel"})
+        targets.check((std::string("  ") + run).c_str(), keeper.ms(run), "ms", 1000);
+    targets.check("  BM_PastList/varnel", keeper.ms("BM_PastList/varnel"), "ms", 100);
+    return targets.exitCode();
+}

@@ -200,10 +200,6 @@ ExportFigures exportOnce() {
     return out;
 }
 
-const char* verdict(bool within) {
-    return within ? "ok" : "OVER";
-}
-
 } // namespace
 
 // --skip_export leaves out the spreadsheet export (it takes seconds).
@@ -217,33 +213,25 @@ int main(int argc, char** argv) {
             argv[kept++] = argv[i];
     }
     argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::TimeKeeper keeper;
-    benchmark::RunSpecifiedBenchmarks(&keeper);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
 
-    const double yansuan = keeper.ms("BM_YansuanWithResultColumns");
-    if (yansuan > 0)
-        std::printf("Yansuan with result columns: %.1f ms (target < 100 ms) %s; result cells %.1f MB (target "
-                    "< 32 MB) %s\n",
-                    yansuan, verdict(yansuan < 100),
-                    double(grids().history.compactBytes()) / (1024.0 * 1024.0),
-                    verdict(grids().history.compactBytes() < 32u * 1024 * 1024));
-    const double page = keeper.ms("BM_PageChange1501");
-    if (page > 0)
-        std::printf("page change at V = 1501:     %.1f ms (target < 30 ms) %s\n", page, verdict(page < 30));
+    // Each figure beside its target; a miss ends with status 1.
+    bench::Targets targets;
+    targets.check("Yansuan with result columns", keeper.ms("BM_YansuanWithResultColumns"), "ms", 100);
+    if (keeper.ms("BM_YansuanWithResultColumns") >= 0)
+        targets.check("  result cells", double(grids().history.compactBytes()) / (1024.0 * 1024.0), "MB", 32);
+    targets.check("page change at V = 1501", keeper.ms("BM_PageChange1501"), "ms", 30);
     const double viewport = keeper.ms("BM_Viewport40x30");
-    if (viewport > 0)
-        std::printf("40 x 30 viewport served:     %.3f ms (target < 1 ms) %s\n", viewport / 8,
-                    verdict(viewport / 8 < 1));
+    targets.check("40 x 30 viewport served", viewport < 0 ? -1 : viewport / 8, "ms", 1);
     if (exportToo) {
         const ExportFigures e = exportOnce();
         if (!e.ok) return 1;
-        std::printf("spreadsheet export:          %.1f s (target < 15 s) %s; memory growth %.1f MB (target < "
-                    "64 MB) %s\n",
-                    e.seconds, verdict(e.seconds < 15), e.growthMb,
-                    verdict(e.growthMb >= 0 && e.growthMb < 64));
+        targets.check("spreadsheet export", e.seconds, "s", 15);
+        if (e.growthMb < 0)
+            targets.fail("  its memory growth (not measured)");
+        else
+            targets.check("  its memory growth", e.growthMb, "MB", 64);
     }
-    return 0;
+    return targets.exitCode();
 }

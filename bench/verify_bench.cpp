@@ -85,13 +85,12 @@ std::vector<Outcome> outcomes(const std::vector<VerifyRunRow>& rows) {
 }
 
 // One thread: the figures set against the evaluation alone and the database.
-std::vector<Outcome> ours(const Workload& w, FormulaCache& cache) {
+std::vector<VerifyRunRow> ours(const Workload& w, FormulaCache& cache) {
     FormulaState state;
-    return outcomes(
-        verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, state, 1));
+    return verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, state, 1);
 }
 
-std::vector<Outcome> ours(const Workload& w, const ColumnIndex& columns) {
+std::vector<VerifyRunRow> ours(const Workload& w, const ColumnIndex& columns) {
     FormulaCache cache(columns);
     return ours(w, cache);
 }
@@ -314,13 +313,13 @@ VerifyOptions zoneOptions() {
     return o;
 }
 
-std::vector<Outcome> oursZone(FormulaCache& cache) {
+std::vector<VerifyRunRow> oursZone(FormulaCache& cache) {
     FormulaState state;
-    return outcomes(verifyTable(varnelProfile(), zoneWorkload().history, cache, zoneWorkload().formulas, kZoneTable,
-                                kKill, zoneOptions(), state, 1));
+    return verifyTable(varnelProfile(), zoneWorkload().history, cache, zoneWorkload().formulas, kZoneTable, kKill,
+                       zoneOptions(), state, 1);
 }
 
-std::vector<Outcome> oursZone() {
+std::vector<VerifyRunRow> oursZone() {
     FormulaCache cache(makeColumnIndex(zoneWorkload().history.columnNames()));
     return oursZone(cache);
 }
@@ -349,15 +348,15 @@ const Workload& glimonWorkload() {
     return w;
 }
 
-std::vector<Outcome> oursGlimon(FormulaCache& cache) {
+std::vector<VerifyRunRow> oursGlimon(FormulaCache& cache) {
     const Workload& w = glimonWorkload();
     FormulaState state;
     VerifyOptions o = kOptions;
     o.firstDrawInWindow = glimonProfile().windowTakesFirstDraw;
-    return outcomes(verifyTable(glimonProfile(), w.history, cache, w.formulas, kGlimonTable, kKill, o, state, 1));
+    return verifyTable(glimonProfile(), w.history, cache, w.formulas, kGlimonTable, kKill, o, state, 1);
 }
 
-std::vector<Outcome> oursGlimon() {
+std::vector<VerifyRunRow> oursGlimon() {
     FormulaCache cache(makeColumnIndex(glimonWorkload().history.columnNames()));
     return oursGlimon(cache);
 }
@@ -388,7 +387,7 @@ BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond);
 // The same run with the compiled formulas held, as after the first
 // verification, against the evaluation alone of those formulas over the
 // draws the run reads (the whole history), both on one thread.
-void timeWarm(benchmark::State& state, const Workload& w, std::vector<Outcome> (*run)(FormulaCache&)) {
+void timeWarm(benchmark::State& state, const Workload& w, std::vector<VerifyRunRow> (*run)(FormulaCache&)) {
     FormulaCache cache(makeColumnIndex(w.history.columnNames()));
     run(cache);
     for (auto _ : state)
@@ -493,10 +492,10 @@ void BM_BaselineGlimon(benchmark::State& state) {
 BENCHMARK(BM_BaselineGlimon)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Both ways over the first `count` formulas; the first difference fails the run.
-bool agree(const char* name, const Workload& w, const std::vector<Outcome>& oursAll, Baseline& base,
+bool agree(const char* name, const Workload& w, const std::vector<VerifyRunRow>& oursAll, Baseline& base,
            size_t count) {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<Outcome> a = oursAll;
+    std::vector<Outcome> a = outcomes(oursAll);
     a.resize(std::min(a.size(), count));
     const std::vector<Outcome> b = base.run(w.formulas, count);
     if (a.size() != b.size()) {
@@ -536,8 +535,6 @@ int main(int argc, char** argv) {
             argv[kept++] = argv[i];
     }
     argc = kept;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     {
         const Workload& w = workload();
         if (!agree("digits", w, ours(w, makeColumnIndex(w.history.columnNames())), baseline(), checked))
@@ -546,23 +543,17 @@ int main(int argc, char** argv) {
         if (!agree("glimon", glimonWorkload(), oursGlimon(), glimonBaseline(), checked)) return 1;
     }
     bench::TimeKeeper keeper;
-    benchmark::RunSpecifiedBenchmarks(&keeper);
-    benchmark::Shutdown();
+    if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
     // Each figure beside its target; a miss ends with status 1.
-    bool met = true;
-    auto figure = [&met](const char* what, double value, const char* unit, double target, bool below) {
-        if (value < 0) return; // filtered out
-        const bool ok = below ? value < target : value >= target;
-        std::printf("%-44s %9.2f %-3s (target %s %g)%s\n", what, value, unit, below ? "<" : ">=", target,
-                    ok ? "" : "  MISSED");
-        met = met && ok;
+    bench::Targets targets;
+    auto figure = [&targets](const char* what, double value, const char* unit, double target, bool below) {
+        targets.check(what, value, unit, target, below);
     };
-    auto ratio = [&met](const char* what, double verification, double evaluation) {
+    auto ratio = [&targets](const char* what, double verification, double evaluation) {
         if (verification <= 0 || evaluation <= 0) return;
-        const double r = verification / evaluation;
-        std::printf("%-44s %9.2f ms verification, %.2f ms evaluation: ratio %.2f (target <= 1.6)%s\n", what,
-                    verification, evaluation, r, r <= 1.6 ? "" : "  MISSED");
-        met = met && r <= 1.6;
+        std::printf("%-44s %9.2f ms verification, %.2f ms evaluation\n", what, verification, evaluation);
+        // At most 1.6: below 1.6 and a hair.
+        targets.check("    ratio", verification / evaluation, "", 1.6 + 1e-9);
     };
     const struct {
         const char* name;
@@ -594,5 +585,5 @@ int main(int argc, char** argv) {
     figure("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0"), "ms", 150, true);
     for (const char* one : {"BM_FullTable/0/1", "BM_FullTable/300/1"})
         if (keeper.ms(one) > 0) std::printf("  %s (one thread): %.2f ms\n", one, keeper.ms(one));
-    return met ? 0 : 1;
+    return targets.exitCode();
 }

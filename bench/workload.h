@@ -172,6 +172,31 @@ inline FlexGridModel::CellProvider historyCells(const GameProfile& p, const Hist
     };
 }
 
+// Prints each figure beside its target and remembers a miss: the program
+// then ends with exitCode() 1.
+class Targets {
+public:
+    // `value` must stay below `target` (`below`) or reach it; a negative
+    // value is a figure not measured (a benchmark filtered out) and skipped.
+    void check(const char* what, double value, const char* unit, double target, bool below = true) {
+        if (value < 0) return;
+        const bool ok = below ? value < target : value >= target;
+        std::printf("%-44s %9.2f %-3s (target %s %g)%s\n", what, value, unit, below ? "<" : ">=", target,
+                    ok ? "" : "  MISSED");
+        m_met = m_met && ok;
+    }
+    // A figure that failed outright.
+    void fail(const char* what) {
+        std::printf("%-44s failed  MISSED\n", what);
+        m_met = false;
+    }
+    bool met() const { return m_met; }
+    int exitCode() const { return m_met ? 0 : 1; }
+
+private:
+    bool m_met = true;
+};
+
 // Keeps each benchmark's mean real time per iteration, in milliseconds.
 class TimeKeeper : public benchmark::ConsoleReporter {
 public:
@@ -195,5 +220,15 @@ public:
 private:
     std::map<std::string, double> m_ms;
 };
+
+// Runs the benchmarks the command line names into `keeper`; false when the
+// command line holds an argument they do not take.
+inline bool runBenchmarks(int argc, char** argv, TimeKeeper& keeper) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
+    benchmark::Shutdown();
+    return true;
+}
 
 } // namespace bench
