@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,7 +33,8 @@ inline int threadsFor(std::size_t items, int threads, std::size_t chunk) {
 // Calls work(scratch, i) once for every i in [0, count), on up to `threads`
 // threads (0: one per core) including the calling one, which returns when all
 // are done. Each thread makes its scratch with makeScratch() and keeps it for
-// every item it takes.
+// every item it takes. When the system has no thread to spare, the threads
+// already running, the calling one among them, take every item.
 template <class MakeScratch, class Work>
 void forEachInParallel(std::size_t count, int threads, MakeScratch makeScratch, Work work,
                        std::size_t chunk = 64) {
@@ -50,7 +52,12 @@ void forEachInParallel(std::size_t count, int threads, MakeScratch makeScratch, 
     std::vector<std::jthread> helpers;
     const int n = threadsFor(count, threads, chunk);
     helpers.reserve(std::size_t(n - 1));
-    for (int t = 1; t < n; ++t)
-        helpers.emplace_back(worker);
+    for (int t = 1; t < n; ++t) {
+        try {
+            helpers.emplace_back(worker);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     worker();
 }

@@ -333,6 +333,12 @@ void runOffThread(const std::function<void()>& job) {
     const std::unique_ptr<QThread> thread(QThread::create(job));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        // The system had no thread to spare: the job runs here, the window
+        // waiting on it, rather than never.
+        job();
+        return;
+    }
     // Without an application object there are no events to serve: just wait.
     if (QCoreApplication::instance()) loop.exec();
     thread->wait();

@@ -5,9 +5,14 @@
 #include "platform/pageLoader.h"
 #include "support/LoopbackServer.h"
 #include "support/drawPage.h"
+#include "support/noSpareThread.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -109,6 +114,25 @@ TEST_F(PageLoaderTest, SizeCapAndSchemes) {
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_TRUE(r.bytes.size() < web::kMaxBytes);
     }
+}
+
+// A job off the thread still runs, and the caller comes back, when the system
+// can give no thread: the window waiting on it would otherwise wait forever.
+[[noreturn]] void runOffThreadWithNoThreadToSpare() {
+    int argc = 1;
+    char name[] = "core_tests";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication app(argc, argv);
+    bool ran = false;
+    if (!leaveNoRoomForAThread()) std::_Exit(2);
+    alarm(20);
+    web::runOffThread([&ran] { ran = true; });
+    std::_Exit(ran ? 0 : 1);
+}
+
+TEST(RunOffThreadDeathTest, NoThreadToSpareRunsTheJobHere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runOffThreadWithNoThreadToSpare(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BodyText, ReadsTheBodyAsAReaderSeesIt) {
