@@ -127,9 +127,9 @@ void importFile(benchmark::State& state, bool bracketForm) {
         dir = std::make_unique<QTemporaryDir>();
         if (!QFile::copy(source, dir->filePath(QStringLiteral("formula.mdb"))))
             bench::fail("cannot copy the program folder", dir->path());
-        QString error;
-        db = FormulaDb::open(dir->path(), p, &error);
-        if (!db) bench::fail("cannot open formula.mdb", error);
+        auto opened = FormulaDb::open(dir->path(), p);
+        if (!opened) bench::fail("cannot open formula.mdb", opened.error());
+        db = std::move(*opened);
         cache.emplace(makeColumnIndex(p.historyColumns()));
         held.emplace();
         state.ResumeTiming();

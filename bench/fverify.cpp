@@ -44,7 +44,7 @@ int badArguments(const QString& why) {
     return 2;
 }
 
-int failure(const QString& why) {
+int stopWith(const QString& why) {
     std::fprintf(stderr, "fverify: %s\n", qPrintable(why));
     return 1;
 }
@@ -151,13 +151,14 @@ int main(int argc, char** argv) {
 
     QString error;
     const QString path = QDir(args.value(QStringLiteral("folder"))).filePath(QStringLiteral("formula.mdb"));
-    const std::unique_ptr<db::Database> database = db::Database::open(path, db::OpenMode::ReadOnly, &error);
-    if (!database) return failure(error);
+    const auto opened = db::Database::open(path, db::OpenMode::ReadOnly);
+    if (!opened) return stopWith(opened.error());
+    db::Database* const database = opened->get();
     const History history = History::load(*database, *profile, &error);
-    if (!error.isEmpty()) return failure(QStringLiteral("cannot read the history: %1").arg(error));
+    if (!error.isEmpty()) return stopWith(QStringLiteral("cannot read the history: %1").arg(error));
     const std::vector<FormulaRecord> formulas =
         FormulaStore(*database, *profile).modeFormulas(table, kill, &error);
-    if (!error.isEmpty()) return failure(QStringLiteral("cannot read %1: %2").arg(table, error));
+    if (!error.isEmpty()) return stopWith(QStringLiteral("cannot read %1: %2").arg(table, error));
 
     FormulaCache cache(makeColumnIndex(profile->historyColumns()));
     FormulaState state; // a table never listed: every formula chosen

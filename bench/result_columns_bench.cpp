@@ -189,14 +189,14 @@ ExportFigures exportOnce() {
     const long before = statusKb("VmRSS");
     const bool peakReset = resetPeak();
     const auto start = std::chrono::steady_clock::now();
-    const sheet::WriteResult written =
+    const Expected<> written =
         sheet::writeWorkbook(sheet::workbookPath(dir.path(), historyexport::kWorkbookName),
                              historyexport::historySheet(tarvikProfile(), g.history, texts));
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long peak = statusKb("VmHWM");
     if (peakReset && before > 0 && peak > 0) out.growthMb = double(peak - before) / 1024.0;
-    out.ok = written.ok;
-    if (!written.ok) std::fprintf(stderr, "export: %s\n", qPrintable(written.error));
+    out.ok = written.has_value();
+    if (!written) std::fprintf(stderr, "export: %s\n", qPrintable(written.error()));
     return out;
 }
 

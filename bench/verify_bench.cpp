@@ -122,22 +122,23 @@ public:
     // `reset` presets GSCS for every draw, `success` then sets the kind's
     // flags, in that order.
     Baseline(const GameProfile& p, const History& history, const QString& reset, const QStringList& success) {
-        QString error;
-        if (m_dir.isValid())
-            m_db = db::Database::open(m_dir.filePath(QStringLiteral("formula.mdb")),
-                                      db::OpenMode::ReadWriteCreate, &error);
-        if (!m_db || !m_db->createFunction("vbmod", 2, vbmod)) fail(m_db ? m_db->lastError() : error);
+        auto opened = m_dir.isValid() ? db::Database::open(m_dir.filePath(QStringLiteral("formula.mdb")),
+                                                           db::OpenMode::ReadWriteCreate)
+                                      : failure(QStringLiteral("no temporary folder"));
+        if (!opened) fail(opened.error());
+        m_db = std::move(*opened);
+        if (!m_db->createFunction("vbmod", 2, vbmod)) fail(m_db->lastError());
         const QStringList columns = p.historyColumns();
         QStringList ddl{QStringLiteral("strQQH TEXT NOT NULL")};
         for (const QString& c : columns)
             ddl << c + QStringLiteral(" INTEGER");
         ddl << QStringLiteral("canshu REAL") << QStringLiteral("PreCanshu INTEGER")
             << QStringLiteral("GSCS INTEGER");
-        if (!m_db->exec(
+        if (const Expected<> made = m_db->exec(
                 QStringLiteral("CREATE TABLE Lishi (%1); CREATE UNIQUE INDEX strQQH ON Lishi (strQQH)")
-                    .arg(ddl.join(QStringLiteral(", "))),
-                &error))
-            fail(error);
+                    .arg(ddl.join(QStringLiteral(", "))));
+            !made)
+            fail(made.error());
         {
             db::Transaction tx(*m_db);
             QStringList marks(columns.size() + 1, QStringLiteral("?"));

@@ -144,9 +144,10 @@ inline FormulaWorkload formulaWorkload(unsigned seed, int draws, int count, bool
 class ProgramFolder {
 public:
     ProgramFolder(const GameProfile& p, const std::vector<StoredDraw>& draws) {
+        auto opened = m_dir.isValid() ? FormulaDb::open(m_dir.path(), p) : failure(QStringLiteral("no folder"));
+        if (!opened) fail("cannot open formula.mdb", opened.error());
+        m_db = std::move(*opened);
         QString error;
-        if (m_dir.isValid()) m_db = FormulaDb::open(m_dir.path(), p, &error);
-        if (!m_db) fail("cannot open formula.mdb", error);
         if (!appendDraws(m_db->db(), p, draws, &error)) fail("cannot store the draws", error);
     }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/gameProfile.h"
+#include "platform/expected.h"
 #include "platform/fileWrite.h"
 
 #include <QString>
@@ -17,9 +18,9 @@ class FormulaDb {
 public:
     ~FormulaDb();
 
-    // Opens (creating when missing) folder/formula.mdb; nullptr with a
-    // message for the user when the file cannot be used.
-    static std::unique_ptr<FormulaDb> open(const QString& folder, const GameProfile& profile, QString* message);
+    // Opens (creating when missing) folder/formula.mdb; fails with a message
+    // for the user when the file cannot be used.
+    static Expected<std::unique_ptr<FormulaDb>> open(const QString& folder, const GameProfile& profile);
 
     db::Database& db() { return *m_db; }
     // False only when a compaction could not reopen the file.
@@ -31,9 +32,9 @@ public:
 
     // Rebuilds the file without its free space (CompactDb). The database is
     // replaced only by a complete copy; on failure the original stays and the
-    // connection is reopened on it. Returns false with a message on failure.
+    // connection is reopened on it. Fails with a message for the user.
     // `write` writes the copy that replaces the file.
-    bool compact(QString* message, filewrite::WriteCall write = ::write);
+    Expected<> compact(filewrite::WriteCall write = ::write);
     // Compactions run on this connection so far, successful or not.
     int compactionCount() const { return m_compactions; }
 

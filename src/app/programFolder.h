@@ -15,7 +15,6 @@ QString programFolder();
 
 // Holds `folder` for this run of the program of `profile`, by a lock file
 // beside formula.mdb: a second program working on the same database would
-// lose it under the first one's compaction. nullptr with a message for the
-// user, naming the holder, when another program holds the folder.
-std::unique_ptr<FileLock> holdProgramFolder(const QString& folder, const GameProfile& profile,
-                                            QString* message);
+// lose it under the first one's compaction. Fails with a message for the
+// user, naming the holder when another program holds the folder.
+Expected<std::unique_ptr<FileLock>> holdProgramFolder(const QString& folder, const GameProfile& profile);

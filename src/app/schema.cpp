@@ -70,41 +70,28 @@ QString tallyDdl(const QString& table) {
 
 } // namespace
 
-bool createMissingTables(db::Database& db, const GameProfile& profile, QString* error) {
+Expected<> createMissingTables(db::Database& db, const GameProfile& profile) {
     db::Transaction tx(db);
-    auto run = [&](const QString& sql) {
-        if (db.exec(sql, error))
-            return true;
-        return false;
-    };
     if (!db.tableExists(QStringLiteral("Lishi"))) {
-        if (!run(lishiDdl(profile)) || !run(QStringLiteral("CREATE UNIQUE INDEX strQQH ON Lishi (strQQH)")))
-            return false;
+        if (Expected<> made = db.exec(lishiDdl(profile)); !made) return made;
+        if (Expected<> made = db.exec(QStringLiteral("CREATE UNIQUE INDEX strQQH ON Lishi (strQQH)")); !made)
+            return made;
     }
     for (const QString& t : profile.formulaTables())
-        if (!db.tableExists(t) && !run(formulaTableDdl(t)))
-            return false;
-    if (!db.tableExists(QStringLiteral("ErrarrLei")) && !run(tallyDdl(QStringLiteral("ErrarrLei"))))
-        return false;
+        if (!db.tableExists(t))
+            if (Expected<> made = db.exec(formulaTableDdl(t)); !made) return made;
+    if (!db.tableExists(QStringLiteral("ErrarrLei")))
+        if (Expected<> made = db.exec(tallyDdl(QStringLiteral("ErrarrLei"))); !made) return made;
     if (!db.tableExists(QStringLiteral("Errarr"))) {
-        if (!run(tallyDdl(QStringLiteral("Errarr"))))
-            return false;
+        if (Expected<> made = db.exec(tallyDdl(QStringLiteral("Errarr"))); !made) return made;
         db::Statement ins = db.prepare(QStringLiteral("INSERT INTO Errarr (num) VALUES (?)"));
         const NumberRange numbers = profile.tallyRange();
         for (int n = numbers.low; n <= numbers.high; ++n) {
             ins.bind(1, n);
-            if (!ins.exec()) {
-                if (error)
-                    *error = ins.error();
-                return false;
-            }
+            if (!ins.exec()) return failure(ins.error());
             ins.reset();
         }
     }
-    if (!tx.commit()) {
-        if (error)
-            *error = db.lastError();
-        return false;
-    }
-    return true;
+    if (!tx.commit()) return failure(db.lastError());
+    return {};
 }

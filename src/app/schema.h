@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/gameProfile.h"
+#include "platform/expected.h"
 
 namespace db {
 class Database;
@@ -18,4 +19,4 @@ enum class SchemaState {
 SchemaState schemaState(db::Database& db, const GameProfile& profile);
 
 // Creates every table of the game that is missing, in one transaction.
-bool createMissingTables(db::Database& db, const GameProfile& profile, QString* error);
+Expected<> createMissingTables(db::Database& db, const GameProfile& profile);

@@ -110,14 +110,13 @@ bool Session::verifyFormulas(const std::vector<FormulaRecord>& formulas) {
 }
 
 bool Session::writeBackStatistics() {
-    QString error;
-    QHash<int, int> renumbered;
-    if (!::writeBackStatistics(m_formulaDb->db(), m_profile, m_evalTable, m_killMode, m_formulaState,
-                               &renumbered, &error)) {
-        emit statisticsNotWritten(error);
+    const Expected<QHash<int, int>> renumbered =
+        ::writeBackStatistics(m_formulaDb->db(), m_profile, m_evalTable, m_killMode, m_formulaState);
+    if (!renumbered) {
+        emit statisticsNotWritten(renumbered.error());
         return false;
     }
-    if (!renumbered.isEmpty()) emit formulasRenumbered(m_evalTable, renumbered);
+    if (!renumbered->isEmpty()) emit formulasRenumbered(m_evalTable, *renumbered);
     return true;
 }
 

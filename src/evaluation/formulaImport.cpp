@@ -54,10 +54,10 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
     if (!isFormulaTextName(path))
         return failed(
             QStringLiteral("只能读取扩展名为txt的公式文本文件：\n%1").arg(QDir::toNativeSeparators(path)));
-    const textfile::ReadResult file = textfile::readLines(path);
-    if (!file.ok)
+    const Expected<QStringList> lines = textfile::readLines(path);
+    if (!lines)
         return failed(
-            QStringLiteral("无法读取公式文本文件：\n%1\n%2").arg(QDir::toNativeSeparators(path), file.error));
+            QStringLiteral("无法读取公式文本文件：\n%1\n%2").arg(QDir::toNativeSeparators(path), lines.error()));
 
     // The held state changes only with the database, once it is committed.
     FormulaState held = state;
@@ -84,7 +84,7 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
         return ok;
     };
 
-    for (const QString& line : file.lines) {
+    for (const QString& line : *lines) {
         const FormulaLineReader::Line read = reader.read(line);
         if (read.outcome == FormulaLineReader::Outcome::Blank) continue;
         if (read.outcome != FormulaLineReader::Outcome::Formula) {
@@ -93,8 +93,9 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
         }
         if (!storedTable.isEmpty() && storedTable != read.table) modeWhenLeft[storedTable] = reader.killMode();
         if (read.entersTable && !(read.nextDrawForm && rebuilt.contains(read.table))) {
-            if (!flush(read.table) || !DedupeFormulaTable(database, profile, read.table, &error))
-                return dbFailure(error);
+            if (!flush(read.table)) return dbFailure(error);
+            if (const Expected<> rebuiltNow = DedupeFormulaTable(database, profile, read.table); !rebuiltNow)
+                return dbFailure(rebuiltNow.error());
             held.resetTable(read.table);
             rebuilt.insert(read.table);
         }
@@ -106,17 +107,19 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
     if (!storedTable.isEmpty()) modeWhenLeft[storedTable] = reader.killMode();
     // Each table written is numbered 1..n, its rows just appended last, with
     // the statistics held for it in the mode in force when the import left it.
-    for (const QString& table : written)
-        if (!flush(table) ||
-            !writeBackStatistics(database, profile, table, modeWhenLeft.value(table), held, nullptr, &error))
-            return dbFailure(error);
+    for (const QString& table : written) {
+        if (!flush(table)) return dbFailure(error);
+        if (const auto stored = writeBackStatistics(database, profile, table, modeWhenLeft.value(table), held);
+            !stored)
+            return dbFailure(stored.error());
+    }
     if (!tx.commit()) return dbFailure(tx.error());
     state = std::move(held);
 
     r.ok = true;
     r.killMode = reader.killMode();
     r.unrecognisedPath = QDir(folder).filePath(unrecognisedFileName());
-    QString why;
-    if (!textfile::writeLines(r.unrecognisedPath, r.rejected, &why)) r.unrecognisedError = why;
+    if (const Expected<> written = textfile::writeLines(r.unrecognisedPath, r.rejected); !written)
+        r.unrecognisedError = written.error();
     return r;
 }

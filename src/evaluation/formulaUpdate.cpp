@@ -68,7 +68,10 @@ bool replaceTables(db::Database& database, const GameProfile& profile, const Col
         return false;
     }
     for (const QString& table : profile.formulaTables())
-        if (!database.exec(QStringLiteral("DELETE FROM %1").arg(table), error)) return false;
+        if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table)); !emptied) {
+            *error = emptied.error();
+            return false;
+        }
     FormulaStore store(database, profile);
     for (const auto& [table, formulas] : c.tables)
         if (!store.appendAll(table, formulas, error)) return false;
@@ -108,19 +111,20 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
         return failed(QStringLiteral("无法下载公式文件（%1），").arg(fetched.error) + kUnchanged, true);
 
     const QString path = QDir(folder).filePath(name);
-    QString error;
-    if (!filewrite::replaceFile(path, fetched.bytes, &error, write))
-        return failed(QStringLiteral("无法写入文件 %1（%2），").arg(QDir::toNativeSeparators(path), error) +
-                      kUnchanged);
+    if (const Expected<> written = filewrite::replaceFile(path, fetched.bytes, write); !written)
+        return failed(
+            QStringLiteral("无法写入文件 %1（%2），").arg(QDir::toNativeSeparators(path), written.error()) +
+            kUnchanged);
     if (fetched.bytes.size() < kMinFormulaFileBytes)
         return failed(QStringLiteral("下载的文件只有 %1 字节，不是公式文件，").arg(fetched.bytes.size()) +
                           kUnchanged,
                       true);
-    const textfile::ReadResult file = textfile::readLines(path);
-    if (!file.ok)
-        return failed(QStringLiteral("下载的文件不是公式文本（%1），").arg(file.error) + kUnchanged, true);
+    const Expected<QStringList> lines = textfile::readLines(path);
+    if (!lines)
+        return failed(QStringLiteral("下载的文件不是公式文本（%1），").arg(lines.error()) + kUnchanged, true);
 
-    const Collection c = readCollection(profile, cache, file.lines, table, killMode);
+    const Collection c = readCollection(profile, cache, *lines, table, killMode);
+    QString error;
     if (c.stored == 0) return failed(QStringLiteral("下载的文件中没有可以使用的公式，") + kUnchanged, true);
     if (!replaceTables(database, profile, c, &error))
         return failed(QStringLiteral("无法写入公式（%1），").arg(error) + kUnchanged);

@@ -33,9 +33,10 @@ FormulaDeletion deleteNumbers(db::Database& database, const GameProfile& profile
             del.reset();
         }
     }
-    QString error;
-    if (!renumberFormulaTable(database, profile, table, oldToNew, &error)) return failed(error);
+    Expected<QHash<int, int>> renumbered = renumberFormulaTable(database, profile, table);
+    if (!renumbered) return failed(renumbered.error());
     if (!tx.commit()) return failed(tx.error());
+    if (oldToNew) *oldToNew = std::move(*renumbered);
     r.ok = true;
     return r;
 }
@@ -81,8 +82,8 @@ FormulaDeletion clearAllFormulas(db::Database& database, const GameProfile& prof
     if (!tx.active()) return failed(tx.error());
     FormulaDeletion r;
     for (const QString& table : profile.formulaTables()) {
-        QString error;
-        if (!database.exec(QStringLiteral("DELETE FROM %1").arg(table), &error)) return failed(error);
+        if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table)); !emptied)
+            return failed(emptied.error());
         r.deleted += database.changes();
     }
     if (!tx.commit()) return failed(tx.error());

@@ -24,9 +24,8 @@ ExportResult writeExport(const GameProfile& profile, const QString& folder, cons
         return r;
     }
     r.path = QDir(folder).filePath(fileName);
-    QString why;
-    if (!textfile::writeLines(r.path, framedLines(profile, formulaLines), &why)) {
-        r.error = QStringLiteral("无法写入文件：%1\n%2").arg(QDir::toNativeSeparators(r.path), why);
+    if (const Expected<> written = textfile::writeLines(r.path, framedLines(profile, formulaLines)); !written) {
+        r.error = QStringLiteral("无法写入文件：%1\n%2").arg(QDir::toNativeSeparators(r.path), written.error());
         return r;
     }
     r.ok = true;

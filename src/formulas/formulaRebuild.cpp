@@ -43,21 +43,15 @@ std::optional<QString> textOrNull(const db::Statement& q, int column) {
     return q.text(column);
 }
 
-bool fail(QString* error, const QString& why) {
-    if (error) *error = why;
-    return false;
-}
-
-bool knownTable(const GameProfile& profile, const QString& table, QString* error) {
-    if (profile.formulaTables().contains(table)) return true;
-    return fail(error, QStringLiteral("没有公式表 %1").arg(table));
+Expected<> knownTable(const GameProfile& profile, const QString& table) {
+    if (profile.formulaTables().contains(table)) return {};
+    return failure(QStringLiteral("没有公式表 %1").arg(table));
 }
 
 // The rebuild of a table whose columns stand in the standard order. The rows
 // are read in stored order and put in list order here: the database's sorter
 // would carry every row's texts through the sort.
-bool dedupeInPlace(db::Database& database, const QString& table, QString* error,
-                   const std::function<bool()>& afterCopy) {
+Expected<> dedupeInPlace(db::Database& database, const QString& table, const std::function<bool()>& afterCopy) {
     struct Row {
         qint64 rowid;
         qint64 idx; // NULL sorts first, as in the database
@@ -71,7 +65,7 @@ bool dedupeInPlace(db::Database& database, const QString& table, QString* error,
             rows.push_back({q.int64(0), q.isNull(1) ? std::numeric_limits<qint64>::min() : q.int64(1),
                             RowKey{q.isNull(2) ? std::nullopt : std::optional(q.int64(2)), textOrNull(q, 3),
                                    textOrNull(q, 4)}});
-        if (!q.ok()) return fail(error, q.error());
+        if (!q.ok()) return failure(q.error());
     }
     std::sort(rows.begin(), rows.end(),
               [](const Row& a, const Row& b) { return std::pair(a.idx, a.rowid) < std::pair(b.idx, b.rowid); });
@@ -88,32 +82,30 @@ bool dedupeInPlace(db::Database& database, const QString& table, QString* error,
         seen.insert(std::move(r.key));
         if (r.idx != ++n) numbers.emplace_back(r.rowid, n);
     }
-    if (afterCopy && !afterCopy()) return fail(error, QStringLiteral("重建公式表 %1 时中断").arg(table));
+    if (afterCopy && !afterCopy()) return failure(QStringLiteral("重建公式表 %1 时中断").arg(table));
     db::Statement drop = database.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
     for (const qint64 rowid : duplicates) {
         drop.bind(1, rowid);
-        if (!drop.exec()) return fail(error, drop.error());
+        if (!drop.exec()) return failure(drop.error());
         drop.reset();
     }
     db::Statement number = database.prepare(QStringLiteral("UPDATE %1 SET idx = ? WHERE rowid = ?").arg(table));
     for (const auto& [rowid, idx] : numbers) {
         number.bind(1, idx);
         number.bind(2, rowid);
-        if (!number.exec()) return fail(error, number.error());
+        if (!number.exec()) return failure(number.error());
         number.reset();
     }
     return database.exec(
         QStringLiteral("UPDATE %1 SET sglGsRate = NULL, intGsErrCon = NULL, intGsTrueCon = NULL, intGsErrLst = "
                        "NULL, intGsTrueLst = NULL WHERE sglGsRate IS NOT NULL OR intGsErrCon IS NOT NULL OR "
                        "intGsTrueCon IS NOT NULL OR intGsErrLst IS NOT NULL OR intGsTrueLst IS NOT NULL")
-            .arg(table),
-        error);
+            .arg(table));
 }
 
 // The rebuild of any other table: a distinct copy, the table made anew in the
 // standard order and filled from the copy.
-bool dedupeByCopy(db::Database& database, const QString& table, QString* error,
-                  const std::function<bool()>& afterCopy) {
+Expected<> dedupeByCopy(db::Database& database, const QString& table, const std::function<bool()>& afterCopy) {
     // PARTITION BY counts empty texts as equal, as a distinct copy does.
     const QString copy =
         QStringLiteral(
@@ -121,45 +113,47 @@ bool dedupeByCopy(db::Database& database, const QString& table, QString* error,
             "gongshiCN FROM (SELECT bolKill, gongshi, gongshiCN, idx, rowid AS r, row_number() OVER "
             "(PARTITION BY bolKill, gongshi, gongshiCN ORDER BY idx, rowid) AS k FROM %1) WHERE k = 1")
             .arg(table);
-    if (!database.exec(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp"), error) || !database.exec(copy, error))
-        return false;
-    if (afterCopy && !afterCopy()) return fail(error, QStringLiteral("重建公式表 %1 时中断").arg(table));
+    Expected<> done = database.exec(QStringLiteral("DROP TABLE IF EXISTS temp.Tmp"));
+    if (done) done = database.exec(copy);
+    if (!done) return done;
+    if (afterCopy && !afterCopy()) return failure(QStringLiteral("重建公式表 %1 时中断").arg(table));
     const QString refill =
         QStringLiteral(
             "INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
             "intGsErrLst, intGsTrueLst) SELECT bolKill, gongshi, gongshiCN, n, NULL, NULL, NULL, NULL, "
             "NULL FROM temp.Tmp ORDER BY n")
             .arg(table);
-    return database.exec(QStringLiteral("DROP TABLE main.%1").arg(table), error) &&
-           database.exec(formulaTableDdl(table), error) && database.exec(refill, error) &&
-           database.exec(QStringLiteral("DROP TABLE temp.Tmp"), error);
+    for (const QString& sql : {QStringLiteral("DROP TABLE main.%1").arg(table), formulaTableDdl(table), refill,
+                               QStringLiteral("DROP TABLE temp.Tmp")})
+        if (done = database.exec(sql); !done) return done;
+    return done;
 }
 
 } // namespace
 
-bool DedupeFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
-                        QString* error, const std::function<bool()>& afterCopy) {
-    if (!knownTable(profile, table, error)) return false;
+Expected<> DedupeFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
+                              const std::function<bool()>& afterCopy) {
+    if (Expected<> known = knownTable(profile, table); !known) return known;
     std::optional<db::Transaction> tx;
     if (!database.inTransaction()) {
         tx.emplace(database);
-        if (!tx->active()) return fail(error, tx->error());
+        if (!tx->active()) return failure(tx->error());
     }
-    const bool rebuilt = database.columnNames(table) == kStandardColumns
-                             ? dedupeInPlace(database, table, error, afterCopy)
-                             : dedupeByCopy(database, table, error, afterCopy);
-    if (!rebuilt) return false;
-    if (tx && !tx->commit()) return fail(error, tx->error());
-    return true;
+    const Expected<> rebuilt = database.columnNames(table) == kStandardColumns
+                                   ? dedupeInPlace(database, table, afterCopy)
+                                   : dedupeByCopy(database, table, afterCopy);
+    if (!rebuilt) return rebuilt;
+    if (tx && !tx->commit()) return failure(tx->error());
+    return {};
 }
 
-bool renumberFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
-                          QHash<int, int>* oldToNew, QString* error) {
-    if (!knownTable(profile, table, error)) return false;
+Expected<QHash<int, int>> renumberFormulaTable(db::Database& database, const GameProfile& profile,
+                                               const QString& table) {
+    if (Expected<> known = knownTable(profile, table); !known) return failure(known.error());
     std::optional<db::Transaction> tx;
     if (!database.inTransaction()) {
         tx.emplace(database);
-        if (!tx->active()) return fail(error, tx->error());
+        if (!tx->active()) return failure(tx->error());
     }
     std::vector<std::pair<qint64, int>> rows; // rowid, idx
     {
@@ -167,7 +161,7 @@ bool renumberFormulaTable(db::Database& database, const GameProfile& profile, co
             database.prepare(QStringLiteral("SELECT rowid, idx FROM %1 ORDER BY idx, rowid").arg(table));
         while (q.step())
             rows.emplace_back(q.int64(0), q.int32(1));
-        if (!q.ok()) return fail(error, q.error());
+        if (!q.ok()) return failure(q.error());
     }
     QHash<int, int> map;
     {
@@ -179,22 +173,17 @@ bool renumberFormulaTable(db::Database& database, const GameProfile& profile, co
             if (idx == n) continue;
             number.bind(1, n);
             number.bind(2, rowid);
-            if (!number.exec()) return fail(error, number.error());
+            if (!number.exec()) return failure(number.error());
             number.reset();
         }
     }
-    if (tx && !tx->commit()) return fail(error, tx->error());
-    if (oldToNew) *oldToNew = std::move(map);
-    return true;
+    if (tx && !tx->commit()) return failure(tx->error());
+    return map;
 }
 
-bool writeBackStatistics(db::Database& database, const GameProfile& profile, const QString& table, bool kill,
-                         FormulaState& state, QHash<int, int>* renumberedOut, QString* error) {
-    if (!profile.formulaTables().contains(table)) {
-        if (error)
-            *error = QStringLiteral("没有公式表 %1").arg(table);
-        return false;
-    }
+Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const GameProfile& profile,
+                                              const QString& table, bool kill, FormulaState& state) {
+    if (Expected<> known = knownTable(profile, table); !known) return failure(known.error());
     // Inside a caller's transaction (an import) the caller commits.
     std::optional<db::Transaction> tx;
     if (!database.inTransaction())
@@ -210,11 +199,7 @@ bool writeBackStatistics(db::Database& database, const GameProfile& profile, con
             database.prepare(QStringLiteral("SELECT rowid, idx, bolKill FROM %1 ORDER BY idx, rowid").arg(table));
         while (q.step())
             rows.push_back({q.int64(0), q.int32(1), q.int64(2) != 0});
-        if (!q.ok()) {
-            if (error)
-                *error = q.error();
-            return false;
-        }
+        if (!q.ok()) return failure(q.error());
     }
     db::Statement stats = database.prepare(
         QStringLiteral("UPDATE %1 SET sglGsRate = ?, intGsErrCon = ?, intGsTrueCon = ?, intGsErrLst = ?, "
@@ -226,7 +211,7 @@ bool writeBackStatistics(db::Database& database, const GameProfile& profile, con
     for (const Row& r : rows) {
         ++n;
         const FormulaStats* s = r.kill == kill ? state.stats(table, kill, r.idx) : nullptr;
-        bool ok;
+        Expected<> written;
         if (s) {
             stats.bind(1, double(s->rate));
             stats.bind(2, s->maxMissRun);
@@ -235,32 +220,21 @@ bool writeBackStatistics(db::Database& database, const GameProfile& profile, con
             stats.bind(5, s->lastHitRun);
             stats.bind(6, n);
             stats.bind(7, r.rowid);
-            ok = stats.exec();
-            if (!ok && error)
-                *error = stats.error();
+            if (!stats.exec()) written = failure(stats.error());
             stats.reset();
         } else if (r.idx != n) {
             number.bind(1, n);
             number.bind(2, r.rowid);
-            ok = number.exec();
-            if (!ok && error)
-                *error = number.error();
+            if (!number.exec()) written = failure(number.error());
             number.reset();
-        } else {
-            ok = true;
         }
-        if (!ok)
-            return false;
+        if (!written)
+            return failure(written.error());
         if (r.idx != n)
             renumbered.insert(r.idx, n);
     }
-    if (tx && !tx->commit()) {
-        if (error)
-            *error = tx->error();
-        return false;
-    }
-    if (renumberedOut)
-        *renumberedOut = renumbered;
+    if (tx && !tx->commit()) return failure(tx->error());
+    const QHash<int, int> changed = renumbered;
     if (!renumbered.isEmpty()) {
         // Unchanged numbers map to themselves so that their state stays.
         for (const Row& r : rows)
@@ -268,5 +242,5 @@ bool writeBackStatistics(db::Database& database, const GameProfile& profile, con
                 renumbered.insert(r.idx, r.idx);
         state.renumber(table, renumbered);
     }
-    return true;
+    return changed;
 }

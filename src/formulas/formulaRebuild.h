@@ -4,6 +4,8 @@
 // open (the caller then rolls back on failure), else in one of their own.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -21,19 +23,19 @@ class Database;
 // is known in full before anything is deleted; a failure leaves the table as
 // it was. `afterCopy` (tests) runs once what to keep is known; returning false
 // fails the rebuild there.
-bool DedupeFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
-                        QString* error, const std::function<bool()>& afterCopy = {});
+Expected<> DedupeFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
+                              const std::function<bool()>& afterCopy = {});
 
 // Sets idx = 1..n on the rows of `table` in list order (idx, then stored
-// order). `oldToNew` receives the new number of every row, unchanged ones
+// order). Gives the new number of every row by its old one, unchanged ones
 // included.
-bool renumberFormulaTable(db::Database& database, const GameProfile& profile, const QString& table,
-                          QHash<int, int>* oldToNew, QString* error);
+Expected<QHash<int, int>> renumberFormulaTable(db::Database& database, const GameProfile& profile,
+                                               const QString& table);
 
 // Writes the held statistics of (table, mode) into the table and renumbers
 // every row 1..n in idx order (ArrGs), in one transaction (the caller's when
-// one is open); the held state follows its renumbered formulas. False with an
-// error when nothing could be written.
-// `renumbered` receives old idx -> new idx of every formula whose number changed.
-bool writeBackStatistics(db::Database& database, const GameProfile& profile, const QString& table, bool kill,
-                         FormulaState& state, QHash<int, int>* renumbered, QString* error);
+// one is open); the held state follows its renumbered formulas. Fails when
+// nothing could be written. Gives old idx -> new idx of every formula whose
+// number changed.
+Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const GameProfile& profile,
+                                              const QString& table, bool kill, FormulaState& state);

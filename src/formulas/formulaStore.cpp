@@ -11,7 +11,7 @@ namespace {
 class Savepoint {
 public:
     explicit Savepoint(db::Database& database) : m_db(database) {
-        m_active = m_db.exec(QStringLiteral("SAVEPOINT formulaBatch"));
+        m_active = m_db.exec(QStringLiteral("SAVEPOINT formulaBatch")).has_value();
     }
     ~Savepoint() {
         if (m_active) m_db.exec(QStringLiteral("ROLLBACK TO formulaBatch; RELEASE formulaBatch"));
@@ -21,7 +21,7 @@ public:
 
     bool active() const { return m_active; }
     bool release() {
-        m_active = !m_db.exec(QStringLiteral("RELEASE formulaBatch"));
+        m_active = !m_db.exec(QStringLiteral("RELEASE formulaBatch")).has_value();
         return !m_active;
     }
 

@@ -45,12 +45,10 @@ Database::~Database()
     sqlite3_close_v2(m_connection);
 }
 
-std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode, QString* error)
+Expected<std::unique_ptr<Database>> Database::open(const QString& path, OpenMode mode)
 {
-    const auto fail = [&](const QString& why) -> std::unique_ptr<Database> {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
-        return nullptr;
+    const auto fail = [&](const QString& why) {
+        return failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
     };
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
@@ -75,26 +73,25 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenMode mode, QSt
 
     // SQLite opens lazily; reading the header is what rejects a file that is
     // not a database, and it happens before anything could write to it.
-    QString why;
-    if (!database->exec(QStringLiteral("PRAGMA schema_version"), &why)
-        || !database->exec(QStringLiteral("PRAGMA foreign_keys=OFF"), &why))
-        return fail(why);
+    Expected<> checked = database->exec(QStringLiteral("PRAGMA schema_version"));
+    if (checked)
+        checked = database->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    if (!checked)
+        return fail(checked.error());
     return database;
 }
 
-bool Database::exec(const QString& sql, QString* error)
+Expected<> Database::exec(const QString& sql)
 {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_connection, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc == SQLITE_OK) {
         m_lastError.clear();
-        return true;
+        return {};
     }
     m_lastError = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(message);
-    if (error)
-        *error = m_lastError;
-    return false;
+    return failure(m_lastError);
 }
 
 Statement Database::compile(sqlite3* connection, const QString& sql)
@@ -206,56 +203,48 @@ QString systemError()
 }
 
 // Only ever removes a file: a directory in the way is an error, not a target.
-bool removeFileIfPresent(const QString& path, QString* error)
+Expected<> removeFileIfPresent(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return true;
-    if (info.isDir()) {
-        *error = QStringLiteral("cannot remove %1: it is a directory")
-                     .arg(QDir::toNativeSeparators(path));
-        return false;
-    }
+        return {};
+    if (info.isDir())
+        return failure(QStringLiteral("cannot remove %1: it is a directory")
+                           .arg(QDir::toNativeSeparators(path)));
     QFile file(path);
-    if (!file.remove()) {
-        *error = QStringLiteral("cannot remove %1: %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.remove())
+        return failure(QStringLiteral("cannot remove %1: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return {};
 }
 
-bool syncPath(const QString& path, int flags, QString* error)
+Expected<> syncPath(const QString& path, int flags)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
-        *error = QStringLiteral("cannot flush %1 to disk: %2")
-                     .arg(QDir::toNativeSeparators(path), systemError());
+        const QString why = QStringLiteral("cannot flush %1 to disk: %2")
+                                .arg(QDir::toNativeSeparators(path), systemError());
         if (fd >= 0)
             ::close(fd);
-        return false;
+        return failure(why);
     }
     ::close(fd);
-    return true;
+    return {};
 }
 
-bool copyFileSynced(const QString& from, const QString& to, filewrite::WriteCall write, QString* error)
+Expected<> copyFileSynced(const QString& from, const QString& to, filewrite::WriteCall write)
 {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2")
-                     .arg(QDir::toNativeSeparators(from), in.errorString());
-        return false;
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("cannot read %1: %2")
+                           .arg(QDir::toNativeSeparators(from), in.errorString()));
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        *error = QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(to), systemError());
-        return false;
-    }
+    if (out < 0)
+        return failure(
+            QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(to), systemError()));
     const auto writeFailed = [&](const QString& why) {
         ::close(out);
-        *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(to), why);
-        return false;
+        return failure(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(to), why));
     };
     constexpr qint64 chunk = 1 << 20;
     qint64 copied = 0;
@@ -263,36 +252,33 @@ bool copyFileSynced(const QString& from, const QString& to, filewrite::WriteCall
         const QByteArray data = in.read(chunk);
         if (data.isEmpty() && in.error() != QFileDevice::NoError) {
             ::close(out);
-            *error = QStringLiteral("cannot read %1: %2")
-                         .arg(QDir::toNativeSeparators(from), in.errorString());
-            return false;
+            return failure(QStringLiteral("cannot read %1: %2")
+                               .arg(QDir::toNativeSeparators(from), in.errorString()));
         }
-        QString why;
-        if (!filewrite::writeAll(out, data, &why, write)) return writeFailed(why);
+        if (const Expected<> written = filewrite::writeAll(out, data, write); !written)
+            return writeFailed(written.error());
         copied += data.size();
     }
     if (::fsync(out) != 0) return writeFailed(systemError());
     ::close(out);
-    if (copied != in.size()) {
-        *error = QStringLiteral("cannot read %1 whole").arg(QDir::toNativeSeparators(from));
-        return false;
-    }
-    return true;
+    if (copied != in.size())
+        return failure(QStringLiteral("cannot read %1 whole").arg(QDir::toNativeSeparators(from)));
+    return {};
 }
 
-bool checkIntegrity(const QString& path, QString* error)
+Expected<> checkIntegrity(const QString& path)
 {
     QString why;
-    auto copy = Database::open(path, OpenMode::ReadOnly, &why);
-    if (copy) {
-        Statement check = copy->prepare(QStringLiteral("PRAGMA quick_check"));
+    if (const auto copy = Database::open(path, OpenMode::ReadOnly)) {
+        Statement check = (*copy)->prepare(QStringLiteral("PRAGMA quick_check"));
         if (check.step() && check.text(0) == QLatin1String("ok"))
-            return true;
+            return {};
         why = check.ok() ? check.text(0) : check.error();
+    } else {
+        why = copy.error();
     }
-    *error = QStringLiteral("the compacted copy %1 is damaged: %2")
-                 .arg(QDir::toNativeSeparators(path), why);
-    return false;
+    return failure(QStringLiteral("the compacted copy %1 is damaged: %2")
+                       .arg(QDir::toNativeSeparators(path), why));
 }
 
 // Leftovers of an unfinished transaction (or another connection's WAL):
@@ -313,60 +299,64 @@ bool hasJournal(const QString& path)
 
 // The copy is checked and complete next to the file before a single rename
 // swaps it in; until then the original is never touched.
-CompactResult compact(std::unique_ptr<Database>& database, const QString& scratchPath,
-                      filewrite::WriteCall write)
+Expected<> compact(std::unique_ptr<Database>& database, const QString& scratchPath,
+                   filewrite::WriteCall write)
 {
     if (!database)
-        return {false, QStringLiteral("no open database")};
+        return failure(QStringLiteral("no open database"));
     const QString path = database->path();
     const QFileInfo info(path);
     if (!info.isFile())
-        return {false, QStringLiteral("%1 is not a database file").arg(QDir::toNativeSeparators(path))};
+        return failure(QStringLiteral("%1 is not a database file").arg(QDir::toNativeSeparators(path)));
     if (database->hasOpenStatements())
-        return {false, QStringLiteral("%1 still has statements open")
-                           .arg(QDir::toNativeSeparators(path))};
+        return failure(QStringLiteral("%1 still has statements open").arg(QDir::toNativeSeparators(path)));
 
     // Replace the file a symlink points at, not the link.
     const QString target = info.canonicalFilePath();
     const QString part = target + QLatin1String(".part");
-    QString error;
-    if (!removeFileIfPresent(scratchPath, &error) || !removeFileIfPresent(part, &error))
-        return {false, error};
+    if (Expected<> removed = removeFileIfPresent(scratchPath); !removed)
+        return removed;
+    if (Expected<> removed = removeFileIfPresent(part); !removed)
+        return removed;
 
     {
         Statement vacuum = database->prepare(QStringLiteral("VACUUM INTO ?1"));
         vacuum.bind(1, sqliteFileName(scratchPath));
         if (!vacuum.exec()) {
-            error = QStringLiteral("cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(scratchPath), vacuum.error());
+            const QString error = QStringLiteral("cannot write %1: %2")
+                                      .arg(QDir::toNativeSeparators(scratchPath), vacuum.error());
             if (QFileInfo(scratchPath).isFile())
                 QFile::remove(scratchPath);
-            return {false, error};
+            return failure(error);
         }
     }
     // From here on the scratch copy exists: a compaction that fails takes
     // back what it wrote, so a full disk gets its room back.
-    const auto discard = [&](const QString& why) -> CompactResult {
+    const auto discard = [&](const QString& why) {
         QFile::remove(part);
         QFile::remove(scratchPath);
-        return {false, why};
+        return failure(why);
     };
-    if (!syncPath(scratchPath, O_RDONLY, &error) || !checkIntegrity(scratchPath, &error) ||
-        !copyFileSynced(scratchPath, part, write, &error))
-        return discard(error);
+    Expected<> copied = syncPath(scratchPath, O_RDONLY);
+    if (copied)
+        copied = checkIntegrity(scratchPath);
+    if (copied)
+        copied = copyFileSynced(scratchPath, part, write);
+    if (!copied)
+        return discard(copied.error());
     QFile::setPermissions(part, QFile::permissions(target));
 
     const OpenMode mode =
         database->mode() == OpenMode::ReadWriteCreate ? OpenMode::ReadWrite : database->mode();
     database.reset();
 
-    const auto reopen = [&](const QString& why) -> CompactResult {
+    const auto reopen = [&](const QString& why) {
         discard(why);
-        QString openError;
-        database = Database::open(path, mode, &openError);
-        if (!database)
-            return {false, why + QLatin1Char('\n') + openError};
-        return {false, why};
+        auto reopened = Database::open(path, mode);
+        if (!reopened)
+            return failure(why + QLatin1Char('\n') + reopened.error());
+        database = std::move(*reopened);
+        return failure(why);
     };
     if (hasJournal(target))
         return reopen(QStringLiteral("%1 is in use by another connection")
@@ -375,13 +365,13 @@ CompactResult compact(std::unique_ptr<Database>& database, const QString& scratc
         return reopen(QStringLiteral("cannot replace %1: %2")
                           .arg(QDir::toNativeSeparators(target), systemError()));
     // The rename is durable only once the folder itself is flushed.
-    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY, &error);
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
 
-    QString openError;
-    database = Database::open(path, mode, &openError);
-    if (!database)
-        return {false, openError};
-    return {true, QString()};
+    auto reopened = Database::open(path, mode);
+    if (!reopened)
+        return failure(reopened.error());
+    database = std::move(*reopened);
+    return {};
 }
 
 } // namespace db

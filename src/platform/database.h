@@ -3,6 +3,7 @@
 // every program expects (no foreign key enforcement, a short busy wait).
 #pragma once
 
+#include "platform/expected.h"
 #include "platform/fileWrite.h"
 #include "platform/statement.h"
 #include "platform/transaction.h"
@@ -35,14 +36,13 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Returns nullptr and sets *error when the file is missing (unless
+    // Fails, naming the file and why, when the file is missing (unless
     // ReadWriteCreate), unreadable or not an SQLite database.
-    static std::unique_ptr<Database> open(const QString& path, OpenMode mode,
-                                          QString* error = nullptr);
+    static Expected<std::unique_ptr<Database>> open(const QString& path, OpenMode mode);
 
     // Runs fixed SQL text without values (DDL, BEGIN, PRAGMA...); may hold
-    // several statements separated by ';'.
-    bool exec(const QString& sql, QString* error = nullptr);
+    // several statements separated by ';'. A failure is lastError() too.
+    Expected<> exec(const QString& sql);
     // Compiles exactly one statement; failures show in Statement::ok().
     Statement prepare(const QString& sql);
     // The error of the last exec() or prepare(); empty after a success.
@@ -79,12 +79,6 @@ private:
     QString m_lastError;
 };
 
-struct CompactResult
-{
-    bool ok = false;
-    QString error;
-};
-
 // Rewrites the database file of `database` without its free pages. The
 // compacted copy is made at `scratchPath` (an older one there is deleted
 // first) and stays there after a compaction that succeeds, while one that
@@ -94,7 +88,7 @@ struct CompactResult
 // must be destroyed beforehand. On failure the file is left as it was and
 // `database` is open on it again (null only if even reopening failed).
 // `write` writes the copy that replaces the file.
-CompactResult compact(std::unique_ptr<Database>& database, const QString& scratchPath,
-                      filewrite::WriteCall write = ::write);
+Expected<> compact(std::unique_ptr<Database>& database, const QString& scratchPath,
+                   filewrite::WriteCall write = ::write);
 
 } // namespace db

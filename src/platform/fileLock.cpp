@@ -49,23 +49,17 @@ FileLock::~FileLock() {
     ::close(m_fd);
 }
 
-std::unique_ptr<FileLock> FileLock::acquire(const QString& path, const QString& name,
-                                            std::optional<Holder>* holder, QString* error) {
+Expected<FileLock::Taken> FileLock::acquire(const QString& path, const QString& name) {
     const QByteArray fileName = QFile::encodeName(path);
     for (;;) {
         const int fd = ::open(fileName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            *error = systemError();
-            return nullptr;
-        }
+        if (fd < 0) return failure(systemError());
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int code = errno;
-            if (code == EWOULDBLOCK)
-                *holder = readHolder(fd);
-            else
-                *error = QString::fromLocal8Bit(std::strerror(code));
+            Expected<Taken> refused = failure(QString::fromLocal8Bit(std::strerror(code)));
+            if (code == EWOULDBLOCK) refused = readHolder(fd);
             ::close(fd);
-            return nullptr;
+            return refused;
         }
         if (!stillNamed(fd, fileName)) {
             ::close(fd);
@@ -75,9 +69,9 @@ std::unique_ptr<FileLock> FileLock::acquire(const QString& path, const QString& 
             QByteArray::number(QCoreApplication::applicationPid()) + '\n' + name.toUtf8() + '\n';
         if (::ftruncate(fd, 0) != 0 ||
             ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size()) {
-            *error = systemError();
+            const QString why = systemError();
             ::close(fd);
-            return nullptr;
+            return failure(why);
         }
         return std::make_unique<FileLock>(Key{}, fd, path);
     }

@@ -4,10 +4,12 @@
 // writes its name into the file, for whoever finds the lock held.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QString>
 
 #include <memory>
-#include <optional>
+#include <variant>
 
 class FileLock {
     struct Key {
@@ -27,11 +29,13 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    // The lock taken, or who holds it.
+    using Taken = std::variant<std::unique_ptr<FileLock>, Holder>;
+
     // Takes the lock on `path` (created when missing) for this process under
-    // `name`. When another holds it: nullptr with *holder set; when the file
-    // cannot be made or locked: nullptr with *error set.
-    static std::unique_ptr<FileLock> acquire(const QString& path, const QString& name,
-                                             std::optional<Holder>* holder, QString* error);
+    // `name`; when another holds it, names the holder. Fails with the
+    // system's reason when the file cannot be made or locked.
+    static Expected<Taken> acquire(const QString& path, const QString& name);
 
 private:
     int m_fd;

@@ -3,6 +3,8 @@
 // writing on until the system refuses gives its errno, and so its words.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,14 +16,14 @@ namespace filewrite {
 // The write(2) the functions below call; tests hand in one that fails.
 using WriteCall = ssize_t (*)(int fd, const void* buffer, size_t count);
 
-// Writes every byte of `bytes` to `fd`, going on after a short write; false
-// with the system's reason in *error.
-bool writeAll(int fd, const QByteArray& bytes, QString* error, WriteCall write = ::write);
+// Writes every byte of `bytes` to `fd`, going on after a short write; fails
+// with the system's reason.
+Expected<> writeAll(int fd, const QByteArray& bytes, WriteCall write = ::write);
 
 // Replaces the file `path` by `bytes`: they are written and flushed under
 // path + ".part", which is then renamed over it, so an earlier file stays
 // whole when anything fails (and keeps its permissions when it succeeds).
-// *error is the system's reason.
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error, WriteCall write = ::write);
+// Fails with the system's reason.
+Expected<> replaceFile(const QString& path, const QByteArray& bytes, WriteCall write = ::write);
 
 } // namespace filewrite

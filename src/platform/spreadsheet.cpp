@@ -145,9 +145,9 @@ QString noSpreadsheetProgramMessage(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
-WriteResult writeWorkbook(const QString& path, const SheetSource& src) {
+Expected<> writeWorkbook(const QString& path, const SheetSource& src) {
     const auto fail = [&path](const QString& why) {
-        return WriteResult{false, path, QStringLiteral("%1：%2").arg(why, QDir::toNativeSeparators(path))};
+        return failure(QStringLiteral("%1：%2").arg(why, QDir::toNativeSeparators(path)));
     };
 
     // Root may write anything, so look at the owner's write bit rather than
@@ -186,7 +186,7 @@ WriteResult writeWorkbook(const QString& path, const SheetSource& src) {
     if (std::rename(nativeName(scratch.path()).constData(), nativeName(path).constData()) != 0)
         return fail(QStringLiteral("无法替换文件"));
     scratch.release();
-    return WriteResult{true, path, QString()};
+    return {};
 }
 
 } // namespace sheet

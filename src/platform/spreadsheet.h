@@ -5,6 +5,8 @@
 // never spoils the previous one.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QString>
 #include <functional>
 
@@ -33,18 +35,11 @@ struct SheetSource {
     bool constantMemory = false;
 };
 
-// Outcome of writeWorkbook(); error names the file when ok is false.
-struct WriteResult {
-    bool ok = false;
-    QString path;
-    QString error;
-};
-
 // Writes src to the single worksheet "Sheet1" of a new workbook at path, grid
 // cell (0, 0) going to A1. Texts that read as decimal numbers are stored as
 // numbers, but for cells marked asText. An existing target is replaced only after the new workbook is
-// complete, and never when it is read-only.
-WriteResult writeWorkbook(const QString& path, const SheetSource& src);
+// complete, and never when it is read-only. A failure names the file.
+Expected<> writeWorkbook(const QString& path, const SheetSource& src);
 
 // The file an export named baseName ("lishi") goes to inside folder.
 QString workbookPath(const QString& folder, const QString& baseName);

@@ -2,26 +2,21 @@
 // 936 (GBK) with CR LF line ends, whatever the locale of this machine.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace textfile {
 
-// Outcome of readLines(); lines is empty and error says why when ok is false.
-struct ReadResult {
-    bool ok = false;
-    QStringList lines;
-    QString error;
-};
-
 // Reads a GBK file line by line; CR LF, LF and CR all end a line, and a final
 // line end adds no empty line. Bytes that are not valid GBK fail the read. A
 // file that begins with the UTF-8 byte-order mark is read as UTF-8 instead.
-ReadResult readLines(const QString& path);
+Expected<QStringList> readLines(const QString& path);
 
 // Writes lines in GBK, each ending in CR LF. Fails, leaving any earlier file
 // as it was, when a character has no GBK code or the file cannot be written.
-bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+Expected<> writeLines(const QString& path, const QStringList& lines);
 
 // Strips ASCII blanks (U+0020) and ideographic blanks (U+3000) from both
 // ends, as formula texts are compared; tabs and other white space stay.

@@ -6,7 +6,10 @@ namespace db {
 
 Transaction::Transaction(Database& database) : m_database(database)
 {
-    m_active = m_database.exec(QStringLiteral("BEGIN IMMEDIATE"), &m_error);
+    const Expected<> begun = m_database.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_active = begun.has_value();
+    if (!begun)
+        m_error = begun.error();
 }
 
 Transaction::~Transaction()
@@ -31,10 +34,12 @@ bool Transaction::commit()
             m_error = QStringLiteral("no transaction is active");
         return false;
     }
-    if (m_database.exec(QStringLiteral("COMMIT"), &m_error)) {
+    const Expected<> committed = m_database.exec(QStringLiteral("COMMIT"));
+    if (committed) {
         m_active = false;
         return true;
     }
+    m_error = committed.error();
     // Some errors roll the transaction back by themselves.
     m_active = m_database.inTransaction();
     return false;

@@ -50,9 +50,8 @@ ExportResult exportText(const GameProfile& profile, const FlexGridModel& grid, c
         return r;
     }
     r.path = QDir(folder).filePath(textFileName(issueText));
-    QString why;
-    if (!textfile::writeLines(r.path, textLines(profile, grid), &why)) {
-        r.error = QStringLiteral("无法写入文件：%1\n%2").arg(QDir::toNativeSeparators(r.path), why);
+    if (const Expected<> written = textfile::writeLines(r.path, textLines(profile, grid)); !written) {
+        r.error = QStringLiteral("无法写入文件：%1\n%2").arg(QDir::toNativeSeparators(r.path), written.error());
         return r;
     }
     r.ok = true;

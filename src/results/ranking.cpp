@@ -205,7 +205,10 @@ bool refillErrarrLei(db::Database& database, const RankingList& list, QString* e
         if (error) *error = tx.error();
         return false;
     }
-    if (!database.exec(QStringLiteral("DELETE FROM ErrarrLei"), error)) return false;
+    if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM ErrarrLei")); !emptied) {
+        if (error) *error = emptied.error();
+        return false;
+    }
     db::Statement insert = database.prepare(
         QStringLiteral("INSERT INTO ErrarrLei (num, ETrrcount, Errcount, Trrcount) VALUES (?, ?, ?, ?)"));
     for (const NumberTally& t : list) {

@@ -97,11 +97,12 @@ FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& p
         // distinct ones after an append.
         std::optional<int> kept = replace ? 0 : distinctCount(database, table, &error);
         if (!kept) return failed(table, error);
-        if (replace && !database.exec(QStringLiteral("DELETE FROM %1").arg(table), &error))
-            return failed(table, error);
-        if (!store.appendAll(table, grouped.batches[size_t(i)], &error) ||
-            !DedupeFormulaTable(database, profile, table, &error))
-            return failed(table, error);
+        if (replace)
+            if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table)); !emptied)
+                return failed(table, emptied.error());
+        if (!store.appendAll(table, grouped.batches[size_t(i)], &error)) return failed(table, error);
+        if (const Expected<> rebuilt = DedupeFormulaTable(database, profile, table); !rebuilt)
+            return failed(table, rebuilt.error());
         count.removed = count.before - *kept;
         count.added = store.count(table) - *kept;
         counts.push_back(count);

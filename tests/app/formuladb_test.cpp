@@ -22,6 +22,27 @@ QByteArray readBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The open database, or a test failure with the reason.
+std::unique_ptr<FormulaDb> openIn(const QString& folder, const GameProfile& profile) {
+    auto fdb = FormulaDb::open(folder, profile);
+    EXPECT_TRUE(fdb) << fdb.error().toStdString();
+    return fdb ? std::move(*fdb) : nullptr;
+}
+
+// Why opening `folder` failed; empty (and a test failure) when it opened.
+QString refusal(const QString& folder, const GameProfile& profile) {
+    const auto fdb = FormulaDb::open(folder, profile);
+    EXPECT_FALSE(fdb);
+    return fdb ? QString() : fdb.error();
+}
+
+// A compaction, or a test failure with the reason.
+bool compacted(FormulaDb& fdb) {
+    const Expected<> r = fdb.compact();
+    EXPECT_TRUE(r) << r.error().toStdString();
+    return r.has_value();
+}
+
 qint64 scalar(db::Database& d, const QString& sql) {
     db::Statement q = d.prepare(sql);
     return q.step() ? q.int64(0) : -1;
@@ -32,9 +53,8 @@ TEST(FormulaDb, NewFolderGetsEveryTableOfItsGame) {
         SCOPED_TRACE(id.toStdString());
         const GameProfile& p = *profileByName(id);
         QTemporaryDir dir;
-        QString message;
-        auto fdb = FormulaDb::open(dir.path(), p, &message);
-        ASSERT_TRUE(fdb) << message.toStdString();
+        auto fdb = openIn(dir.path(), p);
+        ASSERT_TRUE(fdb);
         db::Database& d = fdb->db();
         const QStringList lishi = d.columnNames("Lishi");
         EXPECT_EQ(lishi.first(), "strQQH");
@@ -53,14 +73,13 @@ TEST(FormulaDb, NewFolderGetsEveryTableOfItsGame) {
 
 TEST(FormulaDb, ReopeningKeepsRowsAndAddsNoSecondErrarr) {
     QTemporaryDir dir;
-    QString message;
     {
-        auto fdb = FormulaDb::open(dir.path(), kosmarProfile(), &message);
+        auto fdb = openIn(dir.path(), kosmarProfile());
         ASSERT_TRUE(fdb);
         ASSERT_TRUE(fdb->db().exec("INSERT INTO Gongshi1D (bolKill, gongshi, idx) VALUES (1, 'L1A', 1)"));
     }
-    auto fdb = FormulaDb::open(dir.path(), kosmarProfile(), &message);
-    ASSERT_TRUE(fdb) << message.toStdString();
+    auto fdb = openIn(dir.path(), kosmarProfile());
+    ASSERT_TRUE(fdb);
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Gongshi1D"), 1);
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Errarr"), 10);
 }
@@ -83,25 +102,23 @@ TEST(FormulaDb, FileThatIsNotOursIsReportedAndUntouched) {
         {"another database",
          [](const QString& path) {
              auto d = db::Database::open(path, db::OpenMode::ReadWriteCreate);
-             ASSERT_TRUE(d->exec("CREATE TABLE customers (name TEXT)"));
+             ASSERT_TRUE(d);
+             ASSERT_TRUE((*d)->exec("CREATE TABLE customers (name TEXT)"));
          }},
         {"another game's history",
          [](const QString& path) {
-             QString m;
-             auto other = FormulaDb::open(QFileInfo(path).absolutePath(), kosmarProfile(), &m);
+             auto other = openIn(QFileInfo(path).absolutePath(), kosmarProfile());
              ASSERT_TRUE(other);
          }},
         {"our history with a column more",
          [](const QString& path) {
-             QString m;
-             auto ours = FormulaDb::open(QFileInfo(path).absolutePath(), tarvikProfile(), &m);
+             auto ours = openIn(QFileInfo(path).absolutePath(), tarvikProfile());
              ASSERT_TRUE(ours);
              ASSERT_TRUE(ours->db().exec("ALTER TABLE Lishi ADD COLUMN L8A INTEGER"));
          }},
         {"a formula table of no kind of ours",
          [](const QString& path) {
-             QString m;
-             auto ours = FormulaDb::open(QFileInfo(path).absolutePath(), tarvikProfile(), &m);
+             auto ours = openIn(QFileInfo(path).absolutePath(), tarvikProfile());
              ASSERT_TRUE(ours);
              ASSERT_TRUE(ours->db().exec(formulaTableDdl("Gongshi8D")));
          }},
@@ -112,8 +129,7 @@ TEST(FormulaDb, FileThatIsNotOursIsReportedAndUntouched) {
         const QString path = QDir(dir.path()).filePath("formula.mdb");
         c.make(path);
         const QByteArray before = readBytes(path);
-        QString message;
-        EXPECT_FALSE(FormulaDb::open(dir.path(), tarvikProfile(), &message));
+        const QString message = refusal(dir.path(), tarvikProfile());
         EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
         EXPECT_EQ(readBytes(path), before);
     }
@@ -127,10 +143,9 @@ TEST(FormulaDb, EachGameOpensItsOwnDatabaseOnly) {
             SCOPED_TRACE((maker + " opened by " + opener).toStdString());
             const GameProfile& made = *profileByName(maker);
             QTemporaryDir dir;
-            QString message;
             {
-                auto fdb = FormulaDb::open(dir.path(), made, &message);
-                ASSERT_TRUE(fdb) << message.toStdString();
+                auto fdb = openIn(dir.path(), made);
+                ASSERT_TRUE(fdb);
                 ASSERT_TRUE(appendTestDraws(fdb->db(), made,
                                             {TestDraw(std::vector<int>(size_t(made.positions), 3))}));
                 ASSERT_TRUE(fdb->db().exec(QStringLiteral("INSERT INTO %1 (bolKill, gongshi, idx) VALUES (1, 'L1A', 1)")
@@ -139,13 +154,13 @@ TEST(FormulaDb, EachGameOpensItsOwnDatabaseOnly) {
             const QString path = QDir(dir.path()).filePath("formula.mdb");
             const QByteArray before = readBytes(path);
             const GameProfile& opening = *profileByName(opener);
-            auto fdb = FormulaDb::open(dir.path(), opening, &message);
             if (maker == opener) {
-                ASSERT_TRUE(fdb) << message.toStdString();
+                auto fdb = openIn(dir.path(), opening);
+                ASSERT_TRUE(fdb);
                 EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 1);
                 continue;
             }
-            EXPECT_FALSE(fdb);
+            const QString message = refusal(dir.path(), opening);
             EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
             EXPECT_TRUE(message.contains(opening.textName)) << message.toStdString();
             EXPECT_EQ(readBytes(path), before);
@@ -155,8 +170,7 @@ TEST(FormulaDb, EachGameOpensItsOwnDatabaseOnly) {
 
 TEST(FormulaDb, CompactionKeepsEveryRowAndTheScratchFile) {
     QTemporaryDir dir;
-    QString message;
-    auto fdb = FormulaDb::open(dir.path(), brenokProfile(), &message);
+    auto fdb = openIn(dir.path(), brenokProfile());
     ASSERT_TRUE(fdb);
     std::vector<TestDraw> draws;
     for (int s = 1; s <= 300; ++s)
@@ -166,27 +180,27 @@ TEST(FormulaDb, CompactionKeepsEveryRowAndTheScratchFile) {
     ASSERT_TRUE(appendTestDraws(fdb->db(), brenokProfile(), draws));
     ASSERT_TRUE(fdb->db().exec("DELETE FROM Lishi WHERE strQQH > '2016150'"));
     const qint64 sizeBefore = QFileInfo(fdb->path()).size();
-    ASSERT_TRUE(fdb->compact(&message)) << message.toStdString();
+    ASSERT_TRUE(compacted(*fdb));
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 150);
     EXPECT_EQ(scalar(fdb->db(), "SELECT sum(L1A) FROM Lishi"), 15 * 45);
     EXPECT_LT(QFileInfo(fdb->path()).size(), sizeBefore);
     EXPECT_TRUE(QFileInfo::exists(fdb->scratchPath()));
     // A second compaction replaces the first one's scratch file.
-    ASSERT_TRUE(fdb->compact(&message)) << message.toStdString();
+    ASSERT_TRUE(compacted(*fdb));
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 150);
 }
 
 TEST(FormulaDb, FailedCompactionLeavesTheFileAndAnOpenConnection) {
     QTemporaryDir dir;
-    QString message;
-    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
+    auto fdb = openIn(dir.path(), tarvikProfile());
     ASSERT_TRUE(fdb);
     ASSERT_TRUE(fdb->db().exec("INSERT INTO Gongshi1D (bolKill, gongshi, idx) VALUES (1, 'L7A', 1)"));
     // A folder in place of the scratch file makes its write fail.
     ASSERT_TRUE(QDir(dir.path()).mkpath("formulaTmp.mdb/keep"));
     const QByteArray before = readBytes(fdb->path());
-    EXPECT_FALSE(fdb->compact(&message));
-    EXPECT_FALSE(message.isEmpty());
+    const Expected<> r = fdb->compact();
+    ASSERT_FALSE(r);
+    EXPECT_FALSE(r.error().isEmpty());
     EXPECT_EQ(readBytes(fdb->path()), before);
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Gongshi1D"), 1);
 }
@@ -196,12 +210,13 @@ TEST(FormulaDb, FailedCompactionLeavesTheFileAndAnOpenConnection) {
 // nothing the compaction wrote is left to take the room the user needs.
 TEST(FormulaDb, CompactionOnAFullDiskSaysSoAndKeepsTheFile) {
     QTemporaryDir dir;
-    QString message;
-    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
+    auto fdb = openIn(dir.path(), tarvikProfile());
     ASSERT_TRUE(fdb);
     ASSERT_TRUE(appendTestDraws(fdb->db(), tarvikProfile(), {{1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1}}));
     const QByteArray before = readBytes(fdb->path());
-    EXPECT_FALSE(fdb->compact(&message, diskWithRoom<4096>));
+    const Expected<> r = fdb->compact(diskWithRoom<4096>);
+    ASSERT_FALSE(r);
+    const QString& message = r.error();
     EXPECT_TRUE(message.contains("formula.mdb.part")) << message.toStdString();
     EXPECT_TRUE(message.contains(diskFullText())) << message.toStdString();
     EXPECT_EQ(readBytes(fdb->path()), before);
@@ -210,7 +225,7 @@ TEST(FormulaDb, CompactionOnAFullDiskSaysSoAndKeepsTheFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"formula.mdb"});
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 2);
     // Once there is room again the compaction goes through.
-    ASSERT_TRUE(fdb->compact(&message)) << message.toStdString();
+    ASSERT_TRUE(compacted(*fdb));
     EXPECT_EQ(scalar(fdb->db(), "SELECT count(*) FROM Lishi"), 2);
 }
 
@@ -220,12 +235,11 @@ TEST(FormulaDb, FailedCreationLeavesNoDatabase) {
     QTemporaryDir dir;
     GameProfile unbuildable = tarvikProfile();
     unbuildable.extraColumns << QStringLiteral("L1A"); // a column twice: the history table cannot be made
-    QString message;
-    EXPECT_FALSE(FormulaDb::open(dir.path(), unbuildable, &message));
+    const QString message = refusal(dir.path(), unbuildable);
     EXPECT_TRUE(message.contains("formula.mdb")) << message.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-    auto fdb = FormulaDb::open(dir.path(), tarvikProfile(), &message);
-    ASSERT_TRUE(fdb) << message.toStdString();
+    auto fdb = openIn(dir.path(), tarvikProfile());
+    ASSERT_TRUE(fdb);
     EXPECT_TRUE(fdb->db().tableExists("Gongshi7G"));
 }
 

@@ -18,23 +18,24 @@ namespace {
 
 TEST(ProgramFolder, HeldByOneProgramAtATime) {
     QTemporaryDir dir;
-    QString message;
-    auto first = holdProgramFolder(dir.path(), tarvikProfile(), &message);
-    ASSERT_TRUE(first) << message.toStdString();
+    auto first = holdProgramFolder(dir.path(), tarvikProfile());
+    ASSERT_TRUE(first) << first.error().toStdString();
 
     for (const GameProfile* second : {&tarvikProfile(), &kosmarProfile()}) {
         SCOPED_TRACE(second->id.toStdString());
-        message.clear();
-        EXPECT_FALSE(holdProgramFolder(dir.path(), *second, &message));
+        const auto refused = holdProgramFolder(dir.path(), *second);
+        ASSERT_FALSE(refused);
+        const QString& message = refused.error();
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(dir.path()))) << message.toStdString();
         EXPECT_TRUE(message.contains(tarvikProfile().windowCaption())) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::number(QCoreApplication::applicationPid())))
             << message.toStdString();
     }
 
-    first.reset();
+    first->reset();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "the lock file goes with its holder";
-    EXPECT_TRUE(holdProgramFolder(dir.path(), kosmarProfile(), &message)) << message.toStdString();
+    const auto next = holdProgramFolder(dir.path(), kosmarProfile());
+    EXPECT_TRUE(next) << next.error().toStdString();
 }
 
 TEST(ProgramFolder, KilledHolderDoesNotBlockTheNextStart) {
@@ -42,8 +43,7 @@ TEST(ProgramFolder, KilledHolderDoesNotBlockTheNextStart) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        QString message;
-        const auto held = holdProgramFolder(dir.path(), brenokProfile(), &message);
+        const auto held = holdProgramFolder(dir.path(), brenokProfile());
         if (!held) ::_exit(1);
         ::raise(SIGKILL);
         ::_exit(2);
@@ -53,8 +53,8 @@ TEST(ProgramFolder, KilledHolderDoesNotBlockTheNextStart) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the holder did not get the folder";
     EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "the killed holder left its lock file";
 
-    QString message;
-    EXPECT_TRUE(holdProgramFolder(dir.path(), tarvikProfile(), &message)) << message.toStdString();
+    const auto next = holdProgramFolder(dir.path(), tarvikProfile());
+    EXPECT_TRUE(next) << next.error().toStdString();
 }
 
 } // namespace

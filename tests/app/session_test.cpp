@@ -29,10 +29,9 @@ protected:
         seedDraws(40);
         for (const char* gongshi : {"L7A", "L7A+3", "L1A*L2A"})
             appendFormula(program.db(), p, table, true, QString::fromLatin1(gongshi));
-        QString message;
-        std::unique_ptr<FormulaDb> formulaDb = FormulaDb::open(program.folder(), p, &message);
-        ASSERT_TRUE(formulaDb) << message.toStdString();
-        session = std::make_unique<Session>(p, std::move(formulaDb));
+        auto formulaDb = FormulaDb::open(program.folder(), p);
+        ASSERT_TRUE(formulaDb) << formulaDb.error().toStdString();
+        session = std::make_unique<Session>(p, std::move(*formulaDb));
         ASSERT_EQ(session->kind().table, table);
         const auto note = [this](const char* name) {
             return [this, name] { heard << QString::fromLatin1(name); };

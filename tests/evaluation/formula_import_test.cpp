@@ -63,7 +63,7 @@ protected:
         EXPECT_TRUE(textfile::writeLines(path, lines));
         return path;
     }
-    textfile::ReadResult unrecognised() {
+    Expected<QStringList> unrecognised() {
         return textfile::readLines(QDir(program.folder()).filePath(unrecognisedFileName()));
     }
 
@@ -87,9 +87,9 @@ TEST_F(formula_import, LinesGoToTheTablesTheyNameAndTheRestIsListed) {
     // The unrecognised file is code page 936 with CR LF.
     const QStringList expected{"L1A+甲", "L1A.5", "L1A+"};
     EXPECT_EQ(r.rejected, expected);
-    const textfile::ReadResult listed = unrecognised();
-    ASSERT_TRUE(listed.ok) << listed.error.toStdString();
-    EXPECT_EQ(listed.lines, expected);
+    const Expected<QStringList> listed = unrecognised();
+    ASSERT_TRUE(listed.has_value()) << listed.error().toStdString();
+    EXPECT_EQ(*listed, expected);
     QFile raw(r.unrecognisedPath);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_EQ(raw.readAll(), QByteArray("L1A+\xBC\xD7\r\nL1A.5\r\nL1A+\r\n"));
@@ -273,13 +273,13 @@ TEST_F(formula_import, NamesFilesAndEncodings) {
 
 TEST_F(formula_import, UnrecognisedFileIsWrittenAnewEachTime) {
     ASSERT_FALSE(import(gbk({"甲"})).rejected.isEmpty());
-    ASSERT_EQ(unrecognised().lines.size(), 1);
+    ASSERT_EQ(unrecognised().value_or(QStringList()).size(), 1);
     const ImportResult empty = import(gbk({}));
     ASSERT_TRUE(empty.ok);
     EXPECT_EQ(empty.stored, 0);
-    const textfile::ReadResult listed = unrecognised();
-    ASSERT_TRUE(listed.ok);
-    EXPECT_TRUE(listed.lines.isEmpty());
+    const Expected<QStringList> listed = unrecognised();
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_TRUE(listed->isEmpty());
 }
 
 TEST_F(formula_import, DatabaseFailureRollsTheWholeFileBack) {
@@ -306,8 +306,8 @@ TEST_F(dedupe, KeepsTheFirstOfEachFormulaInListOrder) {
            {false, "L1A", "[第五位组选杀]第一位码", 0},
            {true, "L1A", "[第五位组选杀]第一位码", 0},
            {true, "L2A", "[第五位组选杀]第二位码", 0}});
-    QString error;
-    ASSERT_TRUE(DedupeFormulaTable(program.db(), tarvik(), "Gongshi3G", &error)) << error.toStdString();
+    const Expected<> rebuilt = DedupeFormulaTable(program.db(), tarvik(), "Gongshi3G");
+    ASSERT_TRUE(rebuilt) << rebuilt.error().toStdString();
     EXPECT_EQ(rowsOf(program.db(), "Gongshi3G"),
               (std::vector<Row>{{true, "L1A", "[第五位组选杀]第一位码", 1},
                                 {false, "L1A", "[第五位组选杀]第一位码", 2},
@@ -333,8 +333,8 @@ TEST_F(dedupe, ATableOfAnotherLayoutIsMadeAnewInTheStandardOne) {
     ASSERT_TRUE(program.db().exec(QStringLiteral(
         "INSERT INTO Gongshi3G (gongshi, idx, gongshiCN, bolKill) VALUES ('L2A', 2, NULL, 1), "
         "('L1A', 1, 'a', 1), ('L2A', 3, NULL, 1), ('L2A', 4, '', 1)")));
-    QString error;
-    ASSERT_TRUE(DedupeFormulaTable(program.db(), tarvik(), "Gongshi3G", &error)) << error.toStdString();
+    const Expected<> rebuilt = DedupeFormulaTable(program.db(), tarvik(), "Gongshi3G");
+    ASSERT_TRUE(rebuilt) << rebuilt.error().toStdString();
     EXPECT_EQ(program.db().columnNames("Gongshi3G"),
               (QStringList{"bolKill", "gongshi", "gongshiCN", "idx", "sglGsRate", "intGsErrCon",
                            "intGsTrueCon", "intGsErrLst", "intGsTrueLst"}));
@@ -354,9 +354,9 @@ TEST_F(dedupe, EnteringATableByImportRebuildsIt) {
 TEST_F(dedupe, FailureAfterTheCopyLeavesTheTableAsItWas) {
     const std::vector<Row> before{{true, "L1A", "a", 1}, {true, "L1A", "a", 2}};
     store(program.db(), "Gongshi3G", before);
-    QString error;
-    EXPECT_FALSE(DedupeFormulaTable(program.db(), tarvik(), "Gongshi3G", &error, [] { return false; }));
-    EXPECT_FALSE(error.isEmpty());
+    const Expected<> broken = DedupeFormulaTable(program.db(), tarvik(), "Gongshi3G", [] { return false; });
+    ASSERT_FALSE(broken);
+    EXPECT_FALSE(broken.error().isEmpty());
     EXPECT_EQ(rowsOf(program.db(), "Gongshi3G"), before);
     {
         db::Statement stats =
@@ -366,9 +366,10 @@ TEST_F(dedupe, FailureAfterTheCopyLeavesTheTableAsItWas) {
     }
     EXPECT_FALSE(program.db().inTransaction());
     // The next rebuild runs as if nothing had happened.
-    EXPECT_TRUE(DedupeFormulaTable(program.db(), tarvik(), "Gongshi3G", &error)) << error.toStdString();
+    const Expected<> rebuilt = DedupeFormulaTable(program.db(), tarvik(), "Gongshi3G");
+    EXPECT_TRUE(rebuilt) << rebuilt.error().toStdString();
     EXPECT_EQ(rowsOf(program.db(), "Gongshi3G").size(), 1u);
-    EXPECT_FALSE(DedupeFormulaTable(program.db(), tarvik(), "Gongshi1G", &error)) << "no kind of the game";
+    EXPECT_FALSE(DedupeFormulaTable(program.db(), tarvik(), "Gongshi1G")) << "no kind of the game";
 }
 
 } // namespace

@@ -289,8 +289,9 @@ protected:
         const FormulaStore store(program.db(), p);
         auto rows =
             verifyTable(p, history, cache, store.modeFormulas(t, kill), t, kill, wholeWeighted, state);
-        EXPECT_TRUE(writeBackStatistics(program.db(), p, t, kill, state, renumbered, &error))
-            << error.toStdString();
+        const Expected<QHash<int, int>> written = writeBackStatistics(program.db(), p, t, kill, state);
+        EXPECT_TRUE(written) << written.error().toStdString();
+        if (written && renumbered) *renumbered = *written;
         return rows;
     }
 
@@ -390,8 +391,9 @@ TEST_F(WriteBackTest, RenumberingCarriesHeldState) {
     EXPECT_EQ(state.calcValue(table, true, 3), QString());
 
     // A second write-back with the same mode stores the same values again.
-    ASSERT_TRUE(writeBackStatistics(program.db(), p, table, true, state, &renumbered, nullptr));
-    EXPECT_TRUE(renumbered.isEmpty());
+    const Expected<QHash<int, int>> again = writeBackStatistics(program.db(), p, table, true, state);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isEmpty());
     EXPECT_EQ(stored(table), expected);
 }
 
@@ -405,9 +407,9 @@ TEST_F(WriteBackTest, ModeWithoutFormulasOnlyRenumbers) {
 }
 
 TEST_F(WriteBackTest, RefusesATableOfNoKind) {
-    QString error;
-    EXPECT_FALSE(writeBackStatistics(program.db(), p, QStringLiteral("Lishi"), true, state, nullptr, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Expected<QHash<int, int>> written = writeBackStatistics(program.db(), p, QStringLiteral("Lishi"), true, state);
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().isEmpty());
 }
 
 } // namespace

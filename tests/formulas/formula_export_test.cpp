@@ -143,12 +143,12 @@ TEST(formula_export, AllKindsFileListsTheTablesInOrderInTheMode) {
     const QByteArray bytes = bytesOf(r.path);
     EXPECT_EQ(bytes.count("\r\n"), 13 + 3);
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << "every line ends in CR LF";
-    const textfile::ReadResult read = textfile::readLines(r.path);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
-    ASSERT_EQ(read.lines.size(), 16);
+    const Expected<QStringList> read = textfile::readLines(r.path);
+    ASSERT_TRUE(read.has_value()) << read.error().toStdString();
+    ASSERT_EQ(read->size(), 16);
     for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(read.lines[2 + i], formulaexport::allKindsLine(order[i] + QStringLiteral("杀"), 0));
-    EXPECT_EQ(read.lines[15], sep(13));
+        EXPECT_EQ((*read)[2 + i], formulaexport::allKindsLine(order[i] + QStringLiteral("杀"), 0));
+    EXPECT_EQ((*read)[15], sep(13));
 }
 
 TEST(formula_export, RefusalsKeepTheOlderFile) {
@@ -224,9 +224,9 @@ TEST(formula_export, GridFileAndWorkbookFromTheGrid) {
                                              QStringLiteral("第七位直选杀"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(QFileInfo(r.path).fileName(), QStringLiteral("2016124期七星彩第七位直选杀公式.txt"));
-    const textfile::ReadResult read = textfile::readLines(r.path);
-    ASSERT_TRUE(read.ok);
-    EXPECT_EQ(read.lines, (QStringList{formulaexport::header(tarvik()), QString(),
+    const Expected<QStringList> read = textfile::readLines(r.path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, (QStringList{formulaexport::header(tarvik()), QString(),
                                        QStringLiteral("[第七位直选杀]第一位码") + QString(11, QChar(0x3000)) +
                                            QStringLiteral("连准：2期"),
                                        QStringLiteral("[第七位直选杀]第二位码+3") +

@@ -38,9 +38,9 @@ TEST(glimon_formula_export, TablesInKindOrderEachByItsOwnPositions) {
                                       QStringLiteral("2016125"), true, VerifyOptions{0, true, true});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.path.endsWith(QStringLiteral("/2016125期华东15选5公式.txt"))) << r.path.toStdString();
-    const textfile::ReadResult read = textfile::readLines(r.path);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(read.lines, formulaexport::framedLines(p, {formulaexport::allKindsLine("Gongshi1D", 2),
+    const Expected<QStringList> read = textfile::readLines(r.path);
+    ASSERT_TRUE(read.has_value()) << read.error().toStdString();
+    EXPECT_EQ(*read, formulaexport::framedLines(p, {formulaexport::allKindsLine("Gongshi1D", 2),
                                                          formulaexport::allKindsLine("Gongshi3D", 0),
                                                          formulaexport::allKindsLine("Gongshi2G", 2),
                                                          formulaexport::allKindsLine("Gongshi4G", 0)}));

@@ -118,16 +118,15 @@ TEST_F(history_delete, EmptyAnswerEndsSilently) {
 
 TEST_F(history_delete, FailingWriteChangesNothing) {
     const QByteArray before = fileBytes();
-    QString error;
-    const auto readOnly = db::Database::open(program->formulaDb().path(), db::OpenMode::ReadOnly, &error);
-    ASSERT_TRUE(readOnly) << error.toStdString();
+    const auto readOnly = db::Database::open(program->formulaDb().path(), db::OpenMode::ReadOnly);
+    ASSERT_TRUE(readOnly) << readOnly.error().toStdString();
     for (const Deletion& run : {newest(), all(), after("2016130"), last("3")}) {
-        const DeletionResult r = run(*readOnly);
+        const DeletionResult r = run(**readOnly);
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.message.isEmpty());
         EXPECT_EQ(r.deletedCount, 0);
         EXPECT_FALSE(r.needsCompaction);
-        EXPECT_FALSE(readOnly->inTransaction());
+        EXPECT_FALSE((*readOnly)->inTransaction());
     }
     EXPECT_EQ(state(program->db()), QStringLiteral("40 2016140"));
     EXPECT_EQ(fileBytes(), before);

@@ -48,9 +48,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QString error;
-        database = Database::open(dbPath, OpenMode::ReadWriteCreate, &error);
-        ASSERT_TRUE(database) << error.toStdString();
+        auto opened = Database::open(dbPath, OpenMode::ReadWriteCreate);
+        ASSERT_TRUE(opened) << opened.error().toStdString();
+        database = std::move(*opened);
         ASSERT_TRUE(database->exec(QStringLiteral(
             "CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT, i INTEGER, r REAL, b INTEGER, n TEXT)")));
     }
@@ -201,10 +201,10 @@ TEST_F(DatabaseTest, PrepareRejectsWhatItCannotRunWhole)
 
 TEST_F(DatabaseTest, ExecReportsErrors)
 {
-    QString error;
-    EXPECT_FALSE(database->exec(QStringLiteral("CREATE TABLE t(a)"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("already exists")));
-    EXPECT_EQ(database->lastError(), error);
+    const Expected<> made = database->exec(QStringLiteral("CREATE TABLE t(a)"));
+    ASSERT_FALSE(made);
+    EXPECT_TRUE(made.error().contains(QStringLiteral("already exists")));
+    EXPECT_EQ(database->lastError(), made.error());
     EXPECT_TRUE(database->exec(QStringLiteral("CREATE TABLE u(a); CREATE TABLE v(a)")));
     EXPECT_TRUE(database->lastError().isEmpty());
     EXPECT_TRUE(database->tableExists(QStringLiteral("v")));
@@ -279,8 +279,9 @@ TEST_F(DatabaseTest, NestedTransactionLeavesTheOuterOneAlone)
 
 TEST_F(DatabaseTest, BusyDatabaseWaitsThenFails)
 {
-    auto other = Database::open(dbPath, OpenMode::ReadWrite);
-    ASSERT_TRUE(other);
+    auto opened = Database::open(dbPath, OpenMode::ReadWrite);
+    ASSERT_TRUE(opened);
+    Database* const other = opened->get();
     ASSERT_TRUE(other->exec(QStringLiteral("BEGIN IMMEDIATE")));
     QElapsedTimer timer;
     timer.start();
@@ -312,8 +313,9 @@ TEST(DatabaseOpen, RejectsFilesThatAreNotDatabasesUntouched)
             QTemporaryDir dir;
             const QString path = dir.filePath(QString::fromUtf8(file.name));
             writeBytes(path, file.bytes);
-            QString error;
-            EXPECT_FALSE(Database::open(path, mode, &error)) << file.name;
+            const auto refused = Database::open(path, mode);
+            ASSERT_FALSE(refused) << file.name;
+            const QString& error = refused.error();
             EXPECT_TRUE(error.contains(QStringLiteral("not a database"))) << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromUtf8(file.name))) << error.toStdString();
             EXPECT_EQ(readBytes(path), file.bytes) << file.name;
@@ -328,31 +330,35 @@ TEST(DatabaseOpen, MissingFileIsCreatedOnlyWhenAsked)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("formula.mdb"));
     for (const OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly}) {
-        QString error;
-        EXPECT_FALSE(Database::open(path, mode, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const auto refused = Database::open(path, mode);
+        ASSERT_FALSE(refused);
+        EXPECT_FALSE(refused.error().isEmpty());
         EXPECT_TRUE(QDir(dir.path()).isEmpty());
     }
     EXPECT_TRUE(Database::open(path, OpenMode::ReadWriteCreate));
     EXPECT_TRUE(QFileInfo::exists(path));
 
-    QString error;
-    EXPECT_FALSE(Database::open(QString(), OpenMode::ReadWriteCreate, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto refused = Database::open(QString(), OpenMode::ReadWriteCreate);
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().isEmpty());
 }
 
 TEST(DatabaseOpen, ReadOnlyConnectionCannotWrite)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("formula.mdb"));
-    ASSERT_TRUE(Database::open(path, OpenMode::ReadWriteCreate)->exec(QStringLiteral("CREATE TABLE t(a)")));
+    {
+        const auto writer = Database::open(path, OpenMode::ReadWriteCreate);
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE((*writer)->exec(QStringLiteral("CREATE TABLE t(a)")));
+    }
     const QByteArray before = readBytes(path);
     auto reader = Database::open(path, OpenMode::ReadOnly);
     ASSERT_TRUE(reader);
-    EXPECT_TRUE(reader->tableExists(QStringLiteral("t")));
-    QString error;
-    EXPECT_FALSE(reader->exec(QStringLiteral("INSERT INTO t VALUES(1)"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("readonly"))) << error.toStdString();
+    EXPECT_TRUE((*reader)->tableExists(QStringLiteral("t")));
+    const Expected<> written = (*reader)->exec(QStringLiteral("INSERT INTO t VALUES(1)"));
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().contains(QStringLiteral("readonly"))) << written.error().toStdString();
     EXPECT_EQ(readBytes(path), before);
 }
 
@@ -367,9 +373,9 @@ protected:
     {
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("it's 公式")));
-        QString error;
-        database = Database::open(dbPath, OpenMode::ReadWriteCreate, &error);
-        ASSERT_TRUE(database) << error.toStdString();
+        auto opened = Database::open(dbPath, OpenMode::ReadWriteCreate);
+        ASSERT_TRUE(opened) << opened.error().toStdString();
+        database = std::move(*opened);
         ASSERT_TRUE(database->exec(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT)")));
         Transaction transaction(*database);
         Statement insert = database->prepare(QStringLiteral("INSERT INTO t(id, s) VALUES(?, ?)"));
@@ -411,8 +417,8 @@ TEST_F(CompactTest, KeepsEveryRowAndShrinksTheFile)
     const qint64 before = QFileInfo(dbPath).size();
 
     for (int round = 0; round < 2; ++round) {
-        const db::CompactResult result = db::compact(database, scratchPath);
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const Expected<> result = db::compact(database, scratchPath);
+        ASSERT_TRUE(result) << result.error().toStdString();
         ASSERT_TRUE(database);
         EXPECT_EQ(database->path(), dbPath);
         expectOddRows();
@@ -449,9 +455,9 @@ TEST_F(CompactTest, FailureLeavesTheFileAndAWorkingConnection)
         c.arrange();
         const QByteArray before = readBytes(dbPath);
         Database* const connection = database.get();
-        const db::CompactResult result = db::compact(database, c.scratch);
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.error.isEmpty());
+        const Expected<> result = db::compact(database, c.scratch);
+        ASSERT_FALSE(result);
+        EXPECT_FALSE(result.error().isEmpty());
         EXPECT_EQ(readBytes(dbPath), before);
         ASSERT_TRUE(database);
         EXPECT_EQ(database.get(), connection); // nothing was closed
@@ -461,17 +467,17 @@ TEST_F(CompactTest, FailureLeavesTheFileAndAWorkingConnection)
         QDir(folder + QStringLiteral("/formula.mdb.part")).removeRecursively();
     }
     ASSERT_TRUE(database->exec(QStringLiteral("INSERT INTO t(id, s) VALUES(2000, 'after')")));
-    const db::CompactResult result = db::compact(database, scratchPath);
-    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    const Expected<> result = db::compact(database, scratchPath);
+    EXPECT_TRUE(result) << result.error().toStdString();
 }
 
 TEST_F(CompactTest, RefusesWhileStatementsAreOpen)
 {
     const QByteArray before = readBytes(dbPath);
     Statement open = database->prepare(QStringLiteral("SELECT count(*) FROM t"));
-    const db::CompactResult result = db::compact(database, scratchPath);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("statements"))) << result.error.toStdString();
+    const Expected<> result = db::compact(database, scratchPath);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().contains(QStringLiteral("statements"))) << result.error().toStdString();
     EXPECT_EQ(readBytes(dbPath), before);
     ASSERT_TRUE(open.step());
     EXPECT_EQ(open.int64(0), 1000);

@@ -149,13 +149,12 @@ TEST_F(SpreadsheetTest, GridLandsOnSheet1FromA1WithNumbersAndSharedTexts) {
     const QString path = workbookPath(dir.path(), QStringLiteral("lishi"));
     EXPECT_EQ(path, dir.path() + QStringLiteral("/lishi.xlsx"));
 
-    const WriteResult result = writeWorkbook(path, gridOf({
+    const Expected<> result = writeWorkbook(path, gridOf({
         {{QStringLiteral("期号")}, {QStringLiteral("准确率")}, {QStringLiteral("备注")}},
         {{QStringLiteral("12")}, {QStringLiteral("66.6667")}, {QStringLiteral("连准")}},
         {{QStringLiteral("-3")}, {QString()}, {QStringLiteral("2016001")}},
     }));
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(result.path, path);
+    ASSERT_TRUE(result) << result.error().toStdString();
 
     const Workbook book = readWorkbook(path);
     EXPECT_EQ(book.sheetNames, QStringList{QStringLiteral("Sheet1")});
@@ -199,9 +198,9 @@ TEST_F(SpreadsheetTest, OnlyDecimalNumbersBecomeNumbers) {
         {QStringLiteral("０１"), false, QStringLiteral("０１")}, // full-width digits
     };
     const QString path = pathOf(QStringLiteral("numbers.xlsx"));
-    const WriteResult result = writeWorkbook(path, SheetSource{static_cast<int>(cases.size()), 1,
+    const Expected<> result = writeWorkbook(path, SheetSource{static_cast<int>(cases.size()), 1,
         [&cases](int r, int) { return SheetCell{cases[r].text}; }});
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_TRUE(result) << result.error().toStdString();
 
     const Workbook book = readWorkbook(path);
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -217,8 +216,8 @@ TEST_F(SpreadsheetTest, CellsMarkedAsTextStayText) {
     const QString path = pathOf(QStringLiteral("text.xlsx"));
     SheetCell draw{QStringLiteral("0786666")};
     draw.asText = true;
-    const WriteResult result = writeWorkbook(path, gridOf({{draw, {QStringLiteral("0786666")}}}));
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const Expected<> result = writeWorkbook(path, gridOf({{draw, {QStringLiteral("0786666")}}}));
+    ASSERT_TRUE(result) << result.error().toStdString();
     const Workbook book = readWorkbook(path);
     EXPECT_EQ(book.cells.at(QStringLiteral("A1")).type, QStringLiteral("s"));
     EXPECT_EQ(book.cells.at(QStringLiteral("A1")).value, QStringLiteral("0786666"));
@@ -237,12 +236,12 @@ TEST(SpreadsheetMessage, NoProgramMessageNamesTheSavedWorkbook) {
 // Windows colours are &HBBGGRR; the workbook wants ARGB.
 TEST_F(SpreadsheetTest, ColoursAndBoldReachTheRightCells) {
     const QString path = pathOf(QStringLiteral("colours.xlsx"));
-    const WriteResult result = writeWorkbook(path, gridOf({
+    const Expected<> result = writeWorkbook(path, gridOf({
         {{QStringLiteral("a"), 0xFF0000}, {QStringLiteral("b"), 0x00FF00}, {QStringLiteral("c"), 0x0000FF}},
         {{QStringLiteral("1"), 0xFF0000}, {QStringLiteral("d"), -1, 0x000000, true}, {QStringLiteral("e"), -1, 0x123456}},
         {{QStringLiteral("f")}, {QString(), 0x00FFFF}, {QStringLiteral("g"), 0xFF0000, -1, true}},
     }));
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_TRUE(result) << result.error().toStdString();
     const Workbook book = readWorkbook(path);
 
     struct Expected { const char* ref; Look look; };
@@ -274,8 +273,8 @@ TEST_F(SpreadsheetTest, SuccessfulWriteReplacesOlderFileAndLeavesNoScratch) {
     const QString path = pathOf(QStringLiteral("lishi.xlsx"));
     writeFile(path, "older export");
 
-    const WriteResult result = writeWorkbook(path, gridOf({{{QStringLiteral("新")}}}));
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const Expected<> result = writeWorkbook(path, gridOf({{{QStringLiteral("新")}}}));
+    ASSERT_TRUE(result) << result.error().toStdString();
     EXPECT_EQ(readWorkbook(path).cells.at(QStringLiteral("A1")).value, QStringLiteral("新"));
     EXPECT_EQ(leftovers(), QStringList{QStringLiteral("lishi.xlsx")});
 }
@@ -309,10 +308,9 @@ TEST_F(SpreadsheetTest, FailedWriteKeepsOlderFileAndNamesIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const WriteResult result = writeWorkbook(c.path, c.src);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.path, c.path);
-        EXPECT_TRUE(result.error.contains(QDir::toNativeSeparators(c.path))) << result.error.toStdString();
+        const Expected<> result = writeWorkbook(c.path, c.src);
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error().contains(QDir::toNativeSeparators(c.path))) << result.error().toStdString();
     }
     EXPECT_EQ(readAll(readOnly), older);
     EXPECT_EQ(readAll(tooLong), older);

@@ -28,8 +28,8 @@ TEST_F(TextFileTest, Cp936RoundTripIsByteExact) {
     const QStringList lines = {QStringLiteral("连准"), QStringLiteral("\u3000a\u2014b"), QString(),
                                QStringLiteral("L1A+L2A")};
     const QString file = path("out.txt");
-    QString error;
-    ASSERT_TRUE(textfile::writeLines(file, lines, &error)) << error.toStdString();
+    const Expected<> written = textfile::writeLines(file, lines);
+    ASSERT_TRUE(written) << written.error().toStdString();
 
     const QByteArray expected = QByteArray("\xC1\xAC\xD7\xBC\r\n"
                                            "\xA1\xA1"
@@ -39,9 +39,9 @@ TEST_F(TextFileTest, Cp936RoundTripIsByteExact) {
                                            "L1A+L2A\r\n");
     EXPECT_EQ(bytesOf(file), expected);
 
-    const textfile::ReadResult read = textfile::readLines(file);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(read.lines, lines);
+    const Expected<QStringList> read = textfile::readLines(file);
+    ASSERT_TRUE(read.has_value()) << read.error().toStdString();
+    EXPECT_EQ(*read, lines);
 }
 
 TEST_F(TextFileTest, AnyLineEndSplitsAndFinalEndAddsNoLine) {
@@ -59,9 +59,9 @@ TEST_F(TextFileTest, AnyLineEndSplitsAndFinalEndAddsNoLine) {
     for (const auto& c : cases) {
         const QString file = path("lines.txt");
         writeBytes(file, c.bytes);
-        const textfile::ReadResult read = textfile::readLines(file);
-        ASSERT_TRUE(read.ok) << c.bytes.toStdString();
-        EXPECT_EQ(read.lines, c.lines) << c.bytes.toStdString();
+        const Expected<QStringList> read = textfile::readLines(file);
+        ASSERT_TRUE(read.has_value()) << c.bytes.toStdString();
+        EXPECT_EQ(*read, c.lines) << c.bytes.toStdString();
     }
 }
 
@@ -71,15 +71,14 @@ TEST_F(TextFileTest, InvalidGbkOrMissingFileFailsTheRead) {
           QByteArray("ok\r\n\xFF\r\nok\r\n")}) {
         const QString file = path("bad.txt");
         writeBytes(file, bad);
-        const textfile::ReadResult read = textfile::readLines(file);
-        EXPECT_FALSE(read.ok) << bad.toHex().toStdString();
-        EXPECT_TRUE(read.lines.isEmpty());
-        EXPECT_FALSE(read.error.isEmpty());
+        const Expected<QStringList> read = textfile::readLines(file);
+        EXPECT_FALSE(read.has_value()) << bad.toHex().toStdString();
+        EXPECT_FALSE(read.error().isEmpty());
     }
 
-    const textfile::ReadResult missing = textfile::readLines(path("none.txt"));
-    EXPECT_FALSE(missing.ok);
-    EXPECT_FALSE(missing.error.isEmpty());
+    const Expected<QStringList> missing = textfile::readLines(path("none.txt"));
+    EXPECT_FALSE(missing.has_value());
+    EXPECT_FALSE(missing.error().isEmpty());
 }
 
 TEST_F(TextFileTest, UnencodableCharacterLeavesOldFileIntact) {
@@ -87,16 +86,16 @@ TEST_F(TextFileTest, UnencodableCharacterLeavesOldFileIntact) {
     ASSERT_TRUE(textfile::writeLines(file, {QStringLiteral("连准")}));
     const QByteArray before = bytesOf(file);
 
-    QString error;
-    EXPECT_FALSE(textfile::writeLines(file, {QStringLiteral("new"), QStringLiteral("a\U0001F600b")}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Expected<> written = textfile::writeLines(file, {QStringLiteral("new"), QStringLiteral("a\U0001F600b")});
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().isEmpty());
     EXPECT_EQ(bytesOf(file), before);
 }
 
 TEST_F(TextFileTest, UnwritableTargetFails) {
-    QString error;
-    EXPECT_FALSE(textfile::writeLines(path("no/such/dir/x.txt"), {QStringLiteral("a")}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Expected<> written = textfile::writeLines(path("no/such/dir/x.txt"), {QStringLiteral("a")});
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().isEmpty());
 }
 
 TEST(TextFileTrim, OnlyAsciiAndIdeographicBlanksAtEnds) {

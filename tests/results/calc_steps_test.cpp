@@ -100,7 +100,7 @@ TEST(CalcSteps, WorkbookKeepsIssuesAndDrawsAsText) {
                              calcsteps::steps(tarvikProfile(), h, cache, QStringLiteral("L2A+1"))));
     const QTemporaryDir dir;
     const QString path = sheet::workbookPath(dir.path(), QStringLiteral("LSJS"));
-    ASSERT_TRUE(sheet::writeWorkbook(path, gridSheet(grid, calcsteps::kTextColumns)).ok);
+    ASSERT_TRUE(sheet::writeWorkbook(path, gridSheet(grid, calcsteps::kTextColumns)));
     const std::map<QString, QString> cells = workbookCells(path);
     EXPECT_EQ(cells.at(QStringLiteral("A2")), QStringLiteral("2016001"));
     EXPECT_EQ(cells.at(QStringLiteral("B2")), QStringLiteral("0786666"));

@@ -206,9 +206,8 @@ TEST(HistoryExport, WorkbookHoldsTheGridWithResultColoursAndFormulaTexts) {
     EXPECT_EQ(texts, QStringList({QStringLiteral("第七位"), QStringLiteral("第七位+1")}));
     QTemporaryDir dir;
     const QString path = sheet::workbookPath(dir.path(), historyexport::kWorkbookName);
-    const sheet::WriteResult written =
-        sheet::writeWorkbook(path, historyexport::historySheet(tarvik(), grid.model, texts));
-    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    const Expected<> written = sheet::writeWorkbook(path, historyexport::historySheet(tarvik(), grid.model, texts));
+    ASSERT_TRUE(written) << written.error().toStdString();
     EXPECT_EQ(path, dir.filePath(QStringLiteral("lishi.xlsx")));
 
     const Sheet sheet = readSheet(path);
@@ -238,9 +237,7 @@ TEST(HistoryExport, EmptyHistoryGivesTheHeaderRowOnly) {
     const HistoryGrid grid({}, {});
     QTemporaryDir dir;
     const QString path = sheet::workbookPath(dir.path(), historyexport::kWorkbookName);
-    ASSERT_TRUE(
-        sheet::writeWorkbook(path, historyexport::historySheet(tarvik(), grid.model, {QStringLiteral("x")}))
-            .ok);
+    ASSERT_TRUE(sheet::writeWorkbook(path, historyexport::historySheet(tarvik(), grid.model, {QStringLiteral("x")})));
     const Sheet sheet = readSheet(path);
     EXPECT_EQ(sheet.at(QStringLiteral("A1")).text, QStringLiteral("期号"));
     for (const auto& [ref, cell] : sheet)

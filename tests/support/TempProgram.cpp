@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 TempProgram::TempProgram(const GameProfile& profile) {
-    QString message;
-    if (m_dir.isValid()) m_formulaDb = FormulaDb::open(m_dir.path(), profile, &message);
-    EXPECT_TRUE(m_formulaDb) << message.toStdString();
+    Expected<std::unique_ptr<FormulaDb>> opened = failure(QStringLiteral("no temporary folder"));
+    if (m_dir.isValid()) opened = FormulaDb::open(m_dir.path(), profile);
+    EXPECT_TRUE(opened) << opened.error().toStdString();
+    if (opened) m_formulaDb = std::move(*opened);
 }
 
 TempProgram::~TempProgram() = default;

@@ -90,11 +90,10 @@ QString MainWindowFixture::readSetting(const QString& key) const {
 
 frmMain& MainWindowFixture::openWindow() {
     EXPECT_TRUE(m_program && m_program->ok());
-    QString message;
-    auto formulaDb = FormulaDb::open(m_program->folder(), game(), &message);
-    EXPECT_TRUE(formulaDb) << message.toStdString();
+    auto formulaDb = FormulaDb::open(m_program->folder(), game());
+    EXPECT_TRUE(formulaDb) << formulaDb.error().toStdString();
     m_window.reset();
-    m_window = std::make_unique<frmMain>(game(), std::move(formulaDb));
+    m_window = std::make_unique<frmMain>(game(), formulaDb ? std::move(*formulaDb) : nullptr);
     showWindow();
     return *m_window;
 }

@@ -39,9 +39,9 @@ protected:
                                              QStringLiteral("2016001"), kill, kWhole);
     }
     QStringList lines(const formulaexport::ExportResult& r) {
-        const textfile::ReadResult read = textfile::readLines(r.path);
-        EXPECT_TRUE(read.ok) << read.error.toStdString();
-        return read.lines;
+        const Expected<QStringList> read = textfile::readLines(r.path);
+        EXPECT_TRUE(read) << read.error().toStdString();
+        return read.value_or(QStringList());
     }
 
     TempProgram program{varnel()};
@@ -75,11 +75,11 @@ TEST_F(zone_formula_export, SeparatorsCountAcrossTheZonesInTheModeOnly) {
             formulaexport::exportAllKinds(fresh.db(), varnel(), none, cache, state, fresh.folder(),
                                           QStringLiteral("2016001"), true, kWhole);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        const textfile::ReadResult read = textfile::readLines(r.path);
-        ASSERT_TRUE(read.ok);
-        EXPECT_EQ(read.lines, formulaexport::framedLines(varnel(), expected));
+        const Expected<QStringList> read = textfile::readLines(r.path);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, formulaexport::framedLines(varnel(), expected));
         std::vector<int> separators;
-        for (const QString& line : read.lines)
+        for (const QString& line : *read)
             if (line.startsWith(QString(12, QChar(0x2014))))
                 separators.push_back(line.mid(12).section(QChar(0x2014), 0, 0).toInt());
         EXPECT_EQ(separators, c.separators);
@@ -132,7 +132,7 @@ TEST_F(zone_formula_export, FileNamesOfTheZoneGamesInCodePage936) {
         ASSERT_TRUE(kind.ok);
         EXPECT_EQ(kind.path, all.path);
         // Eight characters pad to 19; an empty column 9 leaves nothing before "期".
-        EXPECT_EQ(textfile::readLines(kind.path).lines.value(2),
+        EXPECT_EQ(textfile::readLines(kind.path).value_or(QStringList()).value(2),
                   QStringLiteral("[前区杀]前一码") + QString(11, QChar(0x3000)) + QStringLiteral("连准：期"));
     }
 }

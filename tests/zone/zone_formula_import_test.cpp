@@ -78,9 +78,7 @@ TEST_F(zone_formula_import, NameMustEndInTxtInAnyCase) {
 TEST_F(zone_formula_import, RebuildFailingAfterItsCopyLeavesTheZoneTable) {
     ASSERT_TRUE(import(kFixture).ok);
     const QString before = dumpFormulaTables(program.db(), varnel());
-    QString error;
-    EXPECT_FALSE(
-        DedupeFormulaTable(program.db(), varnel(), QStringLiteral("Gongshi2"), &error, [] { return false; }));
+    EXPECT_FALSE(DedupeFormulaTable(program.db(), varnel(), QStringLiteral("Gongshi2"), [] { return false; }));
     EXPECT_EQ(dumpFormulaTables(program.db(), varnel()), before);
 }
 

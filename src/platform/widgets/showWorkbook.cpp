@@ -30,9 +30,9 @@ bool showWorkbook(const QString& path) {
 }
 
 bool exportAndShow(const QString& path, const SheetSource& src) {
-    const WriteResult written = writeWorkbook(path, src);
-    if (!written.ok) {
-        dlg::MsgBox(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + written.error,
+    const Expected<> written = writeWorkbook(path, src);
+    if (!written) {
+        dlg::MsgBox(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + written.error(),
                     dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("文件写入失败"));
         return false;
     }

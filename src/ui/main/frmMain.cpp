@@ -67,16 +67,16 @@ std::unique_ptr<frmMain> frmMain::start(const GameProfile& profile, const QStrin
         dlg::MsgBox(text, dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
         return nullptr;
     }
-    QString message;
-    std::unique_ptr<FileLock> lock = holdProgramFolder(folder, profile, &message);
-    std::unique_ptr<FormulaDb> formulaDb = lock ? FormulaDb::open(folder, profile, &message) : nullptr;
+    Expected<std::unique_ptr<FileLock>> lock = holdProgramFolder(folder, profile);
+    Expected<std::unique_ptr<FormulaDb>> formulaDb =
+        lock ? FormulaDb::open(folder, profile) : failure(lock.error());
     if (!formulaDb) {
         // Without its database the program could only lose what the user types.
-        dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
+        dlg::MsgBox(formulaDb.error(), dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
         return nullptr;
     }
-    auto window = std::make_unique<frmMain>(profile, std::move(formulaDb));
-    window->m_folderLock = std::move(lock);
+    auto window = std::make_unique<frmMain>(profile, std::move(*formulaDb));
+    window->m_folderLock = std::move(*lock);
     return window;
 }
 

@@ -81,9 +81,10 @@ void frmMain::deleteLastDraws() {
 }
 
 bool frmMain::CompactDb(const QString& title) {
-    QString message;
     FormulaDb& formulaDb = m_session->formulaDb();
-    if (formulaDb.compact(&message)) return true;
+    const Expected<> compacted = formulaDb.compact();
+    if (compacted) return true;
+    const QString& message = compacted.error();
     if (formulaDb.isOpen()) {
         dlg::MsgBox(message, dlg::Buttons::OK, dlg::Icon::Exclamation, title);
         return true;

@@ -146,9 +146,9 @@ TEST_F(GlimonFormulaWindowTest, ImportFillsTheTablesItsLinesNameAndComesBack) {
                                      {false, "L3A", "[第二组选杀]第三码", 2},
                                      {true, "L4A", "第四码=下期杀 第二组选", 3},
                                  }));
-    const textfile::ReadResult listed = textfile::readLines(inFolder(QStringLiteral("无法识别公式.txt")));
-    ASSERT_TRUE(listed.ok);
-    EXPECT_EQ(listed.lines, (QStringList{"L1A+0.5", "[第一组选杀]第一码"}));
+    const Expected<QStringList> listed = textfile::readLines(inFolder(QStringLiteral("无法识别公式.txt")));
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(*listed, (QStringList{"L1A+0.5", "[第一组选杀]第一码"}));
     ASSERT_EQ(dialogs().prompts().size(), 2u);
     EXPECT_EQ(dialogs().prompts()[1].text,
               QStringLiteral("公式文本文件中含有无法识别公式，是否查看这些公式？"));
@@ -252,16 +252,16 @@ TEST_F(GlimonFormulaWindowTest, AllKindsExportInKindOrderThenClearing) {
     const QString path =
         inFolder(control<QLineEdit>(QStringLiteral("Text1"))->text() + QStringLiteral("期华东15选5公式.txt"));
     ASSERT_EQ(opened, QStringList{path});
-    const textfile::ReadResult all = textfile::readLines(path);
-    ASSERT_TRUE(all.ok) << all.error.toStdString();
-    ASSERT_EQ(all.lines.size(), 125);
-    EXPECT_EQ(all.lines[0], formulaexport::header(game()));
-    EXPECT_TRUE(all.lines[2].startsWith(QStringLiteral("L1A+1\u3000")));
-    EXPECT_TRUE(all.lines[62].startsWith(QStringLiteral("L1A+60\u3000")));
-    EXPECT_TRUE(all.lines[63].startsWith(QStringLiteral("L4A+1\u3000")));
-    EXPECT_EQ(all.lines[52], formulaexport::separator(game(), 50));
-    EXPECT_EQ(all.lines[103], formulaexport::separator(game(), 100));
-    EXPECT_EQ(all.lines[124], formulaexport::separator(game(), 120));
+    const Expected<QStringList> all = textfile::readLines(path);
+    ASSERT_TRUE(all.has_value()) << all.error().toStdString();
+    ASSERT_EQ(all->size(), 125);
+    EXPECT_EQ((*all)[0], formulaexport::header(game()));
+    EXPECT_TRUE((*all)[2].startsWith(QStringLiteral("L1A+1\u3000")));
+    EXPECT_TRUE((*all)[62].startsWith(QStringLiteral("L1A+60\u3000")));
+    EXPECT_TRUE((*all)[63].startsWith(QStringLiteral("L4A+1\u3000")));
+    EXPECT_EQ((*all)[52], formulaexport::separator(game(), 50));
+    EXPECT_EQ((*all)[103], formulaexport::separator(game(), 100));
+    EXPECT_EQ((*all)[124], formulaexport::separator(game(), 120));
     EXPECT_EQ(table(), QStringLiteral("Gongshi5G"));
     EXPECT_EQ(grid()->rows(), gridRows);
     EXPECT_EQ(dump(), stored);

@@ -281,10 +281,11 @@ TEST_F(frmMain_history_delete, FailingWriteLeavesTheFile) {
     const QByteArray before = fileBytes();
     const int compactions = w.session().formulaDb().compactionCount();
     {
-        QString error;
-        const auto locker = db::Database::open(formulaPath(), db::OpenMode::ReadWrite, &error);
-        ASSERT_TRUE(locker) << error.toStdString();
-        ASSERT_TRUE(locker->exec(QStringLiteral("BEGIN IMMEDIATE"), &error)) << error.toStdString();
+        const auto opened = db::Database::open(formulaPath(), db::OpenMode::ReadWrite);
+        ASSERT_TRUE(opened) << opened.error().toStdString();
+        db::Database& locker = **opened;
+        const Expected<> begun = locker.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(begun) << begun.error().toStdString();
         const struct {
             const char* what;
             const char* answer;
@@ -299,7 +300,8 @@ TEST_F(frmMain_history_delete, FailingWriteLeavesTheFile) {
             EXPECT_EQ(now[shown].title, deletionTitle()) << now[shown].text.toStdString();
             EXPECT_EQ(historyGrid()->rows(), 41) << "the window still shows every draw";
         }
-        ASSERT_TRUE(locker->exec(QStringLiteral("ROLLBACK"), &error)) << error.toStdString();
+        const Expected<> undone = locker.exec(QStringLiteral("ROLLBACK"));
+        ASSERT_TRUE(undone) << undone.error().toStdString();
     }
     EXPECT_EQ(w.session().formulaDb().compactionCount(), compactions);
     EXPECT_EQ(lishiState(), QStringLiteral("40 2016140"));

@@ -23,11 +23,10 @@ protected:
     }
     // "count newest" of the file under its name, through a connection of its own.
     QString fileState() {
-        QString error;
-        const auto reader = db::Database::open(formulaPath(), db::OpenMode::ReadOnly, &error);
-        EXPECT_TRUE(reader) << error.toStdString();
+        const auto reader = db::Database::open(formulaPath(), db::OpenMode::ReadOnly);
+        EXPECT_TRUE(reader) << reader.error().toStdString();
         if (!reader) return QString();
-        db::Statement s = reader->prepare(QStringLiteral("select count(*), max(strQQH) from Lishi"));
+        db::Statement s = (*reader)->prepare(QStringLiteral("select count(*), max(strQQH) from Lishi"));
         EXPECT_TRUE(s.step()) << s.error().toStdString();
         return QStringLiteral("%1 %2").arg(s.int32(0)).arg(s.text(1));
     }

@@ -255,11 +255,11 @@ TEST_F(export_verify_window, AllKindsLinesLeaveTheKindShownAsItWas) {
     click(button("Command11"));
     const QString path = inFolder(QStringLiteral("2016124期七星彩公式.txt"));
     EXPECT_EQ(opened, QStringList{path});
-    const textfile::ReadResult read = textfile::readLines(path);
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const Expected<QStringList> read = textfile::readLines(path);
+    ASSERT_TRUE(read.has_value()) << read.error().toStdString();
     const QString blanks(11, QChar(0x3000));
     // Gongshi1D before Gongshi6G; the keep formula is not in kill mode's file.
-    EXPECT_EQ(read.lines.mid(2, 5),
+    EXPECT_EQ(read->mid(2, 5),
               (QStringList{
                   QStringLiteral("[第七位直选杀]第七位码") + blanks + QStringLiteral("连准：0期"),
                   QStringLiteral("[第七位直选杀]第七位码+1") + blanks + QStringLiteral("连准：2期"),
@@ -295,14 +295,14 @@ TEST_F(formula_export_window, GridFileIsNamedAfterTheKindAndShowsChineseText) {
     EXPECT_TRUE(window().showChinese());
     const QString path = inFolder(QStringLiteral("2016124期七星彩第七位直选杀公式.txt"));
     ASSERT_EQ(opened, QStringList{path});
-    const textfile::ReadResult read = textfile::readLines(path);
-    ASSERT_TRUE(read.ok);
-    ASSERT_EQ(read.lines.size(), 6);
-    EXPECT_TRUE(read.lines[2].startsWith(QStringLiteral("[第七位直选杀]第七位码") +
+    const Expected<QStringList> read = textfile::readLines(path);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 6);
+    EXPECT_TRUE((*read)[2].startsWith(QStringLiteral("[第七位直选杀]第七位码") +
                                          QString(11, QChar(0x3000)) + QStringLiteral("连准：")));
-    EXPECT_TRUE(read.lines[3].startsWith(QStringLiteral("[第七位直选杀]第七位码+1") +
+    EXPECT_TRUE((*read)[3].startsWith(QStringLiteral("[第七位直选杀]第七位码+1") +
                                          QString(9, QChar(0x3000)) + QStringLiteral("连准：")));
-    EXPECT_EQ(read.lines[5], formulaexport::separator(game(), 3));
+    EXPECT_EQ((*read)[5], formulaexport::separator(game(), 3));
 }
 
 TEST_F(formula_export_window, WorkbookAndRefusedIssue) {

@@ -161,12 +161,12 @@ TEST_F(zone_formula_export_window, BothExportsLeaveTheZoneGridAndStatistics) {
     click(button("Command11"));
     const QString path = exportPath();
     ASSERT_EQ(opened, QStringList{path});
-    const textfile::ReadResult all = textfile::readLines(path);
-    ASSERT_TRUE(all.ok) << all.error.toStdString();
-    ASSERT_EQ(all.lines.size(), 9) << "header, blank, six kill formulas, final separator";
-    EXPECT_TRUE(all.lines[2].startsWith(QStringLiteral("L1A+1")));
-    EXPECT_TRUE(all.lines[4].startsWith(QStringLiteral("L1A+2")));
-    EXPECT_TRUE(all.lines[7].startsWith(QStringLiteral("L6A+3")));
+    const Expected<QStringList> all = textfile::readLines(path);
+    ASSERT_TRUE(all.has_value()) << all.error().toStdString();
+    ASSERT_EQ(all->size(), 9) << "header, blank, six kill formulas, final separator";
+    EXPECT_TRUE((*all)[2].startsWith(QStringLiteral("L1A+1")));
+    EXPECT_TRUE((*all)[4].startsWith(QStringLiteral("L1A+2")));
+    EXPECT_TRUE((*all)[7].startsWith(QStringLiteral("L6A+3")));
     EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi2"));
     EXPECT_EQ(w.session().evalTable(), QStringLiteral("Gongshi2"));
     EXPECT_EQ(gridCells(), cells);
@@ -175,10 +175,10 @@ TEST_F(zone_formula_export_window, BothExportsLeaveTheZoneGridAndStatistics) {
     // The kind export writes the grid under the same name.
     click(button("Command20"));
     ASSERT_EQ(opened, (QStringList{path, path}));
-    const textfile::ReadResult kind = textfile::readLines(path);
-    ASSERT_TRUE(kind.ok);
-    ASSERT_EQ(kind.lines.size(), 5);
-    EXPECT_TRUE(kind.lines[2].startsWith(QStringLiteral("L1A+2") + QString(11, QChar(0x3000)) +
+    const Expected<QStringList> kind = textfile::readLines(path);
+    ASSERT_TRUE(kind.has_value());
+    ASSERT_EQ(kind->size(), 5);
+    EXPECT_TRUE((*kind)[2].startsWith(QStringLiteral("L1A+2") + QString(11, QChar(0x3000)) +
                                          QStringLiteral("连准：") + grid()->textMatrix(1, 9) + "期"));
     EXPECT_EQ(gridCells(), cells);
 }
