@@ -8,8 +8,8 @@
 #include "history/derive.h"
 #include "history/entry.h"
 #include "platform/database.h"
-#include "support/TempProgram.h"
-#include "support/TempSettings.h"
+#include "support/tempProgram.h"
+#include "support/tempSettings.h"
 #include "support/formulaRows.h"
 
 #include <QDate>

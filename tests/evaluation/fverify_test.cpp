@@ -5,7 +5,7 @@
 // 01 07 13 21 34 + 04 10, 05 08 14 22 35 + 01 11.
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "support/TempProgram.h"
+#include "support/tempProgram.h"
 #include "support/formulaRows.h"
 #include "support/testHistory.h"
 

@@ -10,7 +10,7 @@
 #include "games/registry.h"
 #include "history/history.h"
 #include "platform/database.h"
-#include "support/TempProgram.h"
+#include "support/tempProgram.h"
 #include "support/lastDigitHistory.h"
 #include "support/testHistory.h"
 

@@ -11,7 +11,7 @@
 #include "history/history.h"
 #include "history/derive.h"
 #include "platform/database.h"
-#include "support/TempProgram.h"
+#include "support/tempProgram.h"
 #include "support/formulaRows.h"
 #include "support/lastDigitHistory.h"
 #include "support/votesOf.h"

@@ -3,7 +3,7 @@
 #include "games/registry.h"
 #include "history/history.h"
 #include "history/entry.h"
-#include "support/TempProgram.h"
+#include "support/tempProgram.h"
 #include "support/testHistory.h"
 
 #include "platform/database.h"

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include "support/TempSettings.h"
+#include "support/tempSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/flexGridModel.h"
 #include "platform/database.h"
 #include "results/detailedList.h"
-#include "support/TempProgram.h"
+#include "support/tempProgram.h"
 
 #include <gtest/gtest.h>
 

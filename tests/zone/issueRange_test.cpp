@@ -4,7 +4,7 @@
 #include "app/sharedState.h"
 #include "games/registry.h"
 #include "platform/settings.h"
-#include "support/TempSettings.h"
+#include "support/tempSettings.h"
 #include "zone/issueRange.h"
 
 #include <QFile>

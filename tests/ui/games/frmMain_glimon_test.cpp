@@ -1,7 +1,7 @@
 // Glimon's main window: its start without settings on 第五组选, a draw typed
 // two digits a box, the refused draws, the kind choice by position and play
 // with its bold blue columns, and the parameter window on the typed draw.
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "app/session.h"
 #include "ui/main/frmShuoming.h"

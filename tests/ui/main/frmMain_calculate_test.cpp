@@ -4,7 +4,7 @@
 // a past issue that is not stored changes nothing.
 #include "support/formulaRows.h"
 #include "support/registeredPrograms.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/votesOf.h"
 

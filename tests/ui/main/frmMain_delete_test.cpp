@@ -1,7 +1,7 @@
 // The history deletions of the main window on the draws 2016101 to 2016140:
 // what each leaves in Lishi and in the grids, which ones verify again and
 // compact the file, and a failing write that leaves the file as it was.
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "games/registry.h"
 #include "history/deletions.h"

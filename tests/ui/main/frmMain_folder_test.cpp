@@ -1,7 +1,7 @@
 // Two programs started on one program folder: the second says which program
 // holds the folder and ends without touching it; the first goes on typing,
 // deleting and compacting the one database under its name.
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "games/registry.h"
 #include "platform/database.h"

@@ -3,7 +3,7 @@
 // choice and deletion of formulas through the grid and its menu, and the
 // filter window.
 #include "support/registeredPrograms.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 
 #include "formulas/formulaStore.h"

@@ -3,9 +3,9 @@
 // next online update; the refusal of the short issue form; the update from
 // the chosen game's pages, with the choice within reach while a page loads;
 // and the program's main work end to end.
-#include "support/LoopbackServer.h"
+#include "support/loopbackServer.h"
 #include "support/drawPage.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/ui_searchStep.h"
 

@@ -2,9 +2,9 @@
 // address asked once and kept, the refresh at the end, and the window while
 // a page loads: busy pointer, events served, input and a second start held
 // back, one message at the end.
-#include "support/LoopbackServer.h"
+#include "support/loopbackServer.h"
 #include "support/drawPage.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "app/sharedState.h"
 #include "games/registry.h"

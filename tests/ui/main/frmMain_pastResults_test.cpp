@@ -3,7 +3,7 @@
 // rebuilds, the exports read back from their workbooks, the double clicks
 // on the formula grid and the steps of a right-clicked formula, in the three
 // digit games.
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "formulas/formulaStore.h"
 #include "games/registry.h"

@@ -1,7 +1,7 @@
 // The main window's result columns and history exports, driven by their
 // controls: Check1 and the scroll bar's range, the pages of HScroll1, the
 // text file of cmdLsdcTxt and the workbook of cmdDcexl and mnuDcls.
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "formulas/formulaStore.h"
 #include "games/registry.h"

@@ -1,8 +1,8 @@
 // The settings menu, the evaluation options and the documentation buttons of
 // the main window: what each choice stores, which choices verify again, the
 // ticks after a restore and after a restart.
-#include "support/LoopbackServer.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/loopbackServer.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "games/registry.h"
 #include "platform/settings.h"

@@ -2,7 +2,7 @@
 // typed digit by digit, the refused entries, the choice of position and play
 // with its bold blue columns, and the history grid's scrolling and clicks.
 #include "support/registeredPrograms.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "games/registry.h"
 #include "history/issue.h"

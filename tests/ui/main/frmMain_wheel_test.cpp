@@ -1,6 +1,6 @@
 // The wheel in the main window: the grid that has the focus moves one row per
 // event wherever the pointer is; with the focus elsewhere no grid moves.
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "games/registry.h"
 #include "platform/widgets/flexGrid.h"

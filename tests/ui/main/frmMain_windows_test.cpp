@@ -5,7 +5,7 @@
 // good many formulas, every column of them, and takes the room the window
 // gains, however long its formulas.
 #include "support/registeredPrograms.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 
 #include "app/session.h"

@@ -13,7 +13,7 @@
 #include "ui/results/frmErrarrLei.h"
 #include "ui/results/errarrPage.h"
 #include "ui/results/frmXxlb.h"
-#include "support/TempProgram.h"
+#include "support/tempProgram.h"
 #include "support/ui_mouse.h"
 #include "support/workbookCells.h"
 

@@ -9,7 +9,7 @@
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
 #include "search/searchSession.h"
-#include "support/ui_SearchWindowFixture.h"
+#include "support/ui_searchWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Each digit program's main work end to end over a fresh program folder, by
 // control names: a typed draw under the proposed issue, a typed formula and
 // its rate, the calculation's ranking, and a search whose finds are stored.
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 #include "support/ui_searchStep.h"
 
 #include "formulas/formulaStore.h"

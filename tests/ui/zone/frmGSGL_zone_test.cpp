@@ -7,7 +7,7 @@
 #include "games/registry.h"
 #include "platform/settings.h"
 #include "search/searchSession.h"
-#include "support/ui_SearchWindowFixture.h"
+#include "support/ui_searchWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 // digit stores it, a refused draw stores nothing), the history grid's scroll
 // after a keystroke in the blue box, and the online update from the red/blue
 // pages served on the loopback interface.
-#include "support/LoopbackServer.h"
+#include "support/loopbackServer.h"
 #include "support/drawPage.h"
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 #include "support/ui_searchStep.h"
 
 #include "app/session.h"

@@ -1,7 +1,7 @@
 // The zone programs' main window: the start from the settings (or without
 // any), the kind choice by zone, and the stored look-back that a zone game
 // with the issue-range item reads differently from one without.
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "app/sharedState.h"
 #include "games/registry.h"

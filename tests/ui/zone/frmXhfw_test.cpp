@@ -1,7 +1,7 @@
 // Varnel's issue-range dialog: opened by look-back item 10, its three
 // choices, the boxes that take digits only, the refused OKs that store
 // nothing, and the main window's close ending the program.
-#include "support/ui_MainWindowFixture.h"
+#include "support/ui_mainWindowFixture.h"
 
 #include "games/registry.h"
 #include "platform/settings.h"

@@ -1,0 +1,81 @@
+// Glimon's all-kinds export: the nine tables in kind order, each scored by
+// the positions its own kind tests, and read back by the import.
+#include "evaluation/formulaCache.h"
+#include "formulas/formulaState.h"
+#include "evaluation/verify.h"
+#include "formulas/formulaStore.h"
+#include "evaluation/exportVerify.h"
+#include "formulas/formulaExport.h"
+#include "evaluation/formulaImport.h"
+#include "formulas/formulaText.h"
+#include "games/registry.h"
+#include "platform/textfile.h"
+#include "support/tempProgram.h"
+#include "support/formulaRows.h"
+#include "support/testHistory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The number 3 is drawn third every time: a kill formula naming it fails
+// wherever the third position is tested and succeeds elsewhere.
+TEST(glimon_formula_export, TablesInKindOrderEachByItsOwnPositions) {
+    const GameProfile& p = glimonProfile();
+    TempProgram program(p);
+    const History history = testHistory(p, {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}});
+    for (const char* table : {"Gongshi4G", "Gongshi2G", "Gongshi3D", "Gongshi1D"}) {
+        FormulaRecord f;
+        f.bolKill = true;
+        f.gongshi = QStringLiteral("3");
+        f.gongshiCN = QString::fromLatin1(table);
+        ASSERT_GT(FormulaStore(program.db(), p).append(f.gongshiCN, f, nullptr), 0);
+    }
+    FormulaCache cache(makeColumnIndex(p.historyColumns()));
+    FormulaState state;
+    const formulaexport::ExportResult r =
+        formulaexport::exportAllKinds(program.db(), p, history, cache, state, program.folder(),
+                                      QStringLiteral("2016125"), true, VerifyOptions{0, true, true});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.path.endsWith(QStringLiteral("/2016125期华东15选5公式.txt"))) << r.path.toStdString();
+    const Expected<QStringList> read = textfile::readLines(r.path);
+    ASSERT_TRUE(read.has_value()) << read.error().toStdString();
+    EXPECT_EQ(*read, formulaexport::framedLines(p, {formulaexport::allKindsLine("Gongshi1D", 2),
+                                                         formulaexport::allKindsLine("Gongshi3D", 0),
+                                                         formulaexport::allKindsLine("Gongshi2G", 2),
+                                                         formulaexport::allKindsLine("Gongshi4G", 0)}));
+}
+
+// The file read back into an empty program: each formula in its own table,
+// the header and the separators listed as unrecognised.
+TEST(glimon_formula_export, ReadsBackIntoTheTablesItNames) {
+    const GameProfile& p = glimonProfile();
+    TempProgram from(p);
+    const History none(p);
+    QStringList expected;
+    for (const QString& table : p.formulaTables()) {
+        const QString words = QStringLiteral("第一码+%1").arg(table.mid(7, 1));
+        FormulaRecord f;
+        f.bolKill = true;
+        f.gongshi = QStringLiteral("L1A+%1").arg(table.mid(7, 1));
+        f.gongshiCN = formulaText(p, *p.kindOfTable(table), true, words, table.endsWith(u'D'));
+        ASSERT_GT(FormulaStore(from.db(), p).append(table, f, nullptr), 0);
+    }
+    FormulaCache cache(makeColumnIndex(p.historyColumns()));
+    FormulaState state;
+    const formulaexport::ExportResult exported =
+        formulaexport::exportAllKinds(from.db(), p, none, cache, state, from.folder(),
+                                      QStringLiteral("2016125"), true, VerifyOptions{0, true, true});
+    ASSERT_TRUE(exported.ok) << exported.error.toStdString();
+
+    TempProgram to(p);
+    const ImportResult r = importFormulaText(to.db(), p, cache, state, exported.path, to.folder(),
+                                             {"Gongshi5G", "Gongshi5G", true});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.stored, 9);
+    EXPECT_EQ(dumpFormulaTables(to.db(), p), dumpFormulaTables(from.db(), p));
+    EXPECT_EQ(r.rejected, (QStringList{formulaexport::header(p),
+                                       textfile::trimFormulaText(formulaexport::separator(p, 9))}));
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// The page loader against a server on the loopback interface: what a fetch
+// brings and when it fails, and the body text the scans count positions in.
+#include "games/registry.h"
+#include "history/onlineUpdate.h"
+#include "platform/pageLoader.h"
+#include "support/loopbackServer.h"
+#include "support/drawPage.h"
+#include "support/noSpareThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kLimit = 1000ms;
+
+class PageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.ok()); }
+    LoopbackServer server;
+};
+
+TEST_F(PageLoaderTest, GbkPageYieldsItsDraws) {
+    server.serve(
+        QStringLiteral("/qxc"),
+        LoopbackServer::Response::page(fixture(QStringLiteral("online/tarvik_2016_gbk.html")), "text/html"));
+    const web::FetchResult page = web::fetch(server.url(QStringLiteral("/qxc")), kLimit);
+    ASSERT_TRUE(page.ok) << page.error.toStdString();
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.contentType, QStringLiteral("text/html"));
+
+    const QString text = web::bodyText(page.bytes, page.contentType);
+    const qsizetype p = text.indexOf(QStringLiteral("2016002"));
+    ASSERT_GE(p, 0);
+    EXPECT_EQ(text.mid(p + 17, 3), QStringLiteral("星期四"));
+    EXPECT_TRUE(text.contains(QStringLiteral("七星彩\u00A0综合分布")));
+
+    const YearScan scan = scanYear(tarvikProfile().procedures.online->layout, 7, text, 2016, 1, QString());
+    ASSERT_EQ(scan.draws.size(), 3u);
+    EXPECT_TRUE(scan.unreadableIssue.isEmpty());
+    EXPECT_EQ(scan.draws[1].issue, QStringLiteral("2016002"));
+    EXPECT_EQ(scan.draws[1].digits, (std::vector<int>{6, 4, 2, 0, 8, 6, 4}));
+    EXPECT_EQ(scan.draws[2].date.year, 2016);
+    EXPECT_EQ(scan.draws[2].date.month, 1);
+    EXPECT_EQ(scan.draws[2].date.day, 9);
+}
+
+TEST_F(PageLoaderTest, ErrorStatusFailsWithItsBody) {
+    server.serve(QStringLiteral("/gone"),
+                 LoopbackServer::Response::error(404, fixture(QStringLiteral("online/error_404.html"))));
+    const web::FetchResult page = web::fetch(server.url(QStringLiteral("/gone")), kLimit);
+    EXPECT_FALSE(page.ok);
+    EXPECT_EQ(page.status, 404);
+    EXPECT_EQ(page.bytes.size(), 2000);
+    EXPECT_FALSE(page.error.isEmpty());
+}
+
+TEST_F(PageLoaderTest, SilentServerFailsWithinTheLimit) {
+    server.serveOthers(LoopbackServer::Response::none());
+    QElapsedTimer clock;
+    clock.start();
+    const web::FetchResult page = web::fetch(server.url(QStringLiteral("/slow")), kLimit);
+    EXPECT_FALSE(page.ok);
+    EXPECT_EQ(page.status, 0);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_EQ(server.requests(), QStringList{QStringLiteral("/slow")});
+}
+
+TEST_F(PageLoaderTest, ClosedPortFailsAtOnce) {
+    const QString url = server.url(QStringLiteral("/"));
+    server.close();
+    QElapsedTimer clock;
+    clock.start();
+    const web::FetchResult page = web::fetch(url, kLimit);
+    EXPECT_FALSE(page.ok);
+    EXPECT_LT(clock.elapsed(), 500);
+}
+
+TEST_F(PageLoaderTest, FollowsFiveRedirectsAndNoMore) {
+    // /r0 -> /r1 -> ... -> /r6, which answers.
+    for (int i = 0; i < 6; ++i)
+        server.serve(QStringLiteral("/r%1").arg(i),
+                     LoopbackServer::Response::redirect(QByteArray("/r") + QByteArray::number(i + 1)));
+    server.serve(QStringLiteral("/r6"), LoopbackServer::Response::page("<body>end</body>"));
+    const web::FetchResult five = web::fetch(server.url(QStringLiteral("/r1")), kLimit);
+    EXPECT_TRUE(five.ok) << five.error.toStdString();
+    EXPECT_EQ(five.bytes, QByteArray("<body>end</body>"));
+    const web::FetchResult six = web::fetch(server.url(QStringLiteral("/r0")), kLimit);
+    EXPECT_FALSE(six.ok);
+}
+
+TEST_F(PageLoaderTest, SizeCapAndSchemes) {
+    server.serve(QStringLiteral("/full"),
+                 LoopbackServer::Response::page(QByteArray(web::kMaxBytes, 'a'), "text/plain"));
+    server.serve(QStringLiteral("/over"),
+                 LoopbackServer::Response::page(QByteArray(web::kMaxBytes + 1, 'a'), "text/plain"));
+    server.serve(QStringLiteral("/file"), LoopbackServer::Response::redirect("file:///etc/passwd"));
+    const web::FetchResult full = web::fetch(server.url(QStringLiteral("/full")), 5000ms);
+    EXPECT_TRUE(full.ok) << full.error.toStdString();
+    EXPECT_EQ(full.bytes.size(), web::kMaxBytes);
+
+    for (const QString& url : {server.url(QStringLiteral("/over")), server.url(QStringLiteral("/file")),
+                               QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/")}) {
+        SCOPED_TRACE(url.toStdString());
+        const web::FetchResult r = web::fetch(url, 5000ms);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_TRUE(r.bytes.size() < web::kMaxBytes);
+    }
+}
+
+// A job off the thread still runs, and the caller comes back, when the system
+// can give no thread: the window waiting on it would otherwise wait forever.
+[[noreturn]] void runOffThreadWithNoThreadToSpare() {
+    int argc = 1;
+    char name[] = "core_tests";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication app(argc, argv);
+    bool ran = false;
+    if (!leaveNoRoomForAThread()) std::_Exit(2);
+    alarm(20);
+    web::runOffThread([&ran] { ran = true; });
+    std::_Exit(ran ? 0 : 1);
+}
+
+TEST(RunOffThreadDeathTest, NoThreadToSpareRunsTheJobHere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runOffThreadWithNoThreadToSpare(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BodyText, ReadsTheBodyAsAReaderSeesIt) {
+    const QByteArray gbkPage = QByteArray("<html><head><meta charset=\"gbk\"></head><body>") +
+                               QByteArray("\xC6\xDF\xD0\xC7") /* 七星 */ + "</body></html>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* contentType;
+        QString expected;
+    } cases[] = {
+        {"nodes joined, nothing inserted", "<body><p>a</p><p>b</p><div>c<span>d</span></div></body>", "",
+         "abcd"},
+        {"white space kept", "<body><p>a \n\t b</p>\n<p>c</p></body>", "", "a \n\t b\nc"},
+        {"script and style dropped",
+         "<body>a<script>var x = '<p>2016001</p>';</script><style>p{}</style>b</body>", "", "ab"},
+        {"head left out", "<html><head><title>t</title></head><body>x</body></html>", "", "x"},
+        {"entities decoded", "<body>&lt;&amp;&gt;&nbsp;&#x671F;&#21495;</body>", "",
+         QStringLiteral("<&>\u00A0期号")},
+        {"comments left out", "<body>a<!-- 2016001 -->b</body>", "", "ab"},
+        {"utf-8 by default", "<body>\xE6\x9C\x9F</body>", "text/html", QStringLiteral("期")},
+        {"gbk from the meta", gbkPage, "text/html", QStringLiteral("七星")},
+        {"gbk from the header", "<body>\xC6\xDF</body>", "text/html; charset=GBK", QStringLiteral("七")},
+        {"header wins over meta", "<meta charset=\"gbk\"><body>\xE6\x9C\x9F</body>",
+         "text/html; charset=\"utf-8\"", QStringLiteral("期")},
+        {"http-equiv meta",
+         "<meta http-equiv=\"content-type\" content=\"text/html; charset=gb2312\"><body>\xC6\xDF</body>", "",
+         QStringLiteral("七")},
+        {"no body tag", "2016001 text", "", "2016001 text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(web::bodyText(c.bytes, QString::fromLatin1(c.contentType)), c.expected);
+    }
+}
+
+TEST(BodyText, CountsCharactersNotBytes) {
+    const QByteArray page = drawPage(yearDraws(2016, 1, 2, 7));
+    const QString text = web::bodyText(page, QStringLiteral("text/html; charset=utf-8"));
+    const qsizetype p = text.indexOf(QStringLiteral("2016002"));
+    ASSERT_GE(p, 0);
+    const std::vector<int> digits = digitsOf(QStringLiteral("2016002"), 7);
+    EXPECT_EQ(text.mid(p + 7, 10), QStringLiteral("2016-01-02"));
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_EQ(text.at(p + 18 + 2 * i), QChar(u'0' + digits[size_t(i - 1)])) << "digit " << i;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ElementTexts, RowsEndInCrLfAndCellsAreJoinedByTabs) {
+    const QByteArray page = "<body><table><thead><tr><th>日期</th><th>期号</th></tr></thead>\n"
+                            "<tbody>\n <tr><td> 2016-01-04\n</td><td>001</td><td>03  07\n\t12</td></tr>\n"
+                            "<tr><td>2016-01-06</td><td><b>00</b>2</td><td></td></tr></tbody></table>\n"
+                            "<p>共 2 期</p><table><tr><td>a</td></tr></table></body>";
+    const QStringList texts =
+        web::elementTexts(page, QStringLiteral("text/html; charset=utf-8"), QStringLiteral("TBODY"));
+    // A table written without its body gets one, as a browser gives it.
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("2016-01-04\t001\t03 07 12\r\n2016-01-06\t002\t\r\n"));
+    EXPECT_EQ(texts[1], QStringLiteral("a\r\n"));
+    EXPECT_TRUE(
+        web::elementTexts("<body><p>2016001</p></body>", QString(), QStringLiteral("tbody")).isEmpty());
+}
+
+} // namespace

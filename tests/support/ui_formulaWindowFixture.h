@@ -1,0 +1,46 @@
+// A main-window fixture for the formula commands: the controls they use by
+// name, the formula tables read through the window's connection, and the
+// documents the window asked the desktop to open.
+#pragma once
+
+#include "support/formulaRows.h"
+#include "support/ui_mainWindowFixture.h"
+
+#include "app/session.h"
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/showWorkbook.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+class FormulaWindowFixture : public MainWindowFixture {
+protected:
+    FormulaWindowFixture() {
+        sheet::setDocumentOpener([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+    }
+    ~FormulaWindowFixture() override { sheet::setDocumentOpener({}); }
+
+    QString inFolder(const QString& name) {
+        return QDir(window().session().formulaDb().folder()).filePath(name);
+    }
+    db::Database& db() { return window().session().formulaDb().db(); }
+    FlexGrid* grid() { return control<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
+    QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
+    QRadioButton* radio(const char* name) { return control<QRadioButton>(QString::fromLatin1(name)); }
+    QString dump() { return dumpFormulaTables(db(), game()); }
+    std::vector<FormulaRow> rows(const char* table) {
+        return formulaRows(db(), game(), QString::fromLatin1(table));
+    }
+    // Types `text` into Text2 and presses Command1.
+    void type(const QString& text) {
+        control<QLineEdit>(QStringLiteral("Text2"))->setText(text);
+        click(button("Command1"));
+    }
+
+    QStringList opened;
+};

@@ -1,0 +1,192 @@
+#include "support/ui_mainWindowFixture.h"
+
+#include "app/sharedState.h"
+#include "games/registry.h"
+#include "platform/database.h"
+#include "platform/settings.h"
+#include "platform/widgets/flexGrid.h"
+#include "support/formulaRows.h"
+#include "support/testHistory.h"
+#include "support/ui_mouse.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+MainWindowFixture::MainWindowFixture() {
+    EXPECT_TRUE(m_settings.isValid());
+}
+
+// The window goes before the settings folder is given back.
+MainWindowFixture::~MainWindowFixture() {
+    m_window.reset();
+}
+
+void MainWindowFixture::useGame(const GameProfile& profile) {
+    m_window.reset();
+    m_profile = &profile;
+    m_program = std::make_unique<TempProgram>(profile);
+}
+
+void MainWindowFixture::useProgram(const std::string& name) {
+    const GameProfile* profile = profileByName(QString::fromStdString(name));
+    ASSERT_NE(profile, nullptr) << "no program " << name;
+    useGame(*profile);
+}
+
+void MainWindowFixture::seedDraw(const QString& issue, const std::vector<int>& digits, const QDate& date) {
+    ASSERT_TRUE(m_program && m_program->ok());
+    ASSERT_TRUE(appendTestDraws(m_program->db(), game(), {{digits, issue, date}}));
+}
+
+void MainWindowFixture::seedDraws(const QString& firstIssue, int count, const QDate& firstDate) {
+    ASSERT_TRUE(m_program && m_program->ok());
+    const qlonglong first = firstIssue.toLongLong();
+    std::vector<TestDraw> draws;
+    for (int n = 0; n < count; ++n) {
+        std::vector<int> digits;
+        for (int i = 0; i < game().positions; ++i)
+            digits.push_back(int((first + n) * (i + 3) + i * 7) % 10);
+        draws.push_back({digits, QString::number(first + n), firstDate.addDays(n)});
+    }
+    ASSERT_TRUE(appendTestDraws(m_program->db(), game(), draws));
+}
+
+void MainWindowFixture::seedBallDraws(const QString& firstIssue, int count, const QDate& firstDate) {
+    ASSERT_TRUE(m_program && m_program->ok());
+    const qlonglong first = firstIssue.toLongLong();
+    std::vector<TestDraw> draws;
+    for (int n = 0; n < count; ++n) {
+        std::vector<int> balls;
+        for (int i = 1; i <= game().positions; ++i)
+            balls.push_back((i * 4 + n) % game().rangeOfPosition(i).high + 1);
+        draws.push_back({balls, QString::number(first + n), firstDate.addDays(n)});
+    }
+    ASSERT_TRUE(appendTestDraws(m_program->db(), game(), draws));
+}
+
+void MainWindowFixture::seedFormula(const QString& table, bool kill, const QString& expression) {
+    ASSERT_TRUE(m_program && m_program->ok());
+    appendFormula(m_program->db(), game(), table, kill, expression);
+}
+
+QString MainWindowFixture::formulaPath() const {
+    return m_program ? m_program->formulaDb().path() : QString();
+}
+
+void MainWindowFixture::writeSetting(const QString& key, const QString& value) {
+    SettingsStore(game().settingsApp).setText(kIniSetting, key, value);
+}
+
+void MainWindowFixture::clearSettings() {
+    QFile::remove(SettingsStore(game().settingsApp).fileName());
+}
+
+QString MainWindowFixture::readSetting(const QString& key) const {
+    return SettingsStore(game().settingsApp).text(kIniSetting, key, QString());
+}
+
+frmMain& MainWindowFixture::openWindow() {
+    EXPECT_TRUE(m_program && m_program->ok());
+    auto formulaDb = FormulaDb::open(m_program->folder(), game());
+    EXPECT_TRUE(formulaDb) << formulaDb.error().toStdString();
+    m_window.reset();
+    m_window = std::make_unique<frmMain>(game(), formulaDb ? std::move(*formulaDb) : nullptr);
+    showWindow();
+    return *m_window;
+}
+
+frmMain* MainWindowFixture::startProgram() {
+    EXPECT_TRUE(m_program && m_program->ok());
+    m_window.reset();
+    m_window = frmMain::start(game(), m_program->folder());
+    if (m_window) showWindow();
+    return m_window.get();
+}
+
+// Offscreen windows get no focus until they are made the active window.
+void MainWindowFixture::showWindow() {
+    m_window->show();
+    m_window->activateWindow();
+    QApplication::setActiveWindow(m_window.get());
+    QApplication::processEvents();
+}
+
+FlexGrid* MainWindowFixture::historyGrid() {
+    return control<FlexGrid>(QStringLiteral("MSFlexGrid1"));
+}
+
+void MainWindowFixture::typeKey(QChar key) {
+    QWidget* target = focused();
+    ASSERT_NE(target, nullptr) << "no widget has the focus";
+    const int code = key.isDigit() ? Qt::Key_0 + key.digitValue() : key.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(key));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(key));
+    if (QWidget* now = focused()) QApplication::sendEvent(now, &release);
+}
+
+void MainWindowFixture::typeText(const QString& text) {
+    for (const QChar c : text)
+        typeKey(c);
+}
+
+QStringList MainWindowFixture::numberBoxTexts() {
+    QStringList texts;
+    for (int i = 1; i <= game().positions; ++i)
+        if (auto* box = control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i))) texts << box->text();
+    return texts;
+}
+
+void MainWindowFixture::completeDraw(const QStringList& boxes) {
+    const qsizetype last = boxes.size();
+    for (qsizetype i = 1; i <= last; ++i) {
+        QLineEdit* box = control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i));
+        if (!box) return;
+        box->setText(i < last ? boxes[i - 1]
+                              : boxes[i - 1].chopped(std::min<qsizetype>(1, boxes[i - 1].size())));
+        if (i == last) focus(box);
+    }
+    typeText(boxes.value(last - 1).right(1));
+}
+
+void MainWindowFixture::focus(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    widget->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
+QWidget* MainWindowFixture::focused() {
+    return QApplication::focusWidget();
+}
+
+void MainWindowFixture::click(QAbstractButton* button) {
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QApplication::processEvents();
+}
+
+void MainWindowFixture::clickGridCell(int row, int col, Qt::MouseButton button) {
+    clickCell(historyGrid(), row, col, button);
+}
+
+QStringList MainWindowFixture::storedIssues() {
+    QString error;
+    db::Database& database = m_window ? m_window->session().formulaDb().db() : m_program->db();
+    const History history = History::load(database, game(), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return history.issues();
+}
+
+QString MainWindowFixture::lishiState() {
+    if (!m_window) {
+        ADD_FAILURE() << "no window";
+        return QString();
+    }
+    db::Statement s = m_window->session().formulaDb().db().prepare(
+        QStringLiteral("select count(*), max(strQQH) from Lishi"));
+    EXPECT_TRUE(s.step()) << s.error().toStdString();
+    return QStringLiteral("%1 %2").arg(s.int32(0)).arg(s.text(1));
+}

@@ -1,0 +1,113 @@
+// The main window of one game over a temporary program folder, for window
+// tests: settings in a scratch configuration folder, every prompt answered by
+// scripted dialogs and recorded, draws seeded into formula.mdb before the
+// window is built, controls found by their given names.
+#pragma once
+
+#include "ui/main/frmMain.h"
+#include "support/tempProgram.h"
+#include "support/tempSettings.h"
+
+#include "platform/widgets/scriptedDialogs.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class FlexGrid;
+class QAbstractButton;
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    MainWindowFixture();
+    ~MainWindowFixture() override;
+
+    // Chooses the game and gives it a fresh program folder; call first.
+    void useGame(const GameProfile& profile);
+    // useGame() with the program's profile, found by its name.
+    void useProgram(const std::string& name);
+    const GameProfile& game() const { return *m_profile; }
+
+    // Stores one draw, derived after the newest draw stored.
+    void seedDraw(const QString& issue, const std::vector<int>& digits, const QDate& date);
+    // Stores `count` draws with issues counting up from `firstIssue`, one day
+    // apart from `firstDate`; the digits follow from the issue.
+    void seedDraws(const QString& firstIssue, int count, const QDate& firstDate = QDate(2016, 1, 1));
+    // As seedDraws(), each ball within its position's range (1..N) and the
+    // balls of a zone distinct.
+    void seedBallDraws(const QString& firstIssue, int count, const QDate& firstDate = QDate(2016, 1, 1));
+    // Appends a formula to `table` (display text = expression).
+    void seedFormula(const QString& table, bool kill, const QString& expression);
+    // The program folder's formula.mdb.
+    QString formulaPath() const;
+    // Writes a value into the game's settings section before the window reads it.
+    void writeSetting(const QString& key, const QString& value);
+    // Removes every setting of the game.
+    void clearSettings();
+    // The stored text of a setting, empty when absent.
+    QString readSetting(const QString& key) const;
+
+    // Builds the window over the program folder, shows and activates it.
+    frmMain& openWindow();
+    // Starts the program over the program folder as its main() does, the
+    // folder held while the window lives; nullptr when the start is refused.
+    frmMain* startProgram();
+    frmMain& window() { return *m_window; }
+    ScriptedDialogs& dialogs() { return m_dialogs; }
+
+    // A child of the window by its given name; fails the test when absent.
+    template <class T> T* control(const QString& name) {
+        T* found = m_window ? m_window->findChild<T*>(name) : nullptr;
+        EXPECT_NE(found, nullptr) << "no control " << name.toStdString();
+        return found;
+    }
+    FlexGrid* historyGrid();
+
+    // Sends one typed key to the widget that has the focus.
+    void typeKey(QChar key);
+    // Types each character in turn to the focused widget.
+    void typeText(const QString& text);
+    // The texts of the number boxes txtIpt(1..positions).
+    QStringList numberBoxTexts();
+    // Puts `boxes` into the number boxes txtIpt(1..) as they stand, the last
+    // but its final character, which is then typed into the focused last box.
+    void completeDraw(const QStringList& boxes);
+    // Gives the focus to `widget` as a click would.
+    void focus(QWidget* widget);
+    // The widget that has the keyboard focus, application-wide.
+    static QWidget* focused();
+    // Clicks the button as the user would (nothing happens when it is disabled).
+    static void click(QAbstractButton* button);
+    // Presses and releases `button` over the grid cell (row, col).
+    void clickGridCell(int row, int col, Qt::MouseButton button);
+
+    // Issues stored in Lishi, read through the window's connection while a
+    // window is open: a compaction replaces the file under the folder's own.
+    QStringList storedIssues();
+    // "count newest" of Lishi through the window's connection.
+    QString lishiState();
+
+private:
+    void showWindow();
+
+    TempSettings m_settings; // first, so that it outlives the window
+    ScriptedDialogs m_dialogs;
+    const GameProfile* m_profile = nullptr;
+    std::unique_ptr<TempProgram> m_program;
+    std::unique_ptr<frmMain> m_window;
+};
+
+// A window test run once for each program name its instantiation lists (see
+// registeredPrograms.h): the program's game is chosen before the test's body.
+template <class Fixture>
+class PerProgram : public Fixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        this->useProgram(GetParam());
+    }
+};

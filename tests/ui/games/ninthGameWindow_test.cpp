@@ -1,0 +1,83 @@
+// The ninth game (support/ninthGame.h) in the main window, by control names,
+// as the built-in games: its draws fetched from local pages, a typed draw and
+// a typed formula with its rate, the calculation's ranking and a stored search.
+#include "support/loopbackServer.h"
+#include "support/drawPage.h"
+#include "support/ninthGame.h"
+#include "support/ui_mainWindowFixture.h"
+#include "support/ui_searchStep.h"
+
+#include "app/session.h"
+#include "formulas/formulaStore.h"
+#include "platform/widgets/flexGrid.h"
+#include "ui/results/frmErrarrLei.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using ninth_game_window = MainWindowFixture;
+
+} // namespace
+
+TEST_F(ninth_game_window, UpdateTypeVerifyCalculateSearchAndStore) {
+    LoopbackServer server;
+    ASSERT_TRUE(server.ok());
+    useGame(ninthProfile());
+    server.serve(ninthTarget(2016),
+                 LoopbackServer::Response::page(drawPage(yearDraws(2016, 1, 40, ninthProfile()), 2)));
+    server.serve(ninthTarget(2017),
+                 LoopbackServer::Response::page(drawPage(yearDraws(2017, 1, 5, ninthProfile()), 2)));
+    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+    frmMain& w = openWindow();
+    w.setOnlineClock(2017, 2000ms);
+
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().type(server.address());
+    click(control<QPushButton>(QStringLiteral("Command21")));
+    ASSERT_EQ(storedIssues().size(), 45);
+    EXPECT_EQ(historyGrid()->rows(), 46);
+    auto* issue = control<QLineEdit>(QStringLiteral("Text1"));
+    ASSERT_EQ(issue->text(), QStringLiteral("2017006"));
+
+    // Two characters a box; the last box stores the draw under the proposed issue.
+    control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("2017-02-20"));
+    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
+    typeText(QStringLiteral("03071926330411"));
+    ASSERT_EQ(storedIssues().last(), QStringLiteral("2017006"));
+    const History& history = w.session().historyByIssue();
+    EXPECT_EQ(history.value(history.count() - 1, QStringLiteral("QHZ")), 3 + 7 + 19 + 26 + 33);
+    EXPECT_EQ(history.value(history.count() - 1, QStringLiteral("QKD")), 33 - 3);
+
+    // The word table turns the typed text into the game's columns; the
+    // formula is verified at once.
+    control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("[前区杀]前一码+前和+3"));
+    click(control<QPushButton>(QStringLiteral("Command1")));
+    const FormulaStore tables(w.session().formulaDb().db(), game());
+    const auto stored = tables.modeFormulas(QStringLiteral("Gongshi1"), true);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].gongshi, QStringLiteral("L1A+QHZ+3"));
+    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    ASSERT_EQ(formulas->rows(), 2);
+    EXPECT_TRUE(formulas->textMatrix(1, 5).contains(QStringLiteral("% ("))) << formulas->textMatrix(1, 5).toStdString();
+
+    // The newest draw's value names front ball ((3 + 88 + 3 - 1) Mod 35) + 1 = 24.
+    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
+    click(control<QPushButton>(QStringLiteral("Command23")));
+    const std::vector<int>& kills = w.session().voteTallies().at(w.session().kind().position).err;
+    EXPECT_EQ(kills.at(24), 1);
+    const auto* ranking = w.findChild<frmErrarrLei*>();
+    ASSERT_NE(ranking, nullptr);
+    const QList<FlexGrid*> lists = ranking->findChildren<FlexGrid*>();
+    EXPECT_TRUE(std::any_of(lists.begin(), lists.end(), [](FlexGrid* g) { return g->rows() == 36; }))
+        << "one row per front number";
+
+    expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
+    EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), 1);
+}

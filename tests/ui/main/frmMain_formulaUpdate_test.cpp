@@ -1,0 +1,200 @@
+// The online formula update from the main window against a loopback server:
+// the question with the game's word, the download address asked once and
+// kept, the tables replaced while the kind and mode shown stay, and every
+// failed download leaving the formulas as they were, with a message.
+#include "support/loopbackServer.h"
+#include "support/formulaRows.h"
+#include "support/ui_mainWindowFixture.h"
+
+#include "evaluation/formulaUpdate.h"
+#include "formulas/formulaStore.h"
+#include "games/registry.h"
+#include "platform/database.h"
+#include "platform/widgets/flexGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class FormulaUpdateWindowTest : public MainWindowFixture {
+protected:
+    // The window of `p` over five draws and three formulas; `target`, when
+    // given, is the download's path on the server, kept in the settings.
+    frmMain& open(const GameProfile& p, const QString& target = QString()) {
+        useGame(p);
+        if (!target.isEmpty()) writeSetting(kFormulaAddressKey, server.url(target));
+        seedDraws(QStringLiteral("2016001"), 5);
+        seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L1A"));
+        seedFormula(QStringLiteral("Gongshi2D"), true, QStringLiteral("L6A"));
+        seedFormula(QStringLiteral("Gongshi2D"), false, QStringLiteral("L5A"));
+        frmMain& w = openWindow();
+        w.setOnlineClock(2018, 1000ms);
+        return w;
+    }
+    QPushButton* cmdGsgx() { return control<QPushButton>(QStringLiteral("cmdGsgx")); }
+    QString localFile() {
+        return QDir(window().session().formulaDb().folder()).filePath(game().procedures.formulaUpdateFile);
+    }
+    // Every row of every formula table, all columns.
+    QString dump() { return dumpFormulaTables(window().session().formulaDb().db(), game()); }
+
+    LoopbackServer server;
+};
+
+using formula_update_window = FormulaUpdateWindowTest;
+
+TEST_F(formula_update_window, AsksOnceThenReplacesEveryTableKeepingKindAndMode) {
+    ASSERT_TRUE(server.ok());
+    frmMain& w = open(tarvikProfile());
+    click(control<QRadioButton>(QStringLiteral("optXing(2)")));
+    click(control<QRadioButton>(QStringLiteral("Option2(1)")));
+    ASSERT_EQ(w.session().kind().table, QStringLiteral("Gongshi2D"));
+    ASSERT_FALSE(w.session().killMode());
+    control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("L1A"));
+    // The last 下期-form line is a kill formula of another kind.
+    server.serve(QStringLiteral("/f/rozev.txt"),
+                 LoopbackServer::Response::page(
+                     formulaFile({QStringLiteral("[第六位直选杀]第四位码"),
+                                  QStringLiteral("第三位码=下期生第六位直选"),
+                                  QStringLiteral("第一位码+和数+3=下期杀第七位直选") +
+                                      QString(4, QChar(0x3000)) + QStringLiteral("连准：5期")}),
+                     "text/plain"));
+    const int runs = w.session().verificationCount();
+
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().type(server.url(QStringLiteral("/f/rozev.txt")));
+    click(cmdGsgx());
+    EXPECT_EQ(cmdGsgx()->text(), QStringLiteral("公式在线更新（&W)"));
+    ASSERT_EQ(dialogs().prompts().size(), 2u) << "no message: every line was read";
+    const dlg::Prompt& question = dialogs().prompts()[0];
+    EXPECT_EQ(question.text, formulaUpdateQuestion(game()));
+    EXPECT_TRUE(question.text.contains(QStringLiteral("七星彩")));
+    EXPECT_EQ(question.title, QStringLiteral("读入历史"));
+    EXPECT_EQ(question.buttons, dlg::Buttons::OKCancel);
+    EXPECT_EQ(question.icon, dlg::Icon::Question);
+    EXPECT_EQ(dialogs().prompts()[1].kind, dlg::Prompt::Input);
+    EXPECT_EQ(dialogs().prompts()[1].text, formulaAddressPrompt());
+    EXPECT_EQ(readSetting(kFormulaAddressKey), server.url(QStringLiteral("/f/rozev.txt")));
+    EXPECT_EQ(server.requests(), QStringList{QStringLiteral("/f/rozev.txt")});
+
+    EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi2D"));
+    EXPECT_FALSE(w.session().killMode());
+    EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option2(1)"))->isChecked());
+    EXPECT_EQ(w.session().evalTable(), QStringLiteral("Gongshi2D"));
+    EXPECT_GT(w.session().verificationCount(), runs) << "the kind shown is evaluated";
+    FlexGrid* list = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    // The bracket-form line took the mode shown when the reading began.
+    ASSERT_EQ(list->rows(), 3) << "the kind's keep formulas, old ones gone";
+    EXPECT_EQ(list->textMatrix(1, 1), QStringLiteral("[第六位直选杀]第四位码"));
+    EXPECT_EQ(list->textMatrix(2, 1), QStringLiteral("第三位码=下期生第六位直选"));
+    EXPECT_TRUE(w.session().formulaState().isSelected(QStringLiteral("Gongshi2D"), 2));
+    EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text2"))->text(), QString());
+    EXPECT_TRUE(dump().startsWith(QStringLiteral("Gongshi1D|1|L1A+LH+3|")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The address is kept: the next update asks only the question.
+    click(cmdGsgx());
+    EXPECT_EQ(dialogs().prompts().size(), 3u);
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(formula_update_window, CancelChangesNothing) {
+    open(tarvikProfile(), QStringLiteral("/rozev.txt"));
+    const QString before = dump();
+    dialogs().answer(dlg::Answer::Cancel);
+    click(cmdGsgx());
+    EXPECT_EQ(dialogs().prompts().size(), 1u);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(localFile()));
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(formula_update_window, FailedDownloadsKeepEveryFormula) {
+    const QByteArray page = bytesOf(QStringLiteral(FIXTURES_DIR "/online/error_404.html"));
+    ASSERT_EQ(page.size(), 2000);
+    const QByteArray small = formulaFile({QStringLiteral("[第七位直选杀]第一位码")}, 1024);
+    const struct {
+        const char* name;
+        LoopbackServer::Response response;
+        QByteArray localFile; // what the local file holds afterwards
+    } cases[] = {
+        {"1024 bytes", LoopbackServer::Response::page(small, "text/plain"), small},
+        {"404", LoopbackServer::Response::error(404, page), "older"},
+        {"200 html", LoopbackServer::Response::page(page), page},
+        {"silent server", LoopbackServer::Response::none(), "older"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(tarvikProfile(), QStringLiteral("/rozev.txt"));
+        server.serve(QStringLiteral("/rozev.txt"), c.response);
+        {
+            QFile older(localFile());
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write("older");
+        }
+        const QString before = dump();
+        const size_t asked = dialogs().prompts().size();
+        dialogs().answer(dlg::Answer::OK);
+        click(cmdGsgx());
+        ASSERT_EQ(dialogs().prompts().size(), asked + 2);
+        const dlg::Prompt& message = dialogs().prompts().back();
+        EXPECT_EQ(message.kind, dlg::Prompt::Message);
+        EXPECT_EQ(message.title, QStringLiteral("读入历史"));
+        EXPECT_TRUE(message.text.contains(QStringLiteral("公式没有改动"))) << message.text.toStdString();
+        // What came was no formula file: the address may be wrong.
+        EXPECT_EQ(message.buttons, dlg::Buttons::YesNo);
+        EXPECT_TRUE(message.text.contains(server.url(QStringLiteral("/rozev.txt")))) << message.text.toStdString();
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(bytesOf(localFile()), c.localFile);
+    }
+}
+
+TEST_F(formula_update_window, AFailedDownloadOffersToChangeTheAddress) {
+    open(tarvikProfile(), QStringLiteral("/wrong.txt"));
+    server.serve(QStringLiteral("/wrong.txt"), LoopbackServer::Response::error(404, "no such file"));
+    const QString wrong = server.url(QStringLiteral("/wrong.txt"));
+    const QString right = server.url(QStringLiteral("/rozev.txt"));
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().answer(dlg::Answer::Yes);
+    dialogs().type(right);
+    click(cmdGsgx());
+    ASSERT_EQ(dialogs().prompts().size(), 3u);
+    EXPECT_EQ(dialogs().prompts()[2].kind, dlg::Prompt::Input);
+    EXPECT_EQ(dialogs().prompts()[2].defaultText, wrong);
+    EXPECT_EQ(readSetting(kFormulaAddressKey), right);
+
+    server.serve(QStringLiteral("/rozev.txt"),
+                 LoopbackServer::Response::page(formulaFile({QStringLiteral("[第七位直选杀]第一位码")}), "text/plain"));
+    dialogs().answer(dlg::Answer::OK);
+    click(cmdGsgx());
+    EXPECT_EQ(FormulaStore(window().session().formulaDb().db(), game()).count(QStringLiteral("Gongshi1D")), 1);
+}
+
+TEST_F(formula_update_window, KosmarWritesItsOwnFileAndAsksWithItsWord) {
+    open(kosmarProfile(), QStringLiteral("/3REV.txt"));
+    EXPECT_TRUE(cmdGsgx()->isEnabled());
+    const QByteArray file = formulaFile({QStringLiteral("百位码+十位邻号和-1=下期杀个位单选")});
+    server.serve(QStringLiteral("/3REV.txt"), LoopbackServer::Response::page(file, "text/plain"));
+    dialogs().answer(dlg::Answer::OK);
+    click(cmdGsgx());
+    ASSERT_GE(dialogs().prompts().size(), 1u);
+    EXPECT_TRUE(dialogs().prompts()[0].text.contains(QStringLiteral("因为3D彩开奖频繁")));
+    EXPECT_EQ(QFileInfo(localFile()).fileName(), QStringLiteral("3REV.txt"));
+    EXPECT_EQ(bytesOf(localFile()), file);
+    EXPECT_TRUE(dump().startsWith(QStringLiteral("Gongshi1D|1|L1A+L2P-1|"))) << dump().toStdString();
+}
+
+} // namespace
