@@ -3,16 +3,18 @@
 // over 3,600 draws for its final run of hits and its 计算值, and the file
 // written in code page 936 to a temporary program folder. The budget is
 // 100 ms each; exit status 1 when one misses it.
+#include "evaluation/exportVerify.h"
 #include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
-#include "formulas/formulaStore.h"
-#include "evaluation/exportVerify.h"
 #include "formulas/formulaExport.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "platform/database.h"
+#include "platform/textfile.h"
 #include "workload.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -46,8 +48,8 @@ public:
             const KindSpec& kind = p.kinds[size_t(f) % p.kinds.size()];
             r.gongshiCN = formulaText(
                 p, kind, true, QStringLiteral("%1+%2*2+%3").arg(p.paramName[a], p.paramName[b]).arg(c));
-            if (store.append(kind.table, r, &error) == 0)
-                bench::fail("cannot set up the program folder", error);
+            if (const Expected<int> stored = store.append(kind.table, r); !stored)
+                bench::fail("cannot set up the program folder", stored.error());
         }
         if (!tx.commit()) bench::fail("cannot set up the program folder", tx.error());
     }
@@ -68,18 +70,26 @@ Program& program(const GameProfile& p) {
 
 void exportAll(benchmark::State& state, const GameProfile& p) {
     Program& prog = program(p);
-    const History history = History::load(prog.formulaDb().db(), p);
+    const History history = History::load(prog.formulaDb().db(), p).value();
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
     const VerifyOptions wholeHistory{0, true, true};
     FormulaState held; // every formula chosen: each one's 计算值 is worked out too
+    Expected<QString> r;
     for (auto _ : state) {
-        const formulaexport::ExportResult r =
-            formulaexport::exportAllKinds(prog.formulaDb().db(), p, history, cache, held, prog.folder(),
+        r = formulaexport::exportAllKinds(prog.formulaDb().db(), p, history, cache, held, prog.folder(),
                                           QStringLiteral("2016124"), true, wholeHistory);
-        if (!r.ok || r.count != kFormulas) {
-            state.SkipWithError(r.ok ? "formulas missing from the file" : qPrintable(r.error));
+        if (!r) {
+            state.SkipWithError(qPrintable(r.error()));
             break;
         }
+    }
+    // Every formula has its line in the file.
+    if (r) {
+        const QStringList lines = textfile::readLines(*r).value_or(QStringList());
+        const auto written = std::count_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.contains(QStringLiteral("连准："));
+        });
+        if (written != kFormulas) state.SkipWithError("formulas missing from the file");
     }
     state.SetItemsProcessed(state.iterations() * kFormulas);
 }

@@ -66,7 +66,8 @@ public:
                 r.bolKill = rng() % 2 == 0;
                 r.gongshi = r.gongshiCN = randomWords(rng);
             }
-            if (!store.appendAll(table, rows, &error)) bench::fail("cannot fill the formula tables", error);
+            if (const Expected<> stored = store.appendAll(table, rows); !stored)
+                bench::fail("cannot fill the formula tables", stored.error());
         }
         m_path = m_dir.filePath(QStringLiteral("formula.mdb"));
         if (!QFile::copy(QDir(folder.path()).filePath(QStringLiteral("formula.mdb")), m_path))
@@ -117,7 +118,7 @@ void importFile(benchmark::State& state, bool bracketForm) {
     std::unique_ptr<FormulaDb> db;
     std::optional<FormulaCache> cache;
     std::optional<FormulaState> held;
-    std::optional<ImportResult> r;
+    std::optional<Expected<FormulaImport>> r;
     for (auto _ : state) {
         state.PauseTiming();
         r.reset();
@@ -135,9 +136,9 @@ void importFile(benchmark::State& state, bool bracketForm) {
         state.ResumeTiming();
         r = importFormulaText(db->db(), p, *cache, *held, path, dir->path(), kStart);
         state.PauseTiming();
-        if (!r->ok || r->stored != kLines || !r->rejected.isEmpty()) {
+        if (!*r || (*r)->stored != kLines || !(*r)->rejected.isEmpty()) {
             failed = true;
-            state.SkipWithError(r->ok ? "lines were not stored" : qPrintable(r->error));
+            state.SkipWithError(*r ? "lines were not stored" : qPrintable(r->error()));
             break;
         }
         state.ResumeTiming();

@@ -38,9 +38,8 @@ void BM_AppendAll(benchmark::State& state) {
         state.PauseTiming();
         folder.db().exec(QStringLiteral("DELETE FROM Gongshi1D"));
         state.ResumeTiming();
-        QString error;
-        if (!store.appendAll(kTable, formulas, &error)) {
-            state.SkipWithError(qPrintable(error));
+        if (const Expected<> stored = store.appendAll(kTable, formulas); !stored) {
+            state.SkipWithError(qPrintable(stored.error()));
             break;
         }
     }
@@ -56,9 +55,9 @@ void BM_StoreFound(benchmark::State& state) {
     for (const FormulaRecord& r : candidates())
         found.push_back({r.gongshi, r.gongshiCN, p.kindIndex(kTable), true});
     for (auto _ : state) {
-        const FoundStoreResult r = storeFoundFormulas(folder.db(), p, found, true);
-        if (!r.ok) {
-            state.SkipWithError(qPrintable(r.error));
+        const Expected<StoredFinds> r = storeFoundFormulas(folder.db(), p, found, true);
+        if (!r.has_value()) {
+            state.SkipWithError(qPrintable(r.error()));
             break;
         }
     }

@@ -149,21 +149,20 @@ int main(int argc, char** argv) {
         options.issueInterval = range;
     }
 
-    QString error;
     const QString path = QDir(args.value(QStringLiteral("folder"))).filePath(QStringLiteral("formula.mdb"));
     const auto opened = db::Database::open(path, db::OpenMode::ReadOnly);
     if (!opened) return stopWith(opened.error());
     db::Database* const database = opened->get();
-    const History history = History::load(*database, *profile, &error);
-    if (!error.isEmpty()) return stopWith(QStringLiteral("cannot read the history: %1").arg(error));
-    const std::vector<FormulaRecord> formulas =
-        FormulaStore(*database, *profile).modeFormulas(table, kill, &error);
-    if (!error.isEmpty()) return stopWith(QStringLiteral("cannot read %1: %2").arg(table, error));
+    const Expected<History> history = History::load(*database, *profile);
+    if (!history) return stopWith(QStringLiteral("cannot read the history: %1").arg(history.error()));
+    const Expected<std::vector<FormulaRecord>> formulas =
+        FormulaStore(*database, *profile).modeFormulas(table, kill);
+    if (!formulas) return stopWith(QStringLiteral("cannot read %1: %2").arg(table, formulas.error()));
 
     FormulaCache cache(makeColumnIndex(profile->historyColumns()));
     FormulaState state; // a table never listed: every formula chosen
     const std::vector<VerifyRunRow> rows =
-        verifyTable(*profile, history, cache, formulas, table, kill, options, state);
+        verifyTable(*profile, *history, cache, *formulas, table, kill, options, state);
     for (const VerifyRunRow& row : rows) {
         const FormulaStats& s = row.result.stats;
         const QString line =

@@ -45,7 +45,7 @@ void BM_LoadAndLayOut(benchmark::State& state, Profile game) {
     History history(p);
     const ColumnRange highlight = highlightedColumns(p, 1, true);
     for (auto _ : state) {
-        history = History::load(db, p);
+        history = History::load(db, p).value();
         const HistoryGridLayout layout = historyGridLayout(p, history.count(), kFormulaColumns, true);
         model.setRedraw(false);
         applyHistoryGridLayout(model, layout);
@@ -67,7 +67,7 @@ BENCHMARK_CAPTURE(BM_LoadAndLayOut, varnel, &varnelProfile)->Unit(benchmark::kMi
 void BM_TypedDraw(benchmark::State& state, Profile game) {
     const GameProfile& p = game();
     db::Database& db = program(p).db();
-    History history = History::load(db, p);
+    History history = History::load(db, p).value();
     const QString issue = nextIssue(history, p);
     std::vector<int> numbers{1, 2, 3, 4, 5, 6, 7};
     numbers.resize(size_t(p.positions));
@@ -82,12 +82,11 @@ void BM_TypedDraw(benchmark::State& state, Profile game) {
         }
         std::vector<int> prev = history.lastDraw();
         const std::vector<int> values = p.procedures.deriveDraw(p, numbers, prev, issue, {2030, 1, 2}, std::nullopt);
-        QString error;
-        if (!appendDraws(db, p, {StoredDraw{issue, values}}, &error)) {
-            state.SkipWithError(qPrintable(error));
+        if (const Expected<> stored = appendDraws(db, p, {StoredDraw{issue, values}}); !stored) {
+            state.SkipWithError(qPrintable(stored.error()));
             break;
         }
-        const History after = History::load(db, p);
+        const History after = History::load(db, p).value();
         benchmark::DoNotOptimize(after.count());
 
         state.PauseTiming();

@@ -71,9 +71,9 @@ std::unique_ptr<Prepared> prepare(const GameProfile& p, int formulas) {
         r.gongshi = r.gongshiCN = texts.next(rng);
     }
     const KindSpec* kind = p.kindOf(p.startPosition, p.startPlay == 0);
-    QString error;
-    if (!kind || !FormulaStore(out->folder->db(), p).appendAll(kind->table, records, &error))
-        bench::fail("cannot store the formulas", error);
+    if (!kind) bench::fail("cannot store the formulas", QStringLiteral("no kind to start on"));
+    if (const Expected<> stored = FormulaStore(out->folder->db(), p).appendAll(kind->table, records); !stored)
+        bench::fail("cannot store the formulas", stored.error());
     return out;
 }
 

@@ -144,11 +144,12 @@ inline FormulaWorkload formulaWorkload(unsigned seed, int draws, int count, bool
 class ProgramFolder {
 public:
     ProgramFolder(const GameProfile& p, const std::vector<StoredDraw>& draws) {
-        auto opened = m_dir.isValid() ? FormulaDb::open(m_dir.path(), p) : failure(QStringLiteral("no folder"));
+        auto opened =
+            m_dir.isValid() ? FormulaDb::open(m_dir.path(), p) : failure(QStringLiteral("no folder"));
         if (!opened) fail("cannot open formula.mdb", opened.error());
         m_db = std::move(*opened);
-        QString error;
-        if (!appendDraws(m_db->db(), p, draws, &error)) fail("cannot store the draws", error);
+        if (const Expected<> stored = appendDraws(m_db->db(), p, draws); !stored)
+            fail("cannot store the draws", stored.error());
     }
 
     FormulaDb& formulaDb() { return *m_db; }

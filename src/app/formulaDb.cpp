@@ -48,8 +48,8 @@ Expected<std::unique_ptr<FormulaDb>> FormulaDb::open(const QString& folder, cons
     if (!database) return failure(QStringLiteral("无法打开数据库文件 %1\n%2").arg(shown, database.error()));
     const SchemaState state = schemaState(**database, profile);
     if (state == SchemaState::Foreign)
-        return failure(
-            QStringLiteral("数据库文件 %1 不是%2程序的数据库，程序没有改动它。").arg(shown, profile.textName));
+        return failure(QStringLiteral("数据库文件 %1 不是%2程序的数据库，程序没有改动它。")
+                           .arg(shown, profile.textName));
     if (Expected<> made = createMissingTables(**database, profile); !made)
         return failure(QStringLiteral("无法写入数据库文件 %1\n%2").arg(shown, made.error()));
     return std::unique_ptr<FormulaDb>(new FormulaDb(folder, std::move(*database)));

@@ -16,12 +16,14 @@ Expected<std::unique_ptr<FileLock>> holdProgramFolder(const QString& folder, con
         FileLock::acquire(QDir(folder).filePath(QStringLiteral("formula.mdb.lock")), profile.windowCaption());
     const QString shown = QDir::toNativeSeparators(folder);
     if (!taken)
-        return failure(QStringLiteral("无法锁定程序文件夹 %1，程序没有改动它。\n%2").arg(shown, taken.error()));
+        return failure(
+            QStringLiteral("无法锁定程序文件夹 %1，程序没有改动它。\n%2").arg(shown, taken.error()));
     if (auto* lock = std::get_if<std::unique_ptr<FileLock>>(&*taken)) return std::move(*lock);
     const FileLock::Holder& holder = std::get<FileLock::Holder>(*taken);
     QString who = holder.name.isEmpty() ? QStringLiteral("另一个程序") : holder.name;
     if (holder.pid > 0) who += QStringLiteral("（进程号 %1）").arg(holder.pid);
-    return failure(QStringLiteral(
-                       "程序文件夹 %1 正由 %2 使用。一个文件夹同时只能由一个程序使用，本程序没有改动它，将退出。")
-                       .arg(shown, who));
+    return failure(
+        QStringLiteral(
+            "程序文件夹 %1 正由 %2 使用。一个文件夹同时只能由一个程序使用，本程序没有改动它，将退出。")
+            .arg(shown, who));
 }

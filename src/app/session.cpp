@@ -38,7 +38,10 @@ VerifyOptions Session::verifyOptions() const {
 }
 
 std::vector<FormulaRecord> Session::currentFormulas() const {
-    return FormulaStore(m_formulaDb->db(), m_profile).modeFormulas(m_kind.table, m_killMode);
+    // A table that cannot be read lists no formula, as an empty one.
+    return FormulaStore(m_formulaDb->db(), m_profile)
+        .modeFormulas(m_kind.table, m_killMode)
+        .value_or(std::vector<FormulaRecord>{});
 }
 
 void Session::refreshHistory() {
@@ -65,18 +68,15 @@ void Session::setLookback(int choice) {
     verify();
 }
 
-bool Session::appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits,
-                         QString* error) {
-    if (!m_profile.procedures.deriveDraw) {
-        if (error) *error = QStringLiteral("本程序尚不能录入开奖号码。");
-        return false;
-    }
+Expected<> Session::appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits) {
+    if (!m_profile.procedures.deriveDraw) return failure(QStringLiteral("本程序尚不能录入开奖号码。"));
     std::vector<int> prev = m_prevDraw;
     const std::vector<int> values =
         m_profile.procedures.deriveDraw(m_profile, digits, prev, issue, date, std::nullopt);
-    if (!appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}, error)) return false;
+    if (Expected<> stored = appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}); !stored)
+        return stored;
     m_prevDraw = std::move(prev);
-    return true;
+    return {};
 }
 
 void Session::listFormulas() {
@@ -84,14 +84,13 @@ void Session::listFormulas() {
 }
 
 void Session::reloadHistory() {
-    QString error;
-    History loaded = History::load(m_formulaDb->db(), m_profile, &error);
+    Expected<History> loaded = History::load(m_formulaDb->db(), m_profile);
     // A history that cannot be read is not an empty one: keep the one held.
-    m_historyReadable = error.isEmpty();
-    if (m_historyReadable) m_history = std::move(loaded);
+    m_historyReadable = loaded.has_value();
+    if (m_historyReadable) m_history = std::move(*loaded);
     // An emptied history must not serve as the previous draw of the next one.
     m_prevDraw = m_history.lastDraw();
-    emit historyReloaded(error);
+    emit historyReloaded(errorOf(loaded));
 }
 
 bool Session::verify() {
@@ -141,10 +140,10 @@ bool Session::vote(VoteProcedure procedure, const QString& pastIssue) {
     return true;
 }
 
-bool Session::runPastVotes(QString* error, const std::function<void(int done)>& progress) {
+Expected<> Session::runPastVotes(const std::function<void(int done)>& progress) {
     PastVoteRun run;
-    const bool ok = ::runPastVotes(m_formulaDb->db(), m_profile, m_history, m_cache, m_kind.table, m_killMode,
-                                   m_formulaState, run, error, progress);
+    Expected<> stored = ::runPastVotes(m_formulaDb->db(), m_profile, m_history, m_cache, m_kind.table,
+                                       m_killMode, m_formulaState, run, progress);
     m_pastVotes = std::move(run.votes);
-    return ok;
+    return stored;
 }

@@ -10,15 +10,16 @@
 #pragma once
 
 #include "app/formulaDb.h"
-#include "model/gameProfile.h"
 #include "app/sharedState.h"
 #include "evaluation/bestSettings.h"
 #include "evaluation/formulaCache.h"
-#include "formulas/formulaState.h"
 #include "evaluation/pagedVerify.h"
 #include "evaluation/votes.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 #include "history/history.h"
+#include "model/gameProfile.h"
+#include "platform/expected.h"
 #include "results/pastVotes.h"
 #include "search/searchSession.h"
 
@@ -105,10 +106,9 @@ public:
     void setLookback(int choice);
 
     // Stores a typed draw after the newest one, its columns derived from
-    // PrevDraw; false with *error when it could not be stored. The caller
-    // runs refreshHistory().
-    bool appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits,
-                    QString* error);
+    // PrevDraw; fails when it could not be stored. The caller runs
+    // refreshHistory().
+    Expected<> appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits);
 
     // The chains' steps.
     void listFormulas();
@@ -127,8 +127,8 @@ public:
     // run reaches its ranking window, which then shows lastVoteRun().
     bool vote(VoteProcedure procedure, const QString& pastIssue);
     // Command12's core: the per-issue vote list of the current kind becomes
-    // pastVotes(), also when the database fails (false with *error).
-    bool runPastVotes(QString* error, const std::function<void(int done)>& progress);
+    // pastVotes(), also when the database fails (which it reports).
+    Expected<> runPastVotes(const std::function<void(int done)>& progress);
 
 signals:
     void kindChanged();

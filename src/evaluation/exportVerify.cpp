@@ -27,23 +27,20 @@ std::vector<CalcuRow> YansuanCalcu(const GameProfile& profile, const History& hi
 
 namespace formulaexport {
 
-ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
-                            FormulaCache& cache, FormulaState& state, const QString& folder,
-                            const QString& issueText, bool kill, const VerifyOptions& options) {
+Expected<QString> exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
+                                 FormulaCache& cache, FormulaState& state, const QString& folder,
+                                 const QString& issueText, bool kill, const VerifyOptions& options) {
     // An issue that names no file is refused before anything is verified.
     if (!isValidIssue(issueText)) return exportLines(profile, folder, issueText, {});
     const FormulaStore store(database, profile);
     QStringList lines;
     for (const QString& table : allKindsTables(profile)) {
-        QString error;
-        const std::vector<FormulaRecord> formulas = store.modeFormulas(table, kill, &error);
-        if (!error.isEmpty()) {
-            ExportResult r;
-            r.error = QStringLiteral("无法读取公式表 %1，公式没有导出。\n%2").arg(table, error);
-            return r;
-        }
+        const Expected<std::vector<FormulaRecord>> formulas = store.modeFormulas(table, kill);
+        if (!formulas)
+            return failure(
+                QStringLiteral("无法读取公式表 %1，公式没有导出。\n%2").arg(table, formulas.error()));
         for (const CalcuRow& row :
-             YansuanCalcu(profile, history, cache, formulas, table, kill, options, state))
+             YansuanCalcu(profile, history, cache, *formulas, table, kill, options, state))
             lines << allKindsLine(row.gongshiCN, row.lastHitRun);
     }
     return exportLines(profile, folder, issueText, lines);

@@ -44,8 +44,8 @@ namespace formulaexport {
 // over the window of `options`, into folder/allKindsFileName. Changes
 // nothing in the database and no statistic; the chosen formulas' 计算值 are
 // set in `state` under their own tables.
-ExportResult exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
-                            FormulaCache& cache, FormulaState& state, const QString& folder,
-                            const QString& issueText, bool kill, const VerifyOptions& options);
+Expected<QString> exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
+                                 FormulaCache& cache, FormulaState& state, const QString& folder,
+                                 const QString& issueText, bool kill, const VerifyOptions& options);
 
 } // namespace formulaexport

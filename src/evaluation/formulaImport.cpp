@@ -30,16 +30,6 @@
 #include <map>
 #include <vector>
 
-namespace {
-
-ImportResult failed(const QString& why) {
-    ImportResult r;
-    r.error = why;
-    return r;
-}
-
-} // namespace
-
 QString unrecognisedFileName() {
     return QStringLiteral("无法识别公式.txt");
 }
@@ -48,40 +38,40 @@ bool isFormulaTextName(const QString& path) {
     return path.right(3).toLower() == QLatin1String("txt");
 }
 
-ImportResult importFormulaText(db::Database& database, const GameProfile& profile, FormulaCache& cache,
-                               FormulaState& state, const QString& path, const QString& folder,
-                               const ImportStart& start) {
+Expected<FormulaImport> importFormulaText(db::Database& database, const GameProfile& profile,
+                                          FormulaCache& cache, FormulaState& state, const QString& path,
+                                          const QString& folder, const ImportStart& start) {
     if (!isFormulaTextName(path))
-        return failed(
+        return failure(
             QStringLiteral("只能读取扩展名为txt的公式文本文件：\n%1").arg(QDir::toNativeSeparators(path)));
     const Expected<QStringList> lines = textfile::readLines(path);
     if (!lines)
-        return failed(
-            QStringLiteral("无法读取公式文本文件：\n%1\n%2").arg(QDir::toNativeSeparators(path), lines.error()));
+        return failure(QStringLiteral("无法读取公式文本文件：\n%1\n%2")
+                           .arg(QDir::toNativeSeparators(path), lines.error()));
 
     // The held state changes only with the database, once it is committed.
     FormulaState held = state;
     FormulaStore store(database, profile);
     db::Transaction tx(database);
-    if (!tx.active()) return failed(QStringLiteral("公式没有导入，数据库没有改动：\n%1").arg(tx.error()));
+    if (!tx.active()) return failure(QStringLiteral("公式没有导入，数据库没有改动：\n%1").arg(tx.error()));
     auto dbFailure = [](const QString& why) {
-        return failed(QStringLiteral("公式没有导入，数据库没有改动：\n%1").arg(why));
+        return failure(QStringLiteral("公式没有导入，数据库没有改动：\n%1").arg(why));
     };
 
-    ImportResult r;
+    FormulaImport r;
     FormulaLineReader reader(profile, cache, start.table, start.evalTable, start.killMode);
     std::map<QString, std::vector<FormulaRecord>> pending; // rows not yet written, file order
     QStringList written;              // tables the import wrote to, in first-write order
     QHash<QString, bool> modeWhenLeft; // KillMode when the import left each table last
     QSet<QString> rebuilt;
     QString storedTable; // the table the last formula went to
-    QString error;
 
     auto flush = [&](const QString& table) {
         std::vector<FormulaRecord>& rows = pending[table];
-        const bool ok = rows.empty() || store.appendAll(table, rows, &error);
+        Expected<> stored;
+        if (!rows.empty()) stored = store.appendAll(table, rows);
         rows.clear();
-        return ok;
+        return stored;
     };
 
     for (const QString& line : *lines) {
@@ -93,7 +83,7 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
         }
         if (!storedTable.isEmpty() && storedTable != read.table) modeWhenLeft[storedTable] = reader.killMode();
         if (read.entersTable && !(read.nextDrawForm && rebuilt.contains(read.table))) {
-            if (!flush(read.table)) return dbFailure(error);
+            if (const Expected<> flushed = flush(read.table); !flushed) return dbFailure(flushed.error());
             if (const Expected<> rebuiltNow = DedupeFormulaTable(database, profile, read.table); !rebuiltNow)
                 return dbFailure(rebuiltNow.error());
             held.resetTable(read.table);
@@ -108,15 +98,15 @@ ImportResult importFormulaText(db::Database& database, const GameProfile& profil
     // Each table written is numbered 1..n, its rows just appended last, with
     // the statistics held for it in the mode in force when the import left it.
     for (const QString& table : written) {
-        if (!flush(table)) return dbFailure(error);
-        if (const auto stored = writeBackStatistics(database, profile, table, modeWhenLeft.value(table), held);
+        if (const Expected<> flushed = flush(table); !flushed) return dbFailure(flushed.error());
+        if (const auto stored =
+                writeBackStatistics(database, profile, table, modeWhenLeft.value(table), held);
             !stored)
             return dbFailure(stored.error());
     }
     if (!tx.commit()) return dbFailure(tx.error());
     state = std::move(held);
 
-    r.ok = true;
     r.killMode = reader.killMode();
     r.unrecognisedPath = QDir(folder).filePath(unrecognisedFileName());
     if (const Expected<> written = textfile::writeLines(r.unrecognisedPath, r.rejected); !written)

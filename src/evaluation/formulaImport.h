@@ -6,6 +6,8 @@
 // exports read back: a line is cut before its "连准" suffix.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,11 +26,9 @@ struct ImportStart {
     bool killMode = true;
 };
 
-// What an import did. When ok is false nothing was changed (the database,
-// the held state and the unrecognised file) and error says why.
-struct ImportResult {
-    bool ok = false;
-    QString error;
+// What an import did. A failed import changed nothing (the database, the
+// held state and the unrecognised file) and says why.
+struct FormulaImport {
     int stored = 0;
     bool killMode = true;      // KillMode afterwards: the last 下期-form line's
     QStringList rejected;      // the lines of the unrecognised file
@@ -50,6 +50,6 @@ bool isFormulaTextName(const QString& path);
 // holds nothing but letters, digits, blanks, "(", ")", "*", "+", "-", "/",
 // "[", "`" and "{", and compiles. Tables rebuilt lose what `state` held for
 // them; renumbered tables keep it under their new numbers.
-ImportResult importFormulaText(db::Database& database, const GameProfile& profile, FormulaCache& cache,
-                               FormulaState& state, const QString& path, const QString& folder,
-                               const ImportStart& start);
+Expected<FormulaImport> importFormulaText(db::Database& database, const GameProfile& profile,
+                                          FormulaCache& cache, FormulaState& state, const QString& path,
+                                          const QString& folder, const ImportStart& start);

@@ -61,25 +61,17 @@ Collection readCollection(const GameProfile& profile, FormulaCache& cache, const
 
 // Empties every formula table and stores the collection, each table numbered
 // from 1; the statistics start at zero, as a newly added formula's do.
-bool replaceTables(db::Database& database, const GameProfile& profile, const Collection& c, QString* error) {
+Expected<> replaceTables(db::Database& database, const GameProfile& profile, const Collection& c) {
     db::Transaction tx(database);
-    if (!tx.active()) {
-        *error = tx.error();
-        return false;
-    }
+    if (!tx.active()) return failure(tx.error());
     for (const QString& table : profile.formulaTables())
-        if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table)); !emptied) {
-            *error = emptied.error();
-            return false;
-        }
+        if (Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table)); !emptied)
+            return emptied;
     FormulaStore store(database, profile);
     for (const auto& [table, formulas] : c.tables)
-        if (!store.appendAll(table, formulas, error)) return false;
-    if (!tx.commit()) {
-        *error = tx.error();
-        return false;
-    }
-    return true;
+        if (Expected<> stored = store.appendAll(table, formulas); !stored) return stored;
+    if (!tx.commit()) return failure(tx.error());
+    return {};
 }
 
 } // namespace
@@ -124,10 +116,9 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
         return failed(QStringLiteral("下载的文件不是公式文本（%1），").arg(lines.error()) + kUnchanged, true);
 
     const Collection c = readCollection(profile, cache, *lines, table, killMode);
-    QString error;
     if (c.stored == 0) return failed(QStringLiteral("下载的文件中没有可以使用的公式，") + kUnchanged, true);
-    if (!replaceTables(database, profile, c, &error))
-        return failed(QStringLiteral("无法写入公式（%1），").arg(error) + kUnchanged);
+    if (const Expected<> replaced = replaceTables(database, profile, c); !replaced)
+        return failed(QStringLiteral("无法写入公式（%1），").arg(replaced.error()) + kUnchanged);
     for (const QString& t : profile.formulaTables())
         state.resetTable(t);
 

@@ -65,7 +65,8 @@ TargetDraw pastIssueTarget(const History& history, const QString& typed) {
 
 VotePass chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
                     VoteTallies& tallies) {
-    const std::vector<FormulaRecord> set = in.store.modeFormulas(table, in.kill);
+    const std::vector<FormulaRecord> set =
+        in.store.modeFormulas(table, in.kill).value_or(std::vector<FormulaRecord>{});
     VotePass pass{position, table, int(set.size()), {}, {}};
     for (const FormulaRecord& f : set)
         pass.walk.push_back(f.idx);
@@ -141,7 +142,8 @@ int bestLimit(const NumberRange& range, bool kill, int keepLimit) {
 
 VotePass bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
                   VoteTallies& tallies, std::vector<char>* taken) {
-    const std::vector<FormulaRecord> set = in.store.modeFormulas(table, in.kill);
+    const std::vector<FormulaRecord> set =
+        in.store.modeFormulas(table, in.kill).value_or(std::vector<FormulaRecord>{});
     VotePass pass{position, table, int(set.size()), {}, {}};
     const std::vector<FormulaRecord> order = bestOrder(set, in.best);
     in.state.clearCalcValues(table, in.kill);

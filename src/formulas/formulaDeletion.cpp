@@ -11,25 +11,23 @@
 
 namespace {
 
-FormulaDeletion failed(const QString& why) {
-    FormulaDeletion r;
-    r.error = QStringLiteral("无法删除公式，公式表没有改动：%1").arg(why);
-    return r;
+std::unexpected<QString> failed(const QString& why) {
+    return failure(QStringLiteral("无法删除公式，公式表没有改动：%1").arg(why));
 }
 
 // Deletes the rows numbered `numbers` and renumbers, in one transaction.
-FormulaDeletion deleteNumbers(db::Database& database, const GameProfile& profile, const QString& table,
-                              const std::vector<int>& numbers, QHash<int, int>* oldToNew) {
+Expected<int> deleteNumbers(db::Database& database, const GameProfile& profile, const QString& table,
+                            const std::vector<int>& numbers, QHash<int, int>* oldToNew) {
     if (!profile.formulaTables().contains(table)) return failed(QStringLiteral("没有公式表 %1").arg(table));
     db::Transaction tx(database);
     if (!tx.active()) return failed(tx.error());
-    FormulaDeletion r;
+    int deleted = 0;
     {
         db::Statement del = database.prepare(QStringLiteral("DELETE FROM %1 WHERE idx = ?").arg(table));
         for (int idx : numbers) {
             del.bind(1, idx);
             if (!del.exec()) return failed(del.error());
-            r.deleted += database.changes();
+            deleted += database.changes();
             del.reset();
         }
     }
@@ -37,17 +35,16 @@ FormulaDeletion deleteNumbers(db::Database& database, const GameProfile& profile
     if (!renumbered) return failed(renumbered.error());
     if (!tx.commit()) return failed(tx.error());
     if (oldToNew) *oldToNew = std::move(*renumbered);
-    r.ok = true;
-    return r;
+    return deleted;
 }
 
 } // namespace
 
-FormulaDeletion deleteFormula(db::Database& database, const GameProfile& profile, FormulaState& state,
-                              const QString& table, int idx, ChoiceAfterDeletion choice) {
+Expected<int> deleteFormula(db::Database& database, const GameProfile& profile, FormulaState& state,
+                            const QString& table, int idx, ChoiceAfterDeletion choice) {
     QHash<int, int> oldToNew;
-    FormulaDeletion r = deleteNumbers(database, profile, table, {idx}, &oldToNew);
-    if (!r.ok) return r;
+    Expected<int> r = deleteNumbers(database, profile, table, {idx}, &oldToNew);
+    if (!r) return r;
     // Statistics and computed values always follow their formulas; only the
     // choice may stay at the numbers.
     std::vector<std::pair<int, bool>> choices;
@@ -60,14 +57,14 @@ FormulaDeletion deleteFormula(db::Database& database, const GameProfile& profile
     return r;
 }
 
-FormulaDeletion deleteByChoice(db::Database& database, const GameProfile& profile, FormulaState& state,
-                               const QString& table, const std::vector<int>& listed, bool chosen) {
+Expected<int> deleteByChoice(db::Database& database, const GameProfile& profile, FormulaState& state,
+                             const QString& table, const std::vector<int>& listed, bool chosen) {
     std::vector<int> numbers;
     for (int idx : listed)
         if (state.isSelected(table, idx) == chosen) numbers.push_back(idx);
     QHash<int, int> oldToNew;
-    FormulaDeletion r = deleteNumbers(database, profile, table, numbers, &oldToNew);
-    if (r.ok) {
+    Expected<int> r = deleteNumbers(database, profile, table, numbers, &oldToNew);
+    if (r) {
         // Statistics follow their formulas until the next verification; the
         // choice starts afresh.
         state.renumber(table, oldToNew);
@@ -77,18 +74,17 @@ FormulaDeletion deleteByChoice(db::Database& database, const GameProfile& profil
     return r;
 }
 
-FormulaDeletion clearAllFormulas(db::Database& database, const GameProfile& profile, FormulaState& state) {
+Expected<int> clearAllFormulas(db::Database& database, const GameProfile& profile, FormulaState& state) {
     db::Transaction tx(database);
     if (!tx.active()) return failed(tx.error());
-    FormulaDeletion r;
+    int deleted = 0;
     for (const QString& table : profile.formulaTables()) {
         if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table)); !emptied)
             return failed(emptied.error());
-        r.deleted += database.changes();
+        deleted += database.changes();
     }
     if (!tx.commit()) return failed(tx.error());
     for (const QString& table : profile.formulaTables())
         state.resetTable(table);
-    r.ok = true;
-    return r;
+    return deleted;
 }

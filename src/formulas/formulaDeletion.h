@@ -4,6 +4,8 @@
 // choice either moves with the renumbered formulas or stays at the numbers.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QString>
 #include <vector>
 
@@ -14,13 +16,8 @@ namespace db {
 class Database;
 }
 
-// What a deletion did; when ok is false nothing was deleted and error says
-// why for the user.
-struct FormulaDeletion {
-    bool ok = false;
-    int deleted = 0;
-    QString error;
-};
+// Each deletion gives the number of formulas it deleted; a failed one deleted
+// nothing and says why for the user.
 
 // How the choice follows a single deletion.
 enum class ChoiceAfterDeletion {
@@ -29,15 +26,15 @@ enum class ChoiceAfterDeletion {
 };
 
 // Deletes the formula numbered `idx` from `table` and renumbers the table.
-FormulaDeletion deleteFormula(db::Database& database, const GameProfile& profile, FormulaState& state,
-                              const QString& table, int idx, ChoiceAfterDeletion choice);
+Expected<int> deleteFormula(db::Database& database, const GameProfile& profile, FormulaState& state,
+                            const QString& table, int idx, ChoiceAfterDeletion choice);
 
 // Deletes the listed formulas (`listed`: idx of each grid row) that are
 // chosen, or those that are not, and renumbers the table; every formula left
 // in the table is chosen afterwards.
-FormulaDeletion deleteByChoice(db::Database& database, const GameProfile& profile, FormulaState& state,
-                               const QString& table, const std::vector<int>& listed, bool chosen);
+Expected<int> deleteByChoice(db::Database& database, const GameProfile& profile, FormulaState& state,
+                             const QString& table, const std::vector<int>& listed, bool chosen);
 
 // 清空所有公式: empties every formula table of the game; each counts every
 // formula chosen afterwards.
-FormulaDeletion clearAllFormulas(db::Database& database, const GameProfile& profile, FormulaState& state);
+Expected<int> clearAllFormulas(db::Database& database, const GameProfile& profile, FormulaState& state);

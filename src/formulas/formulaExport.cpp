@@ -15,22 +15,16 @@ constexpr int kLinesPerBlock = 50;
 const QChar kIdeographicBlank(0x3000);
 const QChar kDash(0x2014);
 
-ExportResult writeExport(const GameProfile& profile, const QString& folder, const QString& issueText,
-                         const QString& fileName, const QStringList& formulaLines) {
-    ExportResult r;
+Expected<QString> writeExport(const GameProfile& profile, const QString& folder, const QString& issueText,
+                              const QString& fileName, const QStringList& formulaLines) {
     // The issue names the file: anything else could name a path elsewhere.
-    if (!isValidIssue(issueText)) {
-        r.error = QStringLiteral("期号“%1”不是有效的期号，公式没有导出。").arg(issueText);
-        return r;
-    }
-    r.path = QDir(folder).filePath(fileName);
-    if (const Expected<> written = textfile::writeLines(r.path, framedLines(profile, formulaLines)); !written) {
-        r.error = QStringLiteral("无法写入文件：%1\n%2").arg(QDir::toNativeSeparators(r.path), written.error());
-        return r;
-    }
-    r.ok = true;
-    r.count = int(formulaLines.size());
-    return r;
+    if (!isValidIssue(issueText))
+        return failure(QStringLiteral("期号“%1”不是有效的期号，公式没有导出。").arg(issueText));
+    const QString path = QDir(folder).filePath(fileName);
+    if (const Expected<> written = textfile::writeLines(path, framedLines(profile, formulaLines)); !written)
+        return failure(
+            QStringLiteral("无法写入文件：%1\n%2").arg(QDir::toNativeSeparators(path), written.error()));
+    return path;
 }
 
 } // namespace
@@ -89,13 +83,13 @@ QString gridKindWords(const GameProfile& profile, int option, bool direct, bool 
     return words + (kill ? QStringLiteral("杀") : QStringLiteral("生"));
 }
 
-ExportResult exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,
-                         const QStringList& formulaLines) {
+Expected<QString> exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,
+                              const QStringList& formulaLines) {
     return writeExport(profile, folder, issueText, allKindsFileName(profile, issueText), formulaLines);
 }
 
-ExportResult exportGrid(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
-                        const QString& issueText, const QString& kindWords) {
+Expected<QString> exportGrid(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
+                             const QString& issueText, const QString& kindWords) {
     QStringList texts;
     QStringList runs;
     for (int r = 1; r < grid.rows(); ++r) {

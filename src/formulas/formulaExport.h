@@ -5,6 +5,7 @@
 // its current run of hits and "期"; the import cuts it at "连准".
 #pragma once
 
+#include "platform/expected.h"
 #include "platform/spreadsheet.h"
 
 #include <QString>
@@ -45,22 +46,16 @@ QString gridFileName(const GameProfile& profile, const QString& issueText, const
 // caption, the play's where the game has plays, then 杀 or 生 ("第七位直选杀").
 QString gridKindWords(const GameProfile& profile, int option, bool direct, bool kill);
 
-// What an export wrote; when ok is false nothing was written, an older file
-// of the same name is kept, and error says why for the user.
-struct ExportResult {
-    bool ok = false;
-    QString path;
-    QString error;
-    int count = 0; // formula lines written
-};
+// Each export gives the path of the file it wrote. A failure writes nothing,
+// keeps an older file of the same name and says why for the user.
 
 // The formula lines given, framed, into folder/allKindsFileName (the search
 // window's list of found formulas).
-ExportResult exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,
-                         const QStringList& formulaLines);
+Expected<QString> exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,
+                              const QStringList& formulaLines);
 // Command20: the rows of the formula grid into folder/gridFileName.
-ExportResult exportGrid(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
-                        const QString& issueText, const QString& kindWords);
+Expected<QString> exportGrid(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
+                             const QString& issueText, const QString& kindWords);
 
 // mnuExl: the formula grid's texts, header row included, every column but
 // the last (idx); no colours. The grid must outlive the source.

@@ -51,7 +51,8 @@ Expected<> knownTable(const GameProfile& profile, const QString& table) {
 // The rebuild of a table whose columns stand in the standard order. The rows
 // are read in stored order and put in list order here: the database's sorter
 // would carry every row's texts through the sort.
-Expected<> dedupeInPlace(db::Database& database, const QString& table, const std::function<bool()>& afterCopy) {
+Expected<> dedupeInPlace(db::Database& database, const QString& table,
+                         const std::function<bool()>& afterCopy) {
     struct Row {
         qint64 rowid;
         qint64 idx; // NULL sorts first, as in the database
@@ -97,15 +98,17 @@ Expected<> dedupeInPlace(db::Database& database, const QString& table, const std
         number.reset();
     }
     return database.exec(
-        QStringLiteral("UPDATE %1 SET sglGsRate = NULL, intGsErrCon = NULL, intGsTrueCon = NULL, intGsErrLst = "
-                       "NULL, intGsTrueLst = NULL WHERE sglGsRate IS NOT NULL OR intGsErrCon IS NOT NULL OR "
-                       "intGsTrueCon IS NOT NULL OR intGsErrLst IS NOT NULL OR intGsTrueLst IS NOT NULL")
+        QStringLiteral(
+            "UPDATE %1 SET sglGsRate = NULL, intGsErrCon = NULL, intGsTrueCon = NULL, intGsErrLst = "
+            "NULL, intGsTrueLst = NULL WHERE sglGsRate IS NOT NULL OR intGsErrCon IS NOT NULL OR "
+            "intGsTrueCon IS NOT NULL OR intGsErrLst IS NOT NULL OR intGsTrueLst IS NOT NULL")
             .arg(table));
 }
 
 // The rebuild of any other table: a distinct copy, the table made anew in the
 // standard order and filled from the copy.
-Expected<> dedupeByCopy(db::Database& database, const QString& table, const std::function<bool()>& afterCopy) {
+Expected<> dedupeByCopy(db::Database& database, const QString& table,
+                        const std::function<bool()>& afterCopy) {
     // PARTITION BY counts empty texts as equal, as a distinct copy does.
     const QString copy =
         QStringLiteral(
@@ -123,8 +126,8 @@ Expected<> dedupeByCopy(db::Database& database, const QString& table, const std:
             "intGsErrLst, intGsTrueLst) SELECT bolKill, gongshi, gongshiCN, n, NULL, NULL, NULL, NULL, "
             "NULL FROM temp.Tmp ORDER BY n")
             .arg(table);
-    for (const QString& sql : {QStringLiteral("DROP TABLE main.%1").arg(table), formulaTableDdl(table), refill,
-                               QStringLiteral("DROP TABLE temp.Tmp")})
+    for (const QString& sql : {QStringLiteral("DROP TABLE main.%1").arg(table), formulaTableDdl(table),
+                               refill, QStringLiteral("DROP TABLE temp.Tmp")})
         if (done = database.exec(sql); !done) return done;
     return done;
 }
@@ -228,8 +231,7 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
             if (!number.exec()) written = failure(number.error());
             number.reset();
         }
-        if (!written)
-            return failure(written.error());
+        if (!written) return failure(written.error());
         if (r.idx != n)
             renumbered.insert(r.idx, n);
     }

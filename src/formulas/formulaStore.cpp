@@ -37,14 +37,10 @@ FormulaStore::FormulaStore(db::Database& database, const GameProfile& profile)
 
 bool FormulaStore::isTable(const QString& table) const { return m_profile.formulaTables().contains(table); }
 
-std::vector<FormulaRecord> FormulaStore::select(const QString& table, const QString& where, bool kill,
-                                                QString* error) const {
+Expected<std::vector<FormulaRecord>> FormulaStore::select(const QString& table, const QString& where,
+                                                          bool kill) const {
+    if (!isTable(table)) return failure(QStringLiteral("没有公式表 %1").arg(table));
     std::vector<FormulaRecord> rows;
-    if (!isTable(table)) {
-        if (error)
-            *error = QStringLiteral("没有公式表 %1").arg(table);
-        return rows;
-    }
     db::Statement q = m_db.prepare(
         QStringLiteral("SELECT bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
                        "intGsErrLst, intGsTrueLst FROM %1 %2 ORDER BY idx, rowid")
@@ -64,17 +60,16 @@ std::vector<FormulaRecord> FormulaStore::select(const QString& table, const QStr
         r.intGsTrueLst = q.int32(8);
         rows.push_back(std::move(r));
     }
-    if (!q.ok() && error)
-        *error = q.error();
+    if (!q.ok()) return failure(q.error());
     return rows;
 }
 
-std::vector<FormulaRecord> FormulaStore::modeFormulas(const QString& table, bool kill, QString* error) const {
-    return select(table, QStringLiteral("WHERE bolKill = ?"), kill, error);
+Expected<std::vector<FormulaRecord>> FormulaStore::modeFormulas(const QString& table, bool kill) const {
+    return select(table, QStringLiteral("WHERE bolKill = ?"), kill);
 }
 
-std::vector<FormulaRecord> FormulaStore::allFormulas(const QString& table, QString* error) const {
-    return select(table, QString(), false, error);
+Expected<std::vector<FormulaRecord>> FormulaStore::allFormulas(const QString& table) const {
+    return select(table, QString(), false);
 }
 
 int FormulaStore::count(const QString& table) const {
@@ -91,20 +86,17 @@ int FormulaStore::maxIdx(const QString& table) const {
     return q.step() ? q.int32(0) : 0;
 }
 
-int FormulaStore::append(const QString& table, FormulaRecord formula, QString* error) {
-    return insert(table, {std::move(formula)}, error);
+Expected<int> FormulaStore::append(const QString& table, FormulaRecord formula) {
+    return insert(table, {std::move(formula)});
 }
 
-bool FormulaStore::appendAll(const QString& table, const std::vector<FormulaRecord>& formulas,
-                             QString* error) {
-    return insert(table, formulas, error) != 0;
+Expected<> FormulaStore::appendAll(const QString& table, const std::vector<FormulaRecord>& formulas) {
+    if (Expected<int> first = insert(table, formulas); !first) return failure(first.error());
+    return {};
 }
 
-int FormulaStore::insert(const QString& table, const std::vector<FormulaRecord>& formulas, QString* error) {
-    auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return 0;
-    };
+Expected<int> FormulaStore::insert(const QString& table, const std::vector<FormulaRecord>& formulas) {
+    const auto fail = [](const QString& why) { return failure(why); };
     if (!isTable(table)) return fail(QStringLiteral("没有公式表 %1").arg(table));
     std::optional<db::Transaction> tx;
     std::optional<Savepoint> savepoint;

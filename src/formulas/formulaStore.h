@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/gameProfile.h"
+#include "platform/expected.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,28 +42,27 @@ public:
 
     // True when `table` is one of the game's formula tables.
     bool isTable(const QString& table) const;
-    // The formulas of `table` in one mode in idx order (ModeFormulas); empty
+    // The formulas of `table` in one mode in idx order (ModeFormulas); fails
     // when the table cannot be read.
-    std::vector<FormulaRecord> modeFormulas(const QString& table, bool kill, QString* error = nullptr) const;
+    Expected<std::vector<FormulaRecord>> modeFormulas(const QString& table, bool kill) const;
     // Every formula of `table`, both modes, in idx order.
-    std::vector<FormulaRecord> allFormulas(const QString& table, QString* error = nullptr) const;
+    Expected<std::vector<FormulaRecord>> allFormulas(const QString& table) const;
     int count(const QString& table) const;
     // Largest idx of the table, 0 when empty or unreadable.
     int maxIdx(const QString& table) const;
-    // Appends `formula` with idx = largest + 1; returns the idx, or 0 with an
-    // error when the table is full or cannot be written.
-    int append(const QString& table, FormulaRecord formula, QString* error);
+    // Appends `formula` with idx = largest + 1 and gives that idx; fails when
+    // the table is full or cannot be written.
+    Expected<int> append(const QString& table, FormulaRecord formula);
     // Appends `formulas` in order with idx largest + 1, largest + 2, ..., the
     // table counted once, in one transaction or inside the caller's open one.
-    // All or none: false with an error, and no row written, when the batch
-    // would take the table past kMaxFormulas or a row cannot be written.
-    bool appendAll(const QString& table, const std::vector<FormulaRecord>& formulas, QString* error);
+    // All or none: fails, with no row written, when the batch would take the
+    // table past kMaxFormulas or a row cannot be written.
+    Expected<> appendAll(const QString& table, const std::vector<FormulaRecord>& formulas);
 
 private:
-    // appendAll() giving the idx of the first formula; 0 when refused.
-    int insert(const QString& table, const std::vector<FormulaRecord>& formulas, QString* error);
-    std::vector<FormulaRecord> select(const QString& table, const QString& where, bool kill,
-                                      QString* error) const;
+    // appendAll() giving the idx of the first formula.
+    Expected<int> insert(const QString& table, const std::vector<FormulaRecord>& formulas);
+    Expected<std::vector<FormulaRecord>> select(const QString& table, const QString& where, bool kill) const;
 
     db::Database& m_db;
     const GameProfile& m_profile;

@@ -13,19 +13,13 @@
 
 namespace {
 
-DeletionResult refused(const QString& message) {
-    DeletionResult r;
-    r.message = message;
-    return r;
-}
-
-DeletionResult failed(const QString& why) {
-    return refused(QStringLiteral("无法删除历史记录，历史记录没有改动：%1").arg(why));
+std::unexpected<QString> failed(const QString& why) {
+    return failure(QStringLiteral("无法删除历史记录，历史记录没有改动：%1").arg(why));
 }
 
 // Runs one DELETE in a transaction of its own, or in the caller's.
-DeletionResult runDelete(db::Database& database, const QString& sql,
-                         const std::function<void(db::Statement&)>& bind, bool compacts) {
+Expected<DrawDeletion> runDelete(db::Database& database, const QString& sql,
+                                 const std::function<void(db::Statement&)>& bind, bool compacts) {
     std::optional<db::Transaction> tx;
     if (!database.inTransaction()) {
         tx.emplace(database);
@@ -39,11 +33,7 @@ DeletionResult runDelete(db::Database& database, const QString& sql,
         deleted = database.changes();
     }
     if (tx && !tx->commit()) return failed(tx->error());
-    DeletionResult r;
-    r.ok = true;
-    r.deletedCount = deleted;
-    r.needsCompaction = compacts;
-    return r;
+    return DrawDeletion{deleted, compacts};
 }
 
 // The whole text must be a number, as the Basic's conversion demanded.
@@ -56,29 +46,29 @@ std::optional<double> wholeNumberOf(const QString& answer) {
 
 } // namespace
 
-DeletionResult deleteNewest(db::Database& database) {
+Expected<DrawDeletion> deleteNewest(db::Database& database) {
     return runDelete(database,
                      QStringLiteral("DELETE FROM Lishi WHERE strQQH = (SELECT max(strQQH) FROM Lishi)"), {},
                      false);
 }
 
-DeletionResult deleteAll(db::Database& database) {
+Expected<DrawDeletion> deleteAll(db::Database& database) {
     return runDelete(database, QStringLiteral("DELETE FROM Lishi"), {}, false);
 }
 
-DeletionResult deleteAfter(db::Database& database, const QString& answer) {
-    if (answer.isEmpty()) return {};
-    if (!isValidIssue(answer)) return refused(issueFormMessage());
+Expected<DrawDeletion> deleteAfter(db::Database& database, const QString& answer) {
+    if (answer.isEmpty()) return failure(QString());
+    if (!isValidIssue(answer)) return failure(issueFormMessage());
     return runDelete(
         database, QStringLiteral("DELETE FROM Lishi WHERE strQQH > ?"),
         [&](db::Statement& s) { s.bind(1, answer); }, true);
 }
 
-DeletionResult deleteLast(db::Database& database, const QString& answer) {
-    if (answer.isEmpty()) return {};
+Expected<DrawDeletion> deleteLast(db::Database& database, const QString& answer) {
+    if (answer.isEmpty()) return failure(QString());
     const std::optional<double> n = wholeNumberOf(answer);
     if (!n || *n < 1)
-        return refused(QStringLiteral("删除的期数必须是不小于1的整数，例如输入3，将删除最后的3期历史号码。"));
+        return failure(QStringLiteral("删除的期数必须是不小于1的整数，例如输入3，将删除最后的3期历史号码。"));
     // LIMIT takes a 64-bit count; anything beyond it means every draw anyway.
     const qint64 count = *n > 1e18 ? qint64(1e18) : qint64(*n);
     return runDelete(

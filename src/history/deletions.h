@@ -4,6 +4,8 @@
 // deletion is committed.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QString>
 
 struct GameProfile;
@@ -12,31 +14,28 @@ namespace db {
 class Database;
 }
 
-// What a deletion did. When ok is false nothing was deleted; message says why
-// for the user, and is empty when nothing needs saying (Cancel, an empty
-// answer).
-struct DeletionResult {
-    bool ok = false;
+// What a deletion did. A failed one deleted nothing; its message says why for
+// the user, and is empty when nothing needs saying (Cancel, an empty answer).
+struct DrawDeletion {
     int deletedCount = 0;
-    QString message;
-    bool needsCompaction = false; // ok and deleted by an amount the user typed
+    bool needsCompaction = false; // deleted by an amount the user typed
 };
 
 // Deletes the draw with the greatest issue; nothing on an empty history.
-DeletionResult deleteNewest(db::Database& database);
+Expected<DrawDeletion> deleteNewest(db::Database& database);
 
 // Deletes every draw. Runs in a transaction of its own, or inside the
 // caller's when one is open (the caller then rolls back on failure).
-DeletionResult deleteAll(db::Database& database);
+Expected<DrawDeletion> deleteAll(db::Database& database);
 
 // Deletes every draw whose issue, compared as text, lies after `answer`.
 // The answer must be an issue of the game's form; otherwise nothing goes and
 // the message is the one a typed draw gets for such an issue.
-DeletionResult deleteAfter(db::Database& database, const QString& answer);
+Expected<DrawDeletion> deleteAfter(db::Database& database, const QString& answer);
 
 // Deletes the newest N draws, N being the answer rounded half to even; N must
 // be at least 1, and an N beyond the number of draws deletes them all.
-DeletionResult deleteLast(db::Database& database, const QString& answer);
+Expected<DrawDeletion> deleteLast(db::Database& database, const QString& answer);
 
 // Title of both input boxes and of the question below.
 QString deletionTitle();

@@ -19,11 +19,6 @@ QString duplicateMessage(const QString& issue) {
     return QStringLiteral("期号 %1 已经在历史记录中。").arg(issue);
 }
 
-bool fail(QString* error, const QString& message) {
-    if (error) *error = message;
-    return false;
-}
-
 } // namespace
 
 std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const std::vector<int>& numbers) {
@@ -64,8 +59,7 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
 
 // The unique index on strQQH would refuse a duplicate too; asking first lets
 // the error name the issue whatever the database's own wording.
-bool appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws,
-                 QString* error) {
+Expected<> appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws) {
     const QStringList cols = p.historyColumns();
     QStringList marks;
     for (qsizetype i = 0; i <= cols.size(); ++i)
@@ -74,31 +68,30 @@ bool appendDraws(db::Database& database, const GameProfile& p, const std::vector
     std::optional<db::Transaction> tx;
     if (ownTransaction) {
         tx.emplace(database);
-        if (!tx->active()) return fail(error, QStringLiteral("无法写入历史记录：%1").arg(tx->error()));
+        if (!tx->active()) return failure(QStringLiteral("无法写入历史记录：%1").arg(tx->error()));
     }
     db::Statement exists = database.prepare(QStringLiteral("SELECT 1 FROM Lishi WHERE strQQH = ?"));
     db::Statement insert =
         database.prepare(QStringLiteral("INSERT INTO Lishi (strQQH, %1) VALUES (%2)")
                              .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     if (!exists.ok() || !insert.ok())
-        return fail(
-            error, QStringLiteral("无法写入历史记录：%1").arg(exists.ok() ? insert.error() : exists.error()));
+        return failure(
+            QStringLiteral("无法写入历史记录：%1").arg(exists.ok() ? insert.error() : exists.error()));
     for (const StoredDraw& draw : draws) {
         if (draw.values.size() != size_t(cols.size()))
-            return fail(error, QStringLiteral("期号 %1 的数据列数不对，历史记录没有改动。").arg(draw.issue));
+            return failure(QStringLiteral("期号 %1 的数据列数不对，历史记录没有改动。").arg(draw.issue));
         exists.bind(1, draw.issue);
         const bool stored = exists.step();
-        if (!exists.ok()) return fail(error, QStringLiteral("无法写入历史记录：%1").arg(exists.error()));
+        if (!exists.ok()) return failure(QStringLiteral("无法写入历史记录：%1").arg(exists.error()));
         exists.reset();
-        if (stored) return fail(error, duplicateMessage(draw.issue));
+        if (stored) return failure(duplicateMessage(draw.issue));
         insert.bind(1, draw.issue);
         for (size_t c = 0; c < draw.values.size(); ++c)
             insert.bind(int(c) + 2, draw.values[c]);
         if (!insert.exec())
-            return fail(error,
-                        QStringLiteral("期号 %1 无法写入历史记录：%2").arg(draw.issue, insert.error()));
+            return failure(QStringLiteral("期号 %1 无法写入历史记录：%2").arg(draw.issue, insert.error()));
         insert.reset();
     }
-    if (tx && !tx->commit()) return fail(error, QStringLiteral("无法写入历史记录：%1").arg(tx->error()));
-    return true;
+    if (tx && !tx->commit()) return failure(QStringLiteral("无法写入历史记录：%1").arg(tx->error()));
+    return {};
 }

@@ -3,6 +3,8 @@
 // with the online update.
 #pragma once
 
+#include "platform/expected.h"
+
 #include "model/gameProfile.h"
 
 #include <QString>
@@ -43,5 +45,4 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
 // Stores every draw or none. An issue already stored (or twice in `draws`)
 // fails the whole append with an error naming it. Runs in a transaction of its
 // own, or inside the caller's when one is open (the caller then rolls back).
-bool appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws,
-                 QString* error);
+Expected<> appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws);

@@ -10,7 +10,7 @@ History::History(const GameProfile& profile)
 }
 
 // Column names come from the profile only; a NULL value reads as 0.
-History History::load(db::Database& database, const GameProfile& profile, QString* error) {
+Expected<History> History::load(db::Database& database, const GameProfile& profile) {
     History h(profile);
     const QString sql = QStringLiteral("SELECT strQQH, %1 FROM Lishi ORDER BY strQQH")
                             .arg(h.m_columnNames.join(QStringLiteral(", ")));
@@ -21,10 +21,7 @@ History History::load(db::Database& database, const GameProfile& profile, QStrin
         for (int c = 0; c < columns; ++c)
             h.m_values[size_t(c)].push_back(int(q.int64(c + 1)));
     }
-    if (!q.ok()) {
-        if (error) *error = q.error();
-        return History(profile);
-    }
+    if (!q.ok()) return failure(q.error());
     return h;
 }
 

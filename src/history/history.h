@@ -3,6 +3,8 @@
 // verification read their columns from it instead of querying the database.
 #pragma once
 
+#include "platform/expected.h"
+
 #include "model/gameProfile.h"
 
 #include <QHash>
@@ -20,9 +22,9 @@ public:
     // An empty history with the columns of `profile`.
     explicit History(const GameProfile& profile);
 
-    // Every row of `Lishi` in issue order; an empty history with *error set
-    // when the table cannot be read.
-    static History load(db::Database& database, const GameProfile& profile, QString* error = nullptr);
+    // Every row of `Lishi` in issue order; fails when the table cannot be
+    // read.
+    static Expected<History> load(db::Database& database, const GameProfile& profile);
 
     // Adds a draw after the last one; `values` aligned with the profile's
     // history columns (missing values read as 0).

@@ -189,12 +189,9 @@ QString yearAddress(const OnlineSource& source, const QString& resultsAddress, i
     return site + source.pathAndQuery + y + QStringLiteral("001_") + y + QStringLiteral("365");
 }
 
-std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
-                                     int updateYears, int currentYear, QString* error, int lotteryKind) {
-    auto fail = [&](const db::Statement& s) {
-        if (error) *error = s.error();
-        return std::nullopt;
-    };
+Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
+                                int updateYears, int currentYear, int lotteryKind) {
+    const auto fail = [](const db::Statement& s) { return failure(s.error()); };
     UpdatePlan plan;
     plan.currentYear = currentYear;
     plan.lotteryKind = lotteryKind;
@@ -334,10 +331,12 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
         QSet<QString> before;
         if (tx.active() && !storedIssues(database, &before, &error)) tx.rollback();
         if (tx.active()) {
-            const DeletionResult deleted = deleteAll(database);
-            if (!deleted.ok)
-                error = deleted.message;
-            else if (appendDraws(database, p, fetched.draws, &error) && tx.commit())
+            const Expected<DrawDeletion> deleted = deleteAll(database);
+            if (!deleted)
+                error = deleted.error();
+            else if (const Expected<> appended = appendDraws(database, p, fetched.draws); !appended)
+                error = appended.error();
+            else if (tx.commit())
                 error.clear();
             else if (error.isEmpty())
                 error = tx.error();
@@ -360,9 +359,8 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
                                            : reason + QStringLiteral("没有读到新的开奖号码。");
         return outcome;
     }
-    QString error;
-    if (!appendDraws(database, p, fetched.draws, &error)) {
-        outcome.message = QStringLiteral("无法写入历史记录，历史记录没有改动：%1").arg(error);
+    if (const Expected<> appended = appendDraws(database, p, fetched.draws); !appended) {
+        outcome.message = QStringLiteral("无法写入历史记录，历史记录没有改动：%1").arg(appended.error());
         return outcome;
     }
     outcome.storedCount = count;

@@ -5,11 +5,12 @@
 // (the purge and the append in one transaction, or nothing).
 #pragma once
 
-#include "model/gameProfile.h"
-#include "model/onlineSource.h"
-#include "model/evalSettings.h"
 #include "history/derive.h"
 #include "history/entry.h"
+#include "model/evalSettings.h"
+#include "model/gameProfile.h"
+#include "model/onlineSource.h"
+#include "platform/expected.h"
 #include "platform/pageLoader.h"
 
 #include <QString>
@@ -71,10 +72,9 @@ struct UpdatePlan {
 };
 
 // Plans an update keeping `updateYears` years of the official game
-// `lotteryKind`; nullopt with *error when the history cannot be read.
-std::optional<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
-                                     int updateYears, int currentYear, QString* error,
-                                     int lotteryKind = 0);
+// `lotteryKind`; fails when the history cannot be read.
+Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
+                                int updateYears, int currentYear, int lotteryKind = 0);
 
 using PageFetch = std::function<web::FetchResult(const QString& url)>;
 

@@ -14,19 +14,15 @@
 #include <expected>
 #include <utility>
 
-template <class T = void>
-using Expected = std::expected<T, QString>;
+template <class T = void> using Expected = std::expected<T, QString>;
 
 // The failed outcome of any Expected<T>, carrying `message`.
-inline std::unexpected<QString> failure(QString message)
-{
+inline std::unexpected<QString> failure(QString message) {
     return std::unexpected<QString>(std::move(message));
 }
 
 // The reason of a failed outcome, or an empty text when it succeeded: for a
 // caller that keeps going and only remembers what went wrong.
-template <class T>
-QString errorOf(const Expected<T>& result)
-{
+template <class T> QString errorOf(const Expected<T>& result) {
     return result ? QString() : result.error();
 }

@@ -41,21 +41,16 @@ QStringList textLines(const GameProfile& profile, const FlexGridModel& grid) {
     return lines;
 }
 
-ExportResult exportText(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
-                        const QString& issueText) {
-    ExportResult r;
+Expected<QString> exportText(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
+                             const QString& issueText) {
     // The issue names the file: anything else could name a path elsewhere.
-    if (!isValidIssue(issueText)) {
-        r.error = QStringLiteral("期号“%1”不是有效的期号，历史号码没有导出。").arg(issueText);
-        return r;
-    }
-    r.path = QDir(folder).filePath(textFileName(issueText));
-    if (const Expected<> written = textfile::writeLines(r.path, textLines(profile, grid)); !written) {
-        r.error = QStringLiteral("无法写入文件：%1\n%2").arg(QDir::toNativeSeparators(r.path), written.error());
-        return r;
-    }
-    r.ok = true;
-    return r;
+    if (!isValidIssue(issueText))
+        return failure(QStringLiteral("期号“%1”不是有效的期号，历史号码没有导出。").arg(issueText));
+    const QString path = QDir(folder).filePath(textFileName(issueText));
+    if (const Expected<> written = textfile::writeLines(path, textLines(profile, grid)); !written)
+        return failure(
+            QStringLiteral("无法写入文件：%1\n%2").arg(QDir::toNativeSeparators(path), written.error()));
+    return path;
 }
 
 QStringList resultColumnTexts(const GameProfile& profile, const FlexGridModel& grid,

@@ -4,6 +4,7 @@
 // they copy exactly what is shown, result columns and pages included.
 #pragma once
 
+#include "platform/expected.h"
 #include "platform/spreadsheet.h"
 
 #include <QString>
@@ -27,18 +28,12 @@ QString textLine(const GameProfile& profile, const QString& issue, const QString
 // column and the P number columns; the result columns are left out.
 QStringList textLines(const GameProfile& profile, const FlexGridModel& grid);
 
-// What an export wrote; when ok is false nothing was written, an earlier file
-// of the same name is kept, and error says why for the user.
-struct ExportResult {
-    bool ok = false;
-    QString path;
-    QString error;
-};
-
-// cmdLsdcTxt: textLines into folder/textFileName(issueText). An issue text
-// not of the game's issue form names no file.
-ExportResult exportText(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
-                        const QString& issueText);
+// cmdLsdcTxt: textLines into folder/textFileName(issueText); gives the path
+// written. An issue text not of the game's issue form names no file. A
+// failure writes nothing, keeps an earlier file of the same name and says why
+// for the user.
+Expected<QString> exportText(const GameProfile& profile, const FlexGridModel& grid, const QString& folder,
+                             const QString& issueText);
 
 // Base name of the workbook in the program folder.
 inline const QString kWorkbookName = QStringLiteral("lishi");

@@ -128,25 +128,19 @@ PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, 
     return run;
 }
 
-RankingList readErrarr(db::Database& database, QString* error) {
+Expected<RankingList> readErrarr(db::Database& database) {
     RankingList rows;
     db::Statement q = database.prepare(
         QStringLiteral("SELECT num, ETrrcount, Errcount, Trrcount FROM Errarr ORDER BY rowid"));
     while (q.step())
         rows.push_back({q.int32(0), q.int32(1), q.int32(2), q.int32(3)});
-    if (!q.ok()) {
-        if (error) *error = q.error();
-        return {};
-    }
+    if (!q.ok()) return failure(q.error());
     return rows;
 }
 
-bool writeErrarr(db::Database& database, const RankingList& rows, QString* error) {
+Expected<> writeErrarr(db::Database& database, const RankingList& rows) {
     db::Transaction tx(database);
-    if (!tx.active()) {
-        if (error) *error = tx.error();
-        return false;
-    }
+    if (!tx.active()) return failure(tx.error());
     db::Statement update = database.prepare(
         QStringLiteral("UPDATE Errarr SET ETrrcount = ?, Errcount = ?, Trrcount = ? WHERE num = ?"));
     for (const NumberTally& row : rows) {
@@ -154,30 +148,24 @@ bool writeErrarr(db::Database& database, const RankingList& rows, QString* error
         update.bind(2, row.err);
         update.bind(3, row.trr);
         update.bind(4, row.num);
-        if (!update.exec()) {
-            if (error) *error = update.error();
-            return false;
-        }
+        if (!update.exec()) return failure(update.error());
         update.reset();
     }
-    if (!tx.commit()) {
-        if (error) *error = tx.error();
-        return false;
-    }
-    return true;
+    if (!tx.commit()) return failure(tx.error());
+    return {};
 }
 
-bool runPastVotes(db::Database& database, const GameProfile& profile, const History& history,
-                  FormulaCache& cache, const QString& table, bool kill, const FormulaState& state,
-                  PastVoteRun& run, QString* error, const std::function<void(int done)>& progress) {
-    QString readError;
-    const std::vector<FormulaRecord> set =
-        FormulaStore(database, profile).modeFormulas(table, kill, &readError);
-    const RankingList rows = readErrarr(database, readError.isEmpty() ? &readError : nullptr);
-    run = replayPastVotes(profile, history, cache, set, table, kill, state, rows, progress);
-    if (!readError.isEmpty()) {
-        if (error) *error = readError;
-        return false;
-    }
-    return run.votes.count() == 0 || writeErrarr(database, run.errarr, error);
+Expected<> runPastVotes(db::Database& database, const GameProfile& profile, const History& history,
+                        FormulaCache& cache, const QString& table, bool kill, const FormulaState& state,
+                        PastVoteRun& run, const std::function<void(int done)>& progress) {
+    const Expected<std::vector<FormulaRecord>> set =
+        FormulaStore(database, profile).modeFormulas(table, kill);
+    const Expected<RankingList> rows = readErrarr(database);
+    // What could be read is replayed even when the rest could not.
+    run = replayPastVotes(profile, history, cache, set.value_or(std::vector<FormulaRecord>{}), table, kill,
+                          state, rows.value_or(RankingList{}), progress);
+    if (!set) return failure(set.error());
+    if (!rows) return failure(rows.error());
+    if (run.votes.count() == 0) return {};
+    return writeErrarr(database, run.errarr);
 }

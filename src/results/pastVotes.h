@@ -9,6 +9,8 @@
 // reads the values. Formulas that are not chosen are not evaluated at all.
 #pragma once
 
+#include "platform/expected.h"
+
 #include "results/ranking.h"
 
 #include <QString>
@@ -66,17 +68,17 @@ PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, 
                             const FormulaState& state, const RankingList& errarrRows,
                             const std::function<void(int done)>& progress = {});
 
-// The rows of the work table Errarr in table order; empty with *error set
-// when it cannot be read.
-RankingList readErrarr(db::Database& database, QString* error);
+// The rows of the work table Errarr in table order; fails when it cannot be
+// read.
+Expected<RankingList> readErrarr(db::Database& database);
 // Writes the counts of `rows` into the existing Errarr rows of the same num,
 // in one transaction; no row is added or removed.
-bool writeErrarr(db::Database& database, const RankingList& rows, QString* error);
+Expected<> writeErrarr(db::Database& database, const RankingList& rows);
 
 // Command12's core: the formulas of (table, mode) and Errarr read, the
-// replay, and Errarr written once when a draw was replayed. False with
-// *error when the database could not be read or written; `run` then still
-// holds what could be computed.
-bool runPastVotes(db::Database& database, const GameProfile& profile, const History& history,
-                  FormulaCache& cache, const QString& table, bool kill, const FormulaState& state,
-                  PastVoteRun& run, QString* error, const std::function<void(int done)>& progress = {});
+// replay, and Errarr written once when a draw was replayed. Fails when the
+// database could not be read or written; `run` then still holds what could
+// be computed.
+Expected<> runPastVotes(db::Database& database, const GameProfile& profile, const History& history,
+                        FormulaCache& cache, const QString& table, bool kill, const FormulaState& state,
+                        PastVoteRun& run, const std::function<void(int done)>& progress = {});

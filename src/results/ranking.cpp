@@ -199,16 +199,10 @@ void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& r
     grid.setRedraw(true);
 }
 
-bool refillErrarrLei(db::Database& database, const RankingList& list, QString* error) {
+Expected<> refillErrarrLei(db::Database& database, const RankingList& list) {
     db::Transaction tx(database);
-    if (!tx.active()) {
-        if (error) *error = tx.error();
-        return false;
-    }
-    if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM ErrarrLei")); !emptied) {
-        if (error) *error = emptied.error();
-        return false;
-    }
+    if (!tx.active()) return failure(tx.error());
+    if (Expected<> emptied = database.exec(QStringLiteral("DELETE FROM ErrarrLei")); !emptied) return emptied;
     db::Statement insert = database.prepare(
         QStringLiteral("INSERT INTO ErrarrLei (num, ETrrcount, Errcount, Trrcount) VALUES (?, ?, ?, ?)"));
     for (const NumberTally& t : list) {
@@ -216,17 +210,11 @@ bool refillErrarrLei(db::Database& database, const RankingList& list, QString* e
         insert.bind(2, t.eTrr);
         insert.bind(3, t.err);
         insert.bind(4, t.trr);
-        if (!insert.exec()) {
-            if (error) *error = insert.error();
-            return false;
-        }
+        if (!insert.exec()) return failure(insert.error());
         insert.reset();
     }
-    if (!tx.commit()) {
-        if (error) *error = tx.error();
-        return false;
-    }
-    return true;
+    if (!tx.commit()) return failure(tx.error());
+    return {};
 }
 
 sheet::SheetSource rankingSheet(const RankingList& ordered) {

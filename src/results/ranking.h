@@ -4,6 +4,8 @@
 // the summary by vote count, the two grids and the spreadsheet export.
 #pragma once
 
+#include "platform/expected.h"
+
 #include "platform/spreadsheet.h"
 
 #include <QString>
@@ -116,7 +118,7 @@ void writeSummaryGrid(FlexGridModel& grid, const std::vector<CountSummaryRow>& r
                       const QString& numbersHeader = QStringLiteral("号码"));
 
 // Empties the work table ErrarrLei and stores `list` in it, in one transaction.
-bool refillErrarrLei(db::Database& database, const RankingList& list, QString* error);
+Expected<> refillErrarrLei(db::Database& database, const RankingList& list);
 
 // The export sheet: header row, then per row its place, number and ETrrcount.
 sheet::SheetSource rankingSheet(const RankingList& ordered);

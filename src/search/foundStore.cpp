@@ -12,12 +12,11 @@
 
 namespace {
 
-FoundStoreResult failed(const QString& table, const QString& why) {
-    FoundStoreResult r;
-    r.error = table.isEmpty()
-                  ? QStringLiteral("公式没有存入数据库，数据库没有改动：\n%1").arg(why)
-                  : QStringLiteral("公式没有存入数据库，数据库没有改动。\n公式表 %1：%2").arg(table, why);
-    return r;
+std::unexpected<QString> failed(const QString& table, const QString& why) {
+    return failure(
+        table.isEmpty()
+            ? QStringLiteral("公式没有存入数据库，数据库没有改动：\n%1").arg(why)
+            : QStringLiteral("公式没有存入数据库，数据库没有改动。\n公式表 %1：%2").arg(table, why));
 }
 
 // The finds grouped by table, tables in the order first met.
@@ -74,15 +73,11 @@ bool replaceLoses(const std::vector<FoundTableCount>& tables) {
     return std::any_of(tables.begin(), tables.end(), [](const FoundTableCount& t) { return t.before > 0; });
 }
 
-FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& profile,
-                                    const std::vector<FoundFormula>& found, bool replace) {
+Expected<StoredFinds> storeFoundFormulas(db::Database& database, const GameProfile& profile,
+                                         const std::vector<FoundFormula>& found, bool replace) {
     const Grouped grouped = groupByTable(profile, found);
     const QStringList& tables = grouped.tables;
-    if (tables.isEmpty()) {
-        FoundStoreResult r;
-        r.ok = true;
-        return r;
-    }
+    if (tables.isEmpty()) return StoredFinds{};
 
     db::Transaction tx(database);
     if (!tx.active()) return failed(QString(), tx.error());
@@ -98,9 +93,11 @@ FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& p
         std::optional<int> kept = replace ? 0 : distinctCount(database, table, &error);
         if (!kept) return failed(table, error);
         if (replace)
-            if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table)); !emptied)
+            if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table));
+                !emptied)
                 return failed(table, emptied.error());
-        if (!store.appendAll(table, grouped.batches[size_t(i)], &error)) return failed(table, error);
+        if (const Expected<> stored = store.appendAll(table, grouped.batches[size_t(i)]); !stored)
+            return failed(table, stored.error());
         if (const Expected<> rebuilt = DedupeFormulaTable(database, profile, table); !rebuilt)
             return failed(table, rebuilt.error());
         count.removed = count.before - *kept;
@@ -108,11 +105,7 @@ FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& p
         counts.push_back(count);
     }
     if (!tx.commit()) return failed(QString(), tx.error());
-    FoundStoreResult r;
-    r.ok = true;
-    r.tables = tables;
-    r.counts = std::move(counts);
-    return r;
+    return StoredFinds{tables, std::move(counts)};
 }
 
 QString foundTableName(const GameProfile& profile, const QString& table) {
@@ -132,10 +125,10 @@ QString replaceQuestion(const GameProfile& profile, const std::vector<FoundTable
     return text + (atPlanStart ? QStringLiteral("\n\n确实要开始搜索吗？") : QStringLiteral("\n\n确实要删除这些公式吗？"));
 }
 
-QString storeClosing(const GameProfile& profile, const FoundStoreResult& result) {
-    if (result.counts.empty()) return QStringLiteral("公式追加完毕！\n没有需要存入的公式。");
+QString storeClosing(const GameProfile& profile, const StoredFinds& stored) {
+    if (stored.counts.empty()) return QStringLiteral("公式追加完毕！\n没有需要存入的公式。");
     QString text = QStringLiteral("公式追加完毕！");
-    for (const FoundTableCount& t : result.counts)
+    for (const FoundTableCount& t : stored.counts)
         text += QStringLiteral("\n%1：新增 %2 条，删除 %3 条")
                     .arg(foundTableName(profile, t.table))
                     .arg(t.added)

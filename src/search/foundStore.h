@@ -3,6 +3,8 @@
 // table as it was.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -25,9 +27,8 @@ struct FoundTableCount {
     int removed = 0;
 };
 
-struct FoundStoreResult {
-    bool ok = false;
-    QString error;
+// What a store wrote.
+struct StoredFinds {
     QStringList tables;                 // the tables written, in the order first met
     std::vector<FoundTableCount> counts; // per table, in the same order
 };
@@ -42,9 +43,10 @@ std::vector<FoundTableCount> foundTables(db::Database& database, const GameProfi
 
 // Each find goes to the table and mode it keeps. The finds are grouped by
 // table in list order; a replace empties each table once, before its first
-// formula. Every table written is rebuilt without duplicates.
-FoundStoreResult storeFoundFormulas(db::Database& database, const GameProfile& profile,
-                                    const std::vector<FoundFormula>& found, bool replace);
+// formula. Every table written is rebuilt without duplicates. A failure
+// leaves every table as it was and says why for the user.
+Expected<StoredFinds> storeFoundFormulas(db::Database& database, const GameProfile& profile,
+                                         const std::vector<FoundFormula>& found, bool replace);
 
 // "第七位直选 (Gongshi7D)": a table as the user knows it.
 QString foundTableName(const GameProfile& profile, const QString& table);
@@ -57,4 +59,4 @@ QString replaceQuestion(const GameProfile& profile, const std::vector<FoundTable
 bool replaceLoses(const std::vector<FoundTableCount>& tables);
 
 // The closing message of a store: each table written, with its counts.
-QString storeClosing(const GameProfile& profile, const FoundStoreResult& result);
+QString storeClosing(const GameProfile& profile, const StoredFinds& stored);

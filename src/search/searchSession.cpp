@@ -530,16 +530,15 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
     return result;
 }
 
-FoundStoreResult SearchSession::storeFound(db::Database& database, FormulaState& state, bool replace) {
-    FoundStoreResult r = storeFoundFormulas(database, m_profile, m_found, replace);
-    if (!r.ok) return r;
-    for (const QString& table : r.tables)
+Expected<StoredFinds> SearchSession::storeFound(db::Database& database, FormulaState& state, bool replace) {
+    Expected<StoredFinds> r = storeFoundFormulas(database, m_profile, m_found, replace);
+    if (!r) return r;
+    for (const QString& table : r->tables)
         state.resetTable(table);
     m_found.clear();
     return r;
 }
 
-formulaexport::ExportResult SearchSession::exportFound(const QString& folder,
-                                                       const QString& issueText) const {
+Expected<QString> SearchSession::exportFound(const QString& folder, const QString& issueText) const {
     return formulaexport::exportLines(m_profile, folder, issueText, m_list);
 }

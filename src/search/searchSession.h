@@ -238,7 +238,7 @@ public:
     // Command3 and Command4: the found list into its kinds' tables, appended
     // or replacing what they held. Only a store that commits forgets the
     // tables' held state and empties the list (FoundCount 0); List1 stays.
-    FoundStoreResult storeFound(db::Database& database, FormulaState& state, bool replace);
+    Expected<StoredFinds> storeFound(db::Database& database, FormulaState& state, bool replace);
 
     // Label6: QuotaTotal with the stored formulas where the game's plan adds
     // them, `appending` saying whether "自动追加" is ticked.
@@ -252,7 +252,7 @@ public:
     void setQuotaTotalValue(qint64 total) { m_quotaTotal = total; }
 
     // Command20: List1 into the program folder's all-kinds file of the issue.
-    formulaexport::ExportResult exportFound(const QString& folder, const QString& issueText) const;
+    Expected<QString> exportFound(const QString& folder, const QString& issueText) const;
 
 private:
     struct Batch;

@@ -57,7 +57,7 @@ protected:
 
     // Appends `count` draws after those stored, one day apart.
     void seedDraws(int count) {
-        const History stored = History::load(program.db(), p);
+        const History stored = History::load(program.db(), p).value();
         std::vector<int> prev = stored.lastDraw();
         std::vector<StoredDraw> draws;
         for (int n = stored.count(); n < stored.count() + count; ++n) {
@@ -69,16 +69,16 @@ protected:
             draws.push_back(
                 {issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()})});
         }
-        QString error;
-        ASSERT_TRUE(appendDraws(program.db(), p, draws, &error)) << error.toStdString();
+        const Expected<> appended = appendDraws(program.db(), p, draws);
+        ASSERT_TRUE(appended) << appended.error().toStdString();
     }
 
     // What a verification from scratch over the stored draws gives.
     FormulaState freshStatistics() {
-        const History history = History::load(program.db(), p);
+        const History history = History::load(program.db(), p).value();
         FormulaCache cache(makeColumnIndex(p.historyColumns()));
         FormulaState state;
-        verifyTable(p, history, cache, FormulaStore(program.db(), p).modeFormulas(table, true), table, true,
+        verifyTable(p, history, cache, FormulaStore(program.db(), p).modeFormulas(table, true).value(), table, true,
                     session->verifyOptions(), state);
         return state;
     }
@@ -153,7 +153,7 @@ TEST_F(SessionTest, ReloadedHistoryIsVerifiedAfresh) {
         c.change();
         session->refreshHistory();
         ASSERT_EQ(session->historyByIssue().count(), c.draws);
-        EXPECT_EQ(session->prevDraw(), History::load(program.db(), p).lastDraw());
+        EXPECT_EQ(session->prevDraw(), History::load(program.db(), p).value().lastDraw());
         EXPECT_EQ(verifiedRows, 3);
         const FormulaState fresh = freshStatistics();
         for (int idx = 1; idx <= 3; ++idx) {

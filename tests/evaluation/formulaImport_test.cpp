@@ -41,13 +41,13 @@ void store(db::Database& db, const QString& table, const std::vector<Row>& rows)
         f.gongshiCN = r.cn;
         f.intGsTrueLst = 9; // statistics a rebuild must empty
         QString error;
-        ASSERT_GT(s.append(table, f, &error), 0) << error.toStdString();
+        ASSERT_GT(s.append(table, f).value_or(0), 0) << error.toStdString();
     }
 }
 
 class ImportTest : public ::testing::Test {
 protected:
-    ImportResult import(const QString& path, const ImportStart& start = {"Gongshi1D", "Gongshi1D", true}) {
+    Expected<FormulaImport> import(const QString& path, const ImportStart& start = {"Gongshi1D", "Gongshi1D", true}) {
         return importFormulaText(program.db(), tarvik(), cache, state, path, program.folder(), start);
     }
     // A file in the program folder holding `bytes`.
@@ -75,9 +75,9 @@ protected:
 using formula_import = ImportTest;
 
 TEST_F(formula_import, LinesGoToTheTablesTheyNameAndTheRestIsListed) {
-    const ImportResult r = import(fixture("tarvik_import.txt"));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.stored, 3);
+    const Expected<FormulaImport> r = import(fixture("tarvik_import.txt"));
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_EQ(r->stored, 3);
     EXPECT_EQ(rowsOf(program.db(), "Gongshi1D"),
               (std::vector<Row>{{true, "L1A+LH+3", "[第七位直选杀]第一位码+和数+3", 1}}));
     EXPECT_EQ(rowsOf(program.db(), "Gongshi7D"),
@@ -86,11 +86,11 @@ TEST_F(formula_import, LinesGoToTheTablesTheyNameAndTheRestIsListed) {
               (std::vector<Row>{{false, "L2B*3+LY", "第二位大小*3+同上期数=下期生第五位组选", 1}}));
     // The unrecognised file is code page 936 with CR LF.
     const QStringList expected{"L1A+甲", "L1A.5", "L1A+"};
-    EXPECT_EQ(r.rejected, expected);
+    EXPECT_EQ(r->rejected, expected);
     const Expected<QStringList> listed = unrecognised();
     ASSERT_TRUE(listed.has_value()) << listed.error().toStdString();
     EXPECT_EQ(*listed, expected);
-    QFile raw(r.unrecognisedPath);
+    QFile raw(r->unrecognisedPath);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_EQ(raw.readAll(), QByteArray("L1A+\xBC\xD7\r\nL1A.5\r\nL1A+\r\n"));
 }
@@ -124,31 +124,31 @@ TEST_F(formula_import, WhatIsStoredAndWhatIsListed) {
         FormulaState held;
         const QString path = QDir(fresh.folder()).filePath(QStringLiteral("one.txt"));
         ASSERT_TRUE(textfile::writeLines(path, {QString::fromUtf8(c.line)}));
-        const ImportResult r = importFormulaText(fresh.db(), tarvik(), cache, held, path, fresh.folder(),
+        const Expected<FormulaImport> r = importFormulaText(fresh.db(), tarvik(), cache, held, path, fresh.folder(),
                                                  {"Gongshi1D", "Gongshi1D", true});
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_TRUE(r.has_value()) << r.error().toStdString();
         const std::vector<Row> rows = rowsOf(fresh.db(), "Gongshi1D");
         ASSERT_EQ(rows.size(), c.stored ? 1u : 0u);
         if (c.stored) {
             EXPECT_EQ(rows[0].gongshi, QString::fromUtf8(c.stored));
         }
-        EXPECT_EQ(r.rejected, c.listed ? QStringList{QString::fromUtf8(c.listed)} : QStringList{});
+        EXPECT_EQ(r->rejected, c.listed ? QStringList{QString::fromUtf8(c.listed)} : QStringList{});
     }
 }
 
 // A line nested past any formula's depth is one more unusable line.
 TEST_F(formula_import, ADeeplyNestedLineIsListedNotFatal) {
     const QString deep = QString(100000, u'(') + QStringLiteral("L1A") + QString(100000, u')');
-    const ImportResult r = import(gbk({QStringLiteral("[第七位直选杀]") + deep, "[第七位直选杀]第一位码+3"}));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.stored, 1);
-    EXPECT_EQ(r.rejected, QStringList{deep});
+    const Expected<FormulaImport> r = import(gbk({QStringLiteral("[第七位直选杀]") + deep, "[第七位直选杀]第一位码+3"}));
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_EQ(r->stored, 1);
+    EXPECT_EQ(r->rejected, QStringList{deep});
 }
 
 TEST_F(formula_import, BracketLinesTakeTheModeOfTheLastNextDrawLine) {
-    const ImportResult r =
+    const Expected<FormulaImport> r =
         import(gbk({"[第七位直选杀]第一位码", "第二位码=下期生第七位直选", "[第七位直选杀]第三位码"}));
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.has_value());
     const std::vector<Row> rows = rowsOf(program.db(), "Gongshi1D");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_TRUE(rows[0].kill);
@@ -159,24 +159,24 @@ TEST_F(formula_import, BracketLinesTakeTheModeOfTheLastNextDrawLine) {
 // A line left without an expression still moves the table or the mode, and
 // the lines after it without a kind follow.
 TEST_F(formula_import, LinesWithoutAnExpressionMoveTheTableAndTheMode) {
-    const ImportResult r = import(gbk({"[第一位直选杀]第七位码", "[第七位直选杀]", "[第七位]第三位码",
+    const Expected<FormulaImport> r = import(gbk({"[第一位直选杀]第七位码", "[第七位直选杀]", "[第七位]第三位码",
                                        "下期杀第七位直选", "[第七位]第四位码"}),
                                   {"Gongshi1D", "Gongshi1D", false});
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.stored, 3);
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_EQ(r->stored, 3);
     EXPECT_EQ(rowsOf(program.db(), "Gongshi7D"),
               (std::vector<Row>{{false, "L7A", "[第一位直选杀]第七位码", 1}}));
     EXPECT_EQ(rowsOf(program.db(), "Gongshi1D"), (std::vector<Row>{{false, "L3A", "[第七位]第三位码", 1},
                                                                    {true, "L4A", "[第七位]第四位码", 2}}));
-    EXPECT_EQ(r.rejected, (QStringList{"[第七位直选杀]", "下期杀第七位直选"}));
+    EXPECT_EQ(r->rejected, (QStringList{"[第七位直选杀]", "下期杀第七位直选"}));
 }
 
 // A blank line is a bracket-form line: it makes its table EvalTable, so the
 // 下期-form line after it no longer enters (and rebuilds) the table it is in.
 TEST_F(formula_import, BlankLineMakesTheCurrentTableEvalTable) {
     const QString line = QStringLiteral("第七位码=下期杀第一位直选");
-    const ImportResult r = import(gbk({line, line, "", line}));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const Expected<FormulaImport> r = import(gbk({line, line, "", line}));
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
     EXPECT_EQ(rowsOf(program.db(), "Gongshi7D").size(), 3u);
 }
 
@@ -188,9 +188,9 @@ TEST_F(formula_import, OnlyTablesEnteredFromAnotherAreRebuilt) {
     store(program.db(), "Gongshi2D", {{true, "L2A", "b", 0}, {true, "L2A", "b", 0}});
     state.setSelected("Gongshi2D", 1, false);
     state.setSelected("Gongshi1D", 1, false);
-    const ImportResult r =
+    const Expected<FormulaImport> r =
         import(gbk({"[第七位直选杀]第三位码", "[第六位直选杀]第四位码", "[第六位直选杀]第四位码"}));
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.has_value());
     EXPECT_EQ(rowsOf(program.db(), "Gongshi1D").size(), 3u);
     EXPECT_EQ(rowsOf(program.db(), "Gongshi2D"),
               (std::vector<Row>{{true, "L2A", "b", 1},
@@ -226,11 +226,11 @@ TEST_F(formula_import, NextDrawLinesOfAnotherTableKeepEveryLine) {
             store(fresh.db(), table, {{true, "L1A", "old", 0}, {true, "L1A", "old", 0}});
         const QString path = QDir(fresh.folder()).filePath(QStringLiteral("next.txt"));
         ASSERT_TRUE(textfile::writeLines(path, k.lines));
-        const ImportResult r = importFormulaText(fresh.db(), tarvik(), cache, held, path, fresh.folder(),
+        const Expected<FormulaImport> r = importFormulaText(fresh.db(), tarvik(), cache, held, path, fresh.folder(),
                                                  {"Gongshi1D", "Gongshi1D", !k.kill});
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.stored, k.lines.size());
-        EXPECT_EQ(r.killMode, k.kill);
+        ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+        EXPECT_EQ(r->stored, k.lines.size());
+        EXPECT_EQ(r->killMode, k.kill);
         const std::vector<Row> rows = formulaRows(fresh.db(), tarvik(), "Gongshi7D");
         ASSERT_EQ(int(rows.size()), k.rows7D);
         EXPECT_EQ(rows[0], (Row{true, "L1A", "old", 1}));
@@ -239,9 +239,9 @@ TEST_F(formula_import, NextDrawLinesOfAnotherTableKeepEveryLine) {
         EXPECT_EQ(int(formulaRows(fresh.db(), tarvik(), "Gongshi6D").size()), k.rows6D);
     }
     // Bracket-form lines alone leave the mode the import started with.
-    const ImportResult bracket = import(gbk({"[第七位直选生]第一位码"}), {"Gongshi1D", "Gongshi1D", false});
-    ASSERT_TRUE(bracket.ok);
-    EXPECT_FALSE(bracket.killMode);
+    const Expected<FormulaImport> bracket = import(gbk({"[第七位直选生]第一位码"}), {"Gongshi1D", "Gongshi1D", false});
+    ASSERT_TRUE(bracket.has_value());
+    EXPECT_FALSE(bracket->killMode);
 }
 
 TEST_F(formula_import, NamesFilesAndEncodings) {
@@ -251,20 +251,20 @@ TEST_F(formula_import, NamesFilesAndEncodings) {
         const QString path = QString::fromUtf8(name) == QLatin1String("missing.txt")
                                  ? QDir(program.folder()).filePath(QStringLiteral("missing.txt"))
                                  : file(name, "[\xB5\xDA\xC6\xDF\xCE\xBB\xD6\xB1\xD1\xA1\xC9\xB1]L1A\r\n");
-        const ImportResult r = import(path);
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.error.isEmpty());
+        const Expected<FormulaImport> r = import(path);
+        EXPECT_FALSE(r.has_value());
+        EXPECT_FALSE(r.error().isEmpty());
         EXPECT_FALSE(QFile::exists(QDir(program.folder()).filePath(unrecognisedFileName())));
     }
-    EXPECT_FALSE(import(file("bad.txt", "L1A\r\n\x81\x7F\r\n")).ok) << "not code page 936";
+    EXPECT_FALSE(import(file("bad.txt", "L1A\r\n\x81\x7F\r\n")).has_value()) << "not code page 936";
 
     // Upper-case TXT, UTF-8 with a mark, LF and CR alone.
-    const ImportResult upper =
+    const Expected<FormulaImport> upper =
         import(file("upper.TXT", "[\xB5\xDA\xC6\xDF\xCE\xBB\xD6\xB1\xD1\xA1\xC9\xB1]L1A\n"));
-    ASSERT_TRUE(upper.ok) << upper.error.toStdString();
-    const ImportResult utf8 =
+    ASSERT_TRUE(upper.has_value()) << upper.error().toStdString();
+    const Expected<FormulaImport> utf8 =
         import(file("utf8.txt", "\xEF\xBB\xBF[第七位直选杀]L2A\rL3A=下期杀第七位直选\n"));
-    ASSERT_TRUE(utf8.ok) << utf8.error.toStdString();
+    ASSERT_TRUE(utf8.has_value()) << utf8.error().toStdString();
     const std::vector<Row> rows = rowsOf(program.db(), "Gongshi1D");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].cn, QStringLiteral("[第七位直选杀]L2A"));
@@ -272,11 +272,11 @@ TEST_F(formula_import, NamesFilesAndEncodings) {
 }
 
 TEST_F(formula_import, UnrecognisedFileIsWrittenAnewEachTime) {
-    ASSERT_FALSE(import(gbk({"甲"})).rejected.isEmpty());
+    ASSERT_FALSE(import(gbk({"甲"}))->rejected.isEmpty());
     ASSERT_EQ(unrecognised().value_or(QStringList()).size(), 1);
-    const ImportResult empty = import(gbk({}));
-    ASSERT_TRUE(empty.ok);
-    EXPECT_EQ(empty.stored, 0);
+    const Expected<FormulaImport> empty = import(gbk({}));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_EQ(empty->stored, 0);
     const Expected<QStringList> listed = unrecognised();
     ASSERT_TRUE(listed.has_value());
     EXPECT_TRUE(listed->isEmpty());
@@ -289,9 +289,9 @@ TEST_F(formula_import, DatabaseFailureRollsTheWholeFileBack) {
     ASSERT_TRUE(program.db().exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON Gongshi1D BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     state.setSelected("Gongshi7D", 2, false);
-    const ImportResult r = import(gbk({"[第一位直选杀]第二位码", "第三位码=下期杀第七位直选"}));
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("refused"))) << r.error.toStdString();
+    const Expected<FormulaImport> r = import(gbk({"[第一位直选杀]第二位码", "第三位码=下期杀第七位直选"}));
+    EXPECT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().contains(QStringLiteral("refused"))) << r.error().toStdString();
     EXPECT_EQ(rowsOf(program.db(), "Gongshi7D"),
               (std::vector<Row>{{true, "L1A", "x", 1}, {true, "L1A", "x", 2}}));
     EXPECT_FALSE(state.isSelected("Gongshi7D", 2)) << "the held state stays with the database";
@@ -344,7 +344,7 @@ TEST_F(dedupe, ATableOfAnotherLayoutIsMadeAnewInTheStandardOne) {
 
 TEST_F(dedupe, EnteringATableByImportRebuildsIt) {
     store(program.db(), "Gongshi3G", {{true, "L1A", "a", 0}, {false, "L1A", "a", 0}, {true, "L1A", "a", 0}});
-    ASSERT_TRUE(import(gbk({"[第五位组选杀]第二位码"})).ok);
+    ASSERT_TRUE(import(gbk({"[第五位组选杀]第二位码"})).has_value());
     EXPECT_EQ(rowsOf(program.db(), "Gongshi3G"),
               (std::vector<Row>{{true, "L1A", "a", 1},
                                 {false, "L1A", "a", 2},

@@ -76,7 +76,7 @@ protected:
         f.gongshiCN = gongshi;
         f.intGsTrueLst = 4;
         QString error;
-        ASSERT_GT(FormulaStore(program->db(), *profile).append(table, f, &error), 0) << error.toStdString();
+        ASSERT_GT(FormulaStore(program->db(), *profile).append(table, f).value_or(0), 0) << error.toStdString();
     }
     // Every formula row of every table in stored order, all columns.
     QString dump() { return dumpFormulaTables(program->db(), *profile); }
@@ -125,7 +125,8 @@ TEST_F(formula_update, ReplacesEveryTableWithTheDownloadInFileOrder) {
                           {"Gongshi1D", true, "L1A+LH+3", kTarvikKill, 3},
                           {"Gongshi7D", true, "L7A-2", "[第一位直选杀]第七位码-2", 1},
                       }));
-    for (const FormulaRecord& f : FormulaStore(program->db(), *profile).allFormulas("Gongshi1D"))
+    const auto readBack = FormulaStore(program->db(), *profile).allFormulas("Gongshi1D").value();
+    for (const FormulaRecord& f : readBack)
         EXPECT_EQ(std::tuple(f.sglGsRate, f.intGsErrCon, f.intGsTrueCon, f.intGsErrLst, f.intGsTrueLst),
                   std::tuple(0.0f, 0, 0, 0, 0))
             << "statistics empty";

@@ -47,7 +47,7 @@ void addKillFormula(TempProgram& program, const GameProfile& p, const QString& t
     FormulaRecord formula;
     formula.bolKill = true;
     formula.gongshi = formula.gongshiCN = expression;
-    ASSERT_EQ(FormulaStore(program.db(), p).append(table, formula, &error), 1) << error.toStdString();
+    ASSERT_EQ(FormulaStore(program.db(), p).append(table, formula).value_or(0), 1) << error.toStdString();
 }
 
 // Fills a fresh program folder with the three draws and the one formula.

@@ -284,11 +284,11 @@ protected:
     // Verification of `kill` formulas of `t` followed by the write-back.
     std::vector<VerifyRunRow> run(const QString& t, bool kill, QHash<int, int>* renumbered = nullptr) {
         QString error;
-        const History history = History::load(program.db(), p, &error);
+        const History history = History::load(program.db(), p).value();
         EXPECT_EQ(history.count(), 3);
         const FormulaStore store(program.db(), p);
         auto rows =
-            verifyTable(p, history, cache, store.modeFormulas(t, kill), t, kill, wholeWeighted, state);
+            verifyTable(p, history, cache, store.modeFormulas(t, kill).value(), t, kill, wholeWeighted, state);
         const Expected<QHash<int, int>> written = writeBackStatistics(program.db(), p, t, kill, state);
         EXPECT_TRUE(written) << written.error().toStdString();
         if (written && renumbered) *renumbered = *written;

@@ -327,7 +327,7 @@ TEST_F(BestWalkTest, LimitsOfBothModes) {
             FormulaRecord f;
             f.bolKill = c.kill;
             f.gongshi = QString::fromLatin1(v);
-            return freshStore.append(QStringLiteral("Gongshi1D"), f, nullptr);
+            return freshStore.append(QStringLiteral("Gongshi1D"), f).value_or(0);
         };
         for (const char* v : {"1", "1", "2", "3", "4", "5"})
             addTo(v);

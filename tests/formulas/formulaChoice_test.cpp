@@ -22,7 +22,8 @@ const GameProfile& tarvik() {
 // idx and gongshi of every row of `table` in list order.
 std::vector<std::pair<int, QString>> rowsOf(db::Database& db, const QString& table) {
     std::vector<std::pair<int, QString>> rows;
-    for (const FormulaRecord& f : FormulaStore(db, tarvik()).allFormulas(table))
+    const auto readBack = FormulaStore(db, tarvik()).allFormulas(table).value();
+    for (const FormulaRecord& f : readBack)
         rows.emplace_back(f.idx, f.gongshi);
     return rows;
 }
@@ -50,9 +51,9 @@ TEST(formula_choice, DeletionRenumbersKillAndKeepTogether) {
 
     // Everything listed is chosen but 9: deleting the unchosen ones takes 9
     // only, and the rest is numbered 1..3 with its statistics.
-    const FormulaDeletion r = deleteByChoice(program.db(), tarvik(), state, "Gongshi2D", {1, 7, 9}, false);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.deleted, 1);
+    const Expected<int> r = deleteByChoice(program.db(), tarvik(), state, "Gongshi2D", {1, 7, 9}, false);
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_EQ(*r, 1);
     EXPECT_EQ(rowsOf(program.db(), "Gongshi2D"),
               (std::vector<std::pair<int, QString>>{{1, "f1"}, {2, "f3"}, {3, "f7"}}));
     ASSERT_NE(state.stats("Gongshi2D", true, 3), nullptr);
@@ -62,7 +63,7 @@ TEST(formula_choice, DeletionRenumbersKillAndKeepTogether) {
 
     // With nothing to delete the table is still renumbered.
     storeNumbered(program.db(), "Gongshi2D", {{8, true}});
-    EXPECT_TRUE(deleteByChoice(program.db(), tarvik(), state, "Gongshi2D", {1, 3, 8}, false).ok);
+    EXPECT_TRUE(deleteByChoice(program.db(), tarvik(), state, "Gongshi2D", {1, 3, 8}, false));
     EXPECT_EQ(rowsOf(program.db(), "Gongshi2D").back(), (std::pair<int, QString>{4, "f8"}));
 }
 
@@ -77,7 +78,7 @@ TEST(formula_choice, SingleDeletionMovesOrKeepsTheChoice) {
         storeNumbered(program.db(), "Gongshi1D", ten);
         FormulaState state;
         state.setSelected("Gongshi1D", 7, false);
-        ASSERT_TRUE(deleteFormula(program.db(), tarvik(), state, "Gongshi1D", 5, choice).ok);
+        ASSERT_TRUE(deleteFormula(program.db(), tarvik(), state, "Gongshi1D", 5, choice));
         const auto rows = rowsOf(program.db(), "Gongshi1D");
         ASSERT_EQ(rows.size(), 9u);
         EXPECT_EQ(rows[4], (std::pair<int, QString>{5, "f6"}));
@@ -101,7 +102,7 @@ TEST(formula_choice, SingleDeletionMovesStatisticsWithTheirFormulas) {
             state.setStats("Gongshi1D", true, idx, FormulaStats{float(idx), idx, idx, idx, idx, idx});
             state.setCalcValue("Gongshi1D", true, idx, QString::number(idx));
         }
-        ASSERT_TRUE(deleteFormula(program.db(), tarvik(), state, "Gongshi1D", 1, choice).ok);
+        ASSERT_TRUE(deleteFormula(program.db(), tarvik(), state, "Gongshi1D", 1, choice));
         for (int idx = 1; idx <= 2; ++idx) {
             ASSERT_NE(state.stats("Gongshi1D", true, idx), nullptr) << idx;
             EXPECT_EQ(state.stats("Gongshi1D", true, idx)->maxHitRun, idx + 1);
@@ -120,18 +121,18 @@ TEST(formula_choice, FailedDeletionAndClearAll) {
     state.setSelected("Gongshi1D", 2, false);
     ASSERT_TRUE(program.db().exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE DELETE ON Gongshi1D BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    const FormulaDeletion failed = deleteByChoice(program.db(), tarvik(), state, "Gongshi1D", {1, 2}, true);
-    EXPECT_FALSE(failed.ok);
-    EXPECT_FALSE(failed.error.isEmpty());
+    const Expected<int> failed = deleteByChoice(program.db(), tarvik(), state, "Gongshi1D", {1, 2}, true);
+    EXPECT_FALSE(failed.has_value());
+    EXPECT_FALSE(failed.error().isEmpty());
     EXPECT_EQ(rowsOf(program.db(), "Gongshi1D").size(), 2u);
     EXPECT_FALSE(state.isSelected("Gongshi1D", 2));
-    EXPECT_FALSE(clearAllFormulas(program.db(), tarvik(), state).ok) << "one transaction: all or nothing";
+    EXPECT_FALSE(clearAllFormulas(program.db(), tarvik(), state).has_value()) << "one transaction: all or nothing";
     EXPECT_EQ(rowsOf(program.db(), "Gongshi7G").size(), 1u);
 
     ASSERT_TRUE(program.db().exec(QStringLiteral("DROP TRIGGER refuse")));
-    const FormulaDeletion cleared = clearAllFormulas(program.db(), tarvik(), state);
-    ASSERT_TRUE(cleared.ok);
-    EXPECT_EQ(cleared.deleted, 3);
+    const Expected<int> cleared = clearAllFormulas(program.db(), tarvik(), state);
+    ASSERT_TRUE(cleared.has_value());
+    EXPECT_EQ(*cleared, 3);
     for (const QString& t : tarvik().formulaTables())
         EXPECT_TRUE(rowsOf(program.db(), t).empty()) << t.toStdString();
     EXPECT_TRUE(state.isSelected("Gongshi1D", 2)) << "an emptied table counts every formula chosen";

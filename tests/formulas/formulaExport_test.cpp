@@ -48,7 +48,7 @@ void store(db::Database& db, const QString& table, bool kill, const QString& gon
     f.gongshi = gongshi;
     f.gongshiCN = cn;
     QString error;
-    ASSERT_GT(FormulaStore(db, tarvik()).append(table, f, &error), 0) << error.toStdString();
+    ASSERT_GT(FormulaStore(db, tarvik()).append(table, f).value_or(0), 0) << error.toStdString();
 }
 
 FormulaCache newCache() {
@@ -135,15 +135,15 @@ TEST(formula_export, AllKindsFileListsTheTablesInOrderInTheMode) {
     }
     FormulaCache cache = newCache();
     FormulaState held;
-    const formulaexport::ExportResult r = formulaexport::exportAllKinds(
+    const Expected<QString> r = formulaexport::exportAllKinds(
         program.db(), tarvik(), History(tarvik()), cache, held, program.folder(), "2016124", true, kWhole);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.path, QDir(program.folder()).filePath(QStringLiteral("2016124期七星彩公式.txt")));
-    EXPECT_EQ(r.count, 13);
-    const QByteArray bytes = bytesOf(r.path);
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_EQ((*r), QDir(program.folder()).filePath(QStringLiteral("2016124期七星彩公式.txt")));
+    EXPECT_EQ(textfile::readLines(*r).value_or(QStringList()).filter(QStringLiteral("连准：")).size(), 13);
+    const QByteArray bytes = bytesOf(*r);
     EXPECT_EQ(bytes.count("\r\n"), 13 + 3);
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << "every line ends in CR LF";
-    const Expected<QStringList> read = textfile::readLines(r.path);
+    const Expected<QStringList> read = textfile::readLines(*r);
     ASSERT_TRUE(read.has_value()) << read.error().toStdString();
     ASSERT_EQ(read->size(), 16);
     for (int i = 0; i < 13; ++i)
@@ -165,8 +165,8 @@ TEST(formula_export, RefusalsKeepTheOlderFile) {
         const auto r =
             formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, held, program.folder(),
                                           QString::fromUtf8(issue), true, kWhole);
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_FALSE(r.has_value());
+        EXPECT_FALSE(r.error().isEmpty());
     }
     EXPECT_FALSE(QFile::exists(QDir(program.folder()).filePath(QStringLiteral("../x期七星彩公式.txt"))));
 
@@ -174,14 +174,14 @@ TEST(formula_export, RefusalsKeepTheOlderFile) {
     store(program.db(), "Gongshi1D", true, "L1A", QStringLiteral("[第七位直选杀]\U0001F600"));
     const auto r = formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, held, program.folder(),
                                                  "2016124", true, kWhole);
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.has_value());
     EXPECT_EQ(bytesOf(older), before);
 
     FlexGridModel grid;
     grid.setRows(1);
     const auto missing = formulaexport::exportGrid(tarvik(), grid, QDir(program.folder()).filePath("none"),
                                                    "2016124", QStringLiteral("第七位直选杀"));
-    EXPECT_FALSE(missing.ok) << "a folder that is not there";
+    EXPECT_FALSE(missing) << "a folder that is not there";
 }
 
 // The grid export's file is named after the kind and mode shown: a game
@@ -222,9 +222,9 @@ TEST(formula_export, GridFileAndWorkbookFromTheGrid) {
 
     const auto r = formulaexport::exportGrid(tarvik(), grid, program.folder(), "2016124",
                                              QStringLiteral("第七位直选杀"));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(QFileInfo(r.path).fileName(), QStringLiteral("2016124期七星彩第七位直选杀公式.txt"));
-    const Expected<QStringList> read = textfile::readLines(r.path);
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_EQ(QFileInfo(*r).fileName(), QStringLiteral("2016124期七星彩第七位直选杀公式.txt"));
+    const Expected<QStringList> read = textfile::readLines(*r);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, (QStringList{formulaexport::header(tarvik()), QString(),
                                        QStringLiteral("[第七位直选杀]第一位码") + QString(11, QChar(0x3000)) +
@@ -268,13 +268,14 @@ TEST(formula_export, ReadsBackThroughTheImport) {
         const auto out =
             formulaexport::exportAllKinds(source.db(), p, History(p), cache, state, source.folder(),
                                           kill ? "2016124" : "2016125", kill, kWhole);
-        ASSERT_TRUE(out.ok) << out.error.toStdString();
-        ASSERT_EQ(out.count, 13 * 3);
-        const ImportResult in = importFormulaText(target.db(), p, cache, state, out.path, target.folder(),
-                                                  {"Gongshi1D", "Gongshi1D", kill});
-        ASSERT_TRUE(in.ok) << in.error.toStdString();
-        EXPECT_EQ(in.stored, 13 * 3);
-        EXPECT_EQ(in.rejected, (QStringList{formulaexport::header(p), sep(13 * 3)}));
+        ASSERT_TRUE(out) << out.error().toStdString();
+        const QStringList written = textfile::readLines(*out).value_or(QStringList());
+        ASSERT_EQ(written.filter(QStringLiteral("连准：")).size(), 13 * 3);
+        const Expected<FormulaImport> in = importFormulaText(target.db(), p, cache, state, *out, target.folder(),
+                                                             {"Gongshi1D", "Gongshi1D", kill});
+        ASSERT_TRUE(in.has_value()) << in.error().toStdString();
+        EXPECT_EQ(in->stored, 13 * 3);
+        EXPECT_EQ(in->rejected, (QStringList{formulaexport::header(p), sep(13 * 3)}));
     }
     for (const QString& t : p.formulaTables()) {
         SCOPED_TRACE(t.toStdString());
@@ -283,15 +284,17 @@ TEST(formula_export, ReadsBackThroughTheImport) {
         for (bool kill : {true, false}) {
             QStringList a;
             QStringList b;
-            for (const FormulaRecord& f : from.modeFormulas(t, kill))
+            const auto exported = from.modeFormulas(t, kill).value();
+            for (const FormulaRecord& f : exported)
                 a << f.gongshiCN;
-            for (const FormulaRecord& f : to.modeFormulas(t, kill)) {
+            const auto imported = to.modeFormulas(t, kill).value();
+            for (const FormulaRecord& f : imported) {
                 b << f.gongshiCN;
                 EXPECT_EQ(f.gongshi, ParseFormulaText(p, f.gongshiCN).expression);
             }
             EXPECT_EQ(a, b);
         }
-        const std::vector<FormulaRecord> all = to.allFormulas(t);
+        const std::vector<FormulaRecord> all = to.allFormulas(t).value();
         for (size_t i = 0; i < all.size(); ++i)
             EXPECT_EQ(all[i].idx, int(i) + 1);
     }
@@ -379,7 +382,7 @@ TEST(export_verify, OneRowPerFormulaOfTheModeInIdxOrder) {
     store(program.db(), "Gongshi1D", true, "L7A+2", "d");
     FormulaCache cache = newCache();
     FormulaState held;
-    const auto formulas = FormulaStore(program.db(), tarvik()).modeFormulas("Gongshi1D", true);
+    const auto formulas = FormulaStore(program.db(), tarvik()).modeFormulas("Gongshi1D", true).value();
     const std::vector<CalcuRow> rows =
         YansuanCalcu(tarvik(), lastDigitHistory({3, 5, 5}), cache, formulas, "Gongshi1D", true, kWhole, held);
     ASSERT_EQ(rows.size(), 3u);

@@ -54,17 +54,14 @@ TEST_F(FormulaStoreTest, BatchFollowsTheLargestIdxInOrder) {
     fill(1, 5);
     FormulaRecord kept = formula(QStringLiteral("L6A"), false);
     kept.intGsTrueLst = 4;
-    QString error;
-    ASSERT_TRUE(store.appendAll(
-        kTable, {formula(QStringLiteral("L1A")), kept, formula(QStringLiteral("L2A"))}, &error))
-        << error.toStdString();
+    ASSERT_TRUE(store.appendAll(kTable, {formula(QStringLiteral("L1A")), kept, formula(QStringLiteral("L2A"))}));
     EXPECT_EQ(rows(), (std::vector<FormulaRow>{{true, "L7A", "L7A", 5},
                                                {true, "L1A", "L1A", 6},
                                                {false, "L6A", "L6A", 7},
                                                {true, "L2A", "L2A", 8}}));
-    EXPECT_EQ(store.allFormulas(kTable)[2].intGsTrueLst, 4);
-    EXPECT_EQ(store.append(kTable, formula(QStringLiteral("L3A")), &error), 9);
-    EXPECT_TRUE(store.appendAll(kTable, {}, &error));
+    EXPECT_EQ(store.allFormulas(kTable).value()[2].intGsTrueLst, 4);
+    EXPECT_EQ(store.append(kTable, formula(QStringLiteral("L3A"))).value_or(0), 9);
+    EXPECT_TRUE(store.appendAll(kTable, {}).has_value());
     EXPECT_EQ(store.count(kTable), 5);
 }
 
@@ -89,12 +86,13 @@ TEST_F(FormulaStoreTest, BatchPastTheLimitWritesNothing) {
         if (c.rows > 0) fill(c.rows, c.idx);
         const QString before = dump();
         const std::vector<FormulaRecord> batch(size_t(c.batch), formula(QStringLiteral("L1A")));
-        QString error;
-        EXPECT_EQ(store.appendAll(kTable, batch, &error), c.stored) << error.toStdString();
+        const Expected<> stored = store.appendAll(kTable, batch);
+        EXPECT_EQ(stored.has_value(), c.stored) << errorOf(stored).toStdString();
         if (c.stored) {
             EXPECT_EQ(store.count(kTable), c.rows + c.batch);
             EXPECT_EQ(store.maxIdx(kTable), c.idx + c.batch);
         } else {
+            const QString error = errorOf(stored);
             EXPECT_TRUE(error.contains(kTable) && error.contains(QString::number(kMaxFormulas)))
                 << error.toStdString();
             EXPECT_EQ(dump(), before);
@@ -107,15 +105,13 @@ TEST_F(FormulaStoreTest, RowThatCannotBeWrittenTakesBackItsBatch) {
     fill(2, 1);
     refuseBad();
     const QString before = dump();
-    QString error;
-    EXPECT_FALSE(store.appendAll(
-        kTable,
-        {formula(QStringLiteral("L1A")), formula(QStringLiteral("bad")), formula(QStringLiteral("L2A"))},
-        &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("bad formula"))) << error.toStdString();
+    const Expected<> stored = store.appendAll(
+        kTable, {formula(QStringLiteral("L1A")), formula(QStringLiteral("bad")), formula(QStringLiteral("L2A"))});
+    ASSERT_FALSE(stored);
+    EXPECT_TRUE(stored.error().contains(QStringLiteral("bad formula"))) << stored.error().toStdString();
     EXPECT_EQ(dump(), before);
     EXPECT_FALSE(program.db().inTransaction());
-    EXPECT_EQ(store.append(kTable, formula(QStringLiteral("bad")), &error), 0);
+    EXPECT_FALSE(store.append(kTable, formula(QStringLiteral("bad"))));
     EXPECT_EQ(dump(), before);
 }
 
@@ -127,7 +123,7 @@ TEST_F(FormulaStoreTest, BatchJoinsTheCallersTransaction) {
     {
         db::Transaction tx(program.db());
         ASSERT_TRUE(tx.active());
-        ASSERT_TRUE(store.appendAll(kTable, {formula(QStringLiteral("L1A"))}, &error)) << error.toStdString();
+        ASSERT_TRUE(store.appendAll(kTable, {formula(QStringLiteral("L1A"))}).has_value()) << error.toStdString();
         EXPECT_TRUE(program.db().inTransaction());
         tx.rollback();
     }
@@ -135,10 +131,10 @@ TEST_F(FormulaStoreTest, BatchJoinsTheCallersTransaction) {
 
     db::Transaction tx(program.db());
     ASSERT_TRUE(tx.active());
-    ASSERT_TRUE(store.appendAll(kTable, {formula(QStringLiteral("L1A"))}, &error)) << error.toStdString();
+    ASSERT_TRUE(store.appendAll(kTable, {formula(QStringLiteral("L1A"))}).has_value()) << error.toStdString();
     EXPECT_FALSE(
-        store.appendAll(kTable, {formula(QStringLiteral("L2A")), formula(QStringLiteral("bad"))}, &error));
-    EXPECT_EQ(store.append(kTable, formula(QStringLiteral("L3A")), &error), 2) << error.toStdString();
+        store.appendAll(kTable, {formula(QStringLiteral("L2A")), formula(QStringLiteral("bad"))}).has_value());
+    EXPECT_EQ(store.append(kTable, formula(QStringLiteral("L3A"))).value_or(0), 2) << error.toStdString();
     ASSERT_TRUE(tx.commit()) << tx.error().toStdString();
     EXPECT_EQ(rows(), (std::vector<FormulaRow>{{true, "L1A", "L1A", 1}, {true, "L3A", "L3A", 2}}));
 }

@@ -29,16 +29,16 @@ TEST(glimon_formula_export, TablesInKindOrderEachByItsOwnPositions) {
         f.bolKill = true;
         f.gongshi = QStringLiteral("3");
         f.gongshiCN = QString::fromLatin1(table);
-        ASSERT_GT(FormulaStore(program.db(), p).append(f.gongshiCN, f, nullptr), 0);
+        ASSERT_GT(FormulaStore(program.db(), p).append(f.gongshiCN, f).value_or(0), 0);
     }
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
     FormulaState state;
-    const formulaexport::ExportResult r =
+    const Expected<QString> r =
         formulaexport::exportAllKinds(program.db(), p, history, cache, state, program.folder(),
                                       QStringLiteral("2016125"), true, VerifyOptions{0, true, true});
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_TRUE(r.path.endsWith(QStringLiteral("/2016125期华东15选5公式.txt"))) << r.path.toStdString();
-    const Expected<QStringList> read = textfile::readLines(r.path);
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_TRUE(r->endsWith(QStringLiteral("/2016125期华东15选5公式.txt"))) << r->toStdString();
+    const Expected<QStringList> read = textfile::readLines(*r);
     ASSERT_TRUE(read.has_value()) << read.error().toStdString();
     EXPECT_EQ(*read, formulaexport::framedLines(p, {formulaexport::allKindsLine("Gongshi1D", 2),
                                                          formulaexport::allKindsLine("Gongshi3D", 0),
@@ -59,22 +59,22 @@ TEST(glimon_formula_export, ReadsBackIntoTheTablesItNames) {
         f.bolKill = true;
         f.gongshi = QStringLiteral("L1A+%1").arg(table.mid(7, 1));
         f.gongshiCN = formulaText(p, *p.kindOfTable(table), true, words, table.endsWith(u'D'));
-        ASSERT_GT(FormulaStore(from.db(), p).append(table, f, nullptr), 0);
+        ASSERT_GT(FormulaStore(from.db(), p).append(table, f).value_or(0), 0);
     }
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
     FormulaState state;
-    const formulaexport::ExportResult exported =
+    const Expected<QString> exported =
         formulaexport::exportAllKinds(from.db(), p, none, cache, state, from.folder(),
                                       QStringLiteral("2016125"), true, VerifyOptions{0, true, true});
-    ASSERT_TRUE(exported.ok) << exported.error.toStdString();
+    ASSERT_TRUE(exported.has_value()) << exported.error().toStdString();
 
     TempProgram to(p);
-    const ImportResult r = importFormulaText(to.db(), p, cache, state, exported.path, to.folder(),
-                                             {"Gongshi5G", "Gongshi5G", true});
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.stored, 9);
+    const Expected<FormulaImport> r =
+        importFormulaText(to.db(), p, cache, state, *exported, to.folder(), {"Gongshi5G", "Gongshi5G", true});
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_EQ(r->stored, 9);
     EXPECT_EQ(dumpFormulaTables(to.db(), p), dumpFormulaTables(from.db(), p));
-    EXPECT_EQ(r.rejected, (QStringList{formulaexport::header(p),
+    EXPECT_EQ(r->rejected, (QStringList{formulaexport::header(p),
                                        textfile::trimFormulaText(formulaexport::separator(p, 9))}));
 }
 

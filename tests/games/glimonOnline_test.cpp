@@ -49,8 +49,7 @@ protected:
     }
     History stored() {
         QString error;
-        History h = History::load(program->db(), game(), &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        History h = History::load(program->db(), game()).value();
         return h;
     }
 

@@ -55,7 +55,7 @@ protected:
             typed.emplace_back(balls);
         ASSERT_TRUE(appendTestDraws(program.db(), game(), typed));
         QString error;
-        history = History::load(program.db(), game(), &error);
+        history = History::load(program.db(), game()).value();
         ASSERT_EQ(history.count(), int(draws.size())) << error.toStdString();
     }
 
@@ -152,9 +152,11 @@ TEST_F(ninth_game, VotesAndRanksInEachZonesRange) {
         appendFormula(program.db(), game(), QStringLiteral("Gongshi1"), true, QString::fromLatin1(f));
     for (const char* f : {"12", "25"})
         appendFormula(program.db(), game(), QStringLiteral("Gongshi2"), true, QString::fromLatin1(f));
-    for (const char* t : {"Gongshi1", "Gongshi2", "Gongshi3"})
-        for (const FormulaRecord& f : store.allFormulas(QString::fromLatin1(t)))
+    for (const char* t : {"Gongshi1", "Gongshi2", "Gongshi3"}) {
+        const auto readBack = store.allFormulas(QString::fromLatin1(t)).value();
+        for (const FormulaRecord& f : readBack)
             state.setSelected(QString::fromLatin1(t), f.idx, true);
+    }
 
     vote(VoteProcedure::EvalChosenNext, QStringLiteral("Gongshi1"));
     EXPECT_EQ(tallies.eTrr(0, 35), 2);

@@ -19,8 +19,7 @@ protected:
 
     History load() {
         QString error;
-        History h = History::load(program.db(), p, &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        History h = History::load(program.db(), p).value();
         return h;
     }
 };
@@ -114,8 +113,8 @@ TEST_F(EntryTest, AppendedDrawsLoadInIssueOrder) {
                         {{1, 2, 3, 4, 5, 6, 7}, "2016123", QDate(2016, 10, 18)}});
     const StoredDraw& b = derived[0];
     const StoredDraw& a = derived[1];
-    QString error;
-    ASSERT_TRUE(appendDraws(program.db(), p, {b, a}, &error)) << error.toStdString();
+    const Expected<> stored = appendDraws(program.db(), p, {b, a});
+    ASSERT_TRUE(stored) << stored.error().toStdString();
 
     const History h = load();
     ASSERT_EQ(h.count(), 2);
@@ -147,8 +146,9 @@ TEST_F(EntryTest, DuplicateIssueStoresNothing) {
         std::vector<TestDraw> draws;
         for (const char* issue : c.issues)
             draws.push_back({{2, 2, 2, 2, 2, 2, 2}, QString::fromLatin1(issue), QDate(2016, 10, 18)});
-        QString error;
-        EXPECT_FALSE(appendDraws(program.db(), p, deriveDraws(p, draws), &error));
+        const Expected<> stored = appendDraws(program.db(), p, deriveDraws(p, draws));
+        ASSERT_FALSE(stored);
+        const QString& error = stored.error();
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.duplicate))) << error.toStdString();
         EXPECT_EQ(load().issues(), QStringList{"2016100"});
     }
@@ -171,7 +171,7 @@ TEST(EntryCheck, VarnelZones) {
     TempProgram program{v};
     ASSERT_TRUE(
         appendTestDraws(program.db(), v, {{{7, 12, 19, 25, 33, 4, 9}, "2015154", QDate(2016, 4, 29)}}));
-    const History history = History::load(program.db(), v);
+    const History history = History::load(program.db(), v).value();
     const QStringList good{"03", "07", "19", "26", "33", "04", "11"};
     EXPECT_FALSE(checkTypedDraw(v, "2016001", "2016-04-30", good, history));
     EXPECT_FALSE(checkTypedDraw(v, "2016001", "2016-04-30", {"3", "7", "19", "26", "33", "3", "7"}, history));

@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<TempProgram> program = fortyDraws();
 };
 
-using Deletion = std::function<DeletionResult(db::Database&)>;
+using Deletion = std::function<Expected<DrawDeletion>(db::Database&)>;
 
 Deletion newest() {
     return [](db::Database& d) { return deleteNewest(d); };
@@ -94,24 +94,27 @@ TEST(history_delete_cases, EachCaseLeavesItsHistory) {
         SCOPED_TRACE(c.what);
         const std::unique_ptr<TempProgram> fresh = fortyDraws();
         ASSERT_TRUE(fresh->ok());
-        const DeletionResult r = c.run(fresh->db());
+        const Expected<DrawDeletion> r = c.run(fresh->db());
         EXPECT_EQ(state(fresh->db()), QString::fromUtf8(c.left));
-        EXPECT_EQ(r.ok, !c.refused);
-        EXPECT_EQ(r.message.isEmpty(), !c.refused) << r.message.toStdString();
-        EXPECT_EQ(r.deletedCount, 40 - QString::fromUtf8(c.left).section(u' ', 0, 0).toInt());
-        EXPECT_EQ(r.needsCompaction, c.compacts);
+        EXPECT_EQ(r.has_value(), !c.refused) << errorOf(r).toStdString();
+        if (r) {
+            EXPECT_EQ(r->deletedCount, 40 - QString::fromUtf8(c.left).section(u' ', 0, 0).toInt());
+            EXPECT_EQ(r->needsCompaction, c.compacts);
+        } else {
+            EXPECT_FALSE(r.error().isEmpty());
+        }
         // A refused issue is answered as a typed draw's issue of another form.
         if (c.refused && QByteArray(c.what).startsWith("down to")) {
-            EXPECT_EQ(r.message, issueFormMessage());
+            EXPECT_EQ(r.error(), issueFormMessage());
         }
         EXPECT_FALSE(fresh->db().inTransaction());
     }
 }
 
 TEST_F(history_delete, EmptyAnswerEndsSilently) {
-    for (const DeletionResult& r : {deleteAfter(program->db(), {}), deleteLast(program->db(), {})}) {
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.message.isEmpty());
+    for (const Expected<DrawDeletion>& r : {deleteAfter(program->db(), {}), deleteLast(program->db(), {})}) {
+        ASSERT_FALSE(r.has_value());
+        EXPECT_TRUE(r.error().isEmpty());
     }
     EXPECT_EQ(state(program->db()), QStringLiteral("40 2016140"));
 }
@@ -121,11 +124,9 @@ TEST_F(history_delete, FailingWriteChangesNothing) {
     const auto readOnly = db::Database::open(program->formulaDb().path(), db::OpenMode::ReadOnly);
     ASSERT_TRUE(readOnly) << readOnly.error().toStdString();
     for (const Deletion& run : {newest(), all(), after("2016130"), last("3")}) {
-        const DeletionResult r = run(**readOnly);
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.message.isEmpty());
-        EXPECT_EQ(r.deletedCount, 0);
-        EXPECT_FALSE(r.needsCompaction);
+        const Expected<DrawDeletion> r = run(**readOnly);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_FALSE(r.error().isEmpty());
         EXPECT_FALSE((*readOnly)->inTransaction());
     }
     EXPECT_EQ(state(program->db()), QStringLiteral("40 2016140"));
@@ -138,9 +139,9 @@ TEST_F(history_delete, DeleteAllJoinsTheCallersTransaction) {
     {
         db::Transaction tx(program->db());
         ASSERT_TRUE(tx.active());
-        const DeletionResult r = deleteAll(program->db());
-        EXPECT_TRUE(r.ok);
-        EXPECT_EQ(r.deletedCount, 40);
+        const Expected<DrawDeletion> r = deleteAll(program->db());
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->deletedCount, 40);
         EXPECT_TRUE(tx.active());
         tx.rollback();
     }

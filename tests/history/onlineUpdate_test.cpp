@@ -82,8 +82,7 @@ protected:
 
     History stored() {
         QString error;
-        History h = History::load(program->db(), game(), &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        History h = History::load(program->db(), game()).value();
         return h;
     }
     // Every column of every stored draw, in the order the draws were added.
@@ -157,10 +156,8 @@ TEST_F(OnlineUpdateTest, EmptyHistoryStartsNoEarlierThanTheFirstYear) {
     const OnlineSource& source = *game().procedures.online;
     for (const int updateYears : {kYear - source.firstYear, kYear - source.firstYear + 1, 30, INT_MAX}) {
         SCOPED_TRACE(updateYears);
-        QString error;
-        const std::optional<UpdatePlan> plan =
-            planUpdate(program->db(), game(), source, updateYears, kYear, &error);
-        ASSERT_TRUE(plan) << error.toStdString();
+        const Expected<UpdatePlan> plan = planUpdate(program->db(), game(), source, updateYears, kYear);
+        ASSERT_TRUE(plan) << plan.error().toStdString();
         EXPECT_EQ(plan->startYear, source.firstYear);
     }
 }
@@ -336,10 +333,8 @@ TEST_F(OnlineUpdatePurgeTest, PlanAndOutcomeCountTheDrawsThatGo) {
     seedOldHistory();
     seedYear(2017, 200, 200); // typed, and listed on no page
     serveKeptYears();
-    QString error;
-    const std::optional<UpdatePlan> plan =
-        planUpdate(program->db(), game(), *game().procedures.online, 6, kYear, &error);
-    ASSERT_TRUE(plan) << error.toStdString();
+    const Expected<UpdatePlan> plan = planUpdate(program->db(), game(), *game().procedures.online, 6, kYear);
+    ASSERT_TRUE(plan) << plan.error().toStdString();
     EXPECT_TRUE(plan->purge);
     EXPECT_EQ(plan->purgedCount, 3);
     EXPECT_EQ(plan->purgedUpTo, QStringLiteral("2011003"));

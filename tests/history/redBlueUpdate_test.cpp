@@ -45,9 +45,8 @@ TEST(redblue_update, FetchedRowsEqualTypedRows) {
     server.serve(redBlueTarget(2016), LoopbackServer::Response::page(redBluePage(draws)));
 
     const OnlineSource& source = *hurvat().procedures.online;
-    QString error;
-    const std::optional<UpdatePlan> plan = planUpdate(program.db(), hurvat(), source, 6, 2016, &error);
-    ASSERT_TRUE(plan) << error.toStdString();
+    const Expected<UpdatePlan> plan = planUpdate(program.db(), hurvat(), source, 6, 2016);
+    ASSERT_TRUE(plan) << plan.error().toStdString();
     const FetchedHistory fetched = fetchNewDraws(hurvat(), source, *plan, server.address(),
                                                  [](const QString& url) { return web::fetch(url, 2000ms); });
     const UpdateOutcome outcome = storeNewDraws(program.db(), hurvat(), *plan, fetched);
@@ -58,8 +57,8 @@ TEST(redblue_update, FetchedRowsEqualTypedRows) {
     for (const PageDraw& d : draws)
         typed.push_back({d.digits, d.issue});
     const std::vector<StoredDraw> expected = deriveDraws(hurvat(), typed, stored);
-    const History h = History::load(program.db(), hurvat(), &error);
-    ASSERT_EQ(h.count(), 155) << error.toStdString();
+    const History h = History::load(program.db(), hurvat()).value();
+    ASSERT_EQ(h.count(), 155);
     for (int r = 1; r < h.count(); ++r) {
         const StoredDraw& e = expected[size_t(r - 1)];
         ASSERT_EQ(h.issues()[r], e.issue);
@@ -98,10 +97,8 @@ TEST(redblue_scan, AGapIsNamedAsMissing) {
     fetched.missingIssue = scan.missingIssue;
     TempProgram program(hurvat());
     ASSERT_TRUE(program.ok());
-    QString error;
-    const std::optional<UpdatePlan> plan =
-        planUpdate(program.db(), hurvat(), *hurvat().procedures.online, 6, 2016, &error);
-    ASSERT_TRUE(plan) << error.toStdString();
+    const Expected<UpdatePlan> plan = planUpdate(program.db(), hurvat(), *hurvat().procedures.online, 6, 2016);
+    ASSERT_TRUE(plan) << plan.error().toStdString();
     const UpdateOutcome outcome = storeNewDraws(program.db(), hurvat(), *plan, fetched);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("缺少第 2016002 期"))) << outcome.message.toStdString();
     EXPECT_FALSE(outcome.message.contains(QStringLiteral("无法识别")));

@@ -76,8 +76,7 @@ protected:
 
     History stored() {
         QString error;
-        History h = History::load(program->db(), kosmar(), &error);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        History h = History::load(program->db(), kosmar()).value();
         return h;
     }
     QStringList storedIssues() { return stored().issues(); }

@@ -101,11 +101,11 @@ TEST(HistoryExport, TextFileHoldsTheDrawsOnlyInCodePage936) {
                            {killFormula(1, QStringLiteral("L7A"), QStringLiteral("第七位"))});
     ASSERT_EQ(grid.model.textMatrix(2, 8), QStringLiteral("2")); // a result column is shown
     QTemporaryDir dir;
-    const historyexport::ExportResult r =
+    const Expected<QString> r =
         historyexport::exportText(tarvik(), grid.model, dir.path(), QStringLiteral("2016001"));
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.path, dir.filePath(QStringLiteral("更新至2016001期历史号码.txt")));
-    EXPECT_EQ(readAll(r.path), QByteArray("2016001 3095172\r\n2016002 1122334\r\n"));
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_EQ((*r), dir.filePath(QStringLiteral("更新至2016001期历史号码.txt")));
+    EXPECT_EQ(readAll(*r), QByteArray("2016001 3095172\r\n2016002 1122334\r\n"));
     // The name is written in the file system's encoding, the content in GBK.
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/更新至2016001期历史号码.txt")));
 }
@@ -117,10 +117,10 @@ TEST(HistoryExport, TextExportRefusesWhatNamesNoFileOfTheGame) {
     ASSERT_TRUE(QDir().mkdir(folder));
     for (const char* issue : {"../x", "", "2016000", "201601"}) {
         SCOPED_TRACE(issue);
-        const historyexport::ExportResult r =
+        const Expected<QString> r =
             historyexport::exportText(tarvik(), grid.model, folder, QString::fromLatin1(issue));
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_FALSE(r.has_value());
+        EXPECT_FALSE(r.error().isEmpty());
     }
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
@@ -128,20 +128,20 @@ TEST(HistoryExport, TextExportRefusesWhatNamesNoFileOfTheGame) {
     // A folder in the file's place: the message names the path.
     const QString blocked = QDir(folder).filePath(historyexport::textFileName(QStringLiteral("2016001")));
     ASSERT_TRUE(QDir().mkdir(blocked));
-    const historyexport::ExportResult r =
+    const Expected<QString> r =
         historyexport::exportText(tarvik(), grid.model, folder, QStringLiteral("2016001"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(QDir::toNativeSeparators(blocked))) << r.error.toStdString();
+    EXPECT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().contains(QDir::toNativeSeparators(blocked))) << r.error().toStdString();
 }
 
 TEST(HistoryExport, EmptyHistoryGivesAnEmptyFile) {
     const HistoryGrid grid({}, {});
     QTemporaryDir dir;
-    const historyexport::ExportResult r =
+    const Expected<QString> r =
         historyexport::exportText(tarvik(), grid.model, dir.path(), QStringLiteral("2016001"));
-    ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(QFile::exists(r.path));
-    EXPECT_EQ(readAll(r.path), QByteArray());
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(QFile::exists(*r));
+    EXPECT_EQ(readAll(*r), QByteArray());
 }
 
 QByteArray unzipMember(const QString& xlsx, const QString& member) {

@@ -252,17 +252,15 @@ TEST(PastVotes, ErrarrIsWrittenOnceWithTheNewestCounts) {
         FormulaRecord f;
         f.gongshi = QString::fromLatin1(text);
         QString error;
-        ASSERT_GT(store.append(kTable, f, &error), 0);
+        ASSERT_GT(store.append(kTable, f).value_or(0), 0);
     }
     FormulaCache cache(makeColumnIndex(tarvik().historyColumns()));
     FormulaState state;
 
     PastVoteRun run;
-    QString error;
-    ASSERT_TRUE(
-        runPastVotes(program.db(), tarvik(), History(tarvik()), cache, kTable, true, state, run, &error));
+    ASSERT_TRUE(runPastVotes(program.db(), tarvik(), History(tarvik()), cache, kTable, true, state, run));
     EXPECT_EQ(run.votes.count(), 0) << "an empty history records nothing";
-    EXPECT_EQ(readErrarr(program.db(), nullptr), (RankingList{{0, 0, 0, 0},
+    EXPECT_EQ(readErrarr(program.db()).value(), (RankingList{{0, 0, 0, 0},
                                                               {1, 0, 0, 0},
                                                               {2, 0, 0, 0},
                                                               {3, 0, 0, 0},
@@ -276,14 +274,14 @@ TEST(PastVotes, ErrarrIsWrittenOnceWithTheNewestCounts) {
 
     const History history = randomHistory(5, 3);
     std::vector<int> done;
-    ASSERT_TRUE(runPastVotes(program.db(), tarvik(), history, cache, kTable, true, state, run, &error,
-                             [&done](int d) { done.push_back(d); }))
-        << error.toStdString();
+    const Expected<> replayed = runPastVotes(program.db(), tarvik(), history, cache, kTable, true, state, run,
+                                             [&done](int d) { done.push_back(d); });
+    ASSERT_TRUE(replayed) << replayed.error().toStdString();
     EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3, 4}));
     ASSERT_EQ(run.votes.count(), 5);
     const int l7a = history.value(4, QStringLiteral("L7A"));
     const int sum = (history.value(4, QStringLiteral("L1A")) + history.value(4, QStringLiteral("L2A"))) % 10;
-    const RankingList stored = readErrarr(program.db(), nullptr);
+    const RankingList stored = readErrarr(program.db()).value();
     ASSERT_EQ(stored.size(), 11u);
     for (const NumberTally& t : stored) {
         if (t.num == 42) {
@@ -326,13 +324,13 @@ TEST(PastVotes, GlimonListEqualsTheDrawByDrawReplay) {
             f.bolKill = kill;
             f.gongshi = text;
             QString error;
-            f.idx = store.append(table, f, &error);
+            f.idx = store.append(table, f).value_or(0);
             ASSERT_GT(f.idx, 0) << error.toStdString();
             set.push_back(f);
         }
         FormulaState state;
         state.setSelected(table, set[8].idx, false); // L5A: always a ball, never counted
-        const RankingList before = readErrarr(program.db(), nullptr);
+        const RankingList before = readErrarr(program.db()).value();
         std::vector<int> nums;
         for (const NumberTally& t : before)
             nums.push_back(t.num);
@@ -341,9 +339,8 @@ TEST(PastVotes, GlimonListEqualsTheDrawByDrawReplay) {
 
         FormulaCache cache(makeColumnIndex(glimon.historyColumns()));
         PastVoteRun run;
-        QString error;
-        ASSERT_TRUE(runPastVotes(program.db(), glimon, history, cache, table, kill, state, run, &error))
-            << error.toStdString();
+        const Expected<> stored = runPastVotes(program.db(), glimon, history, cache, table, kill, state, run);
+        ASSERT_TRUE(stored) << stored.error().toStdString();
 
         const ColumnData data = columnDataOf(history);
         ASSERT_EQ(run.votes.count(), history.count());
@@ -388,7 +385,8 @@ TEST(PastVotes, GlimonListEqualsTheDrawByDrawReplay) {
             EXPECT_EQ(run.votes.ranks[size_t(d)], places);
         }
         // The newest draw's counts are what Errarr keeps.
-        for (const NumberTally& t : readErrarr(program.db(), nullptr))
+        const auto readBack = readErrarr(program.db()).value();
+        for (const NumberTally& t : readBack)
             EXPECT_EQ(t.eTrr, std::find_if(rows.begin(), rows.end(),
                                            [&t](const NumberTally& r) { return r.num == t.num; })
                                   ->eTrr)

@@ -129,7 +129,7 @@ TEST(Ranking, GridWidthsAndLongHeaders) {
 TEST(Ranking, WorkTableHoldsOneList) {
     TempProgram program(tarvikProfile());
     for (int round = 0; round < 2; ++round)
-        ASSERT_TRUE(refillErrarrLei(program.db(), listOf({round, 0, 0, 0, 0, 0, 0, 0, 0, 5}, true), nullptr));
+        ASSERT_TRUE(refillErrarrLei(program.db(), listOf({round, 0, 0, 0, 0, 0, 0, 0, 0, 5}, true)));
     db::Statement q = program.db().prepare(
         QStringLiteral("SELECT num, ETrrcount, Errcount, Trrcount FROM ErrarrLei ORDER BY num"));
     std::vector<std::vector<int>> rows;
@@ -144,12 +144,12 @@ TEST(Ranking, WorkTableHoldsOneList) {
 // leave the work table emptied or half written behind a reported failure.
 TEST(Ranking, WorkTableRefillWithoutItsTransactionChangesNothing) {
     TempProgram program(tarvikProfile());
-    ASSERT_TRUE(refillErrarrLei(program.db(), listOf({1, 0, 0, 0, 0, 0, 0, 0, 0, 5}, true), nullptr));
+    ASSERT_TRUE(refillErrarrLei(program.db(), listOf({1, 0, 0, 0, 0, 0, 0, 0, 0, 5}, true)));
     db::Transaction outer(program.db()); // BEGIN of the refill fails inside it
     ASSERT_TRUE(outer.active());
-    QString error;
-    EXPECT_FALSE(refillErrarrLei(program.db(), RankingList{}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Expected<> refilled = refillErrarrLei(program.db(), RankingList{});
+    ASSERT_FALSE(refilled);
+    EXPECT_FALSE(refilled.error().isEmpty());
     db::Statement q = program.db().prepare(QStringLiteral("SELECT count(*) FROM ErrarrLei"));
     ASSERT_TRUE(q.step());
     EXPECT_EQ(q.int32(0), 10);

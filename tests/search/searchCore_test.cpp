@@ -536,10 +536,10 @@ TEST(found_export, SeparatorsAndClosingLine) {
     };
     for (const Case& c : {Case{120, {50, 100}}, Case{100, {50, 100}}, Case{0, {}}}) {
         const SearchSession s = sessionWithFinds(p, h, c.count);
-        const formulaexport::ExportResult r = s.exportFound(program.folder(), "2016124");
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_TRUE(r.path.endsWith("/2016124期七星彩公式.txt"));
-        const QStringList lines = exportedLines(r.path);
+        const Expected<QString> r = s.exportFound(program.folder(), "2016124");
+        ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+        EXPECT_TRUE(r->endsWith("/2016124期七星彩公式.txt"));
+        const QStringList lines = exportedLines(*r);
         ASSERT_EQ(lines.size(), 2 + c.count + qsizetype(c.separatorsAfter.size()) + 1);
         EXPECT_EQ(lines[0], "本组公式由《七星彩Quantilo》软件搜索而来");
         EXPECT_EQ(lines[1], "");
@@ -562,8 +562,8 @@ TEST(found_export, OtherGamesAndBadIssues) {
         TempProgram program(*game);
         const SearchSession s(*game);
         const auto r = s.exportFound(program.folder(), "2016124");
-        ASSERT_TRUE(r.ok);
-        EXPECT_TRUE(r.path.endsWith(QStringLiteral("期%1公式.txt").arg(game->textName)));
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->endsWith(QStringLiteral("期%1公式.txt").arg(game->textName)));
     }
     EXPECT_TRUE(formulaexport::allKindsFileName(brenokProfile(), "1").contains("排列五"));
     EXPECT_TRUE(formulaexport::allKindsFileName(kosmarProfile(), "1").contains("3D彩"));
@@ -572,13 +572,13 @@ TEST(found_export, OtherGamesAndBadIssues) {
     TempProgram program(p);
     const SearchSession s(p);
     const auto bad = s.exportFound(program.folder(), "../x");
-    EXPECT_FALSE(bad.ok);
-    EXPECT_FALSE(bad.error.isEmpty());
+    EXPECT_FALSE(bad);
+    EXPECT_FALSE(bad.error().isEmpty());
     EXPECT_EQ(QDir(program.folder()).entryList({"*.txt"}, QDir::Files), QStringList());
     EXPECT_FALSE(QFile::exists(QDir(program.folder()).filePath("../x期七星彩公式.txt")));
     const auto unwritable = s.exportFound(program.folder() + "/missing/folder", "2016124");
-    EXPECT_FALSE(unwritable.ok);
-    EXPECT_FALSE(unwritable.error.isEmpty());
+    EXPECT_FALSE(unwritable);
+    EXPECT_FALSE(unwritable.error().isEmpty());
 }
 
 TEST(found_export, ImportStoresEachLineInItsKind) {
@@ -593,14 +593,14 @@ TEST(found_export, ImportStoresEachLineInItsKind) {
     c.kind = kindState(s, 5, true, true, 3);
     s.runManualBatch(c, h, VerifyOptions{0, false, true}, {2});
     const auto r = s.exportFound(program.folder(), "2016124");
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.has_value());
 
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
     FormulaState state;
-    const ImportResult imported =
-        importFormulaText(program.db(), p, cache, state, r.path, program.folder(), {"Gongshi1D", "", true});
-    ASSERT_TRUE(imported.ok) << imported.error.toStdString();
-    EXPECT_EQ(imported.stored, 5);
+    const Expected<FormulaImport> imported =
+        importFormulaText(program.db(), p, cache, state, *r, program.folder(), {"Gongshi1D", "", true});
+    ASSERT_TRUE(imported.has_value()) << imported.error().toStdString();
+    EXPECT_EQ(imported->stored, 5);
     const FormulaStore store(program.db(), p);
     EXPECT_EQ(store.count("Gongshi2G"), 3);
     EXPECT_EQ(store.count("Gongshi5D"), 2);

@@ -88,7 +88,7 @@ TEST(search_scheme, QuotasPerKindFillTheirTablesOnly) {
     manual.kind = s.kindState(5, true, 3);
     s.runManualBatch(manual, h, VerifyOptions{0, false, true}, {2});
     FormulaState state;
-    ASSERT_TRUE(s.storeFound(program.db(), state, false).ok);
+    ASSERT_TRUE(s.storeFound(program.db(), state, false).has_value());
     const FormulaStore tables(program.db(), p);
     EXPECT_EQ(tables.count("Gongshi2D"), 3);
     EXPECT_EQ(tables.count("Gongshi2G"), 2);
@@ -109,7 +109,7 @@ TEST(search_scheme, KeepModeTargetsCountTheStoredFormulas) {
         rows[i].gongshi = QString::number(i);
     rows[0].bolKill = false; // both modes count
     FormulaStore tables(program.db(), p);
-    ASSERT_TRUE(tables.appendAll("Gongshi1D", rows, nullptr));
+    ASSERT_TRUE(tables.appendAll("Gongshi1D", rows).has_value());
 
     QString target;
     const qint64 before = s.testedCount();
@@ -117,7 +117,7 @@ TEST(search_scheme, KeepModeTargetsCountTheStoredFormulas) {
     EXPECT_EQ(s.testedCount(), before + 5);
     EXPECT_EQ(target, "5");
 
-    ASSERT_TRUE(tables.appendAll("Gongshi1D", std::vector<FormulaRecord>(25), nullptr));
+    ASSERT_TRUE(tables.appendAll("Gongshi1D", std::vector<FormulaRecord>(25)).has_value());
     const qint64 tested = s.testedCount();
     EXPECT_TRUE(runPlan(s, program.db(), store, h, {quotasOf(s, {{1, "100"}}), true}).empty());
     EXPECT_EQ(s.testedCount(), tested) << "a met quota costs no candidate";
@@ -230,7 +230,7 @@ TEST(search_scheme, PausedPlanResumesAfterAManualRunOrATuning) {
         EXPECT_FALSE(s.resumeScheme()) << "an ended plan does not resume";
 
         FormulaState state;
-        ASSERT_TRUE(s.storeFound(program.db(), state, false).ok);
+        ASSERT_TRUE(s.storeFound(program.db(), state, false).has_value());
         const FormulaStore tables(program.db(), p);
         EXPECT_EQ(tables.count("Gongshi2D"), 3);
         EXPECT_EQ(tables.count("Gongshi2G"), 2);

@@ -71,9 +71,9 @@ TEST(search_store, EmptyListTouchesNoTable) {
     appendFormula(program.db(), p, "Gongshi1D", true, "L1A+1");
     const QString before = dumpFormulaTables(program.db(), p);
     for (bool replace : {false, true}) {
-        const FoundStoreResult r = storeFoundFormulas(program.db(), p, {}, replace);
-        EXPECT_TRUE(r.ok);
-        EXPECT_TRUE(r.tables.isEmpty());
+        const Expected<StoredFinds> r = storeFoundFormulas(program.db(), p, {}, replace);
+        EXPECT_TRUE(r.has_value());
+        EXPECT_TRUE(r->tables.isEmpty());
     }
     EXPECT_EQ(dumpFormulaTables(program.db(), p), before);
 }
@@ -92,9 +92,9 @@ TEST(search_store, AppendFollowsTheOldRowsAndReplaceEmptiesEachTableOnce) {
         TempProgram program(p);
         appendFormula(program.db(), p, "Gongshi2D", false, "L9A");
         appendFormula(program.db(), p, "Gongshi5D", true, "L5A");
-        const FoundStoreResult r = storeFoundFormulas(program.db(), p, found, c.replace);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.tables, QStringList({"Gongshi2D", "Gongshi3G"}));
+        const Expected<StoredFinds> r = storeFoundFormulas(program.db(), p, found, c.replace);
+        ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+        EXPECT_EQ(r->tables, QStringList({"Gongshi2D", "Gongshi3G"}));
         EXPECT_EQ(codes(program.db(), p, "Gongshi2D"), c.d2);
         EXPECT_EQ(codes(program.db(), p, "Gongshi3G"), Codes{"L2A+1"});
         EXPECT_EQ(codes(program.db(), p, "Gongshi5D"), Codes{"L5A"});
@@ -129,14 +129,14 @@ TEST(search_store, CountsPerTableAddedAndRemoved) {
         EXPECT_TRUE(replaceQuestion(p, asked).contains("第六位直选 (Gongshi2D)：将删除 3 条公式"));
         EXPECT_FALSE(replaceQuestion(p, asked).contains("Gongshi3G")) << "it loses nothing";
 
-        const FoundStoreResult r = storeFoundFormulas(program.db(), p, found, c.replace);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-        ASSERT_EQ(r.counts.size(), 2u);
-        EXPECT_EQ(r.counts[0].added, c.added2D);
-        EXPECT_EQ(r.counts[0].removed, c.removed2D);
-        EXPECT_EQ(r.counts[1].added, 1);
-        EXPECT_EQ(r.counts[1].removed, 0);
-        const QString closing = storeClosing(p, r);
+        const Expected<StoredFinds> r = storeFoundFormulas(program.db(), p, found, c.replace);
+        ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+        ASSERT_EQ(r->counts.size(), 2u);
+        EXPECT_EQ(r->counts[0].added, c.added2D);
+        EXPECT_EQ(r->counts[0].removed, c.removed2D);
+        EXPECT_EQ(r->counts[1].added, 1);
+        EXPECT_EQ(r->counts[1].removed, 0);
+        const QString closing = storeClosing(p, *r);
         EXPECT_TRUE(closing.contains(QStringLiteral("第六位直选 (Gongshi2D)：新增 %1 条，删除 %2 条")
                                          .arg(c.added2D)
                                          .arg(c.removed2D)))
@@ -153,7 +153,7 @@ TEST(search_store, TenFindsFollowTheOldRows) {
     std::vector<FoundFormula> found;
     for (int i = 0; i < 10; ++i)
         found.push_back(find("Gongshi1D", QStringLiteral("L2A+%1").arg(i)));
-    ASSERT_TRUE(storeFoundFormulas(program.db(), p, found, false).ok);
+    ASSERT_TRUE(storeFoundFormulas(program.db(), p, found, false).has_value());
     const Codes stored = codes(program.db(), p, "Gongshi1D");
     ASSERT_EQ(stored.size(), 13u);
     EXPECT_EQ(stored[2], "L1A+2");
@@ -169,7 +169,7 @@ TEST(search_store, DuplicatesGoByModeCodeAndText) {
                                           find("Gongshi1D", "L1A+1", false),     // other mode
                                           find("Gongshi1D", "L1A+1", true, "x"), // other text
                                           find("Gongshi1D", "L1A+1", true, "x")};
-    ASSERT_TRUE(storeFoundFormulas(program.db(), p, found, false).ok);
+    ASSERT_TRUE(storeFoundFormulas(program.db(), p, found, false).has_value());
     const std::vector<FormulaRow> rows = formulaRows(program.db(), p, "Gongshi1D");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (FormulaRow{true, "L1A+1", "L1A+1", 1}));
@@ -196,9 +196,9 @@ TEST(search_store, FailuresLeaveEveryTableAndTheListAsTheyWere) {
     ASSERT_TRUE(program.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON Gongshi3D "
                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     for (bool replace : {false, true}) {
-        const FoundStoreResult r = s.storeFound(program.db(), state, replace);
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.error.contains("Gongshi3D")) << r.error.toStdString();
+        const Expected<StoredFinds> r = s.storeFound(program.db(), state, replace);
+        EXPECT_FALSE(r.has_value());
+        EXPECT_TRUE(r.error().contains("Gongshi3D")) << r.error().toStdString();
         EXPECT_EQ(dumpFormulaTables(program.db(), p), before);
         EXPECT_EQ(s.found(), found);
         EXPECT_FALSE(state.isSelected("Gongshi2D", 1));
@@ -210,17 +210,17 @@ TEST(search_store, FailuresLeaveEveryTableAndTheListAsTheyWere) {
     for (size_t i = 0; i < full.size(); ++i)
         full[i].gongshi = QString::number(i);
     FormulaStore store(program.db(), p);
-    ASSERT_TRUE(store.appendAll("Gongshi3D", full, nullptr));
+    ASSERT_TRUE(store.appendAll("Gongshi3D", full).has_value());
     const QString fullBefore = dumpFormulaTables(program.db(), p);
-    const FoundStoreResult r = s.storeFound(program.db(), state, false);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains("32767")) << r.error.toStdString();
+    const Expected<StoredFinds> r = s.storeFound(program.db(), state, false);
+    EXPECT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().contains("32767")) << r.error().toStdString();
     EXPECT_EQ(dumpFormulaTables(program.db(), p), fullBefore);
     EXPECT_EQ(s.foundCount(), 8);
 
     // The replace empties the full table first, so it fits.
-    const FoundStoreResult replaced = s.storeFound(program.db(), state, true);
-    ASSERT_TRUE(replaced.ok) << replaced.error.toStdString();
+    const Expected<StoredFinds> replaced = s.storeFound(program.db(), state, true);
+    ASSERT_TRUE(replaced.has_value()) << replaced.error().toStdString();
     EXPECT_EQ(s.foundCount(), 0);
     EXPECT_EQ(s.foundTexts().size(), 8);
     EXPECT_TRUE(state.isSelected("Gongshi2D", 1));
@@ -237,7 +237,7 @@ TEST(search_store, FindsKeepTheirKindAndMode) {
     findInto(s, h, 1, true, false, 2); // keep finds of 第一位 直选
     // Replacing after the kill search leaves only the kill finds in 6G.
     FormulaState state;
-    ASSERT_TRUE(s.storeFound(program.db(), state, true).ok);
+    ASSERT_TRUE(s.storeFound(program.db(), state, true).has_value());
     const auto g6 = formulaRows(program.db(), p, "Gongshi6G");
     ASSERT_EQ(g6.size(), 3u);
     for (const FormulaRow& r : g6)
@@ -253,7 +253,7 @@ TEST(search_store, ManyFindsStoreInOneGo) {
     std::vector<FoundFormula> found;
     for (int i = 0; i < kMaxFormulas; ++i)
         found.push_back(find("Gongshi1D", QStringLiteral("L1A+%1").arg(i)));
-    const FoundStoreResult r = storeFoundFormulas(program.db(), p, found, false);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const Expected<StoredFinds> r = storeFoundFormulas(program.db(), p, found, false);
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
     EXPECT_EQ(FormulaStore(program.db(), p).count("Gongshi1D"), kMaxFormulas);
 }

@@ -15,7 +15,8 @@ void PrintTo(const FormulaRow& r, std::ostream* os) {
 
 std::vector<FormulaRow> formulaRows(db::Database& db, const GameProfile& p, const QString& table) {
     std::vector<FormulaRow> rows;
-    for (const FormulaRecord& f : FormulaStore(db, p).allFormulas(table))
+    const auto readBack = FormulaStore(db, p).allFormulas(table).value();
+    for (const FormulaRecord& f : readBack)
         rows.push_back({f.bolKill, f.gongshi, f.gongshiCN, f.idx});
     return rows;
 }
@@ -27,7 +28,7 @@ int appendFormula(db::Database& db, const GameProfile& p, const QString& table, 
     f.gongshi = gongshi;
     f.gongshiCN = gongshi;
     QString error;
-    const int idx = FormulaStore(db, p).append(table, f, &error);
+    const int idx = FormulaStore(db, p).append(table, f).value_or(0);
     EXPECT_GT(idx, 0) << error.toStdString();
     return idx;
 }

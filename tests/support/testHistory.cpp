@@ -37,14 +37,13 @@ History testHistory(const GameProfile& p, const std::vector<TestDraw>& draws) {
 }
 
 bool appendTestDraws(db::Database& database, const GameProfile& p, const std::vector<TestDraw>& draws) {
-    QString error;
-    const History stored = History::load(database, p, &error);
-    if (!error.isEmpty()) {
-        ADD_FAILURE() << error.toStdString();
+    const Expected<History> stored = History::load(database, p);
+    if (!stored) {
+        ADD_FAILURE() << stored.error().toStdString();
         return false;
     }
-    if (!appendDraws(database, p, deriveDraws(p, draws, stored.lastDraw()), &error)) {
-        ADD_FAILURE() << error.toStdString();
+    if (const Expected<> appended = appendDraws(database, p, deriveDraws(p, draws, stored->lastDraw())); !appended) {
+        ADD_FAILURE() << appended.error().toStdString();
         return false;
     }
     return true;

@@ -173,11 +173,10 @@ void MainWindowFixture::clickGridCell(int row, int col, Qt::MouseButton button) 
 }
 
 QStringList MainWindowFixture::storedIssues() {
-    QString error;
     db::Database& database = m_window ? m_window->session().formulaDb().db() : m_program->db();
-    const History history = History::load(database, game(), &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    return history.issues();
+    const Expected<History> history = History::load(database, game());
+    EXPECT_TRUE(history) << history.error().toStdString();
+    return history ? history->issues() : QStringList();
 }
 
 QString MainWindowFixture::lishiState() {

@@ -34,12 +34,12 @@ QByteArray gbk(const QString& text) {
 
 class ZoneExportTest : public ::testing::Test {
 protected:
-    formulaexport::ExportResult exportAll(const History& history, bool kill = true) {
+    Expected<QString> exportAll(const History& history, bool kill = true) {
         return formulaexport::exportAllKinds(program.db(), varnel(), history, cache, state, program.folder(),
                                              QStringLiteral("2016001"), kill, kWhole);
     }
-    QStringList lines(const formulaexport::ExportResult& r) {
-        const Expected<QStringList> read = textfile::readLines(r.path);
+    QStringList lines(const Expected<QString>& r) {
+        const Expected<QStringList> read = textfile::readLines(*r);
         EXPECT_TRUE(read) << read.error().toStdString();
         return read.value_or(QStringList());
     }
@@ -71,11 +71,11 @@ TEST_F(zone_formula_export, SeparatorsCountAcrossTheZonesInTheModeOnly) {
                 expected << formulaexport::allKindsLine(QStringLiteral("L1A+%1").arg(i), 0);
             }
         }
-        const formulaexport::ExportResult r =
+        const Expected<QString> r =
             formulaexport::exportAllKinds(fresh.db(), varnel(), none, cache, state, fresh.folder(),
                                           QStringLiteral("2016001"), true, kWhole);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-        const Expected<QStringList> read = textfile::readLines(r.path);
+        ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+        const Expected<QStringList> read = textfile::readLines(*r);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, formulaexport::framedLines(varnel(), expected));
         std::vector<int> separators;
@@ -95,10 +95,10 @@ TEST_F(zone_formula_export, EachZoneTableIsScoredByItsOwnRule) {
         FormulaRecord f;
         f.gongshi = QStringLiteral("L6A+2");
         f.gongshiCN = QString::fromLatin1(table);
-        ASSERT_GT(FormulaStore(program.db(), varnel()).append(f.gongshiCN, f, nullptr), 0);
+        ASSERT_GT(FormulaStore(program.db(), varnel()).append(f.gongshiCN, f).value_or(0), 0);
     }
-    const formulaexport::ExportResult r = exportAll(history);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const Expected<QString> r = exportAll(history);
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
     EXPECT_EQ(lines(r).mid(2, 2), (QStringList{formulaexport::allKindsLine(QStringLiteral("Gongshi1"), 0),
                                                formulaexport::allKindsLine(QStringLiteral("Gongshi2"), 2)}));
 }
@@ -118,21 +118,21 @@ TEST_F(zone_formula_export, FileNamesOfTheZoneGamesInCodePage936) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const GameProfile& p = *c.game;
-        const formulaexport::ExportResult all =
+        const Expected<QString> all =
             formulaexport::exportLines(p, program.folder(), QStringLiteral("2016001"), {});
-        ASSERT_TRUE(all.ok) << all.error.toStdString();
-        EXPECT_EQ(QFileInfo(all.path).fileName(), QString::fromUtf8(c.name));
-        QFile f(all.path);
+        ASSERT_TRUE(all.has_value()) << all.error().toStdString();
+        EXPECT_EQ(QFileInfo(*all).fileName(), QString::fromUtf8(c.name));
+        QFile f(*all);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(),
                   gbk(formulaexport::header(p)) + "\r\n\r\n" + gbk(formulaexport::separator(p, 0)) + "\r\n");
         // The kind export bears the same name: no kind words.
-        const formulaexport::ExportResult kind = formulaexport::exportGrid(
+        const Expected<QString> kind = formulaexport::exportGrid(
             p, grid, program.folder(), QStringLiteral("2016001"), QStringLiteral("前区杀"));
-        ASSERT_TRUE(kind.ok);
-        EXPECT_EQ(kind.path, all.path);
+        ASSERT_TRUE(kind.has_value());
+        EXPECT_EQ((*kind), (*all));
         // Eight characters pad to 19; an empty column 9 leaves nothing before "期".
-        EXPECT_EQ(textfile::readLines(kind.path).value_or(QStringList()).value(2),
+        EXPECT_EQ(textfile::readLines(*kind).value_or(QStringList()).value(2),
                   QStringLiteral("[前区杀]前一码") + QString(11, QChar(0x3000)) + QStringLiteral("连准：期"));
     }
 }

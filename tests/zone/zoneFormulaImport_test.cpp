@@ -24,7 +24,7 @@ const QString kFixture = QStringLiteral(FIXTURES_DIR "/formulas/varnel_import.tx
 class ZoneImportTest : public ::testing::Test {
 protected:
     // Varnel on 前区 in kill mode.
-    ImportResult import(const QString& path) {
+    Expected<FormulaImport> import(const QString& path) {
         return importFormulaText(program.db(), varnel(), cache, state, path, program.folder(),
                                  {"Gongshi1", "Gongshi1", true});
     }
@@ -45,9 +45,9 @@ protected:
 using zone_formula_import = ZoneImportTest;
 
 TEST_F(zone_formula_import, LinesGoToTheirZonesAndTheRestIsListed) {
-    const ImportResult r = import(kFixture);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(r.stored, 5);
+    const Expected<FormulaImport> r = import(kFixture);
+    ASSERT_TRUE(r.has_value()) << r.error().toStdString();
+    EXPECT_EQ(r->stored, 5);
     // The exported line is read without its tail.
     EXPECT_EQ(rows("Gongshi1"), (std::vector<FormulaRow>{{true, "L1A+3", "[前区杀]前一码+3", 1},
                                                          {true, "L2A+4", "[前区杀]前二码+4", 2}}));
@@ -57,26 +57,26 @@ TEST_F(zone_formula_import, LinesGoToTheirZonesAndTheRestIsListed) {
     EXPECT_EQ(rows("Gongshi3"),
               (std::vector<FormulaRow>{{true, "L1B+L6B", "[前后区杀]前一大小+后一大小", 1}}));
     // A decimal point rejects the line: its translation is listed, code page 936.
-    EXPECT_EQ(r.rejected, QStringList{QStringLiteral("L1A*0.5")});
-    QFile listed(r.unrecognisedPath);
+    EXPECT_EQ(r->rejected, QStringList{QStringLiteral("L1A*0.5")});
+    QFile listed(r->unrecognisedPath);
     ASSERT_TRUE(listed.open(QIODevice::ReadOnly));
     EXPECT_EQ(listed.readAll(), QByteArray("L1A*0.5\r\n"));
 }
 
 TEST_F(zone_formula_import, NameMustEndInTxtInAnyCase) {
-    const ImportResult upper = import(copyOfFixture("Zone.TXT"));
-    ASSERT_TRUE(upper.ok) << upper.error.toStdString();
-    EXPECT_EQ(upper.stored, 5);
+    const Expected<FormulaImport> upper = import(copyOfFixture("Zone.TXT"));
+    ASSERT_TRUE(upper.has_value()) << upper.error().toStdString();
+    EXPECT_EQ(upper->stored, 5);
 
     const QString before = dumpFormulaTables(program.db(), varnel());
-    const ImportResult text = import(copyOfFixture("zone.text"));
-    EXPECT_FALSE(text.ok);
-    EXPECT_FALSE(text.error.isEmpty());
+    const Expected<FormulaImport> text = import(copyOfFixture("zone.text"));
+    EXPECT_FALSE(text.has_value());
+    EXPECT_FALSE(text.error().isEmpty());
     EXPECT_EQ(dumpFormulaTables(program.db(), varnel()), before);
 }
 
 TEST_F(zone_formula_import, RebuildFailingAfterItsCopyLeavesTheZoneTable) {
-    ASSERT_TRUE(import(kFixture).ok);
+    ASSERT_TRUE(import(kFixture).has_value());
     const QString before = dumpFormulaTables(program.db(), varnel());
     EXPECT_FALSE(DedupeFormulaTable(program.db(), varnel(), QStringLiteral("Gongshi2"), [] { return false; }));
     EXPECT_EQ(dumpFormulaTables(program.db(), varnel()), before);

@@ -451,10 +451,9 @@ void frmMain::enterDraw() {
     std::vector<int> digits;
     for (const QString& b : boxes)
         digits.push_back(b.toInt());
-    QString error;
     const DrawDate drawDate = date ? DrawDate{date->year(), date->month(), date->day()} : DrawDate{};
-    if (!m_session->appendDraw(issue, drawDate, digits, &error)) {
-        dlg::MsgBox(QStringLiteral("这一期没有保存：无法写入数据库。\n") + error, dlg::Buttons::OK,
+    if (const Expected<> stored = m_session->appendDraw(issue, drawDate, digits); !stored) {
+        dlg::MsgBox(QStringLiteral("这一期没有保存：无法写入数据库。\n") + stored.error(), dlg::Buttons::OK,
                     dlg::Icon::Critical, QStringLiteral("保存失败"));
         return;
     }
@@ -532,15 +531,14 @@ void frmMain::addTypedFormula() {
     record.bolKill = kill;
     record.gongshi = parsed.expression;
     record.gongshiCN = parsed.displayText;
-    QString error;
     FormulaStore store(m_session->formulaDb().db(), m_profile);
-    const int idx = store.append(table, record, &error);
-    if (idx == 0) {
-        dlg::MsgBox(QStringLiteral("公式没有添加：") + error, dlg::Buttons::OK, dlg::Icon::Exclamation,
+    const Expected<int> idx = store.append(table, record);
+    if (!idx) {
+        dlg::MsgBox(QStringLiteral("公式没有添加：") + idx.error(), dlg::Buttons::OK, dlg::Icon::Exclamation,
                     QStringLiteral("添加公式失败"));
         return;
     }
-    m_session->formulaState().setSelected(table, idx, true);
+    m_session->formulaState().setSelected(table, *idx, true);
     m_formulas.Text2->clear();
     takeKillMode(kill);
     if (table != m_session->kind().table) {

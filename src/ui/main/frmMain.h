@@ -23,7 +23,6 @@
 
 class FileLock;
 class frmGSGuolv;
-struct FormulaDeletion;
 class frmErrarr;
 class frmErrarrLei;
 class frmGsCsArr;
@@ -181,7 +180,7 @@ private:
     void exportAllKinds();                          // Command11
     void exportGrid();                              // Command20
     void exportGridWorkbook();                      // mnuExl
-    void finishExport(const QString& path, const QString& error);
+    void finishExport(const Expected<QString>& written);
     void openExported(const QString& path);
     void formulaGridMouseUp(Qt::MouseButton button, int row, int col);
     void invertChoice();                            // Command5
@@ -189,7 +188,7 @@ private:
     void clearAllFormulaTables();                   // Command2
     void deleteClickedFormula(bool choiceMoves);    // mnuDelGS, mnuDelLst
     void deleteFormulasByChoice(bool chosen);       // mnuDelXzGS, mnuDelNXzGS
-    void showAfterDeletion(const FormulaDeletion& r, bool keepChoice);
+    void showAfterDeletion(const Expected<int>& deleted, bool keepChoice);
     void showFormulaFilter();                       // Command7
 
     int m_clickedIdx = 0;

@@ -34,35 +34,35 @@ void frmMain::importFormulaFile() {
         dlg::OpenFileName(QStringLiteral("读取公式文本"), QDir(folder).filePath(QStringLiteral("公式文本")),
                           QStringLiteral("文本文件 (*.txt)"));
     if (!chosen) return;
-    ImportResult r;
+    Expected<FormulaImport> r;
     {
         const BusyPointer busy;
         Session& s = *m_session;
         r = importFormulaText(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), *chosen, folder,
                               {s.kind().table, s.evalTable(), s.killMode()});
-        if (r.ok) {
-            if (r.stored > 0) m_formulas.Text2->clear();
+        if (r) {
+            if (r->stored > 0) m_formulas.Text2->clear();
             // The kind shown never changed; the mode is the one the last
             // 下期-form line named. The refresh lists them, every formula chosen.
-            takeKillMode(r.killMode);
+            takeKillMode(r->killMode);
             m_history.MSFlexGrid1->hide();
             s.refreshAll();
             m_history.MSFlexGrid1->show();
         }
     }
-    if (!r.ok) {
-        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("读取公式文本"));
+    if (!r) {
+        dlg::MsgBox(r.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("读取公式文本"));
         return;
     }
-    if (!r.unrecognisedError.isEmpty()) {
+    if (!r->unrecognisedError.isEmpty()) {
         dlg::MsgBox(QStringLiteral("公式文本文件中含有无法识别公式，但无法写入文件 %1：\n%2")
-                        .arg(QDir::toNativeSeparators(r.unrecognisedPath), r.unrecognisedError),
+                        .arg(QDir::toNativeSeparators(r->unrecognisedPath), r->unrecognisedError),
                     dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("无法识别公式"));
-    } else if (!r.rejected.isEmpty() &&
+    } else if (!r->rejected.isEmpty() &&
                dlg::MsgBox(QStringLiteral("公式文本文件中含有无法识别公式，是否查看这些公式？"),
                            dlg::Buttons::OKCancel, dlg::Icon::Question,
                            QStringLiteral("无法识别公式")) == dlg::Answer::OK) {
-        openExported(r.unrecognisedPath);
+        openExported(r->unrecognisedPath);
     }
 }
 
@@ -70,7 +70,7 @@ void frmMain::importFormulaFile() {
 
 void frmMain::exportAllKinds() {
     if (!m_showChinese) tabClicked();
-    formulaexport::ExportResult r;
+    Expected<QString> r;
     {
         const BusyPointer busy;
         Session& s = *m_session;
@@ -78,7 +78,7 @@ void frmMain::exportAllKinds() {
                                           s.formulaState(), s.formulaDb().folder(), m_issueText, s.killMode(),
                                           s.verifyOptions());
     }
-    finishExport(r.ok ? r.path : QString(), r.error);
+    finishExport(r);
 }
 
 void frmMain::exportGrid() {
@@ -86,9 +86,8 @@ void frmMain::exportGrid() {
     const FormulaKind& kind = m_session->kind();
     const QString words =
         formulaexport::gridKindWords(m_profile, kind.position, kind.direct, m_session->killMode());
-    const formulaexport::ExportResult r = formulaexport::exportGrid(
-        m_profile, *m_formulas.MSFlexGrid2->gridModel(), m_session->formulaDb().folder(), m_issueText, words);
-    finishExport(r.ok ? r.path : QString(), r.error);
+    finishExport(formulaexport::exportGrid(m_profile, *m_formulas.MSFlexGrid2->gridModel(),
+                                           m_session->formulaDb().folder(), m_issueText, words));
 }
 
 void frmMain::showSearch() {
@@ -98,11 +97,11 @@ void frmMain::showSearch() {
     search.exec();
 }
 
-void frmMain::finishExport(const QString& path, const QString& error) {
-    if (path.isEmpty())
-        dlg::MsgBox(error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式导出"));
+void frmMain::finishExport(const Expected<QString>& written) {
+    if (!written)
+        dlg::MsgBox(written.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式导出"));
     else
-        openExported(path);
+        openExported(*written);
 }
 
 void frmMain::openExported(const QString& path) {
@@ -154,9 +153,9 @@ void frmMain::showFormulaFilter() {
 // The deletion's error, or the file compacted and both grids redrawn;
 // `keepChoice` refills the formula rows with the choice the deletion left,
 // otherwise AddGongshi chooses every formula again.
-void frmMain::showAfterDeletion(const FormulaDeletion& r, bool keepChoice) {
-    if (!r.ok) {
-        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("删除公式"));
+void frmMain::showAfterDeletion(const Expected<int>& deleted, bool keepChoice) {
+    if (!deleted) {
+        dlg::MsgBox(deleted.error(), dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("删除公式"));
         return;
     }
     if (!CompactDb(QStringLiteral("删除公式")))
@@ -204,10 +203,10 @@ void frmMain::clearAllFormulaTables() {
                     QStringLiteral("清空所有公式")) != dlg::Answer::OK)
         return;
     const BusyPointer busy;
-    const FormulaDeletion r =
+    const Expected<int> r =
         clearAllFormulas(m_session->formulaDb().db(), m_profile, m_session->formulaState());
-    if (!r.ok) {
-        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("清空所有公式"));
+    if (!r) {
+        dlg::MsgBox(r.error(), dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("清空所有公式"));
         return;
     }
     m_session->refreshAll();

@@ -16,15 +16,15 @@
 
 namespace {
 
-void reportFailure(const DeletionResult& r) {
-    if (!r.ok && !r.message.isEmpty())
-        dlg::MsgBox(r.message, dlg::Buttons::OK, dlg::Icon::Exclamation, deletionTitle());
+void reportFailure(const Expected<DrawDeletion>& r) {
+    if (!r && !r.error().isEmpty())
+        dlg::MsgBox(r.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, deletionTitle());
 }
 
 } // namespace
 
 void frmMain::deleteNewestDraw() {
-    const DeletionResult r = ::deleteNewest(m_session->formulaDb().db());
+    const Expected<DrawDeletion> r = ::deleteNewest(m_session->formulaDb().db());
     reportFailure(r);
     {
         const BusyPointer busy;
@@ -32,7 +32,7 @@ void frmMain::deleteNewestDraw() {
         m_session->refreshHistory();
         m_history.MSFlexGrid1->show();
     }
-    if (r.ok) followNewestDraw();
+    if (r) followNewestDraw();
     m_entry.txtIpt[1]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -42,7 +42,7 @@ void frmMain::deleteAllDraws() {
                                  deletionTitle()) != dlg::Answer::Yes)
         return;
     const BusyPointer busy;
-    const DeletionResult r = ::deleteAll(m_session->formulaDb().db());
+    const Expected<DrawDeletion> r = ::deleteAll(m_session->formulaDb().db());
     reportFailure(r);
     // Nothing is left to verify: the grids only.
     AddGongshi();
@@ -61,10 +61,9 @@ void frmMain::deleteDownToIssue() {
     if (!answer || answer->isEmpty())
         return;
     const BusyPointer busy;
-    const DeletionResult r = ::deleteAfter(m_session->formulaDb().db(), *answer);
+    const Expected<DrawDeletion> r = ::deleteAfter(m_session->formulaDb().db(), *answer);
     reportFailure(r);
-    if (r.ok)
-        afterDeletionByAmount();
+    if (r) afterDeletionByAmount();
 }
 
 void frmMain::deleteLastDraws() {
@@ -73,9 +72,9 @@ void frmMain::deleteLastDraws() {
         return;
     const BusyPointer busy;
     m_history.MSFlexGrid1->hide();
-    const DeletionResult r = ::deleteLast(m_session->formulaDb().db(), *answer);
+    const Expected<DrawDeletion> r = ::deleteLast(m_session->formulaDb().db(), *answer);
     reportFailure(r);
-    if (r.ok)
+    if (r)
         afterDeletionByAmount();
     m_history.MSFlexGrid1->show();
 }

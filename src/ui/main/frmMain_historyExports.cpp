@@ -26,16 +26,16 @@ const QString kExportTitle = QStringLiteral("导出历史号码");
 } // namespace
 
 void frmMain::cmdLsdcTxtClick() {
-    const historyexport::ExportResult r =
+    const Expected<QString> r =
         historyexport::exportText(m_profile, *m_history.MSFlexGrid1->gridModel(),
                                   m_session->formulaDb().folder(), m_options.Text3->text());
-    if (!r.ok) {
-        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, kExportTitle);
+    if (!r) {
+        dlg::MsgBox(r.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, kExportTitle);
         return;
     }
-    if (!sheet::openDocument(QUrl::fromLocalFile(r.path)))
+    if (!sheet::openDocument(QUrl::fromLocalFile(*r)))
         dlg::MsgBox(QStringLiteral("历史号码已导出到以下文件，但无法打开它：\n") +
-                        QDir::toNativeSeparators(r.path),
+                        QDir::toNativeSeparators(*r),
                     dlg::Buttons::OK, dlg::Icon::Information, kExportTitle);
 }
 

@@ -146,13 +146,12 @@ void frmMain::onlineHistoryUpdate() {
     const std::optional<OnlineSource>& source = m_profile.procedures.online;
     if (m_busyOffThread || !source) return;
     const int year = m_onlineYear > 0 ? m_onlineYear : QDate::currentDate().year();
-    QString error;
     // Planned before the question, which says what the purge will delete.
     // The official game is read here, once: a choice made while pages load
     // serves the next update.
-    const std::optional<UpdatePlan> plan =
+    const Expected<UpdatePlan> plan =
         planUpdate(m_session->formulaDb().db(), m_profile, *source, m_session->settings().updateYears, year,
-                   &error, m_session->settings().lotteryKind);
+                   m_session->settings().lotteryKind);
     if (dlg::MsgBox(plan ? onlineUpdateQuestion(*plan) : onlineUpdateQuestion(), dlg::Buttons::OKCancel,
                     dlg::Icon::Question, onlineUpdateTitle()) != dlg::Answer::OK)
         return;
@@ -186,7 +185,7 @@ void frmMain::onlineHistoryUpdate() {
             outcome = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched);
             unreachable = fetched.failedYear != 0;
         } else {
-            outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(error);
+            outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(plan.error());
         }
         m_history.MSFlexGrid1->hide();
         m_session->refreshHistory();

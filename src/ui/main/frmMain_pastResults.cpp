@@ -31,8 +31,7 @@ void bringForward(QWidget* window) {
 } // namespace
 
 void frmMain::Command12Click() {
-    bool ok = true;
-    QString error;
+    Expected<> stored;
     {
         const BusyPointer busy;
         if (dlg::MsgBox(kConfirmText, dlg::Buttons::OKCancel, dlg::Icon::Question,
@@ -41,11 +40,11 @@ void frmMain::Command12Click() {
         m_commands.ProgressBar1->setRange(0, m_session->historyByIssue().count());
         m_commands.ProgressBar1->setValue(0);
         m_commands.ProgressBar1->show();
-        ok = m_session->runPastVotes(&error, [this](int done) { m_commands.ProgressBar1->setValue(done); });
+        stored = m_session->runPastVotes([this](int done) { m_commands.ProgressBar1->setValue(done); });
         m_commands.ProgressBar1->hide();
     }
-    if (!ok)
-        dlg::MsgBox(QStringLiteral("往期结果列表无法读写数据库：\n") + error, dlg::Buttons::OK,
+    if (!stored)
+        dlg::MsgBox(QStringLiteral("往期结果列表无法读写数据库：\n") + stored.error(), dlg::Buttons::OK,
                     dlg::Icon::Critical, QStringLiteral("写入失败"));
     // An open list keeps its rows until its own rebuild.
     if (!m_frmLslb) {

@@ -92,7 +92,7 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, const std
     }
     if (Text1) Text1->setText(ranked.pickResult);
     // The work table ends holding the last tab's position, as after a refill per tab.
-    if (tabs >= 1) refillErrarrLei(formulaDb().db(), ranked.tabs.back().list, nullptr);
+    if (tabs >= 1) refillErrarrLei(formulaDb().db(), ranked.tabs.back().list);
     TabStrip1->setCurrentIndex(0);
     m_stack->setCurrentIndex(0);
     for (size_t i = 0; i < tabs; ++i)
@@ -100,18 +100,17 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, const std
 }
 
 void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPosition) {
-    QString error;
-    bool stored = false;
+    Expected<> stored;
     {
         const BusyPointer busy;
         const RankingList list =
             rankingListOf(rankingRange(profile(), profile().kindOf(curPosition, true)), tallies, curPosition);
-        stored = refillErrarrLei(formulaDb().db(), list, &error);
+        stored = refillErrarrLei(formulaDb().db(), list);
         page(1)->fill(list, kill);
         widenFor(*page(1));
     }
     if (!stored)
-        dlg::MsgBox(QStringLiteral("排序结果未能写入数据库：%1").arg(error), dlg::Buttons::OK,
+        dlg::MsgBox(QStringLiteral("排序结果未能写入数据库：%1").arg(stored.error()), dlg::Buttons::OK,
                     dlg::Icon::Exclamation, windowTitle());
 }
 

@@ -608,13 +608,13 @@ void frmGSGL::storeFound(bool replace, QStringList agreed) {
     const bool manual = !m_search.schemeRun();
     const std::optional<FoundFormula> last =
         m_search.found().empty() ? std::nullopt : std::optional(m_search.found().back());
-    FoundStoreResult r;
+    Expected<StoredFinds> r;
     {
         const BusyPointer busy;
         r = m_search.storeFound(m_session.formulaDb().db(), m_session.formulaState(), replace);
     }
-    if (!r.ok) {
-        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("追加公式"));
+    if (!r) {
+        dlg::MsgBox(r.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("追加公式"));
         return;
     }
     // A manual run's last find chooses its kind's options.
@@ -629,7 +629,7 @@ void frmGSGL::storeFound(bool replace, QStringList agreed) {
         const BusyPointer busy;
         m_session.refreshAll();
     }
-    dlg::MsgBox(storeClosing(m_session.profile(), r), dlg::Buttons::OK, dlg::Icon::None,
+    dlg::MsgBox(storeClosing(m_session.profile(), *r), dlg::Buttons::OK, dlg::Icon::None,
                 QStringLiteral("追加公式"));
 }
 
@@ -804,20 +804,20 @@ void frmGSGL::Command12Click() {
 }
 
 void frmGSGL::Command20Click() {
-    formulaexport::ExportResult r;
+    Expected<QString> r;
     {
         const BusyPointer busy;
         r = m_search.exportFound(m_session.formulaDb().folder(), m_issueText);
     }
-    if (!r.ok) {
-        dlg::MsgBox(r.error, dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式导出"));
+    if (!r) {
+        dlg::MsgBox(r.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式导出"));
         return;
     }
     if (List1->count() > 0) List1->setCurrentRow(List1->count() - 1);
-    if (!sheet::openDocument(QUrl::fromLocalFile(r.path)))
-        dlg::MsgBox(QStringLiteral("没有可以打开文本文件的程序，文件保存在：\n%1")
-                        .arg(QDir::toNativeSeparators(r.path)),
-                    dlg::Buttons::OK, dlg::Icon::Exclamation);
+    if (!sheet::openDocument(QUrl::fromLocalFile(*r)))
+        dlg::MsgBox(
+            QStringLiteral("没有可以打开文本文件的程序，文件保存在：\n%1").arg(QDir::toNativeSeparators(*r)),
+            dlg::Buttons::OK, dlg::Icon::Exclamation);
 }
 
 void frmGSGL::closeEvent(QCloseEvent* event) {

@@ -60,7 +60,7 @@ TEST_F(glimon_complete, UpdateTypeCalculateSearchAndStore) {
     EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi3D"));
     const FormulaStore tables(w.session().formulaDb().db(), game());
     ASSERT_EQ(tables.count(QStringLiteral("Gongshi3D")), 1);
-    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi3D"))[0].gongshi, QStringLiteral("L1A+L2B+3"));
+    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi3D")).value()[0].gongshi, QStringLiteral("L1A+L2B+3"));
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
     ASSERT_EQ(formulas->rows(), 2);
     EXPECT_FALSE(formulas->textMatrix(1, 5).isEmpty());

@@ -417,7 +417,7 @@ TEST_F(frmMain_zone_calculate, KeepClickShowsItsStatisticsAndTheWalkFollowsThem)
         for (int col = 5; col <= 9; ++col)
             EXPECT_FALSE(grid->textMatrix(row, col).isEmpty()) << row << "," << col;
     const std::vector<FormulaRecord> stored =
-        FormulaStore(w.session().formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1"), false);
+        FormulaStore(w.session().formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1"), false).value();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].sglGsRate, 0.0f);
     EXPECT_GT(stored[1].sglGsRate, 50.0f);

@@ -74,7 +74,7 @@ protected:
             r.gongshi = QString::fromUtf8(f.gongshi);
             r.gongshiCN = QString::fromUtf8(f.cn);
             QString error;
-            ASSERT_GT(store.append(QString::fromLatin1(table), r, &error), 0) << error.toStdString();
+            ASSERT_GT(store.append(QString::fromLatin1(table), r).value_or(0), 0) << error.toStdString();
         }
         window().AddGongshi();
         window().AddHaoma();
@@ -134,7 +134,7 @@ TEST_P(TypedFormulaWindow, IsStoredAndVerifiedWithItsRate) {
     click(button("Command1"));
 
     EXPECT_TRUE(dialogs().prompts().empty());
-    const std::vector<FormulaRecord> stored = FormulaStore(db(), game()).modeFormulas(w.session().kind().table, true);
+    const std::vector<FormulaRecord> stored = FormulaStore(db(), game()).modeFormulas(w.session().kind().table, true).value();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].gongshi, code);
     EXPECT_EQ(stored[0].gongshiCN, text);

@@ -316,7 +316,7 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     click(button("Command1"));
     EXPECT_EQ(dialogs().prompts().size(), 3u);
     const std::vector<FormulaRecord> stored =
-        FormulaStore(w.session().formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1D"), true);
+        FormulaStore(w.session().formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1D"), true).value();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].gongshi, QStringLiteral("L1A+L2P-1"));
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
@@ -345,7 +345,7 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     EXPECT_TRUE(dialogs().prompts().back().text.startsWith(QStringLiteral("公式追加完毕！\n")));
     const FormulaStore tables(w.session().formulaDb().db(), game());
     EXPECT_GT(tables.count(QStringLiteral("Gongshi1D")), 1);
-    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1D"))[0].gongshi, QStringLiteral("L1A+L2P-1"));
+    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1D")).value()[0].gongshi, QStringLiteral("L1A+L2P-1"));
 }
 
 } // namespace

@@ -86,7 +86,7 @@ protected:
         r.gongshi = gongshi;
         r.gongshiCN = cn;
         QString error;
-        ASSERT_GT(FormulaStore(window().session().formulaDb().db(), game()).append(table, r, &error), 0);
+        ASSERT_GT(FormulaStore(window().session().formulaDb().db(), game()).append(table, r).value_or(0), 0);
     }
     void refresh() {
         window().AddGongshi();

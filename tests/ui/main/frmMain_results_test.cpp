@@ -53,7 +53,7 @@ protected:
             f.gongshi = QStringLiteral("L7A+%1").arg(k);
             f.gongshiCN = QStringLiteral("式文%1").arg(k);
             QString error;
-            ASSERT_GT(store.append(QStringLiteral("Gongshi1D"), f, &error), 0) << error.toStdString();
+            ASSERT_GT(store.append(QStringLiteral("Gongshi1D"), f).value_or(0), 0) << error.toStdString();
         }
         ASSERT_TRUE(tx.commit());
         w.AddGongshi();

@@ -213,7 +213,7 @@ TEST_P(EveryWindow, StatisticsStayInViewAfterALargeStore) {
         found[size_t(i)].gongshiCN = code;
     }
     QString error;
-    ASSERT_TRUE(FormulaStore(session.formulaDb().db(), game()).appendAll(session.kind().table, found, &error))
+    ASSERT_TRUE(FormulaStore(session.formulaDb().db(), game()).appendAll(session.kind().table, found).has_value())
         << error.toStdString();
     session.refreshAll();
     QApplication::processEvents();

@@ -82,7 +82,8 @@ TEST_F(search_window_store, AReplaceAsksNamingTablesAndCountsAndNoChangesNothing
     const int stored = count("Gongshi2G");
     EXPECT_GE(stored, 1);
     EXPECT_LE(stored, 3);
-    for (const FormulaRecord& r : FormulaStore(window().session().formulaDb().db(), game()).allFormulas("Gongshi2G"))
+    const auto readBack = FormulaStore(window().session().formulaDb().db(), game()).allFormulas("Gongshi2G").value();
+    for (const FormulaRecord& r : readBack)
         EXPECT_TRUE(r.bolKill) << "the keep formula went with the replace";
     EXPECT_EQ(last().title, QStringLiteral("追加公式"));
     EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：新增 %1 条，删除 2 条").arg(stored)))

@@ -308,7 +308,8 @@ TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
     EXPECT_EQ(w.List1->count(), 3);
     const FormulaStore tables(window().session().formulaDb().db(), game());
     EXPECT_EQ(tables.count("Gongshi2G"), 3);
-    for (const FormulaRecord& r : tables.allFormulas("Gongshi2G"))
+    const auto readBack = tables.allFormulas("Gongshi2G").value();
+    for (const FormulaRecord& r : readBack)
         EXPECT_TRUE(r.sglGsRate == 0 && r.intGsErrCon == 0 && r.intGsTrueLst == 0);
     // The main window's own kind verified afresh, the seeded formula included.
     EXPECT_EQ(window().session().kind().table, mainTable);

@@ -39,7 +39,7 @@ protected:
         control<QLineEdit>(QStringLiteral("Text2"))->setText(program.formula);
         click(control<QPushButton>(QStringLiteral("Command1")));
         FormulaStore tables(w.session().formulaDb().db(), game());
-        const auto stored = tables.modeFormulas(program.table, true);
+        const auto stored = tables.modeFormulas(program.table, true).value();
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].gongshi, program.code);
         if (w.session().kind().table == program.table) {

@@ -49,7 +49,7 @@ protected:
             rows[size_t(i)].gongshiCN = rows[size_t(i)].gongshi;
         }
         QString error;
-        ASSERT_TRUE(FormulaStore(window().session().formulaDb().db(), game()).appendAll(table, rows, &error))
+        ASSERT_TRUE(FormulaStore(window().session().formulaDb().db(), game()).appendAll(table, rows).has_value())
             << error.toStdString();
     }
     static bool waitWhile(const std::function<bool()>& busy, int ms = 10000) {
@@ -160,8 +160,8 @@ TEST_F(zone_search_runs, ManualSearchFollowsZoneAndModeAndStoresEach) {
     EXPECT_TRUE(closing.contains("(Gongshi1)：新增 3 条") && closing.contains("(Gongshi2)：新增 3 条"))
         << closing.toStdString();
     const FormulaStore tables(window().session().formulaDb().db(), game());
-    EXPECT_EQ(tables.modeFormulas("Gongshi1", true).size(), 3u);
-    EXPECT_EQ(tables.modeFormulas("Gongshi2", false).size(), 3u);
+    EXPECT_EQ(tables.modeFormulas("Gongshi1", true).value().size(), 3u);
+    EXPECT_EQ(tables.modeFormulas("Gongshi2", false).value().size(), 3u);
     EXPECT_TRUE(radio("optXing(2)")->isChecked());
 }
 

@@ -341,7 +341,7 @@ TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
     expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
     const FormulaStore tables(w.session().formulaDb().db(), game());
     EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), 1);
-    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1"))[0].gongshi, QStringLiteral("L1A+L7P+3"));
+    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1")).value()[0].gongshi, QStringLiteral("L1A+L7P+3"));
 }
 
 } // namespace

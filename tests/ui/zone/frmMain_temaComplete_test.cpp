@@ -70,7 +70,7 @@ protected:
         EXPECT_EQ(kills.at(10), 1);
 
         const FormulaStore tables(w.session().formulaDb().db(), game());
-        EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1"))[0].gongshi, QStringLiteral("L1A+L6R+3"));
+        EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1")).value()[0].gongshi, QStringLiteral("L1A+L6R+3"));
         const int before = tables.count(QStringLiteral("Gongshi1"));
         expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
         EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), before);

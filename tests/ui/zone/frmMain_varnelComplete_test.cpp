@@ -35,7 +35,7 @@ TEST_F(varnel_complete, TypeFormulaRankSearchAndStore) {
     control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("[前区杀]前一码+前后和尾+3"));
     click(control<QPushButton>(QStringLiteral("Command1")));
     const FormulaStore tables(w.session().formulaDb().db(), game());
-    const auto stored = tables.modeFormulas(QStringLiteral("Gongshi1"), true);
+    const auto stored = tables.modeFormulas(QStringLiteral("Gongshi1"), true).value();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].gongshi, QStringLiteral("L1A+L7P+3"));
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
