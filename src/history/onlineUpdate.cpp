@@ -114,13 +114,14 @@ bool laterSerialDrawn(const PageLayout& layout, int positions, const QString& te
     return false;
 }
 
-// Every issue stored, into *issues.
-bool storedIssues(db::Database& database, QSet<QString>* issues, QString* error) {
+// Every issue stored.
+Expected<QSet<QString>> storedIssues(db::Database& database) {
+    QSet<QString> issues;
     db::Statement all = database.prepare(QStringLiteral("SELECT strQQH FROM Lishi"));
     while (all.step())
-        issues->insert(all.text(0));
-    if (!all.ok()) *error = all.error();
-    return all.ok();
+        issues.insert(all.text(0));
+    if (!all.ok()) return failure(all.error());
+    return issues;
 }
 
 // Reading a column that may hold NULL or text: nullopt for anything but a
@@ -329,7 +330,14 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
         db::Transaction tx(database);
         QString error = tx.error();
         QSet<QString> before;
-        if (tx.active() && !storedIssues(database, &before, &error)) tx.rollback();
+        if (tx.active()) {
+            if (Expected<QSet<QString>> stored = storedIssues(database); stored) {
+                before = std::move(*stored);
+            } else {
+                error = stored.error();
+                tx.rollback();
+            }
+        }
         if (tx.active()) {
             const Expected<DrawDeletion> deleted = deleteAll(database);
             if (!deleted)

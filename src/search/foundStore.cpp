@@ -8,7 +8,6 @@
 #include "search/searchSession.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -45,12 +44,11 @@ Grouped groupByTable(const GameProfile& profile, const std::vector<FoundFormula>
 }
 
 // Rows of `table` once its duplicates are dropped, as the rebuild drops them.
-std::optional<int> distinctCount(db::Database& database, const QString& table, QString* error) {
+Expected<int> distinctCount(db::Database& database, const QString& table) {
     db::Statement q = database.prepare(
         QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT bolKill, gongshi, gongshiCN FROM %1)").arg(table));
     if (q.step()) return q.int32(0);
-    if (error) *error = q.error();
-    return std::nullopt;
+    return failure(q.error());
 }
 
 } // namespace
@@ -85,13 +83,12 @@ Expected<StoredFinds> storeFoundFormulas(db::Database& database, const GameProfi
     std::vector<FoundTableCount> counts;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QString& table = tables[i];
-        QString error;
         if (!store.isTable(table)) return failed(table, QStringLiteral("没有这个公式表"));
         FoundTableCount count{table, store.count(table), 0, 0};
         // What stays of the formulas held before: none after a replace, the
         // distinct ones after an append.
-        std::optional<int> kept = replace ? 0 : distinctCount(database, table, &error);
-        if (!kept) return failed(table, error);
+        const Expected<int> kept = replace ? Expected<int>(0) : distinctCount(database, table);
+        if (!kept) return failed(table, kept.error());
         if (replace)
             if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table));
                 !emptied)
