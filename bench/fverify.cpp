@@ -68,9 +68,8 @@ int timeItself(const char* self, int runs) {
         r.bolKill = true;
         r.gongshi = r.gongshiCN = texts.next(rng);
     }
-    QString error;
-    if (!FormulaStore(folder.db(), p).appendAll(table, records, &error))
-        bench::fail("cannot store the formulas", error);
+    if (const Expected<> stored = FormulaStore(folder.db(), p).appendAll(table, records); !stored)
+        bench::fail("cannot store the formulas", stored.error());
 
     std::printf("fverify over %d formulas and 3000 draws, a whole process, median of %d:\n", kMaxFormulas, runs);
     bench::Targets targets;
