@@ -3,10 +3,12 @@
 // each case first checked against a plain loop that works the first 1,000
 // candidates out draw by draw in doubles (any difference in the rate or the
 // runs fails the benchmark), then run for a second in time-boxed batches.
-// Each case prints its rate beside its target, the longest batch and how many
-// batches overran their box by more than two candidates (at most one in a
-// hundred, rounded up), and the evaluation limit: the verifier alone
-// on the same candidates' programs, per candidate and as a rate.
+// Each case prints its rate beside its target; its batches' median and
+// longest time and how many overran their box by more than two candidates
+// through their own work (at most one in a hundred, rounded up; the median
+// batch within the box) or held up by the system; and the evaluation limit:
+// the verifier alone on the same candidates' programs, per candidate and as
+// a rate.
 //
 //   Tarvik       第五位组选, the stored bounds (nothing kept)
 //   ZoneVarnelBoth, ZoneOskelnSevenAndSpecial
@@ -226,12 +228,17 @@ int engineCase(const EngineCase& e) {
     const std::clock_t c0 = std::clock();
     Clock::duration longest{};
     qint64 tested = 0, kept = 0;
-    std::vector<Clock::duration> batches;
+    struct Batch {
+        Clock::duration time;
+        int tested;
+    };
+    std::vector<Batch> batches;
     while (Clock::now() - t0 < std::chrono::seconds(1)) {
         const auto b0 = Clock::now();
-        tested += engine.runManualBatch(controls, h, options, limit).tested;
-        batches.push_back(Clock::now() - b0);
-        longest = std::max(longest, batches.back());
+        const int n = engine.runManualBatch(controls, h, options, limit).tested;
+        batches.push_back({Clock::now() - b0, n});
+        tested += n;
+        longest = std::max(longest, batches.back().time);
         // The list holds 32,767 finds; a run that keeps half fills it in a second.
         if (engine.foundCount() > 20000) {
             kept += engine.foundCount();
@@ -243,21 +250,47 @@ int engineCase(const EngineCase& e) {
     const double cpuSeconds = double(std::clock() - c0) / CLOCKS_PER_SEC;
     const double perCandidate = evaluationSeconds(p, h, candidates, sets, true, options);
     const double rate = double(tested) / seconds;
-    // One candidate's time on top of the box.
+    // A batch's box: its budget and two candidates, at the median batch's
+    // time a candidate.
+    std::vector<double> perCandidateOfBatch;
+    for (const Batch& b : batches)
+        perCandidateOfBatch.push_back(std::chrono::duration<double>(b.time).count() / std::max(b.tested, 1));
+    std::nth_element(perCandidateOfBatch.begin(),
+                     perCandidateOfBatch.begin() + perCandidateOfBatch.size() / 2, perCandidateOfBatch.end());
+    const double candidateSeconds = perCandidateOfBatch[perCandidateOfBatch.size() / 2];
     const auto allowed = limit.budget + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(2.0 / std::max(rate, 1.0)));
-    // A batch the system preempted overruns its box through no fault of its
-    // own: one in a hundred may, rounded up, as a second holds fewer than a
-    // hundred batches and one preemption must not fail the run.
-    const auto overruns = std::count_if(batches.begin(), batches.end(), [&](auto b) { return b > allowed; });
-    const bool ok = rate >= e.target && overruns <= (qint64(batches.size()) + 99) / 100;
-    std::printf("%s: %.0f candidates/s (target >= %.0f) %s; %.0f/s of CPU time, %.0f%% kept, longest batch "
-                "%.2f ms, %lld of %zu batches over %.3f ms; evaluation limit %.2f us/candidate (%.0f/s)\n",
-                e.name, rate, e.target, ok ? "ok" : "MISSED", double(tested) / std::max(cpuSeconds, 1e-9),
-                100.0 * double(kept) / double(std::max<qint64>(tested, 1)),
-                std::chrono::duration<double, std::milli>(longest).count(), static_cast<long long>(overruns),
-                batches.size(), std::chrono::duration<double, std::milli>(allowed).count(),
-                perCandidate * 1e6, 1.0 / perCandidate);
+                                            std::chrono::duration<double>(2.0 * candidateSeconds));
+    // The system takes the core away now and then (on a shared machine tens
+    // of times a second, for up to milliseconds), and a batch it holds up
+    // near the end of its box overruns the box through no fault of its own:
+    // such a batch did no more work than its box holds, give or take the
+    // spread of the batches' cost, which tells it from one that went on
+    // testing past its box. Of those that did more, one in a
+    // hundred may, rounded up, as a second holds fewer than a hundred
+    // batches. A box that every batch overruns a little (work done outside
+    // it) shows in the median batch, which must keep to the box.
+    qint64 overruns = 0, heldUp = 0;
+    std::vector<Clock::duration> times;
+    for (const Batch& b : batches) {
+        times.push_back(b.time);
+        if (b.time <= allowed) continue;
+        // Batches differ in their candidates' cost by a few in a hundred.
+        const bool withinWork =
+            b.tested * candidateSeconds <= 1.05 * std::chrono::duration<double>(allowed).count();
+        ++(withinWork ? heldUp : overruns);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    const Clock::duration median = times[times.size() / 2];
+    const bool ok = rate >= e.target && overruns <= (qint64(batches.size()) + 99) / 100 && median <= allowed;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::printf(
+        "%s: %.0f candidates/s (target >= %.0f) %s; %.0f/s of CPU time, %.0f%% kept; batches: median "
+        "%.3f ms, longest %.2f ms, %lld of %zu over %.3f ms by their own work (at most one in a hundred), "
+        "%lld held up by the system; evaluation limit %.2f us/candidate (%.0f/s)\n",
+        e.name, rate, e.target, ok ? "ok" : "MISSED", double(tested) / std::max(cpuSeconds, 1e-9),
+        100.0 * double(kept) / double(std::max<qint64>(tested, 1)), ms(median), ms(longest),
+        static_cast<long long>(overruns), batches.size(), ms(allowed), static_cast<long long>(heldUp),
+        perCandidate * 1e6, 1.0 / perCandidate);
     std::fflush(stdout);
     return ok ? 0 : 1;
 }
