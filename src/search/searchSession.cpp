@@ -31,27 +31,32 @@ int highestSearchNumber(const GameProfile& profile) {
 // setup counts against it, and a further candidate starts only when the
 // longest one of the batch so far would still end inside it: a batch that
 // tested the clock only after each candidate would overrun by its last one.
-// A candidate that took more than a sixteenth of the box was interrupted by
-// the system, not slow: it does not set the forecast.
+// A candidate that took many times the batch's mean, or more than a
+// sixteenth of the box, was held up by the system, not slow: it does not set
+// the forecast, which would end the batch early for nothing.
 class BatchClock {
 public:
     using Clock = std::chrono::steady_clock;
     explicit BatchClock(std::chrono::nanoseconds budget)
-        : m_last(Clock::now()), m_deadline(m_last + budget), m_cap(budget / 16) {}
+        : m_start(Clock::now()), m_last(m_start), m_deadline(m_start + budget), m_cap(budget / 16) {}
 
     // After a candidate: whether the next one fits in the box.
     bool roomForAnother() {
         const Clock::time_point now = Clock::now();
-        m_longest = std::max(m_longest, std::min<Clock::duration>(now - m_last, m_cap));
+        ++m_candidates;
+        const Clock::duration cap = std::min<Clock::duration>(m_cap, 16 * (now - m_start) / m_candidates);
+        m_longest = std::max(m_longest, std::min<Clock::duration>(now - m_last, cap));
         m_last = now;
         return now + m_longest < m_deadline;
     }
 
 private:
+    Clock::time_point m_start;
     Clock::time_point m_last;
     Clock::time_point m_deadline;
     Clock::duration m_cap;
     Clock::duration m_longest{};
+    int m_candidates = 0;
 };
 
 } // namespace
