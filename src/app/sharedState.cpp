@@ -1,6 +1,7 @@
 #include "app/sharedState.h"
 
 #include "model/gameProfile.h"
+#include "history/issue.h"
 #include "platform/settings.h"
 #include "platform/vbmath.h"
 
@@ -42,7 +43,7 @@ EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profil
         s.useIssueRange = store.boolean(kIniSetting, QStringLiteral("ZDqujian"), false);
         auto bound = [&](const QString& key, qint64 def) {
             const QString t = store.text(kIniSetting, key, QString());
-            return isIssueOfForm(t) ? t.toLongLong() : def;
+            return isValidIssue(t) ? t.toLongLong() : def;
         };
         s.issueRange = {bound(QStringLiteral("lngJSFw0"), firstIssue), bound(QStringLiteral("lngJSFw1"), lastIssue)};
     }

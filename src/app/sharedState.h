@@ -3,7 +3,7 @@
 // formula kind.
 #pragma once
 
-#include "model/evalSettings.h"
+#include "evaluation/evalSettings.h"
 
 #include <QString>
 #include <QtGlobal>

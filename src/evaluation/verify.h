@@ -5,7 +5,7 @@
 #pragma once
 
 #include "model/gameProfile.h"
-#include "model/evalSettings.h"
+#include "evaluation/evalSettings.h"
 #include "evaluation/columnData.h"
 #include "evaluation/drawScoring.h"
 #include "formulas/formulaState.h"

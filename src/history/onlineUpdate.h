@@ -7,7 +7,6 @@
 
 #include "history/derive.h"
 #include "history/entry.h"
-#include "model/evalSettings.h"
 #include "model/gameProfile.h"
 #include "model/onlineSource.h"
 #include "platform/expected.h"

@@ -1,5 +1,6 @@
 #include "zone/issueRange.h"
 
+#include "history/issue.h"
 #include "platform/settings.h"
 
 namespace {
@@ -26,8 +27,8 @@ int issueRangeLoadOption(const EvalSettings& settings) {
 
 std::optional<IssueRangeRefusal> confirmIssueRange(SettingsStore& store, EvalSettings& settings,
                                                    const IssueRangeBoxes& boxes) {
-    const bool firstOk = isIssueOfForm(boxes.first);
-    const bool lastOk = isIssueOfForm(boxes.last);
+    const bool firstOk = isValidIssue(boxes.first);
+    const bool lastOk = isValidIssue(boxes.last);
     const std::optional<int> count = countOf(boxes.count);
     if (boxes.option == Interval && !firstOk)
         return IssueRangeRefusal{0, issueMessage(QStringLiteral("起始期号"))};

@@ -2,7 +2,7 @@
 // checks and stores. The window only shows the boxes and the refusal.
 #pragma once
 
-#include "model/evalSettings.h"
+#include "evaluation/evalSettings.h"
 
 #include <QString>
 #include <optional>

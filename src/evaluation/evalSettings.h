@@ -1,6 +1,8 @@
-// The evaluation options as values: the look-back, the weighting, the issue
-// interval and the other choices of the settings menus. The core reads them;
-// the program reads and writes them in the settings store (app/).
+// The user's evaluation options as values: the look-back, the weighting, the
+// issue interval and the other choices of the settings menus. They are the
+// same fields in every game (no game answers any of them for the user); the
+// core reads them, the program reads and writes them in the settings store
+// (app/). What a game decides for itself is in its profile.
 #pragma once
 
 #include <QString>
@@ -16,10 +18,6 @@ struct IssueRange {
 
     bool contains(qint64 issue) const { return issue >= first && issue <= last; }
 };
-
-// Whether `text` is an issue of the seven-digit form: a four-digit year and a
-// three-digit serial from 001 (2016001).
-bool isIssueOfForm(const QString& text);
 
 // The look-back item that takes its count from the issue-range dialog.
 inline constexpr int kIssueRangeChoice = 10;
