@@ -44,6 +44,13 @@ std::vector<FormulaRecord> Session::currentFormulas() const {
         .value_or(std::vector<FormulaRecord>{});
 }
 
+Expected<> Session::addFormula(const TypedFormula& typed) {
+    const Expected<int> idx = FormulaStore(m_formulaDb->db(), m_profile).append(typed.table, typed.formula);
+    if (!idx) return failure(QStringLiteral("公式没有添加：") + idx.error());
+    m_formulaState.setSelected(typed.table, *idx, true);
+    return {};
+}
+
 void Session::refreshHistory() {
     reloadHistory();
     verify();
@@ -68,8 +75,20 @@ void Session::setLookback(int choice) {
     verify();
 }
 
-Expected<> Session::appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits) {
+std::optional<FormulaRecord> Session::currentFormula(int idx) const {
+    for (FormulaRecord& f : currentFormulas())
+        if (f.idx == idx) return std::move(f);
+    return std::nullopt;
+}
+
+Expected<> Session::appendDraw(const QString& issue, const std::optional<QDate>& typedDate,
+                               const QStringList& boxes) {
     if (!m_profile.procedures.deriveDraw) return failure(QStringLiteral("本程序尚不能录入开奖号码。"));
+    std::vector<int> digits;
+    for (const QString& box : boxes)
+        digits.push_back(box.toInt());
+    const DrawDate date =
+        typedDate ? DrawDate{typedDate->year(), typedDate->month(), typedDate->day()} : DrawDate{};
     std::vector<int> prev = m_prevDraw;
     const std::vector<int> values =
         m_profile.procedures.deriveDraw(m_profile, digits, prev, issue, date, std::nullopt);

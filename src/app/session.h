@@ -13,6 +13,7 @@
 #include "app/sharedState.h"
 #include "evaluation/bestSettings.h"
 #include "evaluation/formulaCache.h"
+#include "evaluation/formulaLineReader.h"
 #include "evaluation/pagedVerify.h"
 #include "evaluation/votes.h"
 #include "formulas/formulaState.h"
@@ -23,14 +24,16 @@
 #include "results/pastVotes.h"
 #include "search/searchSession.h"
 
+#include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SettingsStore;
-struct DrawDate;
 
 class Session : public QObject {
     Q_OBJECT
@@ -95,6 +98,13 @@ public:
 
     // The formulas of the current kind in the kill mode, in idx order.
     std::vector<FormulaRecord> currentFormulas() const;
+    // The formula numbered `idx` among them; none when it is not there.
+    std::optional<FormulaRecord> currentFormula(int idx) const;
+
+    // Stores a typed formula at the end of its table and chooses it; fails
+    // with the message for the user when it could not be stored. The caller
+    // lists the formulas anew.
+    Expected<> addFormula(const TypedFormula& typed);
 
     // The refresh chains. After a change of the history: reload, verify.
     void refreshHistory();
@@ -105,10 +115,11 @@ public:
     // JSQS stored and its period taken, then the current kind verified again.
     void setLookback(int choice);
 
-    // Stores a typed draw after the newest one, its columns derived from
+    // Stores a typed draw after the newest one: the numbers of `boxes`, which
+    // checkTypedDraw passed, position 1 first, its columns derived from
     // PrevDraw; fails when it could not be stored. The caller runs
     // refreshHistory().
-    Expected<> appendDraw(const QString& issue, const DrawDate& date, const std::vector<int>& digits);
+    Expected<> appendDraw(const QString& issue, const std::optional<QDate>& date, const QStringList& boxes);
 
     // The chains' steps.
     void listFormulas();

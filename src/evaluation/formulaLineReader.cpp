@@ -5,7 +5,6 @@
 #include "evaluation/formulaLineReader.h"
 
 #include "evaluation/formulaCache.h"
-#include "formulas/formulaText.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -25,6 +24,36 @@ bool allowedExpression(const QString& gongshi) {
     return true;
 }
 
+using Line = FormulaLineReader::Line;
+using Outcome = FormulaLineReader::Outcome;
+
+// What a typed formula and a file line share once the text is parsed and its
+// mode known: the table it goes to, the compile check and the record. The
+// file readers also refuse characters the expressions of their files never
+// hold. `text` is what the line keeps of the text, listed when unreadable.
+Line readParsed(const GameProfile& profile, FormulaCache& cache, const ParsedFormula& f, FormulaSource source,
+                const CurrentKind& current, bool kill, const QString& text) {
+    Line out;
+    const QString table = formulaKindTable(profile, f, source, current);
+    if (table.isEmpty()) {
+        out.outcome = Outcome::Unreadable;
+        out.listed = text;
+        return out;
+    }
+    if ((source == FormulaSource::File && !allowedExpression(f.expression)) ||
+        !cache.get(f.expression).isValid()) {
+        out.outcome = Outcome::Rejected;
+        out.listed = f.expression;
+        return out;
+    }
+    out.outcome = Outcome::Formula;
+    out.table = table;
+    out.formula.bolKill = kill;
+    out.formula.gongshi = f.expression;
+    out.formula.gongshiCN = text;
+    return out;
+}
+
 } // namespace
 
 FormulaLineReader::FormulaLineReader(const GameProfile& profile, FormulaCache& cache, const QString& table,
@@ -42,22 +71,27 @@ FormulaLineReader::Line FormulaLineReader::read(const QString& line) {
     const ParsedFormula f = ParseFormulaText(m_profile, text, FormulaSource::File);
     if (f.kill) m_kill = *f.kill;
     if (f.kindKnown) m_table = f.table(m_profile);
-    if (formulaKindTable(m_profile, f, FormulaSource::File, {0, true, m_table}).isEmpty()) {
-        out.outcome = Outcome::Unreadable;
-        out.listed = text;
-        return out;
-    }
-    if (!allowedExpression(f.expression) || !m_cache.get(f.expression).isValid()) {
-        out.outcome = Outcome::Rejected;
-        out.listed = f.expression;
-        return out;
-    }
-    out.outcome = Outcome::Formula;
-    out.table = m_table;
+    out = readParsed(m_profile, m_cache, f, FormulaSource::File, {0, true, m_table}, m_kill, text);
+    if (out.outcome != Outcome::Formula) return out;
     out.entersTable = m_table != m_evalTable;
     out.nextDrawForm = nextDrawForm;
-    out.formula.bolKill = m_kill;
-    out.formula.gongshi = f.expression;
-    out.formula.gongshiCN = text;
     return out;
+}
+
+Expected<TypedFormula> readTypedFormula(const GameProfile& profile, FormulaCache& cache, const QString& text,
+                                        const CurrentKind& current, bool killMode) {
+    const ParsedFormula parsed = ParseFormulaText(profile, text);
+    Line read = readParsed(profile, cache, parsed, FormulaSource::Typed, current,
+                           parsed.kill.value_or(killMode), parsed.displayText);
+    switch (read.outcome) {
+    case Outcome::Formula:
+        return TypedFormula{std::move(read.table), std::move(read.formula)};
+    case Outcome::Rejected:
+        return failure(QStringLiteral("公式中含有无法识别的内容：") +
+                       cache.get(parsed.expression).errorText());
+    case Outcome::Blank:
+    case Outcome::Unreadable:
+        break;
+    }
+    return failure(QStringLiteral("公式文本文件中含有无法识别公式，无法添加到软件"));
 }

@@ -4,15 +4,17 @@
 // and the compile check. It follows the two table names the lines set, the
 // table of the current line (CurTable) and EvalTable, which a bracket-form
 // line sets to the previous line's table, and the mode each 下期-form line
-// sets (KillMode).
+// sets (KillMode). A formula typed in the main window is read by the same
+// steps, against the window's kind and mode (readTypedFormula).
 #pragma once
 
 #include "formulas/formulaStore.h"
+#include "formulas/formulaText.h"
+#include "platform/expected.h"
 
 #include <QString>
 
 class FormulaCache;
-struct GameProfile;
 
 class FormulaLineReader {
 public:
@@ -56,3 +58,16 @@ private:
     QString m_evalTable;
     bool m_kill;
 };
+
+// A typed formula ready to store: the table it goes to and its record.
+struct TypedFormula {
+    QString table;
+    FormulaRecord formula; // bolKill, gongshi and gongshiCN
+};
+
+// Reads a typed formula: its kind as its words name it, else `current`'s,
+// its mode as its 下期 form names it, else `killMode`, and the compile check.
+// Fails with the message for the user when the text names no kind it can go
+// to or does not compile.
+Expected<TypedFormula> readTypedFormula(const GameProfile& profile, FormulaCache& cache, const QString& text,
+                                        const CurrentKind& current, bool killMode);

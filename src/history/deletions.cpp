@@ -2,8 +2,9 @@
 // is what SQLite's default collation compares.
 #include "history/deletions.h"
 
-#include "model/gameProfile.h"
+#include "history/history.h"
 #include "history/issue.h"
+#include "model/gameProfile.h"
 #include "platform/database.h"
 #include "platform/vbmath.h"
 
@@ -95,6 +96,16 @@ QString deleteAfterProposal(const QStringList& issues, qint64 issue) {
     for (qsizetype i = issues.size() - 1; i >= 0; --i)
         if (issues[i].toLongLong() < issue) return issues[i];
     return {};
+}
+
+std::optional<QString> deleteAfterProposal(const GameProfile& profile, const History& history,
+                                           qint64 clickedIssue) {
+    qint64 proposedAfter = clickedIssue;
+    if (profile.deleteProposesFromNewest) {
+        if (history.isEmpty()) return std::nullopt;
+        proposedAfter = history.issues().last().toLongLong();
+    }
+    return deleteAfterProposal(history.issues(), proposedAfter);
 }
 
 QString deleteLastPrompt() {

@@ -7,7 +7,9 @@
 #include "platform/expected.h"
 
 #include <QString>
+#include <optional>
 
+class History;
 struct GameProfile;
 
 namespace db {
@@ -48,6 +50,12 @@ QString deleteAfterPrompt(const GameProfile& profile);
 // where the game proposes from it), so that accepting it deletes `issue` and
 // what follows. Empty when no draw comes before `issue`.
 QString deleteAfterProposal(const QStringList& issues, qint64 issue);
+// The same proposal on `history` after a click on the row of `clickedIssue`
+// (0 when none was clicked): from the clicked row, or from the newest draw
+// where the game proposes from it. None where nothing is to be asked: such a
+// game's empty history.
+std::optional<QString> deleteAfterProposal(const GameProfile& profile, const History& history,
+                                           qint64 clickedIssue);
 // Prompt of "删除最后指定数量期历史(&E)".
 QString deleteLastPrompt();
 // Proposed answer of "删除最后指定数量期历史(&E)".

@@ -132,6 +132,28 @@ TEST_F(SessionTest, DirectPlayStaysApartFromTheKind) {
     EXPECT_TRUE(session->directPlay());
 }
 
+// A typed formula goes to the end of its table, chosen, and is found among
+// the current formulas by its number; a typed draw's boxes are its numbers.
+TEST_F(SessionTest, TypedFormulaAndDrawAreStored) {
+    const Expected<> added =
+        session->addFormula({table, {.bolKill = true, .gongshi = "L2A+1", .gongshiCN = "x"}});
+    ASSERT_TRUE(added) << added.error().toStdString();
+    EXPECT_EQ(formulaRows(program.db(), p, table).back(), (FormulaRow{true, "L2A+1", "x", 4}));
+    EXPECT_TRUE(session->formulaState().isSelected(table, 4));
+    const std::optional<FormulaRecord> found = session->currentFormula(4);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->gongshi, QStringLiteral("L2A+1"));
+    EXPECT_FALSE(session->currentFormula(5));
+
+    session->refreshHistory();
+    const Expected<> stored =
+        session->appendDraw("2016041", QDate(2016, 2, 10), {"1", "2", "3", "4", "5", "6", "7"});
+    ASSERT_TRUE(stored) << stored.error().toStdString();
+    session->refreshHistory();
+    EXPECT_EQ(session->historyByIssue().issues().last(), QStringLiteral("2016041"));
+    EXPECT_EQ(session->prevDraw(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
 // Every verification after a reload reads the history then held, never the
 // one it replaced.
 TEST_F(SessionTest, ReloadedHistoryIsVerifiedAfresh) {

@@ -128,4 +128,41 @@ TEST(glimon_formula_text, FileLinesNeedAWholeKindAndPlainCharacters) {
     }
 }
 
+// A typed formula is read as a file line is, against the window's kind and
+// mode, but without the character test: what compiles is stored.
+TEST(glimon_formula_text, TypedFormulaGoesToItsKindOrIsRefusedWithItsMessage) {
+    const struct {
+        const char* text;
+        const char* table;   // "" when refused
+        bool kill;           // stored: its mode
+        const char* gongshi; // stored: its expression; refused: the message's start
+    } cases[] = {
+        {"第二码+1=下期生第二直选", "Gongshi2D", false, "L2A+1"},
+        {"[第三直选杀]第一码+0.5", "Gongshi3D", true, "L1A+0.5"},
+        {"  [第三直选生]第一码  ", "Gongshi3D", true, "L1A"},
+        {"", "", false, "公式文本文件中含有无法识别公式，无法添加到软件"},
+        {"[第一组选杀]第一码", "", false, "公式文本文件中含有无法识别公式，无法添加到软件"},
+        {"第一码+和数+3", "", false, "公式文本文件中含有无法识别公式，无法添加到软件"},
+        {"[第三直选杀]第一码+甲", "", false, "公式中含有无法识别的内容："},
+    };
+    FormulaCache cache(makeColumnIndex(glimon().historyColumns()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const Expected<TypedFormula> typed =
+            readTypedFormula(glimon(), cache, text, {5, false, "Gongshi5G"}, true);
+        if (*c.table == 0) {
+            ASSERT_FALSE(typed);
+            EXPECT_TRUE(typed.error().startsWith(QString::fromUtf8(c.gongshi)))
+                << typed.error().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(typed) << typed.error().toStdString();
+        EXPECT_EQ(typed->table, QString::fromLatin1(c.table));
+        EXPECT_EQ(typed->formula.bolKill, c.kill);
+        EXPECT_EQ(typed->formula.gongshi, QString::fromUtf8(c.gongshi));
+        EXPECT_EQ(typed->formula.gongshiCN, text.trimmed());
+    }
+}
+
 } // namespace

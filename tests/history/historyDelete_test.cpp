@@ -2,6 +2,7 @@
 // the count and the newest issue left in `Lishi`.
 #include "games/registry.h"
 #include "history/deletions.h"
+#include "history/history.h"
 #include "history/issue.h"
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -174,6 +176,37 @@ TEST(history_delete_prompts, DownToProposesTheDrawBeforeInTheHistory) {
         EXPECT_EQ(deleteAfterProposal(issues, c.issue), QLatin1String(c.proposal));
     }
     EXPECT_EQ(deleteAfterProposal({}, 2016001), QString());
+}
+
+// Which draw the proposal counts from: the clicked row's, or the newest where
+// the game proposes from it; such a game asks nothing on an empty history.
+TEST(history_delete_prompts, DownToProposesFromTheClickedRowOrTheNewest) {
+    const QStringList yearEnd{"2016153", "2016154", "2017001"};
+    const struct {
+        bool fromNewest;
+        QStringList issues;
+        qint64 clicked;
+        std::optional<QString> proposal;
+    } cases[] = {
+        {true, yearEnd, 2016153, QStringLiteral("2016154")},
+        {true, yearEnd, 0, QStringLiteral("2016154")},
+        {true, {}, 2016154, std::nullopt},
+        {true, {"2017001"}, 0, QString()},
+        {false, yearEnd, 2016154, QStringLiteral("2016153")},
+        {false, yearEnd, 2017001, QStringLiteral("2016154")},
+        {false, yearEnd, 0, QString()},
+        {false, {}, 2016154, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.fromNewest << ' ' << c.issues.join(' ').toStdString() << ' ' << c.clicked);
+        GameProfile profile = kosmarProfile();
+        profile.deleteProposesFromNewest = c.fromNewest;
+        History history(profile);
+        for (const QString& issue : c.issues)
+            history.append(issue, {});
+        EXPECT_EQ(deleteAfterProposal(profile, history, c.clicked), c.proposal);
+    }
 }
 
 } // namespace

@@ -3,10 +3,9 @@
 #include "app/programFolder.h"
 #include "app/settingsMenu.h"
 #include "evaluation/expression.h"
+#include "evaluation/formulaLineReader.h"
 #include "evaluation/runDisplay.h"
 #include "evaluation/verify.h"
-#include "formulas/formulaStore.h"
-#include "formulas/formulaText.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "history/issue.h"
@@ -448,11 +447,7 @@ void frmMain::enterDraw() {
         return;
     }
     const std::optional<QDate> date = m_entry.Text4 ? readDateBox(dateText, m_profile) : std::nullopt;
-    std::vector<int> digits;
-    for (const QString& b : boxes)
-        digits.push_back(b.toInt());
-    const DrawDate drawDate = date ? DrawDate{date->year(), date->month(), date->day()} : DrawDate{};
-    if (const Expected<> stored = m_session->appendDraw(issue, drawDate, digits); !stored) {
+    if (const Expected<> stored = m_session->appendDraw(issue, date, boxes); !stored) {
         dlg::MsgBox(QStringLiteral("这一期没有保存：无法写入数据库。\n") + stored.error(), dlg::Buttons::OK,
                     dlg::Icon::Critical, QStringLiteral("保存失败"));
         return;
@@ -510,37 +505,21 @@ void frmMain::addTypedFormula() {
         m_formulas.Text2->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const ParsedFormula parsed = ParseFormulaText(m_profile, m_formulas.Text2->text());
     const FormulaKind& current = m_session->kind();
-    const QString table =
-        formulaKindTable(m_profile, parsed, FormulaSource::Typed, {current.position, current.direct, current.table});
-    if (table.isEmpty()) {
-        dlg::MsgBox(QStringLiteral("公式文本文件中含有无法识别公式，无法添加到软件"), dlg::Buttons::OK,
-                    dlg::Icon::None, QStringLiteral("无法识别公式"));
+    const Expected<TypedFormula> typed =
+        readTypedFormula(m_profile, m_session->cache(), m_formulas.Text2->text(),
+                         {current.position, current.direct, current.table}, m_session->killMode());
+    if (!typed) {
+        dlg::MsgBox(typed.error(), dlg::Buttons::OK, dlg::Icon::None, QStringLiteral("无法识别公式"));
         return;
     }
-    // A formula is stored only when it can be computed.
-    const CompiledFormula& compiled = m_session->cache().get(parsed.expression);
-    if (!compiled.isValid()) {
-        dlg::MsgBox(QStringLiteral("公式中含有无法识别的内容：") + compiled.errorText(), dlg::Buttons::OK,
-                    dlg::Icon::None, QStringLiteral("无法识别公式"));
+    if (const Expected<> added = m_session->addFormula(*typed); !added) {
+        dlg::MsgBox(added.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("添加公式失败"));
         return;
     }
-    const bool kill = parsed.kill.value_or(m_session->killMode());
-    FormulaRecord record;
-    record.bolKill = kill;
-    record.gongshi = parsed.expression;
-    record.gongshiCN = parsed.displayText;
-    FormulaStore store(m_session->formulaDb().db(), m_profile);
-    const Expected<int> idx = store.append(table, record);
-    if (!idx) {
-        dlg::MsgBox(QStringLiteral("公式没有添加：") + idx.error(), dlg::Buttons::OK, dlg::Icon::Exclamation,
-                    QStringLiteral("添加公式失败"));
-        return;
-    }
-    m_session->formulaState().setSelected(table, *idx, true);
+    const QString& table = typed->table;
     m_formulas.Text2->clear();
-    takeKillMode(kill);
+    takeKillMode(typed->formula.bolKill);
     if (table != m_session->kind().table) {
         chooseKindOfTable(table);
         return;

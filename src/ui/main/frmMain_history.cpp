@@ -50,14 +50,10 @@ void frmMain::deleteAllDraws() {
 }
 
 void frmMain::deleteDownToIssue() {
-    const History& history = m_session->historyByIssue();
-    qint64 proposedAfter = m_selectedIssue;
-    if (m_profile.deleteProposesFromNewest) {
-        if (history.isEmpty()) return;
-        proposedAfter = history.issues().last().toLongLong();
-    }
-    const auto answer = dlg::InputBox(deleteAfterPrompt(m_profile), deletionTitle(),
-                                      deleteAfterProposal(history.issues(), proposedAfter));
+    const std::optional<QString> proposal =
+        deleteAfterProposal(m_profile, m_session->historyByIssue(), m_selectedIssue);
+    if (!proposal) return;
+    const auto answer = dlg::InputBox(deleteAfterPrompt(m_profile), deletionTitle(), *proposal);
     if (!answer || answer->isEmpty())
         return;
     const BusyPointer busy;

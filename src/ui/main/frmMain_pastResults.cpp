@@ -14,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -73,10 +72,8 @@ void frmMain::formulaGridDblClick() {
 
 void frmMain::mnuCulateClick() {
     if (m_clickedIdx == 0) return;
-    const std::vector<FormulaRecord> set = m_session->currentFormulas();
-    const auto found = std::find_if(set.begin(), set.end(),
-                                    [this](const FormulaRecord& f) { return f.idx == m_clickedIdx; });
-    if (found == set.end()) return;
+    const std::optional<FormulaRecord> found = m_session->currentFormula(m_clickedIdx);
+    if (!found) return;
     m_stepFormula = found->gongshi;
     m_stepFormulaCN = found->gongshiCN;
     if (!m_frmGsbz) {
