@@ -212,15 +212,17 @@ void SearchSession::startManualRun(const std::array<QString, kBoundCount>& boxes
     m_boundText = boundTextsOf(boxes);
 }
 
-// What a batch reads once: the controls, the catalogue's columns, the tested
-// sets of the kind, and a verifier that borrows the history for this batch
-// only, so a reload between ticks leaves nothing pointing into freed columns.
+// What a batch reads once: the kind and the candidates' form, the
+// catalogue's columns, the tested sets of the kind, the keep test's bounds
+// where the batch keeps finds, and a verifier that borrows the history for
+// this batch only, so a reload between ticks leaves nothing pointing into
+// freed columns.
 struct SearchSession::Batch {
-    const ManualRunControls& controls;
-    const History& history;
+    SearchKindState kind;
+    CandidateForm form;
     const VerifyOptions& options;
     std::vector<int> columns;
-    int kind; // index into the profile's kinds; -1 for none
+    int index; // the kind's index into the profile's kinds; -1 for none
     TestedSets tested;
     Verifier verifier;
     ParsedBounds bounds;
@@ -228,60 +230,67 @@ struct SearchSession::Batch {
     TailCheck tail;
     CandidateSource source;
 
-    Batch(const GameProfile& profile, int kindIndex, const ManualRunControls& c, const History& h,
-          const VerifyOptions& o)
-        : controls(c), history(h), options(o), columns(catalogueColumns(profile, h)), kind(kindIndex),
-          tested(testedColumns(profile, h, profile.tableOfKind(kindIndex))), verifier(h),
-          window(searchWindow(h, o)), source(candidateSource(profile, c.form)) {}
+    // `boundTexts` null: a batch that keeps nothing (the tuning's).
+    Batch(const SearchSession& s, const SearchKindState& k, const CandidateForm& f, const History& h,
+          const VerifyOptions& o, const BoundTexts* boundTexts = nullptr)
+        : kind(k), form(f), options(o), columns(catalogueColumns(s.m_profile, h)),
+          index(s.kindIndex(k.searchKind)),
+          tested(testedColumns(s.m_profile, h, s.m_profile.tableOfKind(index))), verifier(h),
+          bounds(boundTexts ? parseBounds(*boundTexts) : ParsedBounds{}), window(searchWindow(h, o)),
+          tail(boundTexts ? tailCheck(bounds, window) : TailCheck{}),
+          source(candidateSource(s.m_profile, f)) {}
 };
 
-void SearchSession::testCandidate(Batch& batch, bool* listFull) {
-    const SearchKindState& kind = batch.controls.kind;
-    m_lastCandidate = drawCandidate(batch.source, kind.termCount, m_random);
+CompiledFormula SearchSession::drawNext(Batch& batch) {
+    m_lastCandidate = drawCandidate(batch.source, batch.kind.termCount, m_random);
     ++m_testedCount;
-    const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
+    return candidateProgram(batch.columns, m_lastCandidate);
+}
+
+void SearchSession::measure(Batch& batch, const CompiledFormula& program, const VerifyWindow& window) {
+    m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, batch.kind.searchKill,
+                                       batch.options, window);
+    m_lastMeasuresPartial = &window != &batch.window;
+}
+
+void SearchSession::testCandidate(Batch& batch, bool* listFull) {
+    const CompiledFormula program = drawNext(batch);
     if (batch.tail.active()) {
-        m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill,
-                                           batch.options, batch.tail.window);
-        m_lastMeasuresPartial = true;
+        measure(batch, program, batch.tail.window);
         if (!tailMayPass(batch.tail, m_lastMeasures)) return;
     }
-    m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
-                                       batch.window);
-    m_lastMeasuresPartial = false;
+    measure(batch, program, batch.window);
     if (!passesBounds(m_lastMeasures, batch.bounds)) return;
     if (foundCount() >= kMaxFound) {
         *listFull = true;
         return;
     }
-    writeCandidateTexts(m_profile, kind, batch.controls.form, m_lastCandidate);
+    writeCandidateTexts(m_profile, batch.kind, batch.form, m_lastCandidate);
     FoundFormula f;
     f.code = m_lastCandidate.code;
     f.text = m_lastCandidate.text;
-    f.kind = batch.kind;
-    f.kill = kind.searchKill;
+    f.kind = batch.index;
+    f.kill = batch.kind.searchKill;
     m_found.push_back(f);
     m_list << f.text;
 }
 
 void SearchSession::completeLastCandidate(Batch& batch) {
-    const SearchKindState& kind = batch.controls.kind;
-    if (m_lastMeasuresPartial) {
-        m_lastMeasuresPartial = false;
-        m_lastMeasures = evaluateCandidate(batch.verifier, candidateProgram(batch.columns, m_lastCandidate),
-                                           batch.tested, kind.searchKill, batch.options, batch.window);
-    }
+    if (m_lastMeasuresPartial) measure(batch, candidateProgram(batch.columns, m_lastCandidate), batch.window);
     if (m_lastCandidate.text.isEmpty())
-        writeCandidateTexts(m_profile, kind, batch.controls.form, m_lastCandidate);
+        writeCandidateTexts(m_profile, batch.kind, batch.form, m_lastCandidate);
 }
 
 BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, const History& history,
                                           const VerifyOptions& options, const BatchLimit& limit) {
     BatchResult result;
     BatchClock clock(limit.budget);
-    Batch batch(m_profile, kindIndex(controls.kind.searchKind), controls, history, options);
-    batch.bounds = parseBounds(m_boundText);
-    batch.tail = tailCheck(batch.bounds, batch.window);
+    // No kind has nowhere to record a find: the run ends untested.
+    if (kindIndex(controls.kind.searchKind) < 0) {
+        result.stopped = true;
+        return result;
+    }
+    Batch batch(*this, controls.kind, controls.form, history, options, &m_boundText);
     const double stopAt = vb::val(controls.stopCount);
     while (true) {
         testCandidate(batch, &result.listFull);
@@ -324,13 +333,7 @@ std::array<std::optional<QString>, 10> TunedValues::boxes() const {
 }
 
 void SearchSession::tuningSample(Batch& batch, bool first) {
-    const SearchKindState& kind = batch.controls.kind;
-    m_lastCandidate = drawCandidate(batch.source, kind.termCount, m_random);
-    ++m_testedCount;
-    const CompiledFormula program = candidateProgram(batch.columns, m_lastCandidate);
-    m_lastMeasures = evaluateCandidate(batch.verifier, program, batch.tested, kind.searchKill, batch.options,
-                                       batch.window);
-    m_lastMeasuresPartial = false;
+    measure(batch, drawNext(batch), batch.window);
     m_tuned.take(m_lastMeasures, first);
 }
 
@@ -338,10 +341,12 @@ TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, cons
                                               const VerifyOptions& options, const BatchLimit& limit) {
     TuneBatchResult result;
     BatchClock clock(limit.budget);
-    ManualRunControls manual;
-    manual.kind = controls.kind;
-    manual.form = controls.form;
-    Batch batch(m_profile, kindIndex(controls.kind.searchKind), manual, history, options);
+    // No kind has no sets to measure against: the run ends without boxes.
+    if (kindIndex(controls.kind.searchKind) < 0) {
+        result.stopped = true;
+        return result;
+    }
+    Batch batch(*this, controls.kind, controls.form, history, options);
     const double samples = vb::val(controls.sampleCount);
     while (true) {
         if (!(samples > double(m_testedCount))) {
@@ -358,10 +363,8 @@ TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, cons
 
 void SearchSession::tuneKind(const TuneControls& controls, const History& history,
                              const VerifyOptions& options, const std::function<void()>& progress) {
-    ManualRunControls manual;
-    manual.kind = controls.kind;
-    manual.form = controls.form;
-    Batch batch(m_profile, kindIndex(controls.kind.searchKind), manual, history, options);
+    if (kindIndex(controls.kind.searchKind) < 0) return;
+    Batch batch(*this, controls.kind, controls.form, history, options);
     const double samples = vb::val(controls.sampleCount);
     for (int s = 1; s <= samples; ++s) {
         tuningSample(batch, s == 1);
@@ -490,8 +493,6 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
     SchemeBatchResult result;
     if (!m_schemeActive) return result;
     BatchClock clock(limit.budget);
-    ManualRunControls manual;
-    manual.form = controls.form;
     std::optional<Batch> batch;
     int terms = controls.termCount;
     while (true) {
@@ -512,15 +513,13 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
         } else {
             result.target = quota;
         }
-        if (!batch || batch->kind != kindIndex(k) || manual.kind.searchKill != controls.kill) {
+        if (!batch || batch->index != kindIndex(k) || batch->kind.searchKill != controls.kill) {
             // What the kind options set: the kind members, its bounds and its term count.
-            if (controls.keepMode || !m_profile.searchForm.addModeKeepsTermCount)
+            if (schemeChoosesKind(controls.keepMode))
                 terms = termCountOf(termCountText(store, k)).value_or(terms);
-            manual.kind = kindState(k, controls.kill, terms);
             m_boundText = boundTextsOf(boundBoxes(k, controls.kill));
-            batch.emplace(m_profile, kindIndex(k), manual, history, options);
-            batch->bounds = parseBounds(m_boundText);
-            batch->tail = tailCheck(batch->bounds, batch->window);
+            batch.emplace(*this, kindState(k, controls.kill, terms), controls.form, history, options,
+                          &m_boundText);
         }
         const int before = foundCount();
         testCandidate(*batch, &result.listFull);

@@ -91,6 +91,7 @@ struct TuneControls {
 struct TuneBatchResult {
     int tested = 0;
     bool finished = false; // the sample count was reached: the boxes are due
+    bool stopped = false;  // the run ended without boxes: no kind to tune
 };
 
 // What a scheme run reads from the window, once per batch.
@@ -169,14 +170,14 @@ public:
     // until it resumes.
     void startManualRun(const std::array<QString, kBoundCount>& boxes);
     // Timer1's batch: candidates until the limit, testing the stop
-    // conditions after each one.
+    // conditions after each one. A batch of no kind tests nothing and stops.
     BatchResult runManualBatch(const ManualRunControls& controls, const History& history,
                                const VerifyOptions& options, const BatchLimit& limit);
 
     // Command11: a tuning run of the current kind starts.
     void startTuning() { m_testedCount = 0; }
     // Timer3's batch: samples while the sample count (read once) is above
-    // TestedCount, until the limit.
+    // TestedCount, until the limit. A batch of no kind tests nothing and stops.
     TuneBatchResult runTuningBatch(const TuneControls& controls, const History& history,
                                    const VerifyOptions& options, const BatchLimit& limit);
     // Tm3: the sample count's samples in one go, the first seeding the values.
@@ -218,6 +219,12 @@ public:
     // plan is active.
     bool resumeScheme();
     int schemeKind() const { return m_schemeKind; }
+    // Whether a plan in this mode moves to each kind's own term count, and
+    // so the window's kind options with it: the add mode of a game whose
+    // kinds keep the start's term count leaves both as they are.
+    bool schemeChoosesKind(bool keepMode) const {
+        return keepMode || !m_profile.searchForm.addModeKeepsTermCount;
+    }
     int schemeFound() const { return m_schemeFound; }
 
     qint64 testedCount() const { return m_testedCount; }
@@ -256,6 +263,11 @@ public:
 
 private:
     struct Batch;
+    // The next candidate drawn and counted; its compiled program.
+    CompiledFormula drawNext(Batch& batch);
+    // LastMeasures of `program` over `window`, the batch's own or its newest
+    // draws' (then partial).
+    void measure(Batch& batch, const CompiledFormula& program, const VerifyWindow& window);
     // One candidate: generation, evaluation, keep test, recording.
     void testCandidate(Batch& batch, bool* listFull);
     // The last candidate's measures over the whole window, where its newest

@@ -11,10 +11,10 @@
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "search/searchSession.h"
-#include "support/tempProgram.h"
-#include "support/tempSettings.h"
 #include "support/formulaRows.h"
 #include "support/lastDigitHistory.h"
+#include "support/tempProgram.h"
+#include "support/tempSettings.h"
 #include "support/testHistory.h"
 
 #include <QDir>
@@ -448,6 +448,34 @@ TEST(search_batch, StopCountCountsUnstoredFinds) {
         EXPECT_EQ(s.runManualBatch(c, h, VerifyOptions{0, false, true}, {1000}).tested, 1) << stop;
     }
     EXPECT_EQ(s.foundTexts().size(), s.foundCount());
+}
+
+// A kind number that names no kind (none chosen, or option 1's group play in
+// a digit game) has nowhere to record a find: its batches test nothing and end.
+TEST(search_batch, NoKindTestsNothingAndStops) {
+    const GameProfile& p = tarvikProfile();
+    const History h = randomTestHistory(p, 30, 5);
+    SearchSession s(p, 3);
+    for (const int kind : {0, s.kindNumber(1, true) + p.positions, s.kindCount() + 1}) {
+        ASSERT_FALSE(s.kindSpec(kind)) << kind;
+        ManualRunControls c;
+        c.kind = kindState(s, 1, true, true, 2);
+        c.kind.searchKind = kind;
+        s.startManualRun(boxesOf({"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"}));
+        const BatchResult r = s.runManualBatch(c, h, VerifyOptions{0, false, true}, {10});
+        EXPECT_TRUE(r.stopped) << kind;
+        EXPECT_EQ(r.tested, 0) << kind;
+        EXPECT_EQ(s.foundCount(), 0) << kind;
+
+        TuneControls t;
+        t.kind = c.kind;
+        t.sampleCount = "10";
+        s.startTuning();
+        const TuneBatchResult tr = s.runTuningBatch(t, h, VerifyOptions{0, false, true}, {10});
+        EXPECT_TRUE(tr.stopped) << kind;
+        EXPECT_FALSE(tr.finished) << kind;
+        EXPECT_EQ(s.testedCount(), 0) << kind;
+    }
 }
 
 // The newest draws of the window reject a candidate before the rest is worked

@@ -3,10 +3,10 @@
 #include "app/session.h"
 #include "platform/settings.h"
 #include "platform/widgets/busyPointer.h"
-#include "platform/widgets/wheelHook.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
+#include "platform/widgets/wheelHook.h"
 #include "search/searchSession.h"
 
 #include <QCheckBox>
@@ -34,6 +34,14 @@ const QString kReadOnlyStyle = QStringLiteral("QLineEdit { background: #c0c0c0; 
 // A tick's batch: long enough to test thousands of candidates, short enough
 // for the window to answer between ticks.
 constexpr auto kBatchBudget = std::chrono::milliseconds(15);
+
+// The texts of boxes kept by kind number; index 0 is unused.
+template <class W> std::vector<QString> textsByKind(const std::vector<W*>& boxes) {
+    std::vector<QString> texts(boxes.size());
+    for (size_t kind = 1; kind < boxes.size(); ++kind)
+        texts[kind] = boxes[kind]->text();
+    return texts;
+}
 
 template <class T> T* named(T* widget, const QString& name) {
     widget->setObjectName(name);
@@ -365,10 +373,12 @@ QLayout* frmGSGL::buildQuotaFrames(QGroupBox* planBox) {
     }
     for (int kind = 1; kind <= kinds; ++kind) {
         const KindSpec* row = m_search.kindSpec(kind);
-        QGridLayout* grid = row && size_t(row->play) < playGrids.size() ? playGrids[size_t(row->play)] : nullptr;
+        QGridLayout* grid =
+            row && size_t(row->play) < playGrids.size() ? playGrids[size_t(row->play)] : nullptr;
         QWidget* frame = grid ? grid->parentWidget() : planBox;
         const int k = row ? row->option : 0;
-        Label4[size_t(kind)] = named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
+        Label4[size_t(kind)] =
+            named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
         Text5[size_t(kind)] = named(new QLineEdit(frame), indexed("Text5", kind));
         Text5[size_t(kind)]->setMaximumWidth(60);
         Label5[size_t(kind)] = named(new QLabel(frame), indexed("Label5", kind));
@@ -378,8 +388,9 @@ QLayout* frmGSGL::buildQuotaFrames(QGroupBox* planBox) {
             grid->addWidget(Text5[size_t(kind)], k, 1);
             grid->addWidget(Label5[size_t(kind)], k, 2);
         } else {
-            for (QWidget* w : {static_cast<QWidget*>(Label4[size_t(kind)]), static_cast<QWidget*>(Text5[size_t(kind)]),
-                               static_cast<QWidget*>(Label5[size_t(kind)])})
+            for (QWidget* w :
+                 {static_cast<QWidget*>(Label4[size_t(kind)]), static_cast<QWidget*>(Text5[size_t(kind)]),
+                  static_cast<QWidget*>(Label5[size_t(kind)])})
                 w->setVisible(false);
         }
     }
@@ -432,7 +443,7 @@ void frmGSGL::wireControls() {
 
 void frmGSGL::load() {
     HookWheel(this);
-    opTDG[1]->setEnabled(!optXing[1]->isChecked());
+    opTDG[1]->setEnabled(hasGroupPlay(chosenOption()));
     currentKindFromOptions();
     m_kind.kindCaption = optXing[size_t(chosenOption())]->text();
     setPlay();
@@ -457,6 +468,10 @@ int frmGSGL::chosenOption() const {
     for (int k = 1; k < int(optXing.size()); ++k)
         if (optXing[size_t(k)]->isChecked()) return k;
     return 1;
+}
+
+bool frmGSGL::hasGroupPlay(int option) const {
+    return m_session.profile().kindOf(option, false) != nullptr;
 }
 
 void frmGSGL::currentKindFromOptions() {
@@ -493,12 +508,8 @@ std::array<QString, 10> frmGSGL::boundBoxes() const {
 
 void frmGSGL::optXingClick(int k) {
     m_kind.kindCaption = optXing[size_t(k)]->text();
-    if (k == 1) {
-        opTDG[0]->setChecked(true);
-        opTDG[1]->setEnabled(false);
-    } else {
-        opTDG[1]->setEnabled(true);
-    }
+    if (!hasGroupPlay(k)) opTDG[0]->setChecked(true);
+    opTDG[1]->setEnabled(hasGroupPlay(k));
     setPlay();
     m_kind.searchKind = m_search.kindNumber(k, opTDG[0]->isChecked());
     loadBounds();
@@ -535,13 +546,12 @@ void frmGSGL::Option4Click() {
     Text5LostFocus();
 }
 
+std::vector<QString> frmGSGL::quotaTexts() const {
+    return textsByKind(Text5);
+}
+
 void frmGSGL::Text5LostFocus() {
-    std::vector<QString> quotas(Text5.size()), stored(Text5.size());
-    for (size_t kind = 1; kind < Text5.size(); ++kind) {
-        quotas[kind] = Text5[kind]->text();
-        stored[kind] = Label5[kind]->text();
-    }
-    m_search.setQuotaTotalValue(m_search.quotaTotal(quotas, stored, m_keepMode));
+    m_search.setQuotaTotalValue(m_search.quotaTotal(quotaTexts(), textsByKind(Label5), m_keepMode));
     showLabel6();
 }
 
@@ -577,10 +587,13 @@ void frmGSGL::Timer1Tick() {
     listNewFinds(listed);
     Text4->setText(QString::number(m_search.foundCount()));
     if (r.stopped) Timer1.stop();
-    if (r.listFull)
-        dlg::MsgBox(QStringLiteral("找到的公式已达%1条，搜索已停止。请先将公式存入数据库，再继续搜索。")
-                        .arg(SearchSession::kMaxFound),
-                    dlg::Buttons::OK, dlg::Icon::Exclamation);
+    if (r.listFull) showListFull();
+}
+
+void frmGSGL::showListFull() {
+    dlg::MsgBox(QStringLiteral("找到的公式已达%1条，搜索已停止。请先将公式存入数据库，再继续搜索。")
+                    .arg(SearchSession::kMaxFound),
+                dlg::Buttons::OK, dlg::Icon::Exclamation);
 }
 
 bool frmGSGL::agreeToReplace(const std::vector<FoundTableCount>& tables, bool atPlanStart) {
@@ -597,7 +610,8 @@ void frmGSGL::storeFound(bool replace, QStringList agreed) {
     m_replaceAgreed.clear();
     std::vector<FoundTableCount> unasked;
     if (replace)
-        for (FoundTableCount& t : foundTables(m_session.formulaDb().db(), m_session.profile(), m_search.found()))
+        for (FoundTableCount& t :
+             foundTables(m_session.formulaDb().db(), m_session.profile(), m_search.found()))
             if (!agreed.contains(t.table)) unasked.push_back(std::move(t));
     if (replace && !agreeToReplace(unasked, false)) {
         QTimer* timers[] = {&Timer1, &Timer2, &Timer3};
@@ -618,13 +632,7 @@ void frmGSGL::storeFound(bool replace, QStringList agreed) {
         return;
     }
     // A manual run's last find chooses its kind's options.
-    if (manual && last && last->kind >= 0) {
-        const KindSpec& kind = m_session.profile().kinds[size_t(last->kind)];
-        if (kind.option >= 1 && kind.option < int(optXing.size())) {
-            optXing[size_t(kind.option)]->setChecked(true);
-            opTDG[kind.play == 0 ? 0 : 1]->setChecked(true);
-        }
-    }
+    if (manual && last && last->kind >= 0) chooseKind(m_session.profile().kinds[size_t(last->kind)]);
     {
         const BusyPointer busy;
         m_session.refreshAll();
@@ -640,10 +648,7 @@ void frmGSGL::Command8Click() {
 }
 
 void frmGSGL::Command9Click() {
-    std::vector<QString> boxes(Text5.size());
-    for (size_t kind = 1; kind < Text5.size(); ++kind)
-        boxes[kind] = Text5[kind]->text();
-    m_search.saveQuotas(m_session.store(), m_kind.searchKill, boxes);
+    m_search.saveQuotas(m_session.store(), m_kind.searchKill, quotaTexts());
 }
 
 void frmGSGL::Command10Click() {
@@ -654,9 +659,7 @@ void frmGSGL::Command10Click() {
 }
 
 void frmGSGL::Command5Click() {
-    std::vector<QString> quotas(Text5.size());
-    for (size_t kind = 1; kind < Text5.size(); ++kind)
-        quotas[kind] = Text5[kind]->text();
+    const std::vector<QString> quotas = quotaTexts();
     // A plan that replaces by itself at its end asks now, while the user is
     // at hand; "no" starts nothing.
     const bool replacesAtEnd = !chkAutApd[0]->isChecked() && chkAutApd[1]->isChecked();
@@ -684,19 +687,20 @@ void frmGSGL::paintSchemeLabels() {
     }
 }
 
-// Chooses a kind's options; their handlers load its bounds and term count.
-void frmGSGL::showKind(int kind) {
-    const KindSpec* row = m_search.kindSpec(kind);
-    if (!row || row->option < 1 || row->option >= int(optXing.size())) return;
-    optXing[size_t(row->option)]->setChecked(true);
-    opTDG[row->play == 0 ? 0 : 1]->setChecked(true);
+void frmGSGL::chooseKind(const KindSpec& kind, bool quietly) {
+    if (kind.option < 1 || kind.option >= int(optXing.size())) return;
+    QRadioButton* option = optXing[size_t(kind.option)];
+    QRadioButton* play = opTDG[kind.play == 0 ? 0 : 1];
+    // The buttons these uncheck report only that, which no handler acts on.
+    const QSignalBlocker blockOption(quietly ? option : nullptr);
+    const QSignalBlocker blockPlay(quietly ? play : nullptr);
+    option->setChecked(true);
+    play->setChecked(true);
 }
 
 void frmGSGL::Timer2Tick() {
     SchemeControls controls;
-    controls.quotas.assign(Text5.size(), QString());
-    for (size_t kind = 1; kind < Text5.size(); ++kind)
-        controls.quotas[kind] = Text5[kind]->text();
+    controls.quotas = quotaTexts();
     controls.keepMode = Option4[0]->isChecked();
     controls.kill = Option2[0]->isChecked();
     controls.form = candidateForm();
@@ -715,17 +719,12 @@ void frmGSGL::Timer2Tick() {
     listNewFinds(listed);
     Text4->setText(QString::number(m_search.schemeFound()));
     paintSchemeLabels();
-    // The add mode of a game whose kinds keep the start's term count leaves
-    // the kind options as they are.
-    const bool choosesKind = controls.keepMode || !m_session.profile().searchForm.addModeKeepsTermCount;
-    if (m_search.schemeActive() && choosesKind) {
-        if (m_kind.searchKind != m_search.schemeKind()) showKind(m_search.schemeKind());
-    }
+    if (m_search.schemeActive() && m_search.schemeChoosesKind(controls.keepMode) &&
+        m_kind.searchKind != m_search.schemeKind())
+        if (const KindSpec* kind = m_search.kindSpec(m_search.schemeKind())) chooseKind(*kind);
     if (r.listFull) {
         Timer2.stop();
-        dlg::MsgBox(QStringLiteral("找到的公式已达%1条，搜索已停止。请先将公式存入数据库，再继续搜索。")
-                        .arg(SearchSession::kMaxFound),
-                    dlg::Buttons::OK, dlg::Icon::Exclamation);
+        showListFull();
         return;
     }
     if (!r.ended) return;
@@ -752,6 +751,7 @@ void frmGSGL::Timer3Tick() {
     const TuneBatchResult r =
         m_search.runTuningBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), limit);
     if (r.tested > 0) showMeasures();
+    if (r.stopped) Timer3.stop();
     if (!r.finished) return;
     Timer3.stop();
     const auto boxes = m_search.tuned().boxes();
@@ -778,16 +778,10 @@ void frmGSGL::Command12Click() {
         shown.restart();
         shownKind = kind;
         const KindSpec& row = *m_search.kindSpec(kind);
-        QRadioButton* option = optXing[size_t(row.option)];
-        QRadioButton* play = opTDG[row.play == 0 ? 0 : 1];
-        {
-            const QSignalBlocker blockOption(option);
-            const QSignalBlocker blockPlay(play);
-            option->setChecked(true);
-            play->setChecked(true);
-        }
+        chooseKind(row, true);
         showMeasures();
-        for (QWidget* w : std::initializer_list<QWidget*>{option, opTDG[0], opTDG[1], Text3})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{optXing[size_t(row.option)], opTDG[0], opTDG[1], Text3})
             w->repaint();
     };
     m_search.tuneAllKinds(m_session.store(), m_kind.searchKill, candidateForm(), Text7->text(),
@@ -795,8 +789,7 @@ void frmGSGL::Command12Click() {
     showMeasures();
     // The window ends on the last kind tuned, with what was stored for it.
     const KindSpec& last = *m_search.kindSpec(m_search.tuneOrder().back());
-    optXing[size_t(last.option)]->setChecked(true);
-    opTDG[last.play == 0 ? 0 : 1]->setChecked(true);
+    chooseKind(last);
     optXingClick(last.option);
     opTDGClick();
     dlg::MsgBox(QStringLiteral("所有公式类的最优参数设置已检索完毕并保存为搜索默认值。"), dlg::Buttons::OK,

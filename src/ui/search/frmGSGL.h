@@ -118,7 +118,11 @@ private:
     void Command5Click();
     void Timer2Tick();
     void paintSchemeLabels();
-    void showKind(int kind);
+    // Chooses a kind's options; their handlers load its bounds and term
+    // count, unless `quietly`, where the buttons only show it.
+    void chooseKind(const KindSpec& kind, bool quietly = false);
+    // The list-full message that stops a run.
+    void showListFull();
     void Command11Click();
     void Command12Click();
     void Timer3Tick();
@@ -133,6 +137,10 @@ private:
     void Timer1Tick();
 
     int chosenOption() const;
+    // Whether the game has a group play for the option.
+    bool hasGroupPlay(int option) const;
+    // Text5's texts by kind number, 0 unused.
+    std::vector<QString> quotaTexts() const;
     void currentKindFromOptions();
     void setPlay();
     void loadBounds();
