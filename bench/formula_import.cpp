@@ -159,20 +159,12 @@ BENCHMARK(BM_ImportBracketLines)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::TimeKeeper keeper;
-    benchmark::RunSpecifiedBenchmarks(&keeper);
-    benchmark::Shutdown();
-    bool within = true;
-    for (const auto& [name, what] : {std::pair{"BM_ImportNextDrawLines", "下期 form"},
-                                     std::pair{"BM_ImportBracketLines", "bracket form"}}) {
-        const double ms = keeper.ms(name);
-        if (ms < 0) continue; // filtered out
-        const bool ok = ms < kBudgetMs;
-        within = within && ok;
-        std::printf("%d lines in the %s: %.1f ms (target < %.0f ms) %s\n", kLines, what, ms, kBudgetMs,
-                    ok ? "ok" : "OVER");
-    }
-    return within && !failed ? 0 : 1;
+    if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
+    std::printf("\n%d lines imported:\n", kLines);
+    bench::Targets targets;
+    targets.check("  下期 form", keeper.ms("BM_ImportNextDrawLines"), "ms", kBudgetMs);
+    targets.check("  bracket form", keeper.ms("BM_ImportBracketLines"), "ms", kBudgetMs);
+    if (failed) targets.fail("  import");
+    return targets.exitCode();
 }

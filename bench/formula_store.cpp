@@ -68,18 +68,11 @@ BENCHMARK(BM_StoreFound)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::TimeKeeper keeper;
-    benchmark::RunSpecifiedBenchmarks(&keeper);
-    benchmark::Shutdown();
-    bool missed = false;
+    if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
     const double append = keeper.ms("BM_AppendAll");
     if (append >= 0) std::printf("bare append of 32,767:  %.0f ms\n", append);
-    const double store = keeper.ms("BM_StoreFound");
-    if (store >= 0) {
-        missed = store >= 500;
-        std::printf("store of 32,767 finds:  %.0f ms (target < 500 ms) %s\n", store, missed ? "MISSED" : "ok");
-    }
-    return missed ? 1 : 0;
+    bench::Targets targets;
+    targets.check("store of 32,767 finds", keeper.ms("BM_StoreFound"), "ms", 500);
+    return targets.exitCode();
 }

@@ -132,20 +132,14 @@ TEST(FormulaText, WordTableSizesPerGame) {
 }
 
 TEST(FormulaText, TranslationLeavesUnknownWordsAndNestedWordsGoFirst) {
-    const struct {
-        const char* game;
-        const char* words;
-        const char* code;
-    } cases[] = {
+    const WordsCase cases[] = {
         {"tarvik", "第一位码+甲", "L1A+甲"},
         {"tarvik", "上期号合-上期号+重上期号", "SQHW-SQH+LX"},
         {"tarvik", "日期合*日期+年份合", "RQW*RQ+NFW"},
         {"tarvik", "和数+和数+和数", "LH+LH+LH"},
         {"kosmar", "除3余0+百位码+个位邻号差", "L3L+L1A+L3Q"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(translateFormulaWords(game(c.game), QString::fromUtf8(c.words)), QString::fromUtf8(c.code))
-            << c.game << " " << c.words;
+    expectTranslations(cases);
 }
 
 TEST(FormulaText, EveryCatalogueNameTranslatesToItsCode) {

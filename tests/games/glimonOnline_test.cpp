@@ -16,12 +16,6 @@
 
 namespace {
 
-QString target(int year) {
-    const QString y = QString::number(year);
-    return QStringLiteral("/kaijiang/xw?lotId=223515&chartType=zhfb&spanType=3&span=") + y +
-           QStringLiteral("001_") + y + QStringLiteral("365");
-}
-
 PageDraw pageDraw(const char* issue, QDate date, std::vector<int> numbers) {
     return {QString::fromLatin1(issue), date, std::move(numbers), {}, {}};
 }
@@ -42,7 +36,7 @@ protected:
             appendTestDraws(program->db(), game(), {{{1, 2, 3, 4, 5}, QString::fromLatin1(issue), date}}));
     }
     void servePage(int year, const std::vector<PageDraw>& draws) {
-        server.serve(target(year), LoopbackServer::Response::page(drawPage(draws, 2)));
+        server.serve(glimonTarget(year), LoopbackServer::Response::page(drawPage(draws, 2)));
     }
     UpdateOutcome update(int currentYear) {
         return runOnlineUpdate(program->db(), game(), 3, currentYear, server.address());
@@ -67,8 +61,8 @@ TEST_F(glimon_online, ReadsTwoDigitNumbersUpToADrawNotYetDrawn) {
     const UpdateOutcome outcome = update(2007);
     EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
     EXPECT_EQ(outcome.addedCount, 2);
-    EXPECT_TRUE(server.requests().contains(target(2007)));
-    EXPECT_TRUE(target(2007).endsWith(QStringLiteral("span=2007001_2007365")));
+    EXPECT_TRUE(server.requests().contains(glimonTarget(2007)));
+    EXPECT_TRUE(glimonTarget(2007).endsWith(QStringLiteral("span=2007001_2007365")));
 
     const History h = stored();
     ASSERT_EQ(h.issues(), (QStringList{"2006258", "2007001", "2007002"}));

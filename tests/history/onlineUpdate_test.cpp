@@ -24,48 +24,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Lists compared as text, so that a failure reads.
-std::string text(const QStringList& list) {
-    return list.join(QLatin1Char(' ')).toStdString();
-}
-
 constexpr int kYear = 2018;
 
-QString tarvikTarget(int year) {
-    const QString y = QString::number(year);
-    return QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span=") + y +
-           QStringLiteral("001_") + y + QStringLiteral("365");
-}
-
-QStringList issues(int year, int first, int last) {
-    QStringList list;
-    for (int n = first; n <= last; ++n)
-        list << QStringLiteral("%1%2").arg(year).arg(n, 3, 10, QLatin1Char('0'));
-    return list;
-}
-
-class OnlineUpdateTest : public ::testing::Test {
+class OnlineUpdateTest : public OnlineUpdateFixture {
 protected:
-    void SetUp() override { restart(); }
+    OnlineUpdateTest() : OnlineUpdateFixture(tarvikProfile()) {}
 
-    // A fresh program folder and server, for each case of a table.
-    void restart() {
-        server.reset();
-        program = std::make_unique<TempProgram>(game());
-        server = std::make_unique<LoopbackServer>();
-        ASSERT_TRUE(program->ok());
-        ASSERT_TRUE(server->ok());
-    }
-
-    const GameProfile& game() const { return *profile; }
-
-    // Stores draws as the typed entry would, chained in issue order.
-    void seed(const std::vector<PageDraw>& draws) {
-        std::vector<TestDraw> typed;
-        for (const PageDraw& d : draws)
-            typed.push_back({d.digits, d.issue, d.date});
-        ASSERT_TRUE(appendTestDraws(program->db(), game(), typed));
-    }
     void seedYear(int year, int first, int last) { seed(yearDraws(year, first, last, game())); }
 
     // Each game's page of the year, at the path its source gives.
@@ -80,11 +44,6 @@ protected:
         return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address());
     }
 
-    History stored() {
-        QString error;
-        History h = History::load(program->db(), game()).value();
-        return h;
-    }
     // Every column of every stored draw, in the order the draws were added.
     QStringList dump() {
         QStringList rows;
@@ -128,10 +87,7 @@ protected:
         }
     }
 
-    const GameProfile* profile = &tarvikProfile();
     QStringList dateColumns{QStringLiteral("NF"), QStringLiteral("YF"), QStringLiteral("RQ")};
-    std::unique_ptr<LoopbackServer> server;
-    std::unique_ptr<TempProgram> program;
 };
 
 TEST_F(OnlineUpdateTest, EmptyHistoryFetchesTheKeptYearsInOrder) {
@@ -142,10 +98,11 @@ TEST_F(OnlineUpdateTest, EmptyHistoryFetchesTheKeptYearsInOrder) {
     EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
     EXPECT_EQ(outcome.storedCount, 9);
     EXPECT_FALSE(outcome.purged);
-    EXPECT_EQ(text(server->requests()),
-              text((QStringList{tarvikTarget(2016), tarvikTarget(2017), tarvikTarget(2018)})));
+    EXPECT_EQ(listText(server->requests()),
+              listText((QStringList{tarvikTarget(2016), tarvikTarget(2017), tarvikTarget(2018)})));
     EXPECT_TRUE(server->requests().front().endsWith(QStringLiteral("span=2016001_2016365")));
-    EXPECT_EQ(text(addedOrder()), text(issues(2016, 1, 4) + issues(2017, 1, 3) + issues(2018, 1, 2)));
+    EXPECT_EQ(listText(addedOrder()),
+              listText(yearIssues(2016, 1, 4) + yearIssues(2017, 1, 3) + yearIssues(2018, 1, 2)));
     expectDerivedFrom(std::vector<int>(7, 0));
 }
 
@@ -170,19 +127,19 @@ TEST_F(OnlineUpdateTest, FetchStartsAfterTheNewestStoredDraw) {
         QStringList years;
         QStringList added;
     } cases[] = {
-        {"newest in this year", 2018, 45, 2018, {QStringLiteral("2018")}, issues(2018, 46, 50)},
+        {"newest in this year", 2018, 45, 2018, {QStringLiteral("2018")}, yearIssues(2018, 46, 50)},
         {"newest in an earlier year",
          2016,
          150,
          2018,
          {QStringLiteral("2016"), QStringLiteral("2017"), QStringLiteral("2018")},
-         issues(2016, 151, 160) + issues(2017, 1, 5) + issues(2018, 1, 50)},
+         yearIssues(2016, 151, 160) + yearIssues(2017, 1, 5) + yearIssues(2018, 1, 50)},
         {"newest before the first year",
          2003,
          20,
          2005,
          {QStringLiteral("2004"), QStringLiteral("2005")},
-         issues(2004, 1, 5) + issues(2005, 1, 50)},
+         yearIssues(2004, 1, 5) + yearIssues(2005, 1, 50)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,8 +151,8 @@ TEST_F(OnlineUpdateTest, FetchStartsAfterTheNewestStoredDraw) {
             serveYear(y, 1, y == c.currentYear ? 50 : 5);
         const UpdateOutcome outcome = update(3, c.currentYear);
         EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
-        EXPECT_EQ(text(requestedYears()), text(c.years));
-        EXPECT_EQ(text(addedOrder()), text(issues(c.year, 1, c.last) + c.added));
+        EXPECT_EQ(listText(requestedYears()), listText(c.years));
+        EXPECT_EQ(listText(addedOrder()), listText(yearIssues(c.year, 1, c.last) + c.added));
         expectDerivedFrom(std::vector<int>(7, 0));
     }
 }
@@ -205,8 +162,8 @@ TEST_F(OnlineUpdateTest, SerialColumnsRestartAfterTheYearsLastDraw) {
     serveYear(2018, 350, 359);
     EXPECT_TRUE(update(3).message.isEmpty());
     const History h = stored();
-    ASSERT_EQ(text(h.issues()), text(QStringList{QStringLiteral("2018357"), QStringLiteral("2018358"),
-                                                 QStringLiteral("2018359")}));
+    ASSERT_EQ(listText(h.issues()), listText(QStringList{QStringLiteral("2018357"), QStringLiteral("2018358"),
+                                                         QStringLiteral("2018359")}));
     const struct { int row, qh, sqh, qhw, sqhw; } expected[] = {{1, 1, 358, 1, 16}, {2, 2, 1, 2, 1}};
     for (const auto& e : expected) {
         EXPECT_EQ(h.value(e.row, QStringLiteral("QH")), e.qh);
@@ -236,8 +193,8 @@ TEST_F(OnlineUpdateTest, UnreadableDrawEndsTheUpdate) {
         serveYear(2017, 1, 3);
         serveYear(2018, 1, 3);
         const UpdateOutcome outcome = update(2);
-        EXPECT_EQ(text(addedOrder()), text(issues(2016, 1, 3)));
-        EXPECT_EQ(text(requestedYears()), text(QStringList{QStringLiteral("2016")}));
+        EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 3)));
+        EXPECT_EQ(listText(requestedYears()), listText(QStringList{QStringLiteral("2016")}));
         EXPECT_TRUE(outcome.message.contains(QStringLiteral("2016004"))) << outcome.message.toStdString();
     }
 }
@@ -258,9 +215,9 @@ TEST_F(OnlineUpdateTest, PageNotFetchedEndsTheUpdate) {
         server->serve(tarvikTarget(2017), c.page);
         serveYear(2018, 1, 3);
         const UpdateOutcome outcome = update(2);
-        EXPECT_EQ(text(addedOrder()), text(issues(2016, 1, 3)));
-        EXPECT_EQ(text(requestedYears()),
-                  text((QStringList{QStringLiteral("2016"), QStringLiteral("2017")})));
+        EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 3)));
+        EXPECT_EQ(listText(requestedYears()),
+                  listText((QStringList{QStringLiteral("2016"), QStringLiteral("2017")})));
         EXPECT_TRUE(outcome.message.contains(QStringLiteral("2017"))) << outcome.message.toStdString();
     }
 }
@@ -271,28 +228,28 @@ TEST_F(OnlineUpdateTest, PageListingNothingNewEndsItsYearOnly) {
     serveYear(2018, 1, 3);
     const UpdateOutcome outcome = update(2);
     EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
-    EXPECT_EQ(text(requestedYears()),
-              text((QStringList{QStringLiteral("2016"), QStringLiteral("2017"), QStringLiteral("2018")})));
-    EXPECT_EQ(text(addedOrder()), text(issues(2017, 1, 3) + issues(2018, 1, 3)));
+    EXPECT_EQ(
+        listText(requestedYears()),
+        listText((QStringList{QStringLiteral("2016"), QStringLiteral("2017"), QStringLiteral("2018")})));
+    EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2017, 1, 3) + yearIssues(2018, 1, 3)));
 
     restart();
     seedYear(2018, 1, 45);
     serveYear(2018, 1, 45);
     const QStringList before = dump();
     EXPECT_EQ(update(2).message.toStdString(), "没有读到新的开奖号码。");
-    EXPECT_EQ(text(dump()), text(before));
+    EXPECT_EQ(listText(dump()), listText(before));
 }
 
 TEST_F(OnlineUpdateTest, BrenokReadsFiveNumbersFromItsOwnPages) {
     profile = &brenokProfile();
     restart();
     for (int y = 2016; y <= 2018; ++y)
-        server->serve(QStringLiteral("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span=") +
-                          QString::number(y) + QStringLiteral("001_") + QString::number(y) +
-                          QStringLiteral("365"),
+        server->serve(chartTarget("/kaijiang/p5?lotId=110035&chartType=zhfb&spanType=3&span=", y),
                       LoopbackServer::Response::page(drawPage(yearDraws(y, 1, 2, 5))));
     EXPECT_TRUE(update(2).message.isEmpty());
-    EXPECT_EQ(text(addedOrder()), text(issues(2016, 1, 2) + issues(2017, 1, 2) + issues(2018, 1, 2)));
+    EXPECT_EQ(listText(addedOrder()),
+              listText(yearIssues(2016, 1, 2) + yearIssues(2017, 1, 2) + yearIssues(2018, 1, 2)));
     expectDerivedFrom(std::vector<int>(5, 0));
 }
 
@@ -319,9 +276,9 @@ TEST_F(OnlineUpdatePurgeTest, OldHistoryIsReplacedByTheFetchedYears) {
     EXPECT_TRUE(outcome.purged);
     QStringList expected;
     for (int y = 2012; y <= 2017; ++y)
-        expected += issues(y, 1, 4);
-    expected += issues(2018, 1, 46);
-    EXPECT_EQ(text(addedOrder()), text(expected));
+        expected += yearIssues(y, 1, 4);
+    expected += yearIssues(2018, 1, 46);
+    EXPECT_EQ(listText(addedOrder()), listText(expected));
     EXPECT_EQ(requestedYears().front().toStdString(), "2012");
     // The first fetched draw follows the rule of an empty history, not the deleted draws.
     expectDerivedFrom(std::vector<int>(7, 0));
@@ -380,7 +337,7 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
         EXPECT_TRUE(outcome.message.contains(QStringLiteral("历史记录没有改动")))
             << outcome.message.toStdString();
         EXPECT_EQ(outcome.addedCount + outcome.removedCount, 0);
-        EXPECT_EQ(text(dump()), text(before));
+        EXPECT_EQ(listText(dump()), listText(before));
     }
 }
 
@@ -436,11 +393,11 @@ TEST_F(OnlineUpdatePurgeTest, HistoryWithinTheKeptYearsStays) {
     EXPECT_FALSE(outcome.purged);
     EXPECT_EQ(outcome.addedCount, 1);
     EXPECT_EQ(outcome.removedCount, 0);
-    EXPECT_EQ(text(requestedYears()), text(QStringList{QStringLiteral("2018")}));
+    EXPECT_EQ(listText(requestedYears()), listText(QStringList{QStringLiteral("2018")}));
     QStringList expected;
     for (int y = 2012; y <= 2017; ++y)
-        expected += issues(y, 1, 3);
-    EXPECT_EQ(text(addedOrder()), text(expected + issues(2018, 1, 46)));
+        expected += yearIssues(y, 1, 3);
+    EXPECT_EQ(listText(addedOrder()), listText(expected + yearIssues(2018, 1, 46)));
 }
 
 // The seven-plus-special games: Redmira's chart pages read by the one scan,
@@ -453,11 +410,9 @@ protected:
     }
     int top() const { return game().rangeOfPosition(1).high; }
     QString target(int year) const {
-        const QString y = QString::number(year);
         return game().procedures.online->yearPath
                    ? QStringLiteral("/lottery/draw/list/510?d=%1-01-01").arg(year)
-                   : QStringLiteral("/kaijiang/xw?lotId=220028&chartType=zhfb&spanType=3&span=") + y +
-                         QStringLiteral("001_") + y + QStringLiteral("365");
+                   : oskelnTarget(year);
     }
     void serveDraws(int year, const std::vector<PageDraw>& draws) {
         server->serve(target(year), LoopbackServer::Response::page(game().procedures.online->yearPath
@@ -506,7 +461,7 @@ TEST_F(TemaOnlineTest, RedmiraStoresTheDrawsOfItsChartPage) {
     serveDraws(2016, draws);
     const UpdateOutcome outcome = update(6, 2016);
     EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
-    EXPECT_EQ(text(addedOrder()), text(QStringList{"2015154"} + issues(2016, 1, 3)));
+    EXPECT_EQ(listText(addedOrder()), listText(QStringList{"2015154"} + yearIssues(2016, 1, 3)));
     const History h = stored();
     const std::vector<std::pair<const char*, int>> expected{
         {"L1A", 3},  {"L2A", 7},    {"L3A", 12}, {"L4A", 13}, {"L5A", 15},  {"L6A", 22},
@@ -546,7 +501,7 @@ TEST_F(TemaOnlineTest, RedmiraDrawNotYetMadeEndsItsYearAGapTheUpdate) {
         serveBalls(2015, 1, 2);
         serveDraws(2016, draws);
         const UpdateOutcome outcome = update(1, 2016);
-        EXPECT_EQ(text(addedOrder()), text(issues(2015, 1, 2) + issues(2016, 1, 2)));
+        EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2015, 1, 2) + yearIssues(2016, 1, 2)));
         EXPECT_EQ(outcome.message.isEmpty(), !c.message) << outcome.message.toStdString();
         EXPECT_EQ(outcome.message.contains(QStringLiteral("2016003")), c.message)
             << outcome.message.toStdString();
@@ -564,9 +519,9 @@ TEST_F(TemaOnlineTest, OskelnAsksEachYearFromWhereItsHistoryEnds) {
          0,
          0,
          {"2014", "2015", "2016", "2017"},
-         issues(2014, 1, 2) + issues(2015, 1, 2) + issues(2016, 1, 2) + issues(2017, 1, 2)},
-        {"newest 2017050", 2017, 50, {"2017"}, issues(2017, 1, 53)},
-        {"newest 2016153", 2016, 153, {"2016", "2017"}, issues(2016, 1, 154) + issues(2017, 1, 2)},
+         yearIssues(2014, 1, 2) + yearIssues(2015, 1, 2) + yearIssues(2016, 1, 2) + yearIssues(2017, 1, 2)},
+        {"newest 2017050", 2017, 50, {"2017"}, yearIssues(2017, 1, 53)},
+        {"newest 2016153", 2016, 153, {"2016", "2017"}, yearIssues(2016, 1, 154) + yearIssues(2017, 1, 2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -580,8 +535,8 @@ TEST_F(TemaOnlineTest, OskelnAsksEachYearFromWhereItsHistoryEnds) {
         QStringList targets;
         for (const QString& y : c.years)
             targets << target(y.toInt());
-        EXPECT_EQ(text(requested()), text(targets));
-        EXPECT_EQ(text(addedOrder()), text(c.added));
+        EXPECT_EQ(listText(requested()), listText(targets));
+        EXPECT_EQ(listText(addedOrder()), listText(c.added));
     }
     expectTypedColumns(153, ballsOf(QStringLiteral("2016153"), 31));
 }
@@ -598,8 +553,8 @@ TEST_F(TemaOnlineTest, OskelnReadsTheLastLineOfASerialAndStopsAtAGap) {
     serveBalls(2017, 1, 2);
     const UpdateOutcome outcome = update(3, 2017);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("2016003"))) << outcome.message.toStdString();
-    EXPECT_EQ(text(requested()), text(QStringList{target(2015), target(2016)}));
-    EXPECT_EQ(text(addedOrder()), text(QStringList{"2015154"} + issues(2016, 1, 2)));
+    EXPECT_EQ(listText(requested()), listText(QStringList{target(2015), target(2016)}));
+    EXPECT_EQ(listText(addedOrder()), listText(QStringList{"2015154"} + yearIssues(2016, 1, 2)));
     EXPECT_EQ(stored().value(2, QStringLiteral("L1A")), 31);
     EXPECT_EQ(stored().value(2, QStringLiteral("L8A")), 24);
 }
@@ -630,7 +585,7 @@ TEST_F(TemaOnlineTest, OskelnWithoutItsTableChangesNothing) {
         EXPECT_EQ(requested().size(), c.requests);
         EXPECT_EQ(requested().back(), target(c.pageYear));
         EXPECT_TRUE(outcome.message.contains(QString::number(c.pageYear))) << outcome.message.toStdString();
-        EXPECT_EQ(text(dump()), text(before));
+        EXPECT_EQ(listText(dump()), listText(before));
     }
 }
 
@@ -708,14 +663,14 @@ TEST_F(VarnelUpdateTest, ScanOfAYearPage) {
         servePage(2017, {});
         servePage(2018, {});
         const UpdateOutcome outcome = update(2);
-        EXPECT_EQ(text(addedOrder()), text(issues(2016, 1, c.lastStored)));
+        EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, c.lastStored)));
         if (c.message.isEmpty()) {
             EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
-            EXPECT_EQ(text(server->requests()),
-                      text({varnelTarget(2016), varnelTarget(2017), varnelTarget(2018)}));
+            EXPECT_EQ(listText(server->requests()),
+                      listText({varnelTarget(2016), varnelTarget(2017), varnelTarget(2018)}));
         } else {
             EXPECT_TRUE(outcome.message.contains(c.message)) << outcome.message.toStdString();
-            EXPECT_EQ(text(requestedYears()), text({allYears.front()}));
+            EXPECT_EQ(listText(requestedYears()), listText({allYears.front()}));
         }
         expectDerivedFrom(std::vector<int>(7, 0));
     }
@@ -793,7 +748,7 @@ TEST_F(VarnelUpdateTest, FetchStartsAfterTheNewestStoredDraw) {
              seedYear(2018, 1, 45);
              serveYear(2018, 1, 50);
          },
-         2018, 2, issues(2018, 46, 50)},
+         2018, 2, yearIssues(2018, 46, 50)},
         {"newest 2016150",
          [this] {
              seedYear(2016, 1, 150);
@@ -801,7 +756,7 @@ TEST_F(VarnelUpdateTest, FetchStartsAfterTheNewestStoredDraw) {
              serveYear(2017, 1, 5);
              serveYear(2018, 1, 3);
          },
-         2018, 2, issues(2016, 151, 154) + issues(2017, 1, 5) + issues(2018, 1, 3)},
+         2018, 2, yearIssues(2016, 151, 154) + yearIssues(2017, 1, 5) + yearIssues(2018, 1, 3)},
         {"newest after this year",
          [this] {
              seedYear(2019, 1, 1);
@@ -819,7 +774,7 @@ TEST_F(VarnelUpdateTest, FetchStartsAfterTheNewestStoredDraw) {
              for (int y = 2008; y <= 2016; ++y)
                  servePage(y, {});
          },
-         2016, 10, issues(2007, 1, 2)},
+         2016, 10, yearIssues(2007, 1, 2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -828,7 +783,7 @@ TEST_F(VarnelUpdateTest, FetchStartsAfterTheNewestStoredDraw) {
         const QStringList before = addedOrder();
         const UpdateOutcome outcome = update(c.updateYears, c.currentYear);
         EXPECT_FALSE(outcome.purged);
-        EXPECT_EQ(text(addedOrder()), text(before + c.added));
+        EXPECT_EQ(listText(addedOrder()), listText(before + c.added));
         expectDerivedFrom(std::vector<int>(7, 0));
         if (c.added.isEmpty()) {
             EXPECT_EQ(outcome.message.toStdString(), "没有读到新的开奖号码。");
@@ -839,7 +794,7 @@ TEST_F(VarnelUpdateTest, FetchStartsAfterTheNewestStoredDraw) {
         QStringList years;
         for (int y = c.added.front().left(4).toInt(); y <= c.currentYear; ++y)
             years << QString::number(y);
-        EXPECT_EQ(text(requestedYears()), text(years));
+        EXPECT_EQ(listText(requestedYears()), listText(years));
     }
     // (The last case.) Serial 1 of 2007 keeps its four-digit year in the
     // issue, two in 年份简.
@@ -855,8 +810,8 @@ TEST_F(VarnelPurgeTest, OldHistoryGoesOnlyWhenTheKeptYearsCame) {
     EXPECT_TRUE(outcome.purged) << outcome.message.toStdString();
     QStringList expected;
     for (int y = 2012; y <= 2017; ++y)
-        expected += issues(y, 1, 4);
-    EXPECT_EQ(text(addedOrder()), text(expected + issues(2018, 1, 46)));
+        expected += yearIssues(y, 1, 4);
+    EXPECT_EQ(listText(addedOrder()), listText(expected + yearIssues(2018, 1, 46)));
     expectDerivedFrom(std::vector<int>(7, 0));
 
     restart();
@@ -867,7 +822,7 @@ TEST_F(VarnelPurgeTest, OldHistoryGoesOnlyWhenTheKeptYearsCame) {
     const UpdateOutcome silent = update(6);
     EXPECT_FALSE(silent.purged);
     EXPECT_TRUE(silent.message.contains(QStringLiteral("2012"))) << silent.message.toStdString();
-    EXPECT_EQ(text(dump()), text(before));
+    EXPECT_EQ(listText(dump()), listText(before));
 }
 
 } // namespace

@@ -23,17 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string text(const QStringList& list) {
-    return list.join(QLatin1Char(' ')).toStdString();
-}
-
-QStringList issues(int year, int first, int last) {
-    QStringList list;
-    for (int n = first; n <= last; ++n)
-        list << QStringLiteral("%1%2").arg(year).arg(n, 3, 10, QLatin1Char('0'));
-    return list;
-}
-
 const GameProfile& kosmar() {
     return kosmarProfile();
 }
@@ -42,25 +31,9 @@ YearScan scanKosmarYear(const QString& page, int year, int firstSerial, const QS
     return scanYear(kosmar().procedures.online->layout, 3, page, year, firstSerial, newestIssue);
 }
 
-class threedigit_update : public ::testing::Test {
+class threedigit_update : public OnlineUpdateFixture {
 protected:
-    void SetUp() override { restart(); }
-
-    void restart() {
-        server.reset();
-        program = std::make_unique<TempProgram>(kosmar());
-        server = std::make_unique<LoopbackServer>();
-        ASSERT_TRUE(program->ok());
-        ASSERT_TRUE(server->ok());
-    }
-
-    // Stores draws as the typed entry would, chained in issue order.
-    void seed(const std::vector<PageDraw>& draws) {
-        std::vector<TestDraw> typed;
-        for (const PageDraw& d : draws)
-            typed.push_back({d.digits, d.issue, d.date});
-        ASSERT_TRUE(appendTestDraws(program->db(), kosmar(), typed));
-    }
+    threedigit_update() : OnlineUpdateFixture(kosmar()) {}
 
     void servePage(const QString& target, const std::vector<PageDraw>& draws) {
         server->serve(target, LoopbackServer::Response::page(threeDigitPage(draws)));
@@ -74,11 +47,6 @@ protected:
                                server->address() + QLatin1Char('/'), lotteryKind);
     }
 
-    History stored() {
-        QString error;
-        History h = History::load(program->db(), kosmar()).value();
-        return h;
-    }
     QStringList storedIssues() { return stored().issues(); }
 
     // Every stored column equals what the typed entry derives from the same
@@ -100,9 +68,6 @@ protected:
                     << issue.toStdString() << " " << h.columnNames()[qsizetype(c)].toStdString();
         }
     }
-
-    std::unique_ptr<LoopbackServer> server;
-    std::unique_ptr<TempProgram> program;
 };
 
 TEST_F(threedigit_update, EmptyHistoryFetchesTheKeptYearsOfTheChosenGame) {
@@ -122,13 +87,13 @@ TEST_F(threedigit_update, EmptyHistoryFetchesTheKeptYearsOfTheChosenGame) {
             serveYear(c.target(y), y, 1, 3);
         const UpdateOutcome outcome = update(3, 2018, c.lotteryKind);
         EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
-        EXPECT_EQ(text(server->requests()),
-                  text(QStringList{c.target(2015), c.target(2016), c.target(2017), c.target(2018)}));
+        EXPECT_EQ(listText(server->requests()),
+                  listText(QStringList{c.target(2015), c.target(2016), c.target(2017), c.target(2018)}));
         EXPECT_TRUE(server->requests().front().startsWith(c.lotteryKind == 53 ? QStringLiteral("/zst/sd/?")
                                                                               : QStringLiteral("/zst/p3?")));
         EXPECT_TRUE(server->requests().front().contains(QStringLiteral("span=2015001_2015365&")));
-        EXPECT_EQ(text(storedIssues()),
-                  text(issues(2015, 1, 3) + issues(2016, 1, 3) + issues(2017, 1, 3) + issues(2018, 1, 3)));
+        EXPECT_EQ(listText(storedIssues()), listText(yearIssues(2015, 1, 3) + yearIssues(2016, 1, 3) +
+                                                     yearIssues(2017, 1, 3) + yearIssues(2018, 1, 3)));
         expectTypedAlike({0, 0, 0});
     }
 }
@@ -138,8 +103,8 @@ TEST_F(threedigit_update, FetchStartsAfterTheNewestStoredDraw) {
     serveYear(fucai3dTarget(2016), 2016, 1, 10);
     const UpdateOutcome outcome = update(3, 2016);
     EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
-    EXPECT_EQ(text(server->requests()), text({fucai3dTarget(2016)}));
-    EXPECT_EQ(text(storedIssues()), text(issues(2016, 1, 10)));
+    EXPECT_EQ(listText(server->requests()), listText({fucai3dTarget(2016)}));
+    EXPECT_EQ(listText(storedIssues()), listText(yearIssues(2016, 1, 10)));
     expectTypedAlike({0, 0, 0});
 
     // Nothing newer listed: nothing stored, the driver's message.
@@ -151,7 +116,7 @@ TEST_F(threedigit_update, StartYearAfterTheCurrentYearSendsNoRequest) {
     seed(yearDraws(2019, 1, 1, 3));
     EXPECT_EQ(update(3, 2018).message.toStdString(), "没有读到新的开奖号码。");
     EXPECT_TRUE(server->requests().isEmpty());
-    EXPECT_EQ(text(storedIssues()), "2019001");
+    EXPECT_EQ(listText(storedIssues()), "2019001");
 }
 
 TEST_F(threedigit_update, SerialThatDoesNotReadEndsTheUpdate) {
@@ -179,9 +144,9 @@ TEST_F(threedigit_update, SerialThatDoesNotReadEndsTheUpdate) {
         servePage(fucai3dTarget(2016), draws);
         serveYear(fucai3dTarget(2017), 2017, 1, 3);
         const UpdateOutcome outcome = update(2, 2018);
-        EXPECT_EQ(text(storedIssues()), text(issues(2016, 1, c.serial - 1)));
-        EXPECT_EQ(text(server->requests()), text({fucai3dTarget(2016)}));
-        const QString issue = issues(2016, c.serial, c.serial).front();
+        EXPECT_EQ(listText(storedIssues()), listText(yearIssues(2016, 1, c.serial - 1)));
+        EXPECT_EQ(listText(server->requests()), listText({fucai3dTarget(2016)}));
+        const QString issue = yearIssues(2016, c.serial, c.serial).front();
         EXPECT_TRUE(outcome.message.contains(issue)) << outcome.message.toStdString();
     }
 }
@@ -210,7 +175,7 @@ TEST_F(threedigit_update, PageWithoutReadableMarkersStoresNothingAndDeletesNothi
         EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.message))) << outcome.message.toStdString();
         EXPECT_TRUE(outcome.message.contains(QStringLiteral("历史记录没有改动")))
             << outcome.message.toStdString();
-        EXPECT_EQ(text(storedIssues()), text(issues(2010, 1, 2)));
+        EXPECT_EQ(listText(storedIssues()), listText(yearIssues(2010, 1, 2)));
     }
 }
 

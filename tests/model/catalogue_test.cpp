@@ -3,6 +3,7 @@
 #include "model/gameProfile.h"
 #include "evaluation/verify.h"
 #include "games/registry.h"
+#include "support/catalogueChecks.h"
 #include "history/history.h"
 #include "history/historyGrid.h"
 
@@ -12,14 +13,7 @@
 
 namespace {
 
-struct Entry {
-    const char* game;
-    int index;
-    const char* code;
-    const char* name;
-};
-
-const Entry kEntries[] = {
+const CatalogueEntry kEntries[] = {
     {"tarvik", 1, "L1A", "第一位码"},      {"tarvik", 7, "L7A", "第七位码"},
     {"tarvik", 8, "L1B", "第一位大小"},    {"tarvik", 21, "L7C", "第七位单双"},
     {"tarvik", 36, "L1F", "第一位5段"},    {"tarvik", 49, "L7G", "第七位平方"},
@@ -49,13 +43,7 @@ const Entry kEntries[] = {
 };
 
 TEST(Catalogue, SpotChecksAcrossEveryFamily) {
-    for (const Entry& e : kEntries) {
-        const GameProfile* p = profileByName(QString::fromLatin1(e.game));
-        ASSERT_NE(p, nullptr) << e.game;
-        SCOPED_TRACE(std::string(e.game) + " #" + std::to_string(e.index));
-        EXPECT_EQ(p->paramCode.value(e.index), QString::fromLatin1(e.code));
-        EXPECT_EQ(p->paramName.value(e.index), QString::fromUtf8(e.name));
-    }
+    expectCatalogueEntries(kEntries);
 }
 
 TEST(Catalogue, SizesAndBlankEntries) {
@@ -130,12 +118,7 @@ TEST(NumberRange, OneMappingForDigitsAndBalls) {
     const NumberRange front{1, 35};
     const NumberRange back{1, 12};
     const double beyond32Bits = 2147483648.0;
-    const struct {
-        NumberRange range;
-        double value;
-        std::optional<int> mapped;
-        bool names;
-    } cases[] = {
+    const MappingCase cases[] = {
         {digits, 27, 7, true},       {digits, -13, -3, false}, {digits, 12.5, 2, true},
         {digits, 13.5, 4, true},     {digits, -10, 0, true},   {front, 2.5, 2, true},
         {front, 3.5, 4, true},       {front, 36, 1, true},     {front, 35, 35, true},
@@ -143,12 +126,7 @@ TEST(NumberRange, OneMappingForDigitsAndBalls) {
         {back, 25, 1, true},         {back, 12, 12, true},     {digits, beyond32Bits, std::nullopt, false},
         {front, -beyond32Bits - 1, std::nullopt, false},       {front, std::nan(""), std::nullopt, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.range.high) + " " + std::to_string(c.value));
-        const std::optional<int> mapped = mapValue(c.range, c.value);
-        EXPECT_EQ(mapped, c.mapped);
-        EXPECT_EQ(mapped && c.range.contains(*mapped), c.names);
-    }
+    expectMappings(cases);
 }
 
 // Which positions each kind of the digit programs tests has one answer, the

@@ -16,13 +16,15 @@
 
 namespace {
 
-// Bounds that accept every candidate, three terms, for every kind.
+// Bounds that accept every candidate.
+const std::array<QString, 10> kOpen{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
+
+// Open bounds, three terms, for every kind.
 void openBounds(SearchSession& s, SettingsStore& store) {
-    const std::array<QString, 10> open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
     for (int kind = 1; kind <= s.kindCount(); ++kind)
         if (s.kindSpec(kind)) {
-            s.saveKindSettings(store, kind, true, open, "3");
-            s.saveKindSettings(store, kind, false, open, "3");
+            s.saveKindSettings(store, kind, true, kOpen, "3");
+            s.saveKindSettings(store, kind, false, kOpen, "3");
         }
 }
 
@@ -63,17 +65,31 @@ std::vector<QString> quotasOf(const SearchSession& s,
     return q;
 }
 
+// A scratch program of one game with its settings store, and a session of
+// `seed` on them whose bounds accept every candidate.
+struct OpenSession {
+    OpenSession(const GameProfile& p, quint64 seed) : program(p), store(p.settingsApp), s(p, seed) {
+        openBounds(s, store);
+    }
+    // runPlan() over this session.
+    std::vector<int> run(const History& h, const Plan& plan, QString* lastTarget = nullptr) {
+        return runPlan(s, program.db(), store, h, plan, lastTarget);
+    }
+
+    TempProgram program;
+    SettingsStore store;
+    SearchSession s;
+};
+
 } // namespace
 
 TEST(search_scheme, QuotasPerKindFillTheirTablesOnly) {
     TempSettings settings;
     const GameProfile& p = tarvikProfile();
     const History h = randomTestHistory(p, 30, 9);
-    TempProgram program(p);
-    SettingsStore store(p.settingsApp);
-    SearchSession s(p, 17);
-    openBounds(s, store);
-    const std::vector<int> kinds = runPlan(s, program.db(), store, h, {quotasOf(s, {{2, "3"}, {9, "2"}})});
+    OpenSession o(p, 17);
+    SearchSession& s = o.s;
+    const std::vector<int> kinds = o.run(h, {quotasOf(s, {{2, "3"}, {9, "2"}})});
     EXPECT_EQ(kinds, (std::vector<int>{2, 2, 2, 9, 9}));
     EXPECT_EQ(s.testedCount(), 5) << "no candidate for any other kind";
     EXPECT_EQ(s.schemeKind(), 15);
@@ -83,13 +99,13 @@ TEST(search_scheme, QuotasPerKindFillTheirTablesOnly) {
     EXPECT_TRUE(s.schemeRun());
 
     // A manual run's finds join the unstored plan's; each goes to its kind.
-    s.startManualRun({"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"});
+    s.startManualRun(kOpen);
     ManualRunControls manual;
     manual.kind = s.kindState(5, true, 3);
     s.runManualBatch(manual, h, VerifyOptions{0, false, true}, {2});
     FormulaState state;
-    ASSERT_TRUE(s.storeFound(program.db(), state, false).has_value());
-    const FormulaStore tables(program.db(), p);
+    ASSERT_TRUE(s.storeFound(o.program.db(), state, false).has_value());
+    const FormulaStore tables(o.program.db(), p);
     EXPECT_EQ(tables.count("Gongshi2D"), 3);
     EXPECT_EQ(tables.count("Gongshi2G"), 2);
     EXPECT_EQ(tables.count("Gongshi5D"), 2);
@@ -100,26 +116,24 @@ TEST(search_scheme, KeepModeTargetsCountTheStoredFormulas) {
     TempSettings settings;
     const GameProfile& p = tarvikProfile();
     const History h = randomTestHistory(p, 30, 9);
-    TempProgram program(p);
-    SettingsStore store(p.settingsApp);
-    SearchSession s(p, 4);
-    openBounds(s, store);
+    OpenSession o(p, 4);
+    SearchSession& s = o.s;
     std::vector<FormulaRecord> rows(95);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].gongshi = QString::number(i);
     rows[0].bolKill = false; // both modes count
-    FormulaStore tables(program.db(), p);
+    FormulaStore tables(o.program.db(), p);
     ASSERT_TRUE(tables.appendAll("Gongshi1D", rows).has_value());
 
     QString target;
     const qint64 before = s.testedCount();
-    EXPECT_EQ(runPlan(s, program.db(), store, h, {quotasOf(s, {{1, "100"}}), true}, &target).size(), 5u);
+    EXPECT_EQ(o.run(h, {quotasOf(s, {{1, "100"}}), true}, &target).size(), 5u);
     EXPECT_EQ(s.testedCount(), before + 5);
     EXPECT_EQ(target, "5");
 
     ASSERT_TRUE(tables.appendAll("Gongshi1D", std::vector<FormulaRecord>(25)).has_value());
     const qint64 tested = s.testedCount();
-    EXPECT_TRUE(runPlan(s, program.db(), store, h, {quotasOf(s, {{1, "100"}}), true}).empty());
+    EXPECT_TRUE(o.run(h, {quotasOf(s, {{1, "100"}}), true}).empty());
     EXPECT_EQ(s.testedCount(), tested) << "a met quota costs no candidate";
     EXPECT_EQ(s.foundCount(), 0);
 }
@@ -128,15 +142,12 @@ TEST(search_scheme, BadAndZeroQuotas) {
     TempSettings settings;
     const GameProfile& p = tarvikProfile();
     const History h = randomTestHistory(p, 30, 9);
-    TempProgram program(p);
-    SettingsStore store(p.settingsApp);
-    SearchSession s(p, 8);
-    openBounds(s, store);
-    EXPECT_EQ(runPlan(s, program.db(), store, h, {quotasOf(s, {{3, "0"}, {4, "abc"}, {5, ""}})}),
-              std::vector<int>{3});
+    OpenSession o(p, 8);
+    SearchSession& s = o.s;
+    EXPECT_EQ(o.run(h, {quotasOf(s, {{3, "0"}, {4, "abc"}, {5, ""}})}), std::vector<int>{3});
     EXPECT_EQ(s.testedCount(), 1);
     EXPECT_EQ(s.foundCount(), 1) << "bounds that accept every candidate record the one tested";
-    EXPECT_TRUE(runPlan(s, program.db(), store, h, {quotasOf(s, {})}).empty());
+    EXPECT_TRUE(o.run(h, {quotasOf(s, {})}).empty());
     EXPECT_EQ(s.foundCount(), 0);
 }
 
@@ -151,12 +162,10 @@ TEST(search_scheme, KindOrderOfEachGame) {
           Case{&brenokProfile(), {1, 2, 3, 4, 5, 7, 8, 9, 10}}, Case{&kosmarProfile(), {1, 2, 3, 5, 6}}}) {
         const GameProfile& p = *c.game;
         const History h = randomTestHistory(p, 20, 9);
-        TempProgram program(p);
-        SettingsStore store(p.settingsApp);
-        SearchSession s(p, 1);
-        openBounds(s, store);
+        OpenSession o(p, 1);
+        SearchSession& s = o.s;
         std::vector<QString> quotas(size_t(s.kindCount() + 1), QStringLiteral("1"));
-        EXPECT_EQ(runPlan(s, program.db(), store, h, {quotas}), c.kinds) << p.textName.toStdString();
+        EXPECT_EQ(o.run(h, {quotas}), c.kinds) << p.textName.toStdString();
         EXPECT_EQ(s.schemeKind(), 2 * p.positions + 1);
         for (const FoundFormula& f : s.found())
             EXPECT_EQ(f.table(p), s.kindTable(p.kinds.at(size_t(f.kind)).searchNumber));
@@ -191,13 +200,12 @@ TEST(search_scheme, PausedPlanResumesAfterAManualRunOrATuning) {
     TempSettings settings;
     const GameProfile& p = tarvikProfile();
     const History h = randomTestHistory(p, 30, 9);
-    const std::array<QString, 10> open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
     for (const bool manualRun : {true, false}) {
         SCOPED_TRACE(manualRun ? "manual run" : "tuning");
-        TempProgram program(p);
-        SettingsStore store(p.settingsApp);
-        SearchSession s(p, 5);
-        openBounds(s, store);
+        OpenSession o(p, 5);
+        SearchSession& s = o.s;
+        SettingsStore& store = o.store;
+        TempProgram& program = o.program;
         SchemeControls c;
         c.quotas = quotasOf(s, {{2, "3"}, {9, "2"}});
         s.startScheme(program.db(), c.quotas);
@@ -206,7 +214,7 @@ TEST(search_scheme, PausedPlanResumesAfterAManualRunOrATuning) {
         ASSERT_EQ(s.schemeFound(), 1);
 
         if (manualRun) {
-            s.startManualRun(open);
+            s.startManualRun(kOpen);
             ManualRunControls manual;
             manual.kind = s.kindState(5, true, 3);
             s.runManualBatch(manual, h, VerifyOptions{0, false, true}, {2});

@@ -1,6 +1,7 @@
 #include "support/catalogueWords.h"
 
 #include "formulas/formulaText.h"
+#include "games/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -14,4 +15,13 @@ void expectCatalogueNamesTranslate(const GameProfile& p) {
         codes << p.paramCode[i];
     }
     EXPECT_EQ(translateFormulaWords(p, names.join('+')), codes.join('+'));
+}
+
+void expectTranslations(std::span<const WordsCase> cases) {
+    for (const WordsCase& c : cases) {
+        const GameProfile* p = profileByName(QString::fromLatin1(c.game));
+        ASSERT_NE(p, nullptr) << c.game;
+        EXPECT_EQ(translateFormulaWords(*p, QString::fromUtf8(c.words)), QString::fromUtf8(c.code))
+            << c.game << " " << c.words;
+    }
 }

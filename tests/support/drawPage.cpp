@@ -221,10 +221,25 @@ QString pailie3Target(int year) {
     return zstTarget("/zst/p3?lotId=110033&chartType=zhx&spanType=3&span=", year, "0.7355243056081235");
 }
 
-QString varnelTarget(int year) {
+QString chartTarget(const char* path, int year) {
     const QString y = QString::number(year);
-    return QStringLiteral("/kaijiang/xw?lotId=120029&chartType=zhfb&spanType=3&span=") + y +
-           QStringLiteral("001_") + y + QStringLiteral("365");
+    return QString::fromLatin1(path) + y + QStringLiteral("001_") + y + QStringLiteral("365");
+}
+
+QString varnelTarget(int year) {
+    return chartTarget("/kaijiang/xw?lotId=120029&chartType=zhfb&spanType=3&span=", year);
+}
+
+QString tarvikTarget(int year) {
+    return chartTarget("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span=", year);
+}
+
+QString glimonTarget(int year) {
+    return chartTarget("/kaijiang/xw?lotId=223515&chartType=zhfb&spanType=3&span=", year);
+}
+
+QString oskelnTarget(int year) {
+    return chartTarget("/kaijiang/xw?lotId=220028&chartType=zhfb&spanType=3&span=", year);
 }
 
 QByteArray fixture(const QString& name) {

@@ -74,8 +74,15 @@ QString redBlueTarget(int year);
 // receives them.
 QString fucai3dTarget(int year);
 QString pailie3Target(int year);
-// Path and query of Varnel's page of `year`.
+// Path and query of a chart page of `year`: `path` (up to "span=") and the
+// year's span.
+QString chartTarget(const char* path, int year);
+// Path and query of Varnel's, Tarvik's, Glimon's and Oskeln's chart page of
+// `year`.
 QString varnelTarget(int year);
+QString tarvikTarget(int year);
+QString glimonTarget(int year);
+QString oskelnTarget(int year);
 
 // The bytes of a file under tests/fixtures/.
 QByteArray fixture(const QString& name);

@@ -1,6 +1,7 @@
 #include "support/onlineUpdateRun.h"
 
 #include "platform/pageLoader.h"
+#include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -15,4 +16,34 @@ UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int 
     const FetchedHistory fetched =
         fetchNewDraws(p, source, *plan, address, [](const QString& url) { return web::fetch(url, 1000ms); });
     return storeNewDraws(database, p, *plan, fetched);
+}
+
+std::string listText(const QStringList& list) {
+    return list.join(QLatin1Char(' ')).toStdString();
+}
+
+QStringList yearIssues(int year, int first, int last) {
+    QStringList list;
+    for (int n = first; n <= last; ++n)
+        list << QStringLiteral("%1%2").arg(year).arg(n, 3, 10, QLatin1Char('0'));
+    return list;
+}
+
+void OnlineUpdateFixture::restart() {
+    server.reset();
+    program = std::make_unique<TempProgram>(game());
+    server = std::make_unique<LoopbackServer>();
+    ASSERT_TRUE(program->ok());
+    ASSERT_TRUE(server->ok());
+}
+
+void OnlineUpdateFixture::seed(const std::vector<PageDraw>& draws) {
+    std::vector<TestDraw> typed;
+    for (const PageDraw& d : draws)
+        typed.push_back({d.digits, d.issue, d.date});
+    ASSERT_TRUE(appendTestDraws(program->db(), game(), typed));
+}
+
+History OnlineUpdateFixture::stored() {
+    return History::load(program->db(), game()).value();
 }

@@ -8,12 +8,15 @@
 #include "support/formulaRows.h"
 #include "support/testHistory.h"
 #include "support/ui_mouse.h"
+#include "ui/results/frmErrarrLei.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <algorithm>
 
 MainWindowFixture::MainWindowFixture() {
     EXPECT_TRUE(m_settings.isValid());
@@ -98,6 +101,16 @@ frmMain& MainWindowFixture::openWindow() {
     return *m_window;
 }
 
+frmMain& MainWindowFixture::openAndUpdate(int year, const QString& address) {
+    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+    frmMain& w = openWindow();
+    w.setOnlineClock(year, std::chrono::milliseconds(2000));
+    dialogs().answer(dlg::Answer::OK);
+    dialogs().type(address);
+    click(control<QAbstractButton>(QStringLiteral("Command21")));
+    return w;
+}
+
 frmMain* MainWindowFixture::startProgram() {
     EXPECT_TRUE(m_program && m_program->ok());
     m_window.reset();
@@ -166,6 +179,19 @@ void MainWindowFixture::click(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
     button->click();
     QApplication::processEvents();
+}
+
+frmErrarrLei* MainWindowFixture::openRanking() {
+    click(control<QAbstractButton>(QStringLiteral("Option6(1)")));
+    click(control<QAbstractButton>(QStringLiteral("Command23")));
+    auto* ranking = m_window ? m_window->findChild<frmErrarrLei*>() : nullptr;
+    EXPECT_NE(ranking, nullptr) << "no ranking window";
+    return ranking;
+}
+
+bool MainWindowFixture::ranksNumbers(const frmErrarrLei& ranking, int count) {
+    const QList<FlexGrid*> lists = ranking.findChildren<FlexGrid*>();
+    return std::any_of(lists.begin(), lists.end(), [count](FlexGrid* g) { return g->rows() == count + 1; });
 }
 
 void MainWindowFixture::clickGridCell(int row, int col, Qt::MouseButton button) {

@@ -20,6 +20,7 @@
 
 class FlexGrid;
 class QAbstractButton;
+class frmErrarrLei;
 
 class MainWindowFixture : public ::testing::Test {
 protected:
@@ -53,6 +54,10 @@ protected:
 
     // Builds the window over the program folder, shows and activates it.
     frmMain& openWindow();
+    // Opens the window with the online update reaching two years back from
+    // `year` (two seconds a page), then runs that update as the user does:
+    // Command21, its question answered OK and `address` typed.
+    frmMain& openAndUpdate(int year, const QString& address);
     // Starts the program over the program folder as its main() does, the
     // folder held while the window lives; nullptr when the start is refused.
     frmMain* startProgram();
@@ -66,6 +71,12 @@ protected:
         return found;
     }
     FlexGrid* historyGrid();
+    // Ranks the chosen formula's numbers as the user does (Option6(1), then
+    // Command23): the ranking window, nullptr with a failure when none opens.
+    frmErrarrLei* openRanking();
+    // Whether one of the ranking window's lists holds `count` numbers below
+    // its header row.
+    static bool ranksNumbers(const frmErrarrLei& ranking, int count);
 
     // Sends one typed key to the widget that has the focus.
     void typeKey(QChar key);

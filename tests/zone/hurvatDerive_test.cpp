@@ -2,6 +2,7 @@
 // classes, the ones, the run into the blue ball and the serial slots.
 #include "games/registry.h"
 #include "history/derive.h"
+#include "support/derivedDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -10,30 +11,11 @@ namespace {
 const std::vector<int> kDraw{2, 3, 8, 17, 29, 33, 13};
 const std::vector<int> kPrevious{3, 9, 17, 20, 29, 31, 13};
 
-struct Derived {
-    std::vector<int> values;
-    std::vector<int> prevAfter;
-
-    int operator[](const QString& name) const {
-        const int at = columnIndex(hurvatProfile(), name);
-        EXPECT_GE(at, 0) << name.toStdString();
-        return at < 0 ? -1 : values[size_t(at)];
-    }
-    // L1x..L7x of a letter.
-    std::vector<int> row(char letter) const {
-        std::vector<int> out;
-        for (int b = 1; b <= 7; ++b)
-            out.push_back((*this)[QStringLiteral("L%1%2").arg(b).arg(QLatin1Char(letter))]);
-        return out;
-    }
-};
+using Derived = DerivedDraw;
 
 Derived derive(const std::vector<int>& numbers, std::vector<int> prev = {},
                const QString& issue = QStringLiteral("2007001")) {
-    const GameProfile& p = hurvatProfile();
-    std::vector<int> values = p.procedures.deriveDraw(p, numbers, prev, issue, {}, std::nullopt);
-    EXPECT_EQ(values.size(), size_t(p.historyColumns().size()));
-    return {values, prev};
+    return deriveColumns(hurvatProfile(), numbers, std::move(prev), issue, {});
 }
 
 TEST(hurvat_derive, WorkedDrawEveryColumn) {

@@ -3,6 +3,7 @@
 // that cross the zones.
 #include "games/registry.h"
 #include "history/derive.h"
+#include "support/derivedDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +12,11 @@ namespace {
 const std::vector<int> kDraw{3, 7, 19, 26, 33, 4, 11};
 const std::vector<int> kPrevious{7, 12, 19, 25, 33, 4, 9};
 
-struct Derived {
-    std::vector<int> values;
-    std::vector<int> prevAfter;
-
-    int operator[](const char* name) const {
-        const int at = columnIndex(varnelProfile(), QString::fromLatin1(name));
-        EXPECT_GE(at, 0) << name;
-        return at < 0 ? -1 : values[size_t(at)];
-    }
-};
+using Derived = DerivedDraw;
 
 Derived derive(const std::vector<int>& numbers, std::vector<int> prev, const QString& issue = "2016001",
                DrawDate date = {2016, 4, 30}) {
-    const GameProfile& p = varnelProfile();
-    std::vector<int> values = p.procedures.deriveDraw(p, numbers, prev, issue, date, std::nullopt);
-    EXPECT_EQ(values.size(), size_t(p.historyColumns().size()));
-    return {values, prev};
-}
-
-// Seven values of L1x..L7x for a letter.
-std::vector<int> row(const Derived& d, char letter) {
-    std::vector<int> out;
-    for (int b = 1; b <= 7; ++b)
-        out.push_back(d[QStringLiteral("L%1%2").arg(b).arg(QLatin1Char(letter)).toLatin1().constData()]);
-    return out;
+    return deriveColumns(varnelProfile(), numbers, std::move(prev), issue, date);
 }
 
 TEST(zone_derive, WorkedDrawEveryColumn) {
@@ -65,7 +46,7 @@ TEST(zone_derive, WorkedDrawEveryColumn) {
         {'U', {15, 5, 7, 7, 2016, 4, 30}},
     };
     for (const auto& [letter, values] : expected)
-        EXPECT_EQ(row(d, letter), values) << "letter " << letter;
+        EXPECT_EQ(d.row(letter), values) << "letter " << letter;
     EXPECT_EQ(d.prevAfter, kDraw);
 }
 

@@ -93,11 +93,7 @@ TEST(zone_formula_text, WordTablesInOrderAndTheirNamedPairs) {
     EXPECT_EQ(o[21], Pair("连顺号", "L1O"));
     EXPECT_EQ(o[65], Pair("码", "A"));
 
-    const struct {
-        const char* game;
-        const char* words;
-        const char* code;
-    } cases[] = {
+    const WordsCase cases[] = {
         {"hurvat", "红蓝和尾", "L7P"},
         {"hurvat", "红蓝差尾", "L4M"},
         {"varnel", "前后差尾+年份简-年份", "L4M+L1N-L5U"},
@@ -111,9 +107,7 @@ TEST(zone_formula_text, WordTablesInOrderAndTheirNamedPairs) {
         {"oskeln", "平一邻号和+特码码", "L1K+L8A"},
         {"redmira", "平特和尾+平码和数", "L6R+L3P"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(translateFormulaWords(game(c.game), QString::fromUtf8(c.words)), QString::fromUtf8(c.code))
-            << c.game << " " << c.words;
+    expectTranslations(cases);
 }
 
 TEST(zone_formula_text, EveryCatalogueNameTranslatesToItsCode) {

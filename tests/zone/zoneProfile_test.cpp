@@ -3,6 +3,7 @@
 #include "model/gameProfile.h"
 #include "app/sharedState.h"
 #include "games/registry.h"
+#include "support/catalogueChecks.h"
 
 #include <QSet>
 
@@ -12,14 +13,7 @@
 
 namespace {
 
-struct Entry {
-    const char* game;
-    int index;
-    const char* code;
-    const char* name;
-};
-
-const Entry kEntries[] = {
+const CatalogueEntry kEntries[] = {
     {"varnel", 1, "L1A", "前一码"},         {"varnel", 7, "L7A", "后二码"},
     {"varnel", 85, "L1M", "连顺号"},        {"varnel", 88, "L4M", "前后差尾"},
     {"varnel", 92, "L1N", "年份简"},        {"varnel", 93, "L2N", "前区和数"},
@@ -40,12 +34,7 @@ const Entry kEntries[] = {
 } // namespace
 
 TEST(zone_profile, CatalogueEntriesAndSizes) {
-    for (const Entry& e : kEntries) {
-        SCOPED_TRACE(std::string(e.game) + " " + std::to_string(e.index));
-        const GameProfile& p = *profileByName(QString::fromLatin1(e.game));
-        EXPECT_EQ(p.paramCode.value(e.index), QString::fromLatin1(e.code));
-        EXPECT_EQ(p.paramName.value(e.index), QString::fromUtf8(e.name));
-    }
+    expectCatalogueEntries(kEntries);
     const struct {
         const char* game;
         int size;
@@ -133,12 +122,7 @@ TEST(zone_mapping, ValuesOntoEveryZoneRange) {
     const NumberRange blue = hurvatProfile().kindOfTable("Gongshi2")->voteRange;
     const NumberRange thirty = redmiraProfile().kindOfTable("Gongshi1")->voteRange;
     const NumberRange fifteen{1, 15};
-    const struct {
-        NumberRange range;
-        double value;
-        std::optional<int> mapped;
-        bool names;
-    } cases[] = {
+    const MappingCase cases[] = {
         {front, 2.5, 2, true},
         {front, 3.5, 4, true},
         {front, 1.5, 2, true},
@@ -160,10 +144,5 @@ TEST(zone_mapping, ValuesOntoEveryZoneRange) {
         {front, 2147483648.0, std::nullopt, false},
         {front, std::nan(""), std::nullopt, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.range.high) + " " + std::to_string(c.value));
-        const std::optional<int> mapped = mapValue(c.range, c.value);
-        EXPECT_EQ(mapped, c.mapped);
-        EXPECT_EQ(mapped && c.range.contains(*mapped), c.names);
-    }
+    expectMappings(cases);
 }

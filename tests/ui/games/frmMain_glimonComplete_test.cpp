@@ -15,10 +15,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabBar>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -30,20 +27,10 @@ protected:
 TEST_F(glimon_complete, UpdateTypeCalculateSearchAndStore) {
     ASSERT_TRUE(server.ok());
     useProgram("glimon");
-    for (int y = 2016; y <= 2018; ++y) {
-        const QString span =
-            QString::number(y) + QStringLiteral("001_") + QString::number(y) + QStringLiteral("365");
-        server.serve(QStringLiteral("/kaijiang/xw?lotId=223515&chartType=zhfb&spanType=3&span=") + span,
-                     LoopbackServer::Response::page(
-                         drawPage(yearDraws(y, 1, y == 2018 ? 20 : 258, game()), 2)));
-    }
-    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
-    frmMain& w = openWindow();
-    w.setOnlineClock(2018, 2000ms);
-
-    dialogs().answer(dlg::Answer::OK);
-    dialogs().type(server.address());
-    click(control<QPushButton>(QStringLiteral("Command21")));
+    for (int y = 2016; y <= 2018; ++y)
+        server.serve(glimonTarget(y), LoopbackServer::Response::page(
+                                          drawPage(yearDraws(y, 1, y == 2018 ? 20 : 258, game()), 2)));
+    frmMain& w = openAndUpdate(2018, server.address());
     ASSERT_EQ(storedIssues().size(), 258 * 2 + 20);
     EXPECT_EQ(historyGrid()->rows(), 258 * 2 + 21);
     auto* issue = control<QLineEdit>(QStringLiteral("Text1"));
@@ -65,9 +52,7 @@ TEST_F(glimon_complete, UpdateTypeCalculateSearchAndStore) {
     ASSERT_EQ(formulas->rows(), 2);
     EXPECT_FALSE(formulas->textMatrix(1, 5).isEmpty());
 
-    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
-    click(control<QPushButton>(QStringLiteral("Command23")));
-    auto* ranking = w.findChild<frmErrarrLei*>();
+    frmErrarrLei* ranking = openRanking();
     ASSERT_NE(ranking, nullptr);
     auto* tabs = ranking->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
     ASSERT_NE(tabs, nullptr);

@@ -14,11 +14,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-
-#include <algorithm>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -34,13 +29,7 @@ TEST_F(ninth_game_window, UpdateTypeVerifyCalculateSearchAndStore) {
                  LoopbackServer::Response::page(drawPage(yearDraws(2016, 1, 40, ninthProfile()), 2)));
     server.serve(ninthTarget(2017),
                  LoopbackServer::Response::page(drawPage(yearDraws(2017, 1, 5, ninthProfile()), 2)));
-    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
-    frmMain& w = openWindow();
-    w.setOnlineClock(2017, 2000ms);
-
-    dialogs().answer(dlg::Answer::OK);
-    dialogs().type(server.address());
-    click(control<QPushButton>(QStringLiteral("Command21")));
+    frmMain& w = openAndUpdate(2017, server.address());
     ASSERT_EQ(storedIssues().size(), 45);
     EXPECT_EQ(historyGrid()->rows(), 46);
     auto* issue = control<QLineEdit>(QStringLiteral("Text1"));
@@ -68,15 +57,11 @@ TEST_F(ninth_game_window, UpdateTypeVerifyCalculateSearchAndStore) {
     EXPECT_TRUE(formulas->textMatrix(1, 5).contains(QStringLiteral("% ("))) << formulas->textMatrix(1, 5).toStdString();
 
     // The newest draw's value names front ball ((3 + 88 + 3 - 1) Mod 35) + 1 = 24.
-    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
-    click(control<QPushButton>(QStringLiteral("Command23")));
+    const frmErrarrLei* ranking = openRanking();
     const std::vector<int>& kills = w.session().voteTallies().at(w.session().kind().position).err;
     EXPECT_EQ(kills.at(24), 1);
-    const auto* ranking = w.findChild<frmErrarrLei*>();
     ASSERT_NE(ranking, nullptr);
-    const QList<FlexGrid*> lists = ranking->findChildren<FlexGrid*>();
-    EXPECT_TRUE(std::any_of(lists.begin(), lists.end(), [](FlexGrid* g) { return g->rows() == 36; }))
-        << "one row per front number";
+    EXPECT_TRUE(ranksNumbers(*ranking, 35)) << "one row per front number";
 
     expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
     EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), 1);

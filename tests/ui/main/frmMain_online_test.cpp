@@ -23,12 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString target(int year) {
-    const QString y = QString::number(year);
-    return QStringLiteral("/kaijiang/qxc?lotId=110022&chartType=zhfb&spanType=3&span=") + y +
-           QStringLiteral("001_") + y + QStringLiteral("365");
-}
-
 // The main window beside a results server, its clock in 2018.
 class OnlineWindowTest : public MainWindowFixture {
 protected:
@@ -48,7 +42,7 @@ protected:
         ASSERT_TRUE(server.ok());
         useGame(tarvikProfile());
         seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
-        server.serve(target(2018), LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 50, 7))));
+        server.serve(tarvikTarget(2018), LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 50, 7))));
     }
     std::string lastIssue() { return storedIssues().last().toStdString(); }
 };
@@ -80,7 +74,7 @@ TEST_F(frmMainOnlineTest, AsksForTheAddressOnceThenUpdatesAndRefreshes) {
     EXPECT_EQ(dialogs().prompts()[1].kind, dlg::Prompt::Input);
     EXPECT_EQ(dialogs().prompts()[1].text, resultsAddressPrompt());
     EXPECT_EQ(readSetting(kResultsAddressKey), server.address() + QLatin1Char('/'));
-    EXPECT_EQ(server.requests(), QStringList{target(2018)});
+    EXPECT_EQ(server.requests(), QStringList{tarvikTarget(2018)});
     EXPECT_EQ(lastIssue(), "2018050");
     EXPECT_EQ(w.session().historyByIssue().count(), 50);
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text3"))->text(), QStringLiteral("2018050"));
@@ -173,7 +167,7 @@ TEST_F(frmMainOnlineTest, AFailedUpdateOffersToChangeTheAddress) {
 }
 
 TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
-    server.serve(target(2018), LoopbackServer::Response::none());
+    server.serve(tarvikTarget(2018), LoopbackServer::Response::none());
     writeSetting(kResultsAddressKey, server.address());
     open();
     QLineEdit* box = control<QLineEdit>(QStringLiteral("txtIpt(1)"));

@@ -18,10 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabBar>
-
-#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -296,14 +293,10 @@ namespace {
 using hurvat_complete = HurvatWindowTest;
 
 TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
-    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     for (int y = 2016; y <= 2017; ++y)
         servePage(y, redBlueDraws(y, 1, 154));
     servePage(2018, redBlueDraws(2018, 1, 40));
-    frmMain& w = open();
-    dialogs().answer(dlg::Answer::OK);
-    dialogs().type(server.address());
-    click(control<QPushButton>(QStringLiteral("Command21")));
+    frmMain& w = openAndUpdate(2018, server.address());
     ASSERT_EQ(storedIssues().size(), 154 * 2 + 40);
     EXPECT_EQ(historyGrid()->rows(), 154 * 2 + 41);
     ASSERT_EQ(edit("Text1")->text(), QStringLiteral("2018041"));
@@ -330,12 +323,9 @@ TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
         << formulas->textMatrix(1, 5).toStdString();
 
     // The chosen formula's ranking lists the 33 reds.
-    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
-    click(control<QPushButton>(QStringLiteral("Command23")));
-    const auto* ranking = w.findChild<frmErrarrLei*>();
+    const frmErrarrLei* ranking = openRanking();
     ASSERT_NE(ranking, nullptr);
-    const QList<FlexGrid*> lists = ranking->findChildren<FlexGrid*>();
-    EXPECT_TRUE(std::any_of(lists.begin(), lists.end(), [](FlexGrid* g) { return g->rows() == 34; }));
+    EXPECT_TRUE(ranksNumbers(*ranking, 33));
 
     // A search of the red zone, stopped by hand, its finds stored after the formula.
     expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());

@@ -14,9 +14,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -28,21 +25,11 @@ protected:
         const int top = game().rangeOfPosition(1).high;
         const bool lists = game().procedures.online->yearPath != nullptr;
         for (int y = 2016; y <= 2018; ++y) {
-            const QString span =
-                QString::number(y) + QStringLiteral("001_") + QString::number(y) + QStringLiteral("365");
             const std::vector<PageDraw> draws = ballYearDraws(y, 1, y == 2018 ? 20 : 154, top);
-            server.serve(lists ? QStringLiteral("/lottery/draw/list/510?d=%1-01-01").arg(y)
-                               : QStringLiteral("/kaijiang/xw?lotId=220028&chartType=zhfb&spanType=3&span=") +
-                                     span,
+            server.serve(lists ? QStringLiteral("/lottery/draw/list/510?d=%1-01-01").arg(y) : oskelnTarget(y),
                          LoopbackServer::Response::page(lists ? drawListPage(draws) : drawPage(draws, 2)));
         }
-        writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
-        frmMain& w = openWindow();
-        w.setOnlineClock(2018, 2000ms);
-
-        dialogs().answer(dlg::Answer::OK);
-        dialogs().type(server.address());
-        click(control<QPushButton>(QStringLiteral("Command21")));
+        frmMain& w = openAndUpdate(2018, server.address());
         ASSERT_EQ(storedIssues().size(), 154 * 2 + 20);
         EXPECT_EQ(historyGrid()->rows(), 154 * 2 + 21);
         EXPECT_EQ(dialogs().prompts().back().text,
@@ -63,8 +50,7 @@ protected:
         EXPECT_EQ(formulas->textMatrix(1, 1), QStringLiteral("[平码杀]平一码+平特和尾+3"));
         EXPECT_FALSE(formulas->textMatrix(1, 5).isEmpty());
 
-        click(control<QRadioButton>(QStringLiteral("Option6(1)")));
-        click(control<QPushButton>(QStringLiteral("Command23")));
+        openRanking();
         // On the newest draw, 1 + (1 + ... + 8) Mod 10 + 3 = 10.
         const std::vector<int>& kills = w.session().voteTallies().at(w.session().kind().position).err;
         EXPECT_EQ(kills.at(10), 1);

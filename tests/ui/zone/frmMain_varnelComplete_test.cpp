@@ -12,9 +12,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-
-#include <algorithm>
 
 namespace {
 
@@ -43,12 +40,9 @@ TEST_F(varnel_complete, TypeFormulaRankSearchAndStore) {
     EXPECT_TRUE(formulas->textMatrix(1, 5).contains(QStringLiteral("% (")))
         << formulas->textMatrix(1, 5).toStdString();
 
-    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
-    click(control<QPushButton>(QStringLiteral("Command23")));
-    const auto* ranking = w.findChild<frmErrarrLei*>();
+    const frmErrarrLei* ranking = openRanking();
     ASSERT_NE(ranking, nullptr);
-    const QList<FlexGrid*> lists = ranking->findChildren<FlexGrid*>();
-    EXPECT_TRUE(std::any_of(lists.begin(), lists.end(), [](FlexGrid* g) { return g->rows() == 36; }));
+    EXPECT_TRUE(ranksNumbers(*ranking, 35));
 
     expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
     EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), 1);
