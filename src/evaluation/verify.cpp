@@ -92,27 +92,6 @@ FormulaVerification Verifier::verify(const QString& gongshi, bool kill, const Te
     return verify(m_cache->get(gongshi), kill, tested, options, verifyWindow(m_history, options), extent);
 }
 
-namespace {
-VectorUnit scoringUnit() {
-    static const VectorUnit unit = isAvailable(VectorUnit::Avx2) ? VectorUnit::Avx2 : VectorUnit::None;
-    return unit;
-}
-} // namespace
-
-void Verifier::score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last) {
-    // The oldest draw has no draw before it: no prediction, a miss.
-    first = std::max(first, 1);
-    if (first > last)
-        return;
-    const std::uint64_t flip = kill ? kKillFlip : 0;
-    ScoreJoin join = ScoreJoin::Assign;
-    for (const SetMasks& set : sets) {
-        scoreDrawsOn(scoringUnit(), m_values.data(), from, set.masks.data(), set.range, flip, join,
-                     m_success.data(), first, last);
-        join = kill ? ScoreJoin::All : ScoreJoin::Any;
-    }
-}
-
 const std::vector<char>& Verifier::successes() const {
     if (m_successFromBits) {
         m_successFromBits = false;
@@ -158,14 +137,20 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     }
 
     const std::vector<SetMasks>& drawn = drawnMasks(tested);
-    // The result columns show the success of every draw, not only the window's.
+    // Made afresh each time, so that a copied verifier reads its own masks.
+    m_scored.clear();
+    for (const SetMasks& set : drawn)
+        m_scored.push_back({set.masks.data(), set.range});
+    // The result columns show the success of every draw, not only the
+    // window's: the draws after the oldest (which has no prediction) are
+    // scored as one window, whose flags the window's own pass then replaces.
     if (allDraws) {
-        m_success.resize(size_t(n));
-        m_success[0] = 0;
-        if (drawn.empty())
-            std::fill(m_success.begin(), m_success.end(), 0);
-        else
-            score(drawn, kill, from, 1, n - 1);
+        m_success.assign(size_t(n), 0);
+        if (!drawn.empty() && n > 1) {
+            scoreInto(kill, from, {1, n - 1}, false);
+            for (int d = 1; d < n; ++d)
+                m_success[size_t(d)] = char(m_bits[size_t(d - 1) / 64] >> ((d - 1) % 64) & 1);
+        }
     }
 
     const bool weighted = options.weighted;
@@ -181,17 +166,7 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     } else {
         m_bitsWindow = {window.first, window.last};
         if (size > 0) {
-            // Made afresh each time, so that a copied verifier reads its own masks.
-            m_scored.clear();
-            for (const SetMasks& set : drawn)
-                m_scored.push_back({set.masks.data(), set.range});
-            const std::size_t words = std::size_t(size - 1) / 64 + 1;
-            if (m_bits.size() < words) m_bits.resize(words);
-            const WindowScore score = scoreWindowOn(widestScoringUnit(), m_values.data(), from, m_scored.data(),
-                                                    int(m_scored.size()), kill, weighted, m_bits.data(),
-                                                    window.first, window.last);
-            hitWeight = score.weight;
-            const FlagRuns& runs = score.runs;
+            const FlagRuns runs = scoreInto(kill, from, window, weighted, &hitWeight);
             maxHit = runs.maxHit;
             maxMiss = runs.maxMiss;
             curHit = runs.lastHit;
@@ -209,6 +184,16 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     s.lastMissRun = curMiss;
     s.rate = out.totalWeight == 0 ? 0.0f : float(double(s.hitWeight) / double(out.totalWeight) * 100.0);
     return out;
+}
+
+FlagRuns Verifier::scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted, qint64* weight) {
+    const std::size_t words = std::size_t(window.size() - 1) / 64 + 1;
+    if (m_bits.size() < words) m_bits.resize(words);
+    const WindowScore score = scoreWindowOn(widestScoringUnit(), m_values.data(), from, m_scored.data(),
+                                            int(m_scored.size()), kill, weighted, m_bits.data(), window.first,
+                                            window.last);
+    if (weight) *weight = score.weight;
+    return score.runs;
 }
 
 const std::vector<Verifier::SetMasks>& Verifier::drawnMasks(const TestedSets& tested) {

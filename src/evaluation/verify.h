@@ -121,9 +121,10 @@ private:
         std::vector<std::uint64_t> masks;
     };
     const std::vector<SetMasks>& drawnMasks(const TestedSets& tested);
-    // Success flags of draws first..last from the values in m_values, as
-    // chars into m_success.
-    void score(const std::vector<SetMasks>& sets, bool kill, int from, int first, int last);
+    // The flags of `window`'s draws (not empty) from the values in m_values
+    // over the sets of m_scored, into m_bits; gives their runs and, through
+    // `weight`, the successes' weight.
+    FlagRuns scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted, qint64* weight = nullptr);
 
     const History& m_history;
     FormulaCache* m_cache;

@@ -1,8 +1,7 @@
-// The two scoring paths, one draw at a time and four at a time, give the same
-// flags for digits and for ranges that need every bit of a 64-bit mask, in
-// both modes and for every way a further set joins, and both map a value as
-// mapValue does; the window's scoring joins its sets and sums their weights
-// as those flags say, and its runs are those of a walk flag by flag.
+// Every scoring path (one draw, four or eight at a time) maps a value as
+// mapValue does, joins a window's tested sets as the mode's rule says, for
+// digits and for ranges that need every bit of a 64-bit mask, sums the
+// successes' weights and gives the runs of a walk flag by flag.
 #include "evaluation/drawScoring.h"
 
 #include <gtest/gtest.h>
@@ -59,37 +58,36 @@ ScoringInput scoringInput(const NumberRange& range, int draws, std::mt19937& rng
     return in;
 }
 
-TEST(DrawScoring, ScalarAndVectorPathsAgree) {
-    if (!isAvailable(VectorUnit::Avx2)) GTEST_SKIP() << "no AVX2 on this processor";
-    std::mt19937 rng(11);
-    const int draws = 203; // not a multiple of four: the vector path ends one by one
-    for (const NumberRange range : {NumberRange{0, 9}, NumberRange{1, 12}, NumberRange{1, 35}, NumberRange{1, 62}}) {
-        const ScoringInput in = scoringInput(range, draws, rng);
-        for (const std::uint64_t flip : {std::uint64_t(0), kKillFlip}) {
-            for (const ScoreJoin join : {ScoreJoin::Assign, ScoreJoin::Any, ScoreJoin::All}) {
-                SCOPED_TRACE(std::to_string(range.high) + (flip ? " kill " : " keep ") + std::to_string(int(join)));
-                std::vector<char> scalar(static_cast<size_t>(draws)), vector(static_cast<size_t>(draws));
-                for (int d = 0; d < draws; ++d)
-                    scalar[size_t(d)] = vector[size_t(d)] = char(d % 3 == 0);
-                scoreDrawsOn(VectorUnit::None, in.before.data(), 0, in.masks.data(), range, flip, join,
-                             scalar.data(), 1, draws - 1);
-                scoreDrawsOn(VectorUnit::Avx2, in.before.data(), 0, in.masks.data(), range, flip, join,
-                             vector.data(), 1, draws - 1);
-                EXPECT_EQ(scalar, vector);
-            }
-        }
-    }
+std::vector<ScoringUnit> availableUnits() {
+    std::vector<ScoringUnit> units;
+    for (const ScoringUnit u : {ScoringUnit::None, ScoringUnit::Avx2, ScoringUnit::Avx512})
+        if (isAvailable(u)) units.push_back(u);
+    return units;
 }
 
-// The window's scoring joins its sets as the flags one set at a time are
-// joined, on every path, from draw 0 (always a miss) or from a draw within
+// The flag of draw d >= 1 worked out from the mapping alone: keep succeeds
+// when some set drew the number its range maps the value to, kill when the
+// value predicts and no set drew it.
+char referenceFlag(const std::vector<ScoringInput>& inputs, const std::vector<NumberRange>& ranges, bool kill,
+                   int d) {
+    const double value = inputs.front().before[size_t(d - 1)];
+    bool drawn = false;
+    for (size_t s = 0; s < ranges.size(); ++s) {
+        const int bit = predictionBit(value, ranges[s]);
+        drawn = drawn || (bit < kNoNumber && (inputs[s].masks[size_t(d)] >> bit & 1));
+    }
+    return char(kill ? predictionBit(value, ranges.front()) != kNoPrediction && !drawn : drawn);
+}
+
+// The window's scoring joins its sets as the mode's rule says, on every path, from draw 0 (always a miss) or from a draw within
 // a word, sums the successes' weights and gives the runs of its flags; a
 // zone's two sets each map the value into their own range.
 TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
     std::mt19937 rng(12);
     const int draws = 203;
     const std::vector<std::vector<NumberRange>> kinds = {
-        {NumberRange{0, 9}}, {NumberRange{1, 62}}, {NumberRange{1, 35}, NumberRange{1, 12}},
+        {NumberRange{0, 9}}, {NumberRange{1, 12}}, {NumberRange{1, 35}}, {NumberRange{1, 62}},
+        {NumberRange{1, 35}, NumberRange{1, 12}},
         {NumberRange{1, 15}, NumberRange{1, 15}, NumberRange{0, 9}}};
     for (const std::vector<NumberRange>& ranges : kinds) {
         std::vector<ScoringInput> inputs;
@@ -100,14 +98,10 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
             sets.push_back({inputs[s].masks.data(), ranges[s]});
         const std::vector<double>& before = inputs.front().before;
         for (const bool kill : {false, true}) {
-            // The flags one set at a time, joined by the mode's rule.
             std::vector<char> want(size_t(draws), 0);
-            for (size_t s = 0; s < sets.size(); ++s)
-                scoreDrawsOn(VectorUnit::None, before.data(), 0, sets[s].masks, ranges[s], kill ? kKillFlip : 0,
-                             s == 0 ? ScoreJoin::Assign : kill ? ScoreJoin::All : ScoreJoin::Any, want.data(), 1,
-                             draws - 1);
-            for (const ScoringUnit unit : {ScoringUnit::None, ScoringUnit::Avx2, ScoringUnit::Avx512}) {
-                if (!isAvailable(unit)) continue;
+            for (int d = 1; d < draws; ++d)
+                want[size_t(d)] = referenceFlag(inputs, ranges, kill, d);
+            for (const ScoringUnit unit : availableUnits()) {
                 for (const int first : {0, 5, 130}) {
                     for (const bool weighted : {false, true}) {
                         SCOPED_TRACE(std::to_string(ranges.size()) + " sets" + (kill ? " kill" : " keep") +
@@ -174,10 +168,10 @@ TEST(DrawScoring, RunsOfFlags) {
     }
 }
 
-// The mapping's three forms agree over values at its edges: mapValue, the
-// bit one draw at a time, and the bit four draws at a time on every vector
-// unit this processor has. The bit is n - low for a number n of the range,
-// kNoNumber for a result outside it, kNoPrediction where mapValue has none.
+// The mapping's forms agree over values at its edges: mapValue, the bit one
+// draw at a time, and the window's scoring on every unit this processor has.
+// The bit is n - low for a number n of the range, kNoNumber for a result
+// outside it, kNoPrediction where mapValue has none.
 TEST(DrawScoring, EveryPathMapsAsMapValue) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<double> values = {
@@ -193,24 +187,36 @@ TEST(DrawScoring, EveryPathMapsAsMapValue) {
         };
         for (const double v : values)
             EXPECT_EQ(predictionBit(v, range), expected(v)) << v;
-        // Draw d scores the value before it: a mask holding just the expected
-        // bit must hit, one holding every other bit must miss.
+        // Draw d scores the value before it against a mask holding just the
+        // expected number (none when it is no number of the range) or every
+        // other number of the range. Keep hits the first exactly when the
+        // value names a number of the range, and never the second; kill hits
+        // the first exactly when the value names no number of the range, and
+        // the second whenever the value predicts at all.
         const int draws = int(values.size()) + 1;
-        std::vector<std::uint64_t> only(size_t(draws), 0), others(size_t(draws), 0);
+        const std::uint64_t all = ~std::uint64_t(0) >> (64 - range.count());
+        std::vector<std::uint64_t> only(size_t(draws), 0), others(size_t(draws), all);
         for (int d = 1; d < draws; ++d) {
-            only[size_t(d)] = std::uint64_t(1) << expected(values[size_t(d - 1)]);
-            others[size_t(d)] = ~only[size_t(d)];
+            const int bit = expected(values[size_t(d - 1)]);
+            if (bit < kNoNumber) only[size_t(d)] = std::uint64_t(1) << bit;
+            others[size_t(d)] &= ~only[size_t(d)];
         }
-        for (const VectorUnit unit : {VectorUnit::None, VectorUnit::Sse2, VectorUnit::Avx2}) {
-            if (!isAvailable(unit)) continue;
+        for (const ScoringUnit unit : availableUnits()) {
             SCOPED_TRACE(int(unit));
-            std::vector<char> hit(size_t(draws), 0), miss(size_t(draws), 1);
-            scoreDrawsOn(unit, values.data(), 0, only.data(), range, 0, ScoreJoin::Assign, hit.data(), 1, draws - 1);
-            scoreDrawsOn(unit, values.data(), 0, others.data(), range, 0, ScoreJoin::Assign, miss.data(), 1,
-                         draws - 1);
-            for (int d = 1; d < draws; ++d) {
-                EXPECT_EQ(hit[size_t(d)], 1) << values[size_t(d - 1)];
-                EXPECT_EQ(miss[size_t(d)], 0) << values[size_t(d - 1)];
+            for (const bool kill : {false, true}) {
+                for (const std::vector<std::uint64_t>* masks : {&only, &others}) {
+                    const ScoredSet set{masks->data(), range};
+                    std::vector<std::uint64_t> bits(size_t(draws - 2) / 64 + 1);
+                    scoreWindowOn(unit, values.data(), 0, &set, 1, kill, false, bits.data(), 1, draws - 1);
+                    for (int d = 1; d < draws; ++d) {
+                        const int bit = expected(values[size_t(d - 1)]);
+                        const bool named = bit < kNoNumber;
+                        const bool want = masks == &only ? (kill ? bit == kNoNumber : named) : kill && bit != kNoPrediction;
+                        EXPECT_EQ(bool(bits[size_t(d - 1) / 64] >> ((d - 1) % 64) & 1), want)
+                            << values[size_t(d - 1)] << (kill ? " kill" : " keep")
+                            << (masks == &only ? " the number alone" : " every other number");
+                    }
+                }
             }
         }
     }
