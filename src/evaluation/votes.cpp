@@ -48,19 +48,19 @@ bool isPastIssue(VoteProcedure procedure) {
     return (int(procedure) & 4) != 0;
 }
 
-TargetDraw nextDrawTarget(const History& history) {
-    return TargetDraw{true, history.count() - 1, QString()};
+int nextDrawTarget(const History& history) {
+    return history.count() - 1;
 }
 
-TargetDraw pastIssueTarget(const History& history, const QString& typed) {
+Expected<int> pastIssueTarget(const History& history, const QString& typed) {
     const QString issue = typed.trimmed();
-    if (issue.isEmpty()) return {false, -1, QStringLiteral("请在“验证历史结果”下面输入需要验证的期号。")};
+    if (issue.isEmpty()) return failure(QStringLiteral("请在“验证历史结果”下面输入需要验证的期号。"));
     if (!isValidIssue(issue))
-        return {false, -1, QStringLiteral("“%1”不是期号，请输入历史记录中已有的期号。").arg(issue)};
+        return failure(QStringLiteral("“%1”不是期号，请输入历史记录中已有的期号。").arg(issue));
     const qsizetype at = history.issues().indexOf(issue);
-    if (at < 0) return {false, -1, QStringLiteral("历史记录中没有第%1期，无法验证这一期。").arg(issue)};
+    if (at < 0) return failure(QStringLiteral("历史记录中没有第%1期，无法验证这一期。").arg(issue));
     // The first stored draw has no draw before it: nothing votes.
-    return {true, int(at) - 1, QString()};
+    return int(at) - 1;
 }
 
 VotePass chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
@@ -185,12 +185,12 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
     VoteRun run;
     run.procedure = procedure;
     run.curTable = in.curTable;
-    const TargetDraw target =
+    const Expected<int> target =
         isPastIssue(procedure) ? pastIssueTarget(in.history, in.pastIssue) : nextDrawTarget(in.history);
-    if (!target.ok) {
+    if (!target) {
         run.refused = true;
         run.handOver = false;
-        run.message = target.message;
+        run.message = target.error();
         return run;
     }
     const bool chosen = isChosenMethod(procedure);
@@ -201,8 +201,8 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
     }
     std::vector<char> taken(size_t(tallies.numberSlots()), 0);
     auto pass = [&](const QString& table, int position) {
-        return chosen ? chosenPass(in, table, position, target.draw, tallies)
-                      : bestPass(in, table, position, target.draw, tallies,
+        return chosen ? chosenPass(in, table, position, *target, tallies)
+                      : bestPass(in, table, position, *target, tallies,
                                  in.profile.procedures.votes.bestWalks == BestWalks::ShareTaken ? &taken
                                                                                                 : nullptr);
     };

@@ -12,6 +12,7 @@
 
 #include "evaluation/bestSettings.h"
 #include "evaluation/voteTallies.h"
+#include "platform/expected.h"
 
 #include <QString>
 #include <vector>
@@ -52,14 +53,10 @@ bool isPastIssue(VoteProcedure procedure);
 
 // The draw whose values vote, as an index in issue order; -1 when there is
 // none (an empty history, or the first stored draw typed as the past issue).
-struct TargetDraw {
-    bool ok = true; // false: the typed issue was refused, see message
-    int draw = -1;
-    QString message; // names the refused issue
-};
-TargetDraw nextDrawTarget(const History& history);
-// The draw before the issue typed into Text3 (trimmed, matched exactly).
-TargetDraw pastIssueTarget(const History& history, const QString& typed);
+int nextDrawTarget(const History& history);
+// The draw before the issue typed into Text3 (trimmed, matched exactly), or
+// the message that refuses the typed issue.
+Expected<int> pastIssueTarget(const History& history, const QString& typed);
 
 // The formulas a chosen-formula pass counted (CountedFormulas), with the
 // table and mode they belong to.

@@ -35,9 +35,9 @@ void frmMain::Command23Click() {
                                        m_options.Option5[1]->isChecked()));
     if (isPastIssue(procedure)) {
         // A refused issue changes nothing, not even the grid.
-        const TargetDraw target = pastIssueTarget(m_session->historyByIssue(), m_options.Text3->text());
-        if (!target.ok) {
-            dlg::MsgBox(target.message, dlg::Buttons::OK, dlg::Icon::Exclamation,
+        const Expected<int> target = pastIssueTarget(m_session->historyByIssue(), m_options.Text3->text());
+        if (!target) {
+            dlg::MsgBox(target.error(), dlg::Buttons::OK, dlg::Icon::Exclamation,
                         QStringLiteral("验证历史结果"));
             return;
         }

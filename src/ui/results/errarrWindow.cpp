@@ -2,6 +2,7 @@
 
 #include "app/formulaDb.h"
 #include "platform/widgets/wheelHook.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
 #include "ui/results/errarrPage.h"
@@ -44,6 +45,12 @@ void ErrarrWindow::addButtons(Qt::Alignment alignment) {
     m_body->addLayout(row);
     connect(Command1, &QPushButton::clicked, this, &ErrarrWindow::exportList);
     connect(Command2, &QPushButton::clicked, this, &ErrarrWindow::showDetail);
+}
+
+void ErrarrWindow::reportStoreFailure(const Expected<>& stored) {
+    if (!stored)
+        dlg::MsgBox(QStringLiteral("排序结果未能写入数据库：%1").arg(stored.error()), dlg::Buttons::OK,
+                    dlg::Icon::Exclamation, windowTitle());
 }
 
 void ErrarrWindow::widenFor(const ErrarrPage& page) {

@@ -4,6 +4,8 @@
 // the detailed list of the formulas.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -35,6 +37,9 @@ protected:
     // Before the window is first shown: wide enough for `page`'s grids, as
     // far as the screen allows.
     void widenFor(const ErrarrPage& page);
+    // Tells the user when a ranking could not be written to its work table
+    // (refillErrarrLei); after any busy pointer is gone.
+    void reportStoreFailure(const Expected<>& stored);
     // The page Command1 exports; nullptr when none is shown.
     virtual ErrarrPage* shownPage() const = 0;
 

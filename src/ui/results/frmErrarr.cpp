@@ -17,7 +17,8 @@ frmErrarr::frmErrarr(const GameProfile& profile, FormulaDb& formulaDb, DetailSou
 void frmErrarr::FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range) {
     const RankingList list = rankingListOf(range, tallies, 0);
     // The work table is kept for its readers; this window works on its own list.
-    refillErrarrLei(formulaDb().db(), list);
+    const Expected<> stored = refillErrarrLei(formulaDb().db(), list);
     m_page->fill(list, kill);
     widenFor(*m_page);
+    reportStoreFailure(stored);
 }

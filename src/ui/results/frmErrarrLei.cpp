@@ -3,7 +3,6 @@
 #include "app/formulaDb.h"
 #include "model/gameProfile.h"
 #include "platform/widgets/busyPointer.h"
-#include "platform/widgets/dialogs.h"
 #include "ui/results/errarrPage.h"
 #include "results/ranking.h"
 
@@ -74,29 +73,32 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, int curPo
 void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, const std::vector<int>& positions,
                                 int pickCount) {
     if (!TabStrip1) return;
-    const BusyPointer busy;
-    const size_t tabs = std::min(positions.size(), m_pages.size());
+    Expected<> stored;
     {
-        const QSignalBlocker block(TabStrip1);
-        while (TabStrip1->count() > 0)
-            TabStrip1->removeTab(0);
+        const BusyPointer busy;
+        const size_t tabs = std::min(positions.size(), m_pages.size());
+        {
+            const QSignalBlocker block(TabStrip1);
+            while (TabStrip1->count() > 0)
+                TabStrip1->removeTab(0);
+        }
+        const RankedTabs ranked = rankingTabsOf(
+            profile(), tallies, kill, std::vector<int>(positions.begin(), positions.begin() + long(tabs)), pickCount);
+        for (size_t i = 0; i < tabs; ++i) {
+            const RankingTab& tab = ranked.tabs[i];
+            TabStrip1->addTab(profile().rankingTabCaptions.value(tab.position - 1));
+            m_pages[i]->fill(tab.list, kill);
+            if (tab.picks) m_pages[i]->markPassedOver(tab.picks->passedOver);
+        }
+        if (Text1) Text1->setText(ranked.pickResult);
+        // The work table ends holding the last tab's position, as after a refill per tab.
+        if (tabs >= 1) stored = refillErrarrLei(formulaDb().db(), ranked.tabs.back().list);
+        TabStrip1->setCurrentIndex(0);
+        m_stack->setCurrentIndex(0);
+        for (size_t i = 0; i < tabs; ++i)
+            widenFor(*m_pages[i]);
     }
-    const RankedTabs ranked = rankingTabsOf(profile(), tallies, kill,
-                                             std::vector<int>(positions.begin(), positions.begin() + long(tabs)),
-                                             pickCount);
-    for (size_t i = 0; i < tabs; ++i) {
-        const RankingTab& tab = ranked.tabs[i];
-        TabStrip1->addTab(profile().rankingTabCaptions.value(tab.position - 1));
-        m_pages[i]->fill(tab.list, kill);
-        if (tab.picks) m_pages[i]->markPassedOver(tab.picks->passedOver);
-    }
-    if (Text1) Text1->setText(ranked.pickResult);
-    // The work table ends holding the last tab's position, as after a refill per tab.
-    if (tabs >= 1) refillErrarrLei(formulaDb().db(), ranked.tabs.back().list);
-    TabStrip1->setCurrentIndex(0);
-    m_stack->setCurrentIndex(0);
-    for (size_t i = 0; i < tabs; ++i)
-        widenFor(*m_pages[i]);
+    reportStoreFailure(stored);
 }
 
 void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPosition) {
@@ -109,9 +111,7 @@ void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPo
         page(1)->fill(list, kill);
         widenFor(*page(1));
     }
-    if (!stored)
-        dlg::MsgBox(QStringLiteral("排序结果未能写入数据库：%1").arg(stored.error()), dlg::Buttons::OK,
-                    dlg::Icon::Exclamation, windowTitle());
+    reportStoreFailure(stored);
 }
 
 ErrarrPage* frmErrarrLei::shownPage() const {

@@ -193,6 +193,25 @@ TEST_F(RankingWindowTest, TabsByPosition) {
     EXPECT_EQ(first->textMatrix(1, 1), QStringLiteral("1")) << "tab 1 keeps its reversed order";
 }
 
+// The tabs by position and the plain ranking tell of a work table they
+// could not write, and show the tallies all the same.
+TEST_F(RankingWindowTest, UnwritableWorkTableIsReported) {
+    use(tarvikProfile());
+    ASSERT_TRUE(program->db().exec(QStringLiteral("DROP TABLE ErrarrLei")));
+    for (const int position : {0, 1})
+        vote(position, {0, 4, 0, 0, 0, 0, 0, 0, 0, 0}, true);
+    frmErrarrLei tabbed(tarvikProfile(), program->formulaDb(), {}, nullptr);
+    tabbed.FormActivate(*tallies, true, 2);
+    frmErrarr plain(tarvikProfile(), program->formulaDb(), {}, nullptr);
+    plain.FormActivate(*tallies, true, NumberRange{0, 9});
+    ASSERT_EQ(dialogs.prompts().size(), 2u);
+    for (const auto& prompt : dialogs.prompts())
+        EXPECT_TRUE(prompt.text.contains(QStringLiteral("ErrarrLei"))) << prompt.text.toStdString();
+    EXPECT_EQ(tabbed.findChild<QTabBar*>(QStringLiteral("TabStrip1"))->count(), 2);
+    EXPECT_EQ(column(grid(tabbed, QStringLiteral("MSFlexGrid1(1)")), 1).last(), QStringLiteral("1"));
+    EXPECT_EQ(column(grid(plain, QStringLiteral("MSFlexGrid1")), 1).last(), QStringLiteral("1"));
+}
+
 TEST_F(RankingWindowTest, TabCaptionsAndWidthsOfTheOtherGames) {
     use(brenokProfile());
     frmErrarrLei b(brenokProfile(), program->formulaDb(), {}, nullptr);
