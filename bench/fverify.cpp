@@ -28,6 +28,7 @@
 #include <QHash>
 #include <QProcess>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -162,19 +163,38 @@ int main(int argc, char** argv) {
     FormulaState state; // a table never listed: every formula chosen
     const std::vector<VerifyRunRow> rows =
         verifyTable(*profile, *history, cache, *formulas, table, kill, options, state);
+    // The lines go out a block at a time, each number written in place: a
+    // full table is 32,767 of them.
+    std::string out;
+    constexpr std::size_t kBlock = 1 << 16;
+    out.reserve(kBlock + 256);
+    const auto number = [&out](qint64 n, char after) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+        out += after;
+    };
     for (const VerifyRunRow& row : rows) {
         const FormulaStats& s = row.result.stats;
-        const QString line =
-            QStringList{QString::number(row.idx),
-                        QString::number(double(s.rate), 'f', 4).rightJustified(7, QLatin1Char('0')),
-                        QStringLiteral("%1/%2").arg(s.hitWeight).arg(row.result.totalWeight),
-                        QString::number(s.maxMissRun),
-                        QString::number(s.maxHitRun),
-                        QString::number(s.lastMissRun),
-                        QString::number(s.lastHitRun),
-                        state.calcValue(table, kill, row.idx)}
-                .join(QLatin1Char('\t'));
-        std::printf("%s\n", line.toUtf8().constData());
+        number(row.idx, '\t');
+        out += QString::number(double(s.rate), 'f', 4).rightJustified(7, QLatin1Char('0')).toStdString();
+        out += '\t';
+        number(s.hitWeight, '/');
+        number(row.result.totalWeight, '\t');
+        number(s.maxMissRun, '\t');
+        number(s.maxHitRun, '\t');
+        number(s.lastMissRun, '\t');
+        number(s.lastHitRun, '\t');
+        out += state.calcValue(table, kill, row.idx).toStdString();
+        out += '\n';
+        if (out.size() >= kBlock) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
     }
-    return 0;
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    // Everything is written: the system takes the memory back at once, where
+    // taking down a full table's structures piece by piece costs a tenth of
+    // the run.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -32,16 +32,18 @@ public:
     // Where a binary instruction's operand comes from.
     enum class Source : std::uint8_t { Stack, Column, Constant };
 
+    // 24 bytes: a full table holds some 300,000 of them.
     struct Op {
+        double constant = 0.0;  // a Constant operand
+        int column = -1;        // a Column operand
+        int loadColumn = -1;    // when set, the slot is first loaded from this column
+        std::int16_t slot = 0;  // destination; a Stack operand is slot + 1 (the depth stays far below)
+        std::int8_t chain = 0;  // the next `chain` ops (at most four) add to this one's sum in the same pass
         Code code = Code::Load;
         Source source = Source::Constant;
-        bool reversed = false; // slot = operand <op> slot
-        int slot = 0;          // destination; a Stack operand is slot + 1
-        int column = -1;       // a Column operand
-        double constant = 0.0; // a Constant operand
-        int loadColumn = -1;   // when set, the slot is first loaded from this column
-        int chain = 0;         // the next `chain` ops add to this one's sum in the same pass
+        bool reversed = false;  // slot = operand <op> slot
     };
+    static_assert(sizeof(Op) == 24);
 
     // An invalid formula with an empty error text.
     CompiledFormula() = default;

@@ -50,10 +50,9 @@ std::optional<Code> functionCode(const QString& lower) {
 
 // Never fails: what it cannot read becomes an Unknown token, reported only
 // if the parser reaches it, so the error names the first offending text.
-std::vector<Token> tokenize(const QString& text, const ColumnIndex& columns) {
-    std::vector<Token> tokens;
-    tokens.reserve(std::size_t(text.size() / 2 + 2));
-    QString lower; // reused: one buffer for every word
+// `lower` is a buffer for the words.
+void tokenize(const QString& text, const ColumnIndex& columns, std::vector<Token>& tokens, QString& lower) {
+    tokens.clear();
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
@@ -143,7 +142,6 @@ std::vector<Token> tokenize(const QString& text, const ColumnIndex& columns) {
     Token end;
     end.pos = n;
     tokens.push_back(end);
-    return tokens;
 }
 
 struct Node {
@@ -177,8 +175,9 @@ class Parser {
     };
 
 public:
-    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {
-        m_nodes.reserve(m_tokens.size());
+    // Builds the tree into `nodes`, emptied first.
+    Parser(const std::vector<Token>& tokens, std::vector<Node>& nodes) : m_tokens(tokens), m_nodes(nodes) {
+        m_nodes.clear();
     }
 
     // Root node index, or -1 with error() set.
@@ -361,16 +360,17 @@ private:
         }
     }
 
-    std::vector<Token> m_tokens;
+    const std::vector<Token>& m_tokens;
     std::size_t m_pos = 0;
-    std::vector<Node> m_nodes;
+    std::vector<Node>& m_nodes;
     Token m_error;
     int m_nesting = 0;
 };
 
 class Generator {
 public:
-    explicit Generator(const std::vector<Node>& nodes) : m_nodes(nodes) { m_ops.reserve(nodes.size()); }
+    // Generates into `ops`, emptied first.
+    Generator(const std::vector<Node>& nodes, std::vector<Op>& ops) : m_nodes(nodes), m_ops(ops) { m_ops.clear(); }
 
     void generate(int node, int slot) {
         m_depth = std::max(m_depth, slot + 1);
@@ -380,7 +380,7 @@ public:
         case Node::Column: {
             Op op = operand(n, false);
             op.code = Code::Load;
-            op.slot = slot;
+            op.slot = std::int16_t(slot);
             m_ops.push_back(op);
             return;
         }
@@ -416,13 +416,15 @@ public:
             op.source = Source::Stack;
         }
         op.code = n.code;
-        op.slot = slot;
+        op.slot = std::int16_t(slot);
         m_ops.push_back(op);
     }
 
+    // The program in a vector of its own, no larger than it is: a table's
+    // formulas stay compiled for as long as it is shown.
     std::vector<Op> takeOps() {
         chainSums();
-        return std::move(m_ops);
+        return std::vector<Op>(m_ops.begin(), m_ops.end());
     }
     int depth() const { return m_depth; }
 
@@ -447,7 +449,7 @@ private:
             while (j - i < 4 && follows(Source::Column))
                 ++j;
             if (follows(Source::Constant)) ++j;
-            m_ops[i].chain = int(j - i - 1);
+            m_ops[i].chain = std::int8_t(j - i - 1);
             i = j - 1;
         }
     }
@@ -455,7 +457,7 @@ private:
     static Op unaryOp(Code code, int slot) {
         Op op;
         op.code = code;
-        op.slot = slot;
+        op.slot = std::int16_t(slot);
         return op;
     }
 
@@ -478,18 +480,30 @@ private:
     }
 
     const std::vector<Node>& m_nodes;
-    std::vector<Op> m_ops;
+    std::vector<Op>& m_ops;
     int m_depth = 0;
+};
+
+// One thread's buffers for compiling, kept from formula to formula: a table
+// compiles tens of thousands of formulas side by side, and fresh buffers for
+// each would cost more than the parsing.
+struct CompileScratch {
+    std::vector<Token> tokens;
+    std::vector<Node> nodes;
+    std::vector<Op> ops;
+    QString lower;
 };
 
 } // namespace
 
 CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns) {
-    Parser parser(tokenize(text, columns));
+    static thread_local CompileScratch scratch;
+    tokenize(text, columns, scratch.tokens, scratch.lower);
+    Parser parser(scratch.tokens, scratch.nodes);
     const int root = parser.parse();
     if (root < 0)
         return CompiledFormula::failure(text.mid(parser.error().pos, parser.error().len), parser.error().pos);
-    Generator generator(parser.nodes());
+    Generator generator(parser.nodes(), scratch.ops);
     generator.generate(root, 0);
     return CompiledFormula::program(generator.takeOps(), generator.depth());
 }

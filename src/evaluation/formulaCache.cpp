@@ -7,9 +7,10 @@ FormulaCache::FormulaCache(ColumnIndex columns) : m_columns(std::move(columns)) 
 
 const CompiledFormula& FormulaCache::get(const QString& text) {
     auto it = m_formulas.constFind(text);
-    if (it == m_formulas.constEnd())
-        it =
-            m_formulas.insert(text, std::make_shared<const CompiledFormula>(compileFormula(text, m_columns)));
+    if (it == m_formulas.constEnd()) {
+        m_batches.emplace_back(1, compileFormula(text, m_columns));
+        it = m_formulas.insert(text, &m_batches.back().front());
+    }
     return **it;
 }
 
@@ -21,7 +22,7 @@ std::vector<const CompiledFormula*> FormulaCache::getAll(const std::vector<const
         if (it == m_formulas.constEnd())
             missing.push_back(i);
         else
-            out[i] = it->get();
+            out[i] = *it;
     }
     // Compiling reads only the text and the column names, so the texts not
     // held compile side by side; the cache takes them in here.
@@ -30,17 +31,19 @@ std::vector<const CompiledFormula*> FormulaCache::getAll(const std::vector<const
     forEachInParallel(
         missing.size(), threads, [] { return 0; },
         [&](int, std::size_t k) { compiled[k] = compileFormula(*texts[missing[k]], columns); }, 256);
+    m_formulas.reserve(m_formulas.size() + qsizetype(missing.size()));
     for (std::size_t k = 0; k < missing.size(); ++k) {
         const QString& text = *texts[missing[k]];
         auto it = m_formulas.constFind(text);
-        if (it == m_formulas.constEnd())
-            it = m_formulas.insert(text, std::make_shared<const CompiledFormula>(std::move(compiled[k])));
-        out[missing[k]] = it->get();
+        if (it == m_formulas.constEnd()) it = m_formulas.insert(text, &compiled[k]);
+        out[missing[k]] = *it;
     }
+    if (!compiled.empty()) m_batches.push_back(std::move(compiled));
     return out;
 }
 
 void FormulaCache::reset(ColumnIndex columns) {
     m_columns = std::move(columns);
     m_formulas.clear();
+    m_batches.clear();
 }

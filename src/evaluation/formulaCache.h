@@ -8,12 +8,16 @@
 
 #include <QHash>
 #include <QString>
-#include <memory>
 #include <vector>
 
 class FormulaCache {
 public:
     explicit FormulaCache(ColumnIndex columns = {});
+    // The index points into the cache's own batches.
+    FormulaCache(const FormulaCache&) = delete;
+    FormulaCache& operator=(const FormulaCache&) = delete;
+    FormulaCache(FormulaCache&&) = default;
+    FormulaCache& operator=(FormulaCache&&) = default;
 
     // The compiled `text`, compiling it on first use. The reference stays
     // valid until reset() or the cache's end.
@@ -30,5 +34,9 @@ public:
 
 private:
     ColumnIndex m_columns;
-    QHash<QString, std::shared_ptr<const CompiledFormula>> m_formulas;
+    // The compiled formulas in the batches they were compiled in: a batch's
+    // elements never move, so the index can point into it, and a full table
+    // costs one allocation rather than one per formula.
+    std::vector<std::vector<CompiledFormula>> m_batches;
+    QHash<QString, const CompiledFormula*> m_formulas;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -41,17 +42,25 @@ Expected<std::vector<FormulaRecord>> FormulaStore::select(const QString& table, 
                                                           bool kill) const {
     if (!isTable(table)) return failure(QStringLiteral("没有公式表 %1").arg(table));
     std::vector<FormulaRecord> rows;
+    // In the order stored, which SQLite reads without sorting; ordered by idx
+    // below (ties in the order stored), which they almost always are already.
     db::Statement q = m_db.prepare(
         QStringLiteral("SELECT bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
-                       "intGsErrLst, intGsTrueLst FROM %1 %2 ORDER BY idx, rowid")
+                       "intGsErrLst, intGsTrueLst FROM %1 %2 ORDER BY rowid")
             .arg(table, where));
     if (!where.isEmpty())
         q.bind(1, kill);
+    // Counted first: a full table is read into one allocation.
+    db::Statement count = m_db.prepare(QStringLiteral("SELECT count(*) FROM %1 %2").arg(table, where));
+    if (!where.isEmpty())
+        count.bind(1, kill);
+    if (count.step()) rows.reserve(size_t(count.int32(0)));
     while (q.step()) {
         FormulaRecord r;
         r.bolKill = q.int64(0) != 0;
         r.gongshi = q.text(1);
-        r.gongshiCN = q.text(2);
+        // A found formula's two texts are one: they share it.
+        r.gongshiCN = q.sameText(1, 2) ? r.gongshi : q.text(2);
         r.idx = q.int32(3);
         r.sglGsRate = float(q.real(4));
         r.intGsErrCon = q.int32(5);
@@ -61,6 +70,8 @@ Expected<std::vector<FormulaRecord>> FormulaStore::select(const QString& table, 
         rows.push_back(std::move(r));
     }
     if (!q.ok()) return failure(q.error());
+    const auto byIdx = [](const FormulaRecord& a, const FormulaRecord& b) { return a.idx < b.idx; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byIdx)) std::stable_sort(rows.begin(), rows.end(), byIdx);
     return rows;
 }
 

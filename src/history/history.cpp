@@ -14,8 +14,14 @@ Expected<History> History::load(db::Database& database, const GameProfile& profi
     History h(profile);
     const QString sql = QStringLiteral("SELECT strQQH, %1 FROM Lishi ORDER BY strQQH")
                             .arg(h.m_columnNames.join(QStringLiteral(", ")));
-    db::Statement q = database.prepare(sql);
     const int columns = int(h.m_columnNames.size());
+    db::Statement count = database.prepare(QStringLiteral("SELECT count(*) FROM Lishi"));
+    if (count.step()) {
+        h.m_issues.reserve(count.int32(0));
+        for (std::vector<int>& column : h.m_values)
+            column.reserve(size_t(count.int32(0)));
+    }
+    db::Statement q = database.prepare(sql);
     while (q.step()) {
         h.m_issues << q.text(0);
         for (int c = 0; c < columns; ++c)

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include <utility>
 
 namespace db {
@@ -227,6 +229,17 @@ int Statement::int32(int column) const
 double Statement::real(int column) const
 {
     return m_stmt ? sqlite3_column_double(m_stmt, column) : 0.0;
+}
+
+bool Statement::sameText(int a, int b) const
+{
+    if (!m_stmt)
+        return false;
+    const auto* x = sqlite3_column_text(m_stmt, a);
+    const int xBytes = sqlite3_column_bytes(m_stmt, a);
+    const auto* y = sqlite3_column_text(m_stmt, b);
+    const int yBytes = sqlite3_column_bytes(m_stmt, b);
+    return x && y && xBytes == yBytes && std::memcmp(x, y, size_t(xBytes)) == 0;
 }
 
 QString Statement::text(int column) const

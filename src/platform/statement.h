@@ -76,6 +76,9 @@ public:
     int int32(int column) const;
     double real(int column) const;
     QString text(int column) const; // NULL reads as a null QString
+    // Whether columns `a` and `b` hold the same text, byte for byte, neither
+    // NULL: a reader can then share one QString rather than convert twice.
+    bool sameText(int a, int b) const;
 
 private:
     friend class Database;

@@ -138,7 +138,7 @@ CompiledFormula candidateProgram(const std::vector<int>& catalogueColumns, const
             while (j - i < 4 && j < ops.size() && ops[j].source == Source::Column)
                 ++j;
             if (j < ops.size() && ops[j].source == Source::Constant) ++j;
-            ops[i].chain = int(j - i - 1);
+            ops[i].chain = std::int8_t(j - i - 1);
             i = j - 1;
         }
     }

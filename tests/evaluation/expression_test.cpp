@@ -336,4 +336,24 @@ TEST(FormulaCacheTest, CompilesEachTextOnceForItsColumns) {
     EXPECT_TRUE(cache.get("L1A+LY").isValid());
 }
 
+// A run's texts compile once each, a text met twice or already held among
+// them too, and what earlier runs compiled stays where it was.
+TEST(FormulaCacheTest, RunsShareWhatIsHeld) {
+    FormulaCache cache(makeColumnIndex({"L1A", "LH"}));
+    const CompiledFormula* held = &cache.get("LH*2");
+    const QString a = QStringLiteral("L1A+LH"), b = QStringLiteral("LH*2"), c = QStringLiteral("L1A-3");
+    const std::vector<const CompiledFormula*> first = cache.getAll({&a, &b, &a}, 2);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[1], held);
+    EXPECT_EQ(first[0], first[2]);
+    const std::vector<const CompiledFormula*> second = cache.getAll({&c, &a}, 2);
+    EXPECT_EQ(second[1], first[0]);
+    EXPECT_EQ(&cache.get(a), first[0]);
+    EXPECT_EQ(cache.size(), 3);
+    const std::vector<std::vector<int>> columns = {{4, 5}, {10, 20}};
+    const ColumnData data(columns);
+    for (const auto& [formula, value] : {std::pair{first[0], 25.0}, {held, 40.0}, {second[0], 2.0}})
+        EXPECT_EQ(evaluateFormulaAt(*formula, data, 1), value);
+}
+
 } // namespace

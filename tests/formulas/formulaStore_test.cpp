@@ -65,6 +65,38 @@ TEST_F(FormulaStoreTest, BatchFollowsTheLargestIdxInOrder) {
     EXPECT_EQ(store.count(kTable), 5);
 }
 
+// Rows come in idx order whatever order they were stored in, rows of one idx
+// in the order stored, each with its own two texts.
+TEST_F(FormulaStoreTest, ReadsInIdxOrderAndTiesAsStored) {
+    db::Statement q = program.db().prepare(
+        QStringLiteral("INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx) VALUES (?, ?, ?, ?)").arg(kTable));
+    const struct {
+        bool kill;
+        const char* gongshi;
+        const char* gongshiCN;
+        int idx;
+    } stored[] = {{true, "L3A", "L3A", 3}, {true, "L1A", "第一位", 1}, {false, "L9A", "L9A", 2},
+                  {true, "L4A", "L4A", 3}, {true, "L2A", "L2A", 2}};
+    for (const auto& r : stored) {
+        q.reset();
+        q.bind(1, r.kill);
+        q.bind(2, r.gongshi);
+        q.bind(3, r.gongshiCN);
+        q.bind(4, r.idx);
+        ASSERT_TRUE(q.exec()) << q.error().toStdString();
+    }
+    const std::vector<FormulaRecord> allRows = store.allFormulas(kTable).value();
+    const std::vector<FormulaRecord> killRows = store.modeFormulas(kTable, true).value();
+    QStringList all;
+    for (const FormulaRecord& f : allRows)
+        all << QStringLiteral("%1 %2 %3").arg(f.idx).arg(f.gongshi, f.gongshiCN);
+    EXPECT_EQ(all, (QStringList{"1 L1A 第一位", "2 L9A L9A", "2 L2A L2A", "3 L3A L3A", "3 L4A L4A"}));
+    QStringList kill;
+    for (const FormulaRecord& f : killRows)
+        kill << f.gongshi;
+    EXPECT_EQ(kill, (QStringList{"L1A", "L2A", "L3A", "L4A"}));
+}
+
 // The limit counts both the rows and the largest idx; a batch that reaches
 // it exactly is stored.
 TEST_F(FormulaStoreTest, BatchPastTheLimitWritesNothing) {
