@@ -24,7 +24,8 @@ qint64 FormulaState::totalWeight(const QString& table, bool kill) const { return
 void FormulaState::setTotalWeight(const QString& table, bool kill, qint64 total) { m_total[key(table, kill)] = total; }
 
 QString FormulaState::calcValue(const QString& table, bool kill, int idx) const {
-    return m_calc.value(key(table, kill)).value(idx);
+    const auto t = m_calc.constFind(key(table, kill));
+    return t == m_calc.constEnd() ? QString() : t->value(idx);
 }
 
 void FormulaState::setCalcValue(const QString& table, bool kill, int idx, const QString& value) {
