@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     // Everything is written: the system takes the memory back at once, where
-    // taking down a full table's structures piece by piece costs a tenth of
+    // taking down a full table's structures one by one costs a tenth of
     // the run.
     std::fflush(stdout);
     std::_Exit(0);
