@@ -52,10 +52,6 @@ const Workload& workload() {
 void BM_EvaluateAll(benchmark::State& state) {
     const Workload& w = workload();
     const auto unit = VectorUnit(state.range(0));
-    if (state.range(0) >= 0 && !isAvailable(unit)) {
-        state.SkipWithError("this processor lacks the vector unit");
-        return;
-    }
     FormulaCache cache(makeColumnIndex(w.names));
     std::vector<const CompiledFormula*> compiled;
     for (const QString& text : w.formulas) {
@@ -77,7 +73,15 @@ void BM_EvaluateAll(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFormulas * kDraws);
 }
-BENCHMARK(BM_EvaluateAll)->Arg(-1)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// A vector unit this processor lacks is left out rather than run to an
+// error: an error is a benchmark gone wrong.
+BENCHMARK(BM_EvaluateAll)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        b->Arg(-1);
+        for (const VectorUnit unit : {VectorUnit::None, VectorUnit::Sse2, VectorUnit::Avx2})
+            if (isAvailable(unit)) b->Arg(int(unit));
+    })
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CompileAll(benchmark::State& state) {
     const Workload& w = workload();

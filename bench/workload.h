@@ -199,17 +199,24 @@ private:
     bool m_met = true;
 };
 
-// Keeps each benchmark's mean real time per iteration, in milliseconds.
+// Keeps each benchmark's mean real time per iteration, in milliseconds, and
+// the runs that reported an error: a benchmark checks its own work and
+// stops with an error when it is wrong, and such a run has no time to keep.
 class TimeKeeper : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                // By name, and by name and arguments: "BM_Run/300/0".
-                m_ms[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                    m_ms[r.run_name.function_name] = r.GetAdjustedRealTime() *
-                                                     benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                                                     benchmark::GetTimeUnitMultiplier(r.time_unit);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            if (r.error_occurred) {
+                m_errors.push_back(r.benchmark_name() + ": " + r.error_message);
+                continue;
+            }
+            // By name, and by name and arguments: "BM_Run/300/0".
+            m_ms[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+                m_ms[r.run_name.function_name] = r.GetAdjustedRealTime() *
+                                                 benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                                 benchmark::GetTimeUnitMultiplier(r.time_unit);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -219,18 +226,25 @@ public:
         return it == m_ms.end() ? -1.0 : it->second;
     }
 
+    // Each run that reported an error, by name with its message.
+    const std::vector<std::string>& errors() const { return m_errors; }
+
 private:
     std::map<std::string, double> m_ms;
+    std::vector<std::string> m_errors;
 };
 
 // Runs the benchmarks the command line names into `keeper`; false when the
-// command line holds an argument they do not take.
+// command line holds an argument they do not take or a run reported an
+// error, which is then named: its figure is missing, not met.
 inline bool runBenchmarks(int argc, char** argv, TimeKeeper& keeper) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
-    return true;
+    for (const std::string& error : keeper.errors())
+        std::fprintf(stderr, "failed: %s\n", error.c_str());
+    return keeper.errors().empty();
 }
 
 } // namespace bench
