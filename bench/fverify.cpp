@@ -24,9 +24,7 @@
 #include "workload.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHash>
-#include <QProcess>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -63,33 +61,19 @@ int timeItself(const char* self, int runs) {
     const QString table = QStringLiteral("Gongshi3G");
     std::mt19937 rng(20240612);
     bench::ProgramFolder folder(p, bench::randomDraws(p, 3000, rng));
-    bench::CandidateFormulas texts(bench::searchTerms(p), true);
-    std::vector<FormulaRecord> records(static_cast<size_t>(kMaxFormulas));
-    for (FormulaRecord& r : records) {
-        r.bolKill = true;
-        r.gongshi = r.gongshiCN = texts.next(rng);
-    }
-    if (const Expected<> stored = FormulaStore(folder.db(), p).appendAll(table, records); !stored)
-        bench::fail("cannot store the formulas", stored.error());
+    bench::storeCandidateFormulas(folder, p, table, kMaxFormulas, rng);
 
     std::printf("fverify over %d formulas and 3000 draws, a whole process, median of %d:\n", kMaxFormulas, runs);
     bench::Targets targets;
     for (const auto& [lookback, target] : {std::pair{0, 400.0}, std::pair{300, 150.0}}) {
+        const QStringList args{QStringLiteral("--game"),  p.id,  QStringLiteral("--folder"), folder.path(),
+                               QStringLiteral("--table"), table, QStringLiteral("--lookback"),
+                               QString::number(lookback)};
         std::vector<double> times;
-        for (int r = 0; r < runs; ++r) {
-            QProcess child;
-            child.setStandardOutputFile(QProcess::nullDevice());
-            QElapsedTimer clock;
-            clock.start();
-            child.start(QString::fromLocal8Bit(self),
-                        {QStringLiteral("--game"), p.id, QStringLiteral("--folder"), folder.path(),
-                         QStringLiteral("--table"), table, QStringLiteral("--lookback"), QString::number(lookback)});
-            if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-                bench::fail("fverify failed", QString::fromLocal8Bit(child.readAllStandardError()));
-            times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        }
-        std::sort(times.begin(), times.end());
-        targets.check(lookback == 0 ? "  whole history" : "  look-back 300", times[times.size() / 2], "ms", target);
+        for (int r = 0; r < runs; ++r)
+            times.push_back(bench::runChild(QString::fromLocal8Bit(self), args, false, "fverify failed").ms);
+        targets.check(lookback == 0 ? "  whole history" : "  look-back 300", bench::median(times), "ms",
+                      target);
     }
     return targets.exitCode();
 }

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -64,22 +63,10 @@ std::unique_ptr<Prepared> prepare(const GameProfile& p, int formulas) {
     chooseLookback(store, settings, p, 0);
     std::mt19937 rng(3000);
     out->folder = std::make_unique<bench::ProgramFolder>(p, bench::randomDraws(p, kStartDraws, rng));
-    bench::CandidateFormulas texts(bench::searchTerms(p), true);
-    std::vector<FormulaRecord> records(static_cast<size_t>(formulas));
-    for (FormulaRecord& r : records) {
-        r.bolKill = true;
-        r.gongshi = r.gongshiCN = texts.next(rng);
-    }
     const KindSpec* kind = p.kindOf(p.startPosition, p.startPlay == 0);
     if (!kind) bench::fail("cannot store the formulas", QStringLiteral("no kind to start on"));
-    if (const Expected<> stored = FormulaStore(out->folder->db(), p).appendAll(kind->table, records); !stored)
-        bench::fail("cannot store the formulas", stored.error());
+    bench::storeCandidateFormulas(*out->folder, p, kind->table, formulas, rng);
     return out;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -112,14 +99,13 @@ int main(int argc, char** argv) {
             const std::unique_ptr<Prepared> prepared = prepare(*p, size);
             const QString folder = prepared->folder->path();
             std::vector<double> times;
+            const QStringList args{QStringLiteral("--one"), game, folder};
             for (int r = 0; r < runs; ++r) {
-                QProcess child;
-                child.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--one"), game, folder});
-                if (!child.waitForFinished(120000) || child.exitCode() != 0)
-                    bench::fail("a start failed", game + u'\n' + QString::fromLocal8Bit(child.readAllStandardError()));
-                times.push_back(child.readAllStandardOutput().trimmed().toDouble());
+                const bench::ChildRun run =
+                    bench::runChild(QString::fromLocal8Bit(argv[0]), args, true, "a start failed", game);
+                times.push_back(run.output.trimmed().toDouble());
             }
-            const double ms = median(times);
+            const double ms = bench::median(times);
             const bool ok = ms < target;
             missed = missed || !ok;
             std::printf("%-8s %5d formulas: %6.0f ms (target < %.0f ms) %s\n", qPrintable(game), size, ms, target,

@@ -1,7 +1,8 @@
 // The workload the benchmarks share: a history of 3,600 draws derived from
 // random numbers (Tarvik's digits, or a zone game's balls), random formulas shaped like search candidates,
-// a temporary program folder holding the draws, the history grid's cells and
-// a reporter that keeps each benchmark's time. Every benchmark seeds its own
+// a temporary program folder holding the draws and formulas, the history
+// grid's cells, a reporter that keeps each benchmark's time and the timing
+// of a benchmark program's child processes. Every benchmark seeds its own
 // generator, so its figures stay comparable from run to run.
 #pragma once
 
@@ -16,9 +17,12 @@
 #include "platform/flexGridModel.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -160,6 +164,54 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<FormulaDb> m_db;
 };
+
+// Stores `count` kill formulas shaped like search candidates, with Mods, in
+// `table` of `folder`; the program ends when they cannot be stored.
+inline void storeCandidateFormulas(ProgramFolder& folder, const GameProfile& p, const QString& table,
+                                   int count, std::mt19937& rng) {
+    CandidateFormulas texts(searchTerms(p), true);
+    std::vector<FormulaRecord> records(static_cast<size_t>(count));
+    for (FormulaRecord& r : records) {
+        r.bolKill = true;
+        r.gongshi = r.gongshiCN = texts.next(rng);
+    }
+    if (const Expected<> stored = FormulaStore(folder.db(), p).appendAll(table, records); !stored)
+        fail("cannot store the formulas", stored.error());
+}
+
+// One run of a benchmark program as a child process: its wall time and what
+// it wrote.
+struct ChildRun {
+    double ms = 0;
+    QByteArray output;
+};
+
+// Runs `program` with `args` to its end, two minutes at most, its output
+// kept or, where only its time matters, thrown away. When the child does not
+// end well the program ends with `what` and the child's errors, after
+// `context` where given.
+inline ChildRun runChild(const QString& program, const QStringList& args, bool keepOutput, const char* what,
+                         const QString& context = {}) {
+    QProcess child;
+    if (!keepOutput) child.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, args);
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        fail(what, context.isEmpty() ? errors : context + u'\n' + errors);
+    }
+    ChildRun run{double(clock.nsecsElapsed()) / 1e6, {}};
+    if (keepOutput) run.output = child.readAllStandardOutput();
+    return run;
+}
+
+// The middle of `values`, the upper of the two middle ones in an even count.
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // The history grid's cells as the main window's refresh serves them.
 inline FlexGridModel::CellProvider historyCells(const GameProfile& p, const History& history,
