@@ -547,14 +547,10 @@ int main(int argc, char** argv) {
     if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
     // Each figure beside its target; a miss ends with status 1.
     bench::Targets targets;
-    auto figure = [&targets](const char* what, double value, const char* unit, double target, bool below) {
-        targets.check(what, value, unit, target, below);
-    };
     auto ratio = [&targets](const char* what, double verification, double evaluation) {
         if (verification <= 0 || evaluation <= 0) return;
         std::printf("%-44s %9.2f ms verification, %.2f ms evaluation\n", what, verification, evaluation);
-        // At most 1.6: below 1.6 and a hair.
-        targets.check("    ratio", verification / evaluation, "", 1.6 + 1e-9);
+        targets.check("    ratio", verification / evaluation, "", 1.6, bench::Targets::Bound::AtMost);
     };
     const struct {
         const char* name;
@@ -571,19 +567,20 @@ int main(int argc, char** argv) {
     for (const auto& c : cases) {
         std::printf("%s\n", c.name);
         const double oursMs = keeper.ms(c.ours);
-        figure("  verification, cold compile cache", oursMs, "ms", 50, true);
+        targets.check("  verification, cold compile cache", oursMs, "ms", 50);
         ratio("  compiled formulas held:", keeper.ms(c.warm), keeper.ms(c.evaluation));
         const double subsetMs = keeper.ms(c.baseline);
         if (oursMs > 0 && subsetMs > 0) {
             const double baselineMs = subsetMs * kFormulas / kBaselineFormulas;
             std::printf("  baseline: %.0f ms (timed on %d formulas, scaled)\n", baselineMs, kBaselineFormulas);
-            figure("  faster than the baseline", baselineMs / oursMs, "x", 100, false);
+            targets.check("  faster than the baseline", baselineMs / oursMs, "x", 100,
+                          bench::Targets::Bound::AtLeast);
         }
     }
     std::printf("\nfull table, %d formulas over %d draws, cold compile cache, %d cores:\n", kFullTable, kFullDraws,
                 usableCores());
-    figure("  whole history, all cores", keeper.ms("BM_FullTable/0/0"), "ms", 400, true);
-    figure("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0"), "ms", 150, true);
+    targets.check("  whole history, all cores", keeper.ms("BM_FullTable/0/0"), "ms", 400);
+    targets.check("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0"), "ms", 150);
     for (const char* one : {"BM_FullTable/0/1", "BM_FullTable/300/1"})
         if (keeper.ms(one) > 0) std::printf("  %s (one thread): %.2f ms\n", one, keeper.ms(one));
     return targets.exitCode();

@@ -230,12 +230,18 @@ inline FlexGridModel::CellProvider historyCells(const GameProfile& p, const Hist
 // then ends with exitCode() 1.
 class Targets {
 public:
-    // `value` must stay below `target` (`below`) or reach it; a negative
-    // value is a figure not measured (a benchmark filtered out) and skipped.
-    void check(const char* what, double value, const char* unit, double target, bool below = true) {
+    // How a figure must stand to its target.
+    enum class Bound { Below, AtMost, AtLeast };
+
+    // `value` must stand to `target` as `bound` says; a negative value is a
+    // figure not measured (a benchmark filtered out) and skipped.
+    void check(const char* what, double value, const char* unit, double target, Bound bound = Bound::Below) {
         if (value < 0) return;
-        const bool ok = below ? value < target : value >= target;
-        std::printf("%-44s %9.2f %-3s (target %s %g)%s\n", what, value, unit, below ? "<" : ">=", target,
+        const bool ok = bound == Bound::Below    ? value < target
+                        : bound == Bound::AtMost ? value <= target
+                                                 : value >= target;
+        const char* sign = bound == Bound::Below ? "<" : bound == Bound::AtMost ? "<=" : ">=";
+        std::printf("%-44s %9.2f %-3s (target %s %g)%s\n", what, value, unit, sign, target,
                     ok ? "" : "  MISSED");
         m_met = m_met && ok;
     }
@@ -244,7 +250,6 @@ public:
         std::printf("%-44s failed  MISSED\n", what);
         m_met = false;
     }
-    bool met() const { return m_met; }
     int exitCode() const { return m_met ? 0 : 1; }
 
 private:
