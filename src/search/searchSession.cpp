@@ -33,15 +33,18 @@ int highestSearchNumber(const GameProfile& profile) {
 // tested the clock only after each candidate would overrun by its last one.
 // A candidate that took many times the batch's mean, or more than a
 // sixteenth of the box, was held up by the system, not slow: it does not set
-// the forecast, which would end the batch early for nothing.
+// the forecast, which would end the batch early for nothing. A budget of
+// 0 is no box: there is always room for another.
 class BatchClock {
 public:
     using Clock = std::chrono::steady_clock;
     explicit BatchClock(std::chrono::nanoseconds budget)
-        : m_start(Clock::now()), m_last(m_start), m_deadline(m_start + budget), m_cap(budget / 16) {}
+        : m_boxed(budget != budget.zero()), m_start(Clock::now()), m_last(m_start),
+          m_deadline(m_start + budget), m_cap(budget / 16) {}
 
     // After a candidate: whether the next one fits in the box.
     bool roomForAnother() {
+        if (!m_boxed) return true;
         const Clock::time_point now = Clock::now();
         ++m_candidates;
         const Clock::duration cap = std::min<Clock::duration>(m_cap, 16 * (now - m_start) / m_candidates);
@@ -51,6 +54,7 @@ public:
     }
 
 private:
+    bool m_boxed;
     Clock::time_point m_start;
     Clock::time_point m_last;
     Clock::time_point m_deadline;

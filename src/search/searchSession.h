@@ -52,12 +52,12 @@ struct ManualRunControls {
 };
 
 // How much one batch may do: at most `candidates` (0: no limit) within
-// `budget`. The window boxes its batches in a few milliseconds to stay
-// responsive; the default box is wide, so a batch limited by its count tests
+// `budget` (0: no time box). The window boxes its batches in a few
+// milliseconds to stay responsive; a batch limited by its count alone tests
 // that many candidates however busy the machine is.
 struct BatchLimit {
     int candidates = 0;
-    std::chrono::nanoseconds budget = std::chrono::hours(1);
+    std::chrono::nanoseconds budget{0};
 };
 
 struct BatchResult {

@@ -398,8 +398,7 @@ RunOutcome runToStop(const History& h, int batch, bool timed) {
     for (int guard = 0; guard < 100000; ++guard) {
         BatchLimit limit;
         limit.candidates = timed ? 0 : batch;
-        limit.budget =
-            timed ? std::chrono::nanoseconds(std::chrono::microseconds(200)) : std::chrono::hours(1);
+        if (timed) limit.budget = std::chrono::microseconds(200);
         if (s.runManualBatch(c, h, VerifyOptions{0, false, true}, limit).stopped) break;
     }
     return {s.found(), s.testedCount(), s.lastMeasures(), s.lastCandidate().text};
@@ -499,7 +498,7 @@ TEST(search_batch, NewestDrawsRejectOnlyWhatTheWholeWindowRejects) {
         c.form.randomConstant = true;
         s.startManualRun(boxes);
         // Every candidate of the batch is tested however slow the machine is.
-        s.runManualBatch(c, h, options, {1500, std::chrono::hours(1)});
+        s.runManualBatch(c, h, options, {1500});
 
         SearchRandom random(77);
         Verifier verifier(h);

@@ -31,9 +31,9 @@
 namespace {
 
 const QString kReadOnlyStyle = QStringLiteral("QLineEdit { background: #c0c0c0; }");
-// A tick's batch: long enough to test thousands of candidates, short enough
-// for the window to answer between ticks.
-constexpr auto kBatchBudget = std::chrono::milliseconds(15);
+// A tick's batch: boxed long enough to test thousands of candidates, short
+// enough for the window to answer between ticks.
+const BatchLimit kTickBatch{0, std::chrono::milliseconds(15)};
 
 // The texts of boxes kept by kind number; index 0 is unused.
 template <class W> std::vector<QString> textsByKind(const std::vector<W*>& boxes) {
@@ -578,10 +578,8 @@ void frmGSGL::Timer1Tick() {
     controls.autoStop = Check1->isChecked();
     controls.stopCount = Text1[15]->text();
     const qsizetype listed = m_search.foundTexts().size();
-    BatchLimit limit;
-    limit.budget = kBatchBudget;
     const BatchResult r =
-        m_search.runManualBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), limit);
+        m_search.runManualBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), kTickBatch);
     Text11->setText(m_search.lastCandidate().text);
     showMeasures();
     listNewFinds(listed);
@@ -706,10 +704,8 @@ void frmGSGL::Timer2Tick() {
     controls.form = candidateForm();
     controls.termCount = HScroll1->value();
     const qsizetype listed = m_search.foundTexts().size();
-    BatchLimit limit;
-    limit.budget = kBatchBudget;
     const SchemeBatchResult r = m_search.runSchemeBatch(
-        controls, m_session.store(), m_session.historyByIssue(), m_session.verifyOptions(), limit);
+        controls, m_session.store(), m_session.historyByIssue(), m_session.verifyOptions(), kTickBatch);
     m_kind.searchKill = controls.kill;
     if (!r.target.isEmpty()) Text1[15]->setText(r.target);
     if (r.tested > 0) {
@@ -746,10 +742,8 @@ void frmGSGL::Timer3Tick() {
     controls.kind = m_kind;
     controls.form = candidateForm();
     controls.sampleCount = Text7->text();
-    BatchLimit limit;
-    limit.budget = kBatchBudget;
     const TuneBatchResult r =
-        m_search.runTuningBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), limit);
+        m_search.runTuningBatch(controls, m_session.historyByIssue(), m_session.verifyOptions(), kTickBatch);
     if (r.tested > 0) showMeasures();
     if (r.stopped) Timer3.stop();
     if (!r.finished) return;
