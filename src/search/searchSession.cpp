@@ -289,12 +289,12 @@ BatchResult SearchSession::runManualBatch(const ManualRunControls& controls, con
                                           const VerifyOptions& options, const BatchLimit& limit) {
     BatchResult result;
     BatchClock clock(limit.budget);
+    Batch batch(*this, controls.kind, controls.form, history, options, &m_boundText);
     // No kind has nowhere to record a find: the run ends untested.
-    if (kindIndex(controls.kind.searchKind) < 0) {
+    if (batch.index < 0) {
         result.stopped = true;
         return result;
     }
-    Batch batch(*this, controls.kind, controls.form, history, options, &m_boundText);
     const double stopAt = vb::val(controls.stopCount);
     while (true) {
         testCandidate(batch, &result.listFull);
@@ -345,12 +345,12 @@ TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, cons
                                               const VerifyOptions& options, const BatchLimit& limit) {
     TuneBatchResult result;
     BatchClock clock(limit.budget);
+    Batch batch(*this, controls.kind, controls.form, history, options);
     // No kind has no sets to measure against: the run ends without boxes.
-    if (kindIndex(controls.kind.searchKind) < 0) {
+    if (batch.index < 0) {
         result.stopped = true;
         return result;
     }
-    Batch batch(*this, controls.kind, controls.form, history, options);
     const double samples = vb::val(controls.sampleCount);
     while (true) {
         if (!(samples > double(m_testedCount))) {
@@ -367,8 +367,8 @@ TuneBatchResult SearchSession::runTuningBatch(const TuneControls& controls, cons
 
 void SearchSession::tuneKind(const TuneControls& controls, const History& history,
                              const VerifyOptions& options, const std::function<void()>& progress) {
-    if (kindIndex(controls.kind.searchKind) < 0) return;
     Batch batch(*this, controls.kind, controls.form, history, options);
+    if (batch.index < 0) return;
     const double samples = vb::val(controls.sampleCount);
     for (int s = 1; s <= samples; ++s) {
         tuningSample(batch, s == 1);
@@ -470,9 +470,13 @@ void SearchSession::startScheme(db::Database& database, const std::vector<QStrin
     m_found.clear();
     m_schemeFound = 0;
     modelDsip(database, quotas);
-    m_schemeKind = 1;
-    while (isAbsentKind(m_schemeKind))
-        ++m_schemeKind;
+    m_schemeKind = nextPresentKind(1);
+}
+
+int SearchSession::nextPresentKind(int from) const {
+    while (isAbsentKind(from))
+        ++from;
+    return from;
 }
 
 bool SearchSession::resumeScheme() {
@@ -483,9 +487,7 @@ bool SearchSession::resumeScheme() {
 
 bool SearchSession::finishSchemeKind() {
     m_schemeFound = 0;
-    do
-        ++m_schemeKind;
-    while (isAbsentKind(m_schemeKind));
+    m_schemeKind = nextPresentKind(m_schemeKind + 1);
     if (m_schemeKind <= kindCount()) return false;
     m_schemeActive = false;
     return true;

@@ -275,6 +275,9 @@ private:
     void completeLastCandidate(Batch& batch);
     // One tuning sample: drawn, counted and evaluated; no texts, no keep test.
     void tuningSample(Batch& batch, bool first);
+    // The first kind number from `from` on that is not absent; past
+    // kindCount() when none is.
+    int nextPresentKind(int from) const;
     // SchemeKind to the next kind; true when that ends the plan.
     bool finishSchemeKind();
 
