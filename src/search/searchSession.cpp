@@ -67,7 +67,8 @@ private:
 
 SearchSession::SearchSession(const GameProfile& profile)
     : m_profile(profile), m_kindCount(highestSearchNumber(profile)), m_killBounds(size_t(kindCount() + 1)),
-      m_keepBounds(size_t(kindCount() + 1)), m_storedCount(size_t(kindCount() + 1), 0) {
+      m_keepBounds(size_t(kindCount() + 1)), m_storedCount(size_t(kindCount() + 1), 0),
+      m_schemeStoredCount(size_t(kindCount() + 1), 0) {
     for (int kind = 1; kind <= kindCount(); ++kind)
         if (const KindSpec* row = kindSpec(kind)) {
             m_killBounds[size_t(kind)] = row->searchKillBounds;
@@ -197,11 +198,20 @@ std::vector<QString> SearchSession::loadQuotas(const SettingsStore& store, bool 
 
 qint64 SearchSession::quotaTotal(const std::vector<QString>& quotas, const std::vector<QString>& storedLabels,
                                  bool keepMode) const {
+    return quotaTotalOf(quotas, keepMode, [&](int kind) { return vb::val(storedLabels.at(size_t(kind))); });
+}
+
+qint64 SearchSession::quotaTotal(const std::vector<QString>& quotas, bool keepMode) const {
+    return quotaTotalOf(quotas, keepMode, [this](int kind) { return double(storedCount(kind)); });
+}
+
+qint64 SearchSession::quotaTotalOf(const std::vector<QString>& quotas, bool keepMode,
+                                   const std::function<double(int kind)>& stored) const {
     double total = 0;
     for (int kind = 1; kind <= kindCount(); ++kind) {
         if (isAbsentKind(kind)) continue;
         const double q = vb::val(quotas.at(size_t(kind)));
-        const double s = vb::val(storedLabels.at(size_t(kind)));
+        const double s = stored(kind);
         const double add = keepMode ? (s < q ? q - s : 0) : q;
         const double next = vb::roundHalfEven(total + add);
         // A sum beyond 32 bits leaves that box out.
@@ -442,10 +452,10 @@ std::optional<double> numberIn(const QString& text) {
 void SearchSession::modelDsip(db::Database& database, const std::vector<QString>& quotas) {
     const FormulaStore formulas(database, m_profile);
     for (int kind = 1; kind <= kindCount(); ++kind) {
-        m_storedCount[size_t(kind)] = 0;
+        m_schemeStoredCount[size_t(kind)] = 0;
         const QString table = kindTable(kind);
         if (table.isEmpty() || size_t(kind) >= quotas.size() || !numberIn(quotas[size_t(kind)])) continue;
-        m_storedCount[size_t(kind)] = std::max(0, formulas.count(table));
+        m_schemeStoredCount[size_t(kind)] = std::max(0, formulas.count(table));
     }
 }
 
@@ -510,7 +520,7 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
             continue;
         }
         if (controls.keepMode) {
-            const double t = *q - storedCount(k);
+            const double t = *q - m_schemeStoredCount[size_t(k)];
             if (t <= 0) {
                 if ((result.ended = finishSchemeKind())) break;
                 continue;

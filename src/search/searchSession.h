@@ -151,7 +151,8 @@ public:
     static std::optional<int> termCountOf(const QString& text);
     void storeTermCount(SettingsStore& store, int kind, int termCount) const;
 
-    // StoredCount of every kind and StoredTotal, counted in the database.
+    // StoredCount of every kind and StoredTotal, counted in the database at
+    // the window's load: what its labels show until it loads again.
     void countStored(db::Database& database);
     int storedCount(int kind) const;
     qint64 storedTotal() const { return m_storedTotal; }
@@ -164,6 +165,8 @@ public:
     // number), summed in 32 bits and taken half to even after each addition.
     qint64 quotaTotal(const std::vector<QString>& quotas, const std::vector<QString>& storedLabels,
                       bool keepMode) const;
+    // The same against the counts of the load, which the window shows.
+    qint64 quotaTotal(const std::vector<QString>& quotas, bool keepMode) const;
 
     // Command1: a manual run starts; finds of earlier runs stay. A paused
     // plan stays resumable, though the finds are no longer stored as its own
@@ -204,7 +207,8 @@ public:
     // kind whose quota box holds a number; in the keep mode only those that
     // hold fewer formulas than their quota.
     QStringList schemeTables(db::Database& database, const std::vector<QString>& quotas, bool keepMode) const;
-    // ModelDsip: StoredCount of every kind whose quota box holds a number.
+    // ModelDsip: the plan's own count of every kind whose quota box holds a
+    // number, which its keep mode reads; the counts of the load stay.
     void modelDsip(db::Database& database, const std::vector<QString>& quotas);
     // Timer2's batch: kinds finish and candidates are tested until the limit,
     // the quota and end tests after each candidate. A kind finished without a
@@ -278,6 +282,9 @@ private:
     // The first kind number from `from` on that is not absent; past
     // kindCount() when none is.
     int nextPresentKind(int from) const;
+    // The total rule over `stored`, the stored count of a kind number.
+    qint64 quotaTotalOf(const std::vector<QString>& quotas, bool keepMode,
+                        const std::function<double(int kind)>& stored) const;
     // SchemeKind to the next kind; true when that ends the plan.
     bool finishSchemeKind();
 
@@ -287,7 +294,8 @@ private:
     // [kind][bound], kind 0 unused.
     std::vector<std::array<float, kBoundCount>> m_killBounds;
     std::vector<std::array<float, kBoundCount>> m_keepBounds;
-    std::vector<int> m_storedCount;
+    std::vector<int> m_storedCount;       // [kind] at the window's load
+    std::vector<int> m_schemeStoredCount; // [kind] at the plan's start
     qint64 m_storedTotal = 0;
     qint64 m_quotaTotal = 0;
     qint64 m_testedCount = 0;

@@ -124,6 +124,7 @@ TEST(search_scheme, KeepModeTargetsCountTheStoredFormulas) {
     rows[0].bolKill = false; // both modes count
     FormulaStore tables(o.program.db(), p);
     ASSERT_TRUE(tables.appendAll("Gongshi1D", rows).has_value());
+    s.countStored(o.program.db()); // the window's load
 
     QString target;
     const qint64 before = s.testedCount();
@@ -136,6 +137,9 @@ TEST(search_scheme, KeepModeTargetsCountTheStoredFormulas) {
     EXPECT_TRUE(o.run(h, {quotasOf(s, {{1, "100"}}), true}).empty());
     EXPECT_EQ(s.testedCount(), tested) << "a met quota costs no candidate";
     EXPECT_EQ(s.foundCount(), 0);
+    // The plan counted again; the shown counts and the quota total keep the load's.
+    EXPECT_EQ(s.storedCount(1), 95);
+    EXPECT_EQ(s.quotaTotal(quotasOf(s, {{1, "100"}}), true), 5);
 }
 
 TEST(search_scheme, BadAndZeroQuotas) {

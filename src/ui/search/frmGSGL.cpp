@@ -35,14 +35,6 @@ const QString kReadOnlyStyle = QStringLiteral("QLineEdit { background: #c0c0c0; 
 // enough for the window to answer between ticks.
 const BatchLimit kTickBatch{0, std::chrono::milliseconds(15)};
 
-// The texts of boxes kept by kind number; index 0 is unused.
-template <class W> std::vector<QString> textsByKind(const std::vector<W*>& boxes) {
-    std::vector<QString> texts(boxes.size());
-    for (size_t kind = 1; kind < boxes.size(); ++kind)
-        texts[kind] = boxes[kind]->text();
-    return texts;
-}
-
 template <class T> T* named(T* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
@@ -547,11 +539,14 @@ void frmGSGL::Option4Click() {
 }
 
 std::vector<QString> frmGSGL::quotaTexts() const {
-    return textsByKind(Text5);
+    std::vector<QString> texts(Text5.size());
+    for (size_t kind = 1; kind < Text5.size(); ++kind)
+        texts[kind] = Text5[kind]->text();
+    return texts;
 }
 
 void frmGSGL::Text5LostFocus() {
-    m_search.setQuotaTotalValue(m_search.quotaTotal(quotaTexts(), textsByKind(Label5), m_keepMode));
+    m_search.setQuotaTotalValue(m_search.quotaTotal(quotaTexts(), m_keepMode));
     showLabel6();
 }
 
