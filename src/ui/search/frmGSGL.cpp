@@ -600,7 +600,6 @@ void frmGSGL::storeFound(bool replace, QStringList agreed) {
     // refused lets it go on.
     const std::array<bool, 3> running{Timer1.isActive(), Timer2.isActive(), Timer3.isActive()};
     stopEngines();
-    m_replaceAgreed.clear();
     std::vector<FoundTableCount> unasked;
     if (replace)
         for (FoundTableCount& t :
@@ -624,6 +623,8 @@ void frmGSGL::storeFound(bool replace, QStringList agreed) {
         dlg::MsgBox(r.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("追加公式"));
         return;
     }
+    // Only a store that ran changed the tables the agreement counted.
+    m_replaceAgreed.clear();
     // A manual run's last find chooses its kind's options.
     if (manual && last && last->kind >= 0) chooseKind(m_session.profile().kinds[size_t(last->kind)]);
     {

@@ -154,7 +154,8 @@ private:
     SearchKindState m_kind;
     bool m_keepMode = true;
     // The tables the plan's automatic replace was agreed for at its start; a
-    // store in between withdraws them, as the tables it counted have changed.
+    // store that ran in between withdraws them, as the tables it counted have
+    // changed (a refused or failed one changed nothing).
     // Finds of any other table (a manual run while the plan was paused) are
     // asked about at the end.
     QStringList m_replaceAgreed;

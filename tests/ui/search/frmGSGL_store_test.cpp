@@ -47,6 +47,36 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     const dlg::Prompt& last() { return dialogs().prompts().back(); }
+    // A plan over 第六位直选 (Gongshi2D, one formula) that replaces at its
+    // end, agreed to and paused before its first batch, then a manual run's
+    // two finds for 第六位组选 (Gongshi2G, one formula).
+    frmGSGL& pausedPlanThenGroupFinds() {
+        seedFormula("Gongshi2D", true, "L1A+1");
+        seedFormula("Gongshi2G", true, "L2A+2");
+        openEveryKindsBounds();
+        openWindow();
+        frmGSGL& w = openSearch();
+        choose("Option4(1)");
+        in<QLineEdit>("Text5(2)")->setText("2");
+        dialogs().answer(dlg::Answer::Yes);
+        {
+            // Paused before its first batch: the plan would reach its end
+            // while the clicks' events are handled.
+            const QSignalBlocker noBatch(&w.Timer2);
+            click(w.Command5);
+            click(w.Command7);
+        }
+        EXPECT_FALSE(w.Timer2.isActive());
+        EXPECT_TRUE(window().session().search().schemeActive());
+
+        choose("optXing(2)");
+        choose("opTDG(1)");
+        w.Check1->setChecked(true);
+        w.Text1[15]->setText(QString::number(window().session().search().foundCount() + 2));
+        click(w.Command1);
+        waitWhile(w.Timer1);
+        return w;
+    }
     // Every kind's stored bounds let every candidate through.
     void openEveryKindsBounds() {
         SettingsStore s(game().settingsApp);
@@ -152,30 +182,8 @@ TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
 TEST_F(search_window_store, APlanAsksAtItsEndAboutATableAPausedRunAdded) {
     useProgram("tarvik");
     seedDraws("2016001", 30);
-    seedFormula("Gongshi2D", true, "L1A+1");
-    seedFormula("Gongshi2G", true, "L2A+2");
-    openEveryKindsBounds();
-    openWindow();
-    frmGSGL& w = openSearch();
-    choose("Option4(1)");
-    in<QLineEdit>("Text5(2)")->setText("2");
-    dialogs().answer(dlg::Answer::Yes);
-    {
-        // Paused before its first batch: the plan would reach its end
-        // while the clicks' events are handled.
-        const QSignalBlocker noBatch(&w.Timer2);
-        click(w.Command5);
-        click(w.Command7);
-    }
-    ASSERT_FALSE(w.Timer2.isActive());
-    ASSERT_TRUE(window().session().search().schemeActive());
-
-    choose("optXing(2)");
-    choose("opTDG(1)");
-    w.Check1->setChecked(true);
-    w.Text1[15]->setText(QString::number(window().session().search().foundCount() + 2));
-    click(w.Command1);
-    waitWhile(w.Timer1);
+    frmGSGL& w = pausedPlanThenGroupFinds();
+    ASSERT_FALSE(HasFailure());
 
     dialogs().answer(dlg::Answer::No);
     const size_t asked = dialogs().prompts().size();
@@ -188,6 +196,32 @@ TEST_F(search_window_store, APlanAsksAtItsEndAboutATableAPausedRunAdded) {
         << last().text.toStdString();
     EXPECT_FALSE(last().text.contains(QStringLiteral("Gongshi2D"))) << "agreed at the start";
     EXPECT_EQ(count("Gongshi2G"), 1);
+    EXPECT_EQ(count("Gongshi2D"), 1);
+}
+
+// A manual replace refused while the plan is paused changes no table, so
+// the plan's end still holds what was agreed at its start.
+TEST_F(search_window_store, ARefusedReplaceKeepsThePlansAgreement) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    frmGSGL& w = pausedPlanThenGroupFinds();
+    ASSERT_FALSE(HasFailure());
+
+    dialogs().answer(dlg::Answer::No);
+    size_t asked = dialogs().prompts().size();
+    click(w.Command4);
+    ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+    EXPECT_TRUE(last().text.contains(QStringLiteral("Gongshi2G"))) << last().text.toStdString();
+    EXPECT_EQ(count("Gongshi2G"), 1);
+
+    asked = dialogs().prompts().size();
+    click(w.Command6);
+    waitWhile(w.Timer2);
+    ASSERT_FALSE(w.Timer2.isActive());
+    ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：将删除 1 条公式")))
+        << last().text.toStdString();
+    EXPECT_FALSE(last().text.contains(QStringLiteral("Gongshi2D"))) << "agreed at the start";
     EXPECT_EQ(count("Gongshi2D"), 1);
 }
 
