@@ -474,7 +474,9 @@ QStringList SearchSession::schemeTables(db::Database& database, const std::vecto
     return tables;
 }
 
-void SearchSession::startScheme(db::Database& database, const std::vector<QString>& quotas) {
+void SearchSession::startScheme(db::Database& database, const std::vector<QString>& quotas,
+                                const QStringList& replaceAgreed) {
+    m_replaceAgreed = replaceAgreed;
     m_schemeRun = true;
     m_schemeActive = true;
     m_found.clear();
@@ -556,7 +558,15 @@ Expected<StoredFinds> SearchSession::storeFound(db::Database& database, FormulaS
     for (const QString& table : r->tables)
         state.resetTable(table);
     m_found.clear();
+    m_replaceAgreed.clear();
     return r;
+}
+
+std::vector<FoundTableCount> SearchSession::replaceToAsk(db::Database& database, bool planEnd) const {
+    std::vector<FoundTableCount> tables = foundTables(database, m_profile, m_found);
+    if (planEnd)
+        std::erase_if(tables, [this](const FoundTableCount& t) { return m_replaceAgreed.contains(t.table); });
+    return tables;
 }
 
 Expected<QString> SearchSession::exportFound(const QString& folder, const QString& issueText) const {

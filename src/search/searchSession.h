@@ -202,7 +202,10 @@ public:
 
     // Command5: a plan starts over the quota boxes (by kind number): its own
     // finds only, the stored formulas counted again (ModelDsip), kind 1.
-    void startScheme(db::Database& database, const std::vector<QString>& quotas);
+    // `replaceAgreed`: the tables the user agreed, as it starts, that its end
+    // may replace.
+    void startScheme(db::Database& database, const std::vector<QString>& quotas,
+                     const QStringList& replaceAgreed = {});
     // The tables a plan over `quotas` may store into, in kind order: every
     // kind whose quota box holds a number; in the keep mode only those that
     // hold fewer formulas than their quota.
@@ -248,8 +251,15 @@ public:
 
     // Command3 and Command4: the found list into its kinds' tables, appended
     // or replacing what they held. Only a store that commits forgets the
-    // tables' held state and empties the list (FoundCount 0); List1 stays.
+    // tables' held state, empties the list (FoundCount 0) and withdraws the
+    // plan's replace agreement, as the tables it counted have changed; List1
+    // stays.
     Expected<StoredFinds> storeFound(db::Database& database, FormulaState& state, bool replace);
+    // The tables a replace of the finds would write, with what they hold,
+    // that the user still has to be asked about: at the plan's end all but
+    // those agreed at its start (finds of a manual run while it was paused
+    // may go elsewhere), otherwise all.
+    std::vector<FoundTableCount> replaceToAsk(db::Database& database, bool planEnd) const;
 
     // Label6: QuotaTotal with the stored formulas where the game's plan adds
     // them, `appending` saying whether "自动追加" is ticked.
@@ -310,4 +320,5 @@ private:
     int m_schemeFound = 0;
     std::vector<FoundFormula> m_found;
     QStringList m_list;
+    QStringList m_replaceAgreed;
 };

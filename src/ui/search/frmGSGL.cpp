@@ -595,17 +595,12 @@ bool frmGSGL::agreeToReplace(const std::vector<FoundTableCount>& tables, bool at
                        dlg::Icon::Question, QStringLiteral("公式更新到数据库")) == dlg::Answer::Yes;
 }
 
-void frmGSGL::storeFound(bool replace, QStringList agreed) {
+void frmGSGL::storeFound(bool replace, bool planEnd) {
     // A run still going would find into the list being stored; a replace
     // refused lets it go on.
     const std::array<bool, 3> running{Timer1.isActive(), Timer2.isActive(), Timer3.isActive()};
     stopEngines();
-    std::vector<FoundTableCount> unasked;
-    if (replace)
-        for (FoundTableCount& t :
-             foundTables(m_session.formulaDb().db(), m_session.profile(), m_search.found()))
-            if (!agreed.contains(t.table)) unasked.push_back(std::move(t));
-    if (replace && !agreeToReplace(unasked, false)) {
+    if (replace && !agreeToReplace(m_search.replaceToAsk(m_session.formulaDb().db(), planEnd), false)) {
         QTimer* timers[] = {&Timer1, &Timer2, &Timer3};
         for (size_t i = 0; i < running.size(); ++i)
             if (running[i]) timers[i]->start();
@@ -623,8 +618,6 @@ void frmGSGL::storeFound(bool replace, QStringList agreed) {
         dlg::MsgBox(r.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("追加公式"));
         return;
     }
-    // Only a store that ran changed the tables the agreement counted.
-    m_replaceAgreed.clear();
     // A manual run's last find chooses its kind's options.
     if (manual && last && last->kind >= 0) chooseKind(m_session.profile().kinds[size_t(last->kind)]);
     {
@@ -664,8 +657,7 @@ void frmGSGL::Command5Click() {
         if (!agreeToReplace(tableCounts(database, m_session.profile(), tables), true)) return;
     }
     stopEngines();
-    m_replaceAgreed = tables;
-    m_search.startScheme(m_session.formulaDb().db(), quotas);
+    m_search.startScheme(m_session.formulaDb().db(), quotas, tables);
     paintSchemeLabels();
     Timer2.start();
 }
@@ -724,7 +716,7 @@ void frmGSGL::Timer2Tick() {
     if (chkAutApd[0]->isChecked())
         storeFound(false);
     else if (chkAutApd[1]->isChecked())
-        storeFound(true, m_replaceAgreed);
+        storeFound(true, true);
 }
 
 void frmGSGL::Command11Click() {

@@ -108,9 +108,9 @@ private:
 
     void Command1Click();
     // Command3 (append) and Command4 (replace). A replace that would take
-    // formulas away asks first about every table but the `agreed` ones (those
-    // the user agreed to at the plan's start).
-    void storeFound(bool replace, QStringList agreed = {});
+    // formulas away asks first about every table but, at the `planEnd`,
+    // those the user agreed to at the plan's start.
+    void storeFound(bool replace, bool planEnd = false);
     // The question before a replace of `tables`; true when nothing is lost or
     // the user agrees.
     bool agreeToReplace(const std::vector<FoundTableCount>& tables, bool atPlanStart);
@@ -153,10 +153,4 @@ private:
     QString m_issueText;
     SearchKindState m_kind;
     bool m_keepMode = true;
-    // The tables the plan's automatic replace was agreed for at its start; a
-    // store that ran in between withdraws them, as the tables it counted have
-    // changed (a refused or failed one changed nothing).
-    // Finds of any other table (a manual run while the plan was paused) are
-    // asked about at the end.
-    QStringList m_replaceAgreed;
 };
