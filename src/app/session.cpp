@@ -76,17 +76,14 @@ void Session::setLookback(int choice) {
 }
 
 std::optional<FormulaRecord> Session::currentFormula(int idx) const {
-    for (FormulaRecord& f : currentFormulas())
-        if (f.idx == idx) return std::move(f);
-    return std::nullopt;
+    // A table that cannot be read holds no formula, as an empty one.
+    return FormulaStore(m_formulaDb->db(), m_profile).formula(m_kind.table, m_killMode, idx).value_or(std::nullopt);
 }
 
 Expected<> Session::appendDraw(const QString& issue, const std::optional<QDate>& typedDate,
                                const QStringList& boxes) {
     if (!m_profile.procedures.deriveDraw) return failure(QStringLiteral("本程序尚不能录入开奖号码。"));
-    std::vector<int> digits;
-    for (const QString& box : boxes)
-        digits.push_back(box.toInt());
+    const std::vector<int> digits = typedNumbers(boxes);
     const DrawDate date =
         typedDate ? DrawDate{typedDate->year(), typedDate->month(), typedDate->day()} : DrawDate{};
     std::vector<int> prev = m_prevDraw;

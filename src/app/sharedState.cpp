@@ -54,7 +54,7 @@ FormulaKind formulaKind(const GameProfile& profile, int k, bool direct) {
     FormulaKind kind;
     kind.position = k;
     // An option without a second play (the first position) takes the first.
-    kind.direct = direct || !profile.kindOf(k, false);
+    kind.direct = direct || !profile.hasGroupPlay(k);
     if (const KindSpec* row = profile.kindOf(k, kind.direct)) {
         kind.table = row->table;
         kind.caption = row->caption;

@@ -38,8 +38,8 @@ FormulaStore::FormulaStore(db::Database& database, const GameProfile& profile)
 
 bool FormulaStore::isTable(const QString& table) const { return m_profile.formulaTables().contains(table); }
 
-Expected<std::vector<FormulaRecord>> FormulaStore::select(const QString& table, const QString& where,
-                                                          bool kill) const {
+Expected<std::vector<FormulaRecord>> FormulaStore::select(const QString& table, const QString& where, bool kill,
+                                                          std::optional<int> idx) const {
     if (!isTable(table)) return failure(QStringLiteral("没有公式表 %1").arg(table));
     std::vector<FormulaRecord> rows;
     // In the order stored, which SQLite reads without sorting; ordered by idx
@@ -50,10 +50,12 @@ Expected<std::vector<FormulaRecord>> FormulaStore::select(const QString& table, 
             .arg(table, where));
     if (!where.isEmpty())
         q.bind(1, kill);
+    if (idx) q.bind(2, *idx);
     // Counted first: a full table is read into one allocation.
     db::Statement count = m_db.prepare(QStringLiteral("SELECT count(*) FROM %1 %2").arg(table, where));
     if (!where.isEmpty())
         count.bind(1, kill);
+    if (idx) count.bind(2, *idx);
     if (count.step()) rows.reserve(size_t(count.int32(0)));
     while (q.step()) {
         FormulaRecord r;
@@ -77,6 +79,13 @@ Expected<std::vector<FormulaRecord>> FormulaStore::select(const QString& table, 
 
 Expected<std::vector<FormulaRecord>> FormulaStore::modeFormulas(const QString& table, bool kill) const {
     return select(table, QStringLiteral("WHERE bolKill = ?"), kill);
+}
+
+Expected<std::optional<FormulaRecord>> FormulaStore::formula(const QString& table, bool kill, int idx) const {
+    Expected<std::vector<FormulaRecord>> rows = select(table, QStringLiteral("WHERE bolKill = ? AND idx = ?"), kill, idx);
+    if (!rows) return failure(rows.error());
+    if (rows->empty()) return std::optional<FormulaRecord>();
+    return std::optional<FormulaRecord>(std::move(rows->front()));
 }
 
 Expected<std::vector<FormulaRecord>> FormulaStore::allFormulas(const QString& table) const {

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -45,6 +46,9 @@ public:
     // The formulas of `table` in one mode in idx order (ModeFormulas); fails
     // when the table cannot be read.
     Expected<std::vector<FormulaRecord>> modeFormulas(const QString& table, bool kill) const;
+    // The first stored formula of `table` in one mode with `idx`; nullopt
+    // when there is none.
+    Expected<std::optional<FormulaRecord>> formula(const QString& table, bool kill, int idx) const;
     // Every formula of `table`, both modes, in idx order.
     Expected<std::vector<FormulaRecord>> allFormulas(const QString& table) const;
     int count(const QString& table) const;
@@ -62,7 +66,9 @@ public:
 private:
     // appendAll() giving the idx of the first formula.
     Expected<int> insert(const QString& table, const std::vector<FormulaRecord>& formulas);
-    Expected<std::vector<FormulaRecord>> select(const QString& table, const QString& where, bool kill) const;
+    // The rows `where` picks; its parameters take `kill`, then `idx` when given.
+    Expected<std::vector<FormulaRecord>> select(const QString& table, const QString& where, bool kill,
+                                                std::optional<int> idx = std::nullopt) const;
 
     db::Database& m_db;
     const GameProfile& m_profile;

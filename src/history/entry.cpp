@@ -29,6 +29,13 @@ std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const 
     return std::nullopt;
 }
 
+std::vector<int> typedNumbers(const QStringList& boxes) {
+    std::vector<int> numbers;
+    for (const QString& box : boxes)
+        numbers.push_back(box.toInt());
+    return numbers;
+}
+
 std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
                                            const QStringList& boxes, const History& history) {
     const EntryForm& form = p.procedures.entry;
@@ -41,10 +48,7 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
                                        .arg(range.low)
                                        .arg(range.high)};
     }
-    std::vector<int> numbers;
-    for (const QString& box : boxes)
-        numbers.push_back(box.toInt());
-    if (const auto repeated = repeatedPosition(p, numbers))
+    if (const auto repeated = repeatedPosition(p, typedNumbers(boxes)))
         return EntryProblem{
             repeated->first,
             QStringLiteral("开奖号的第%1个号码框（%2）与第%3个号码框重复：同一区的号码不能相同。")

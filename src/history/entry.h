@@ -36,6 +36,10 @@ struct StoredDraw {
 // does. `numbers` holds every position, position 1 first.
 std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const std::vector<int>& numbers);
 
+// The numbers of the number boxes, position 1 first, once checkTypedDraw
+// let them pass.
+std::vector<int> typedNumbers(const QStringList& boxes);
+
 // The first problem of a typed draw (number boxes from the left, then the
 // issue, then the date when the entry has a date box); nullopt when it may be
 // stored. A number must fit its box and lie in the range of the entry's form.

@@ -251,6 +251,9 @@ struct GameProfile {
     // The kind chosen by option k with the play option (true: opTDG(0));
     // nullptr when the game has no such kind.
     const KindSpec* kindOf(int k, bool direct) const;
+    // Whether option k has a second play (组选): the first position has none,
+    // so choosing it takes the first play.
+    bool hasGroupPlay(int k) const { return kindOf(k, false) != nullptr; }
     // Formula table of option k with the play option; empty for none.
     QString kindTable(int k, bool direct) const;
     // The position a direct kind of option k tests (1..P); 0 for none.

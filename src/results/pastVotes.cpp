@@ -161,9 +161,12 @@ Expected<> runPastVotes(db::Database& database, const GameProfile& profile, cons
     const Expected<std::vector<FormulaRecord>> set =
         FormulaStore(database, profile).modeFormulas(table, kill);
     const Expected<RankingList> rows = readErrarr(database);
-    // What could be read is replayed even when the rest could not.
-    run = replayPastVotes(profile, history, cache, set.value_or(std::vector<FormulaRecord>{}), table, kill,
-                          state, rows.value_or(RankingList{}), progress);
+    // What could be read is replayed even when the rest could not; a table is
+    // read in place rather than copied.
+    static const std::vector<FormulaRecord> noFormulas;
+    static const RankingList noRows;
+    run = replayPastVotes(profile, history, cache, set ? *set : noFormulas, table, kill, state, rows ? *rows : noRows,
+                          progress);
     if (!set) return failure(set.error());
     if (!rows) return failure(rows.error());
     if (run.votes.count() == 0) return {};

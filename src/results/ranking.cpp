@@ -67,6 +67,10 @@ NumberRange rankingRange(const GameProfile& profile, const KindSpec* kind) {
     return kind ? kind->voteRange : profile.tallyRange();
 }
 
+RankingList positionRankingList(const GameProfile& profile, const VoteTallies& tallies, int position) {
+    return rankingListOf(rankingRange(profile, profile.kindOf(position, true)), tallies, position);
+}
+
 RankedTabs rankingTabsOf(const GameProfile& profile, const VoteTallies& tallies, bool kill,
                           const std::vector<int>& positions, int pickCount) {
     const bool picks = profile.procedures.votes.rankingTabs == RankingTabs::PicksAcross;
@@ -75,7 +79,7 @@ RankedTabs rankingTabsOf(const GameProfile& profile, const VoteTallies& tallies,
     for (const int p : positions) {
         RankingTab tab;
         tab.position = p;
-        tab.list = rankingListOf(rankingRange(profile, profile.kindOf(p, true)), tallies, p);
+        tab.list = positionRankingList(profile, tallies, p);
         if (picks) {
             tab.picks = pickNumbers(tab.list, kill, pickCount, picked);
             if (tab.picks->first) out.pickResult += QString::number(*tab.picks->first) + QLatin1Char(' ');

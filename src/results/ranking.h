@@ -68,6 +68,9 @@ struct RankedTabs {
 // The numbers a ranking of `kind`'s votes lists: the kind's vote range, the
 // game's tally range where no kind is named.
 NumberRange rankingRange(const GameProfile& profile, const KindSpec* kind);
+// The list of tally row `position` over the range of option `position`'s
+// direct kind: one tab of the ranking by position, or the one view of a kind.
+RankingList positionRankingList(const GameProfile& profile, const VoteTallies& tallies, int position);
 
 // The tabs of `positions` in order, each list in its position's kind's vote
 // range; where the game's tabs pick, each takes `pickCount` numbers no earlier

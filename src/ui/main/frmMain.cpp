@@ -2,7 +2,6 @@
 
 #include "app/programFolder.h"
 #include "app/settingsMenu.h"
-#include "evaluation/expression.h"
 #include "evaluation/formulaLineReader.h"
 #include "evaluation/runDisplay.h"
 #include "evaluation/verify.h"
@@ -112,7 +111,6 @@ void frmMain::buildWindow() {
 void frmMain::wirePanels() {
     // Entry row
     const EntryRow& entry = m_entry;
-    entry.Text1->installEventFilter(this);
     if (entry.Text4) entry.Text4->installEventFilter(this);
     for (int i = 1; i <= m_profile.positions; ++i)
         entry.txtIpt[size_t(i)]->installEventFilter(this);
@@ -235,14 +233,14 @@ void frmMain::positionChosen(int k) {
         m_session->setKind(k, true);
         return;
     }
-    if (!m_profile.kindOf(k, false) && !m_kindChoice.opTDG[0]->isChecked()) {
+    if (!m_profile.hasGroupPlay(k) && !m_kindChoice.opTDG[0]->isChecked()) {
         // The first position has no group table: switching the play runs its
         // own refresh with this position already chosen.
         m_kindChoice.opTDG[1]->setEnabled(false);
         m_kindChoice.opTDG[0]->setChecked(true);
         return;
     }
-    m_kindChoice.opTDG[1]->setEnabled(m_profile.kindOf(k, false) != nullptr);
+    m_kindChoice.opTDG[1]->setEnabled(m_profile.hasGroupPlay(k));
     m_session->setKind(k, m_kindChoice.opTDG[0]->isChecked());
 }
 
@@ -289,7 +287,7 @@ void frmMain::showKind() {
     if (!play) return;
     const QSignalBlocker b2(play);
     play->setChecked(true);
-    m_kindChoice.opTDG[1]->setEnabled(m_profile.kindOf(kind.position, false) != nullptr);
+    m_kindChoice.opTDG[1]->setEnabled(m_profile.hasGroupPlay(kind.position));
 }
 
 void frmMain::showFormulas(const std::vector<FormulaRecord>& formulas) {

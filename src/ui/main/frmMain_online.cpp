@@ -18,11 +18,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QPushButton>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <utility>
 #include <vector>
@@ -172,7 +172,7 @@ void frmMain::onlineHistoryUpdate() {
             if (!m_profile.subGames.empty()) {
                 // The game choice changes no history, so it stays within reach.
                 const SetupMenuHold menuHold(m_commands.mnuSetup);
-                const QObject* setupButton = findChild<QPushButton*>(QStringLiteral("Command9"));
+                const QObject* setupButton = m_commands.Command9;
                 runBusy(fetch, [this, setupButton](const QObject* o) {
                     if (o == setupButton) return true;
                     for (; o; o = o->parent())

@@ -2,7 +2,6 @@
 // documentation buttons. Every choice is stored at once.
 #include "ui/main/frmMain.h"
 
-#include "ui/main/frmShuoming.h"
 #include "app/settingsMenu.h"
 #include "platform/pageLoader.h"
 #include "platform/settings.h"
@@ -13,7 +12,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QGridLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QUrl>

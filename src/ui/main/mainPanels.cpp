@@ -116,7 +116,7 @@ QWidget* KindChoice::build(QWidget* parent, const GameProfile& profile) {
     }
     layout->addWidget(plays);
     opTDG[profile.startPlay]->setChecked(true);
-    opTDG[1]->setEnabled(profile.kindOf(profile.startPosition, false) != nullptr);
+    opTDG[1]->setEnabled(profile.hasGroupPlay(profile.startPosition));
     return box;
 }
 

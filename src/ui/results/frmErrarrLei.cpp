@@ -105,8 +105,7 @@ void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPo
     Expected<> stored;
     {
         const BusyPointer busy;
-        const RankingList list =
-            rankingListOf(rankingRange(profile(), profile().kindOf(curPosition, true)), tallies, curPosition);
+        const RankingList list = positionRankingList(profile(), tallies, curPosition);
         stored = refillErrarrLei(formulaDb().db(), list);
         page(1)->fill(list, kill);
         widenFor(*page(1));
