@@ -9,7 +9,6 @@
 #include "model/paramTable.h"
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,21 +29,6 @@ using DrawDerivation = std::vector<int> (*)(const GameProfile& p, const std::vec
 // names `number` (a number of the kind's vote range) into `counts`, indexed
 // by number.
 using ChosenVote = void (*)(const KindSpec& kind, bool kill, int number, std::vector<int>& counts);
-
-// The shared play (DirectPlay, which the search and the past-results list
-// follow) after the search window's play is chosen: `shared` as it was,
-// `chosen` the window's choice.
-using SearchPlayChoice = bool (*)(bool shared, bool chosen);
-// The default: the window's choice becomes the shared play.
-inline bool searchChoiceIsShared(bool, bool chosen) {
-    return chosen;
-}
-
-// The captions of the plays the past-results list offers in its play frame;
-// none: no frame, and the list is of the direct play.
-using PastListPlays = QStringList (*)(const GameProfile& p);
-// The default: the game's plays (none where it has none).
-QStringList gamePlays(const GameProfile& p);
 
 // The ordered (word, column code) replacement steps that turn the Chinese
 // words of a formula text into column names.
@@ -153,8 +137,6 @@ struct GameProcedures {
     FormulaTextForm formulaText;
     ChosenVote chosenVote = nullptr;   // none: one vote at the number named
     VotesPlan votes;
-    SearchPlayChoice searchPlayChoice = searchChoiceIsShared;
-    PastListPlays pastListPlays = gamePlays;
     QString formulaUpdateFile; // kept in the program folder; empty: no online formula update
     GameTexts texts;
 };

@@ -94,10 +94,6 @@ bool GameProfile::hasPlays() const {
     return std::any_of(kinds.begin(), kinds.end(), [](const KindSpec& k) { return k.play != 0; });
 }
 
-QStringList gamePlays(const GameProfile& p) {
-    return p.hasPlays() ? p.playCaptions.mid(0, 2) : QStringList();
-}
-
 int GameProfile::kindIndex(const QString& table) const {
     for (size_t i = 0; i < kinds.size(); ++i)
         if (kinds[i].table == table)

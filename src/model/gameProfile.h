@@ -93,6 +93,9 @@ struct PastListForm {
     QString optionName = QStringLiteral("Option2"); // control array of the position options
     QString frameCaption = QStringLiteral("码位");
     QString optionSuffix; // after the position's name in its option's caption
+    // The list is of the direct play alone, without a play frame (opTDG),
+    // though the game has plays.
+    bool directOnly = false;
     // The count columns ("0次", ...) run up to the highest count met; without
     // it they stop one short of it.
     bool highestCountHasColumn = true;
@@ -131,6 +134,9 @@ struct SearchWindowForm {
     QuotaMeaning opensOn = QuotaMeaning::Keep;
     EndActions endActions = EndActions::FollowMeaning;
     PlanTotal total = PlanTotal::StoredWhenAppending;
+    // The window's play is its own: choosing it leaves the shared DirectPlay
+    // as the main window set it.
+    bool keepsOwnPlay = false;
 };
 
 // One of the official games a program serves: its code, stored as "GsZl",

@@ -129,7 +129,9 @@ const GameProfile& glimonProfile() {
         p.stepsIssueWidth = 1200;
         p.stepsDrawnWidth = 1600;
         p.pastList.frameCaption = QStringLiteral("名次");
+        p.pastList.directOnly = true;
         p.pastList.highestCountHasColumn = false;
+        p.searchForm.keepsOwnPlay = true;
         buildCatalogue(p);
 
         GameProcedures& g = p.procedures;
@@ -144,12 +146,6 @@ const GameProfile& glimonProfile() {
         // run share what they took, and the tabs pick numbers across each other.
         g.votes = {FirstPlayVotes::ByPosition, SecondPlayVotes::AtKindPosition, BestWalks::ShareTaken,
                    RankingTabs::PicksAcross};
-        // The search window's play is its own: choosing it leaves the shared
-        // play as the main window set it.
-        g.searchPlayChoice = [](bool shared, bool) { return shared; };
-        // The past-results list is of the direct play alone, without a play
-        // frame.
-        g.pastListPlays = [](const GameProfile&) { return QStringList(); };
         // The all-kinds export and the clearing take the tables in kind order.
         p.exportKindOrder = p.formulaTables();
         g.wordTable = wordTable(p.positionNames);

@@ -52,12 +52,11 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
         m_positionOptions[size_t(j)] = b;
     }
     QGroupBox* plays = nullptr;
-    const QStringList offered = profile.procedures.pastListPlays(profile);
-    if (!offered.isEmpty()) {
+    if (profile.hasPlays() && !form.directOnly) {
         plays = new QGroupBox(QStringLiteral("玩法选择"), this);
         auto* yl = new QHBoxLayout(plays);
         for (int i = 0; i < 2; ++i) {
-            opTDG[i] = new QRadioButton(offered.value(i), plays);
+            opTDG[i] = new QRadioButton(profile.playCaptions.value(i), plays);
             opTDG[i]->setObjectName(QStringLiteral("opTDG(%1)").arg(i));
             yl->addWidget(opTDG[i]);
         }

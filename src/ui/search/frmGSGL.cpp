@@ -475,7 +475,7 @@ void frmGSGL::setPlay() {
     const bool direct = opTDG[0]->isChecked();
     m_kind.playWord = p.playCaptions.value(direct ? 0 : 1);
     m_kind.directPlay = direct;
-    m_session.setDirectPlay(p.procedures.searchPlayChoice(m_session.directPlay(), direct));
+    if (!p.searchForm.keepsOwnPlay) m_session.setDirectPlay(direct);
 }
 
 void frmGSGL::loadBounds() {
