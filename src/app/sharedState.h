@@ -1,5 +1,5 @@
 // State that the windows of one program share: the evaluation options read
-// at start-up (their values are model/evalSettings.h), and the current
+// at start-up (their values are evaluation/evalSettings.h), and the current
 // formula kind.
 #pragma once
 

@@ -291,10 +291,3 @@ WindowScore scoreWindowOn(ScoringUnit unit, const double* before, int from, cons
 #endif
     return scoreWindow(before, from, sets, setCount, kill, weighted, bits, first, last);
 }
-
-FlagRuns runsOfFlags(const std::uint64_t* bits, int size) {
-    FlagRunWalk walk;
-    for (int k = 0; k < size; k += 64)
-        walk.add(bits[k / 64], std::min(64, size - k));
-    return walk.runs();
-}

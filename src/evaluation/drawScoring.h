@@ -111,5 +111,3 @@ struct WindowScore {
 WindowScore scoreWindowOn(ScoringUnit unit, const double* before, int from, const ScoredSet* sets, int setCount,
                           bool kill, bool weighted, std::uint64_t* bits, int first, int last);
 
-// The runs of the flags bit k of bits[k / 64], k < size.
-FlagRuns runsOfFlags(const std::uint64_t* bits, int size);

@@ -9,7 +9,6 @@
 #include "evaluation/drawScoring.h"
 
 #include "evaluation/formulaCache.h"
-#include "evaluation/vectorUnit.h"
 #include "evaluation/expression.h"
 #include "evaluation/pagedVerify.h"
 #include "formulas/formulaStore.h"
@@ -96,12 +95,16 @@ const std::vector<char>& Verifier::successes() const {
     if (m_successFromBits) {
         m_successFromBits = false;
         m_success.assign(size_t(m_history.count()), 0);
-        for (int d = m_bitsWindow.first; d <= m_bitsWindow.last; ++d) {
-            const int k = d - m_bitsWindow.first;
-            m_success[size_t(d)] = char(m_bits[size_t(k) / 64] >> (k % 64) & 1);
-        }
+        spreadFlags(m_bitsWindow);
     }
     return m_success;
+}
+
+void Verifier::spreadFlags(const VerifyWindow& window) const {
+    for (int d = window.first; d <= window.last; ++d) {
+        const int k = d - window.first;
+        m_success[size_t(d)] = char(m_bits[size_t(k) / 64] >> (k % 64) & 1);
+    }
 }
 
 FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, const TestedSets& tested,
@@ -147,9 +150,9 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     if (allDraws) {
         m_success.assign(size_t(n), 0);
         if (!drawn.empty() && n > 1) {
-            scoreInto(kill, from, {1, n - 1}, false);
-            for (int d = 1; d < n; ++d)
-                m_success[size_t(d)] = char(m_bits[size_t(d - 1) / 64] >> ((d - 1) % 64) & 1);
+            const VerifyWindow every{1, n - 1};
+            scoreInto(kill, from, every, false);
+            spreadFlags(every);
         }
     }
 
@@ -166,7 +169,9 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     } else {
         m_bitsWindow = {window.first, window.last};
         if (size > 0) {
-            const FlagRuns runs = scoreInto(kill, from, window, weighted, &hitWeight);
+            const WindowScore score = scoreInto(kill, from, window, weighted);
+            hitWeight = score.weight;
+            const FlagRuns& runs = score.runs;
             maxHit = runs.maxHit;
             maxMiss = runs.maxMiss;
             curHit = runs.lastHit;
@@ -186,14 +191,11 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     return out;
 }
 
-FlagRuns Verifier::scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted, qint64* weight) {
+WindowScore Verifier::scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted) {
     const std::size_t words = std::size_t(window.size() - 1) / 64 + 1;
     if (m_bits.size() < words) m_bits.resize(words);
-    const WindowScore score = scoreWindowOn(widestScoringUnit(), m_values.data(), from, m_scored.data(),
-                                            int(m_scored.size()), kill, weighted, m_bits.data(), window.first,
-                                            window.last);
-    if (weight) *weight = score.weight;
-    return score.runs;
+    return scoreWindowOn(widestScoringUnit(), m_values.data(), from, m_scored.data(), int(m_scored.size()), kill,
+                         weighted, m_bits.data(), window.first, window.last);
 }
 
 const std::vector<Verifier::SetMasks>& Verifier::drawnMasks(const TestedSets& tested) {

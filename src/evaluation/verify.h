@@ -122,9 +122,10 @@ private:
     };
     const std::vector<SetMasks>& drawnMasks(const TestedSets& tested);
     // The flags of `window`'s draws (not empty) from the values in m_values
-    // over the sets of m_scored, into m_bits; gives their runs and, through
-    // `weight`, the successes' weight.
-    FlagRuns scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted, qint64* weight = nullptr);
+    // over the sets of m_scored, into m_bits, with their weight and runs.
+    WindowScore scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted);
+    // The flags in m_bits of `window`'s draws, as chars into m_success.
+    void spreadFlags(const VerifyWindow& window) const;
 
     const History& m_history;
     FormulaCache* m_cache;

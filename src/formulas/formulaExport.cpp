@@ -1,6 +1,7 @@
 #include "formulas/formulaExport.h"
 
 #include "model/gameProfile.h"
+#include "formulas/formulaText.h"
 #include "history/issue.h"
 #include "platform/flexGridModel.h"
 #include "platform/textfile.h"
@@ -78,9 +79,7 @@ QString gridFileName(const GameProfile& profile, const QString& issueText, const
 }
 
 QString gridKindWords(const GameProfile& profile, int option, bool direct, bool kill) {
-    QString words = profile.optionCaptions.value(option - 1);
-    if (profile.hasPlays()) words += profile.playCaptions.value(direct ? 0 : 1);
-    return words + (kill ? QStringLiteral("杀") : QStringLiteral("生"));
+    return kindWords(profile, option, direct ? 0 : 1) + modeWord(kill);
 }
 
 Expected<QString> exportLines(const GameProfile& profile, const QString& folder, const QString& issueText,

@@ -2,6 +2,7 @@
 
 #include "model/gameProfile.h"
 #include "formulas/formulaChoice.h"
+#include "formulas/formulaText.h"
 #include "platform/flexGridModel.h"
 #include "platform/vbmath.h"
 
@@ -14,7 +15,7 @@ void writeRow(FlexGridModel& grid, int row, const Context& context, const Formul
     formulachoice::paintChoice(grid, row, chosen);
     grid.setTextMatrix(row, 1, context.showChinese ? f.gongshiCN : f.gongshi);
     grid.setTextMatrix(row, 2, context.kindCaption);
-    grid.setTextMatrix(row, 3, f.bolKill ? QStringLiteral("杀") : QStringLiteral("生"));
+    grid.setTextMatrix(row, 3, modeWord(f.bolKill));
     grid.setTextMatrix(row, 10, QString::number(f.idx));
 }
 

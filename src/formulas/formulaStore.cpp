@@ -116,29 +116,28 @@ Expected<> FormulaStore::appendAll(const QString& table, const std::vector<Formu
 }
 
 Expected<int> FormulaStore::insert(const QString& table, const std::vector<FormulaRecord>& formulas) {
-    const auto fail = [](const QString& why) { return failure(why); };
-    if (!isTable(table)) return fail(QStringLiteral("没有公式表 %1").arg(table));
+    if (!isTable(table)) return failure(QStringLiteral("没有公式表 %1").arg(table));
     std::optional<db::Transaction> tx;
     std::optional<Savepoint> savepoint;
     if (m_db.inTransaction()) {
         savepoint.emplace(m_db);
-        if (!savepoint->active()) return fail(m_db.lastError());
+        if (!savepoint->active()) return failure(m_db.lastError());
     } else {
         tx.emplace(m_db);
-        if (!tx->active()) return fail(tx->error());
+        if (!tx->active()) return failure(tx->error());
     }
 
     qint64 count = 0, largest = 0;
     {
         db::Statement size =
             m_db.prepare(QStringLiteral("SELECT count(*), coalesce(max(idx), 0) FROM %1").arg(table));
-        if (!size.step()) return fail(size.error());
+        if (!size.step()) return failure(size.error());
         count = size.int64(0);
         largest = size.int64(1);
     }
     const auto batch = qint64(formulas.size());
     if (count + batch > kMaxFormulas || largest + batch > kMaxFormulas)
-        return fail(QStringLiteral("公式表 %1 已满（最多 %2 条公式）。").arg(table).arg(kMaxFormulas));
+        return failure(QStringLiteral("公式表 %1 已满（最多 %2 条公式）。").arg(table).arg(kMaxFormulas));
 
     db::Statement q = m_db.prepare(
         QStringLiteral(
@@ -157,10 +156,10 @@ Expected<int> FormulaStore::insert(const QString& table, const std::vector<Formu
         q.bind(7, formula.intGsTrueCon);
         q.bind(8, formula.intGsErrLst);
         q.bind(9, formula.intGsTrueLst);
-        if (!q.exec()) return fail(q.error());
+        if (!q.exec()) return failure(q.error());
     }
-    if (savepoint && !savepoint->release()) return fail(m_db.lastError());
-    if (tx && !tx->commit()) return fail(tx->error());
+    if (savepoint && !savepoint->release()) return failure(m_db.lastError());
+    if (tx && !tx->commit()) return failure(tx->error());
     return first;
 }
 

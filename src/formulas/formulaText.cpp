@@ -83,12 +83,9 @@ namespace {
 
 const QString kNextDraw = QStringLiteral("下期");
 
-// The words that name a kind in its texts: the option's caption, then the
-// play's where the game has plays.
+// The words of `kind` in its texts.
 QString kindWords(const GameProfile& profile, const KindSpec& kind) {
-    QString words = profile.optionCaptions.value(kind.option - 1);
-    if (profile.hasPlays()) words += profile.playCaptions.value(kind.play);
-    return words;
+    return kindWords(profile, kind.option, kind.play);
 }
 
 // The length of the game's class words; 0 where texts name kinds by
@@ -211,9 +208,19 @@ QString formulaKindTable(const GameProfile& profile, const ParsedFormula& parsed
     return parsed.kindKnown && follows ? parsed.table(profile) : current.table;
 }
 
+QString kindWords(const GameProfile& profile, int option, int play) {
+    QString words = profile.optionCaptions.value(option - 1);
+    if (profile.hasPlays()) words += profile.playCaptions.value(play);
+    return words;
+}
+
+QString modeWord(bool kill) {
+    return kill ? QStringLiteral("杀") : QStringLiteral("生");
+}
+
 QString formulaText(const GameProfile& profile, const KindSpec& kind, bool kill, const QString& words,
                     bool bracketForm) {
-    const QString killWord = kill ? QStringLiteral("杀") : QStringLiteral("生");
+    const QString killWord = modeWord(kill);
     if (bracketForm) return QLatin1Char('[') + kindWords(profile, kind) + killWord + QLatin1Char(']') + words;
     return words + QLatin1Char('=') + kNextDraw + killWord + kindWords(profile, kind);
 }

@@ -88,6 +88,12 @@ struct CurrentKind {
 QString formulaKindTable(const GameProfile& profile, const ParsedFormula& parsed, FormulaSource source,
                          const CurrentKind& current);
 
+// The words that name a kind in its texts: option `option`'s caption, then
+// play `play`'s (0: the first) where the game has plays.
+QString kindWords(const GameProfile& profile, int option, int play);
+// The word of a mode: 杀 (kill) or 生 (keep).
+QString modeWord(bool kill);
+
 // A formula text of `kind` in either form, as the search window lists and
 // stores what it finds: "[前区杀]前一码+3" or "前一码+3=下期杀前区".
 QString formulaText(const GameProfile& profile, const KindSpec& kind, bool kill, const QString& words,

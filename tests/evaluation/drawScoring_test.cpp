@@ -58,6 +58,14 @@ ScoringInput scoringInput(const NumberRange& range, int draws, std::mt19937& rng
     return in;
 }
 
+// The runs of the flags bit k of bits[k / 64], k < size, a word at a time.
+FlagRuns runsOfFlags(const std::uint64_t* bits, int size) {
+    FlagRunWalk walk;
+    for (int k = 0; k < size; k += 64)
+        walk.add(bits[k / 64], std::min(64, size - k));
+    return walk.runs();
+}
+
 std::vector<ScoringUnit> availableUnits() {
     std::vector<ScoringUnit> units;
     for (const ScoringUnit u : {ScoringUnit::None, ScoringUnit::Avx2, ScoringUnit::Avx512})
@@ -79,9 +87,11 @@ char referenceFlag(const std::vector<ScoringInput>& inputs, const std::vector<Nu
     return char(kill ? predictionBit(value, ranges.front()) != kNoPrediction && !drawn : drawn);
 }
 
-// The window's scoring joins its sets as the mode's rule says, on every path, from draw 0 (always a miss) or from a draw within
-// a word, sums the successes' weights and gives the runs of its flags; a
-// zone's two sets each map the value into their own range.
+// The window's scoring joins its sets as the mode's rule says, on every path,
+// from draw 0 (always a miss) or from a draw within a word with the values
+// starting at the draw before it, sums the successes' weights and gives the
+// runs of its flags; a zone's two sets each map the value into their own
+// range.
 TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
     std::mt19937 rng(12);
     const int draws = 203;
@@ -108,9 +118,12 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                                      " unit " + std::to_string(int(unit)) + " from " + std::to_string(first) +
                                      (weighted ? " weighted" : ""));
                         std::vector<std::uint64_t> bits(size_t(draws - 1 - first) / 64 + 1, ~std::uint64_t(0));
-                        const WindowScore score = scoreWindowOn(unit, before.data(), 0, sets.data(),
-                                                                int(sets.size()), kill, weighted, bits.data(), first,
-                                                                draws - 1);
+                        // The values start at the draw before the window, as
+                        // verification hands them over.
+                        const int from = std::max(first - 1, 0);
+                        const WindowScore score =
+                            scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()), kill,
+                                          weighted, bits.data(), first, draws - 1);
                         qint64 wantWeight = 0;
                         for (int d = first; d < draws; ++d) {
                             const int k = d - first;
