@@ -44,7 +44,7 @@ def top(folder):
     return folder.split("/")[0]
 
 
-def rule_violation(src, dst, name="main.cpp"):
+def rule_violation(src, dst, name):
     """Why an include from folder `src` (in file `name`) into folder `dst` breaks the layers, or None."""
     if src == dst:
         return None
@@ -56,7 +56,7 @@ def rule_violation(src, dst, name="main.cpp"):
     if dst == WIDGETS or dst.startswith(WIDGETS + "/"):
         if s in ("ui", "games") or src.startswith(WIDGETS):
             return None
-        return "only ui/ and games/ may include platform/widgets/"
+        return "only ui/ and a game's main.cpp may include platform/widgets/"
     if RANKS[d] > RANKS[s]:
         return f"points up from {s}/ to {d}/"
     if RANKS[d] < RANKS[s]:

@@ -17,6 +17,7 @@ CASES = {
                            "games/g/g.cpp": ["history/h.h", "games/shared/s.h", "games/registry.h"],
                            "games/g/main.cpp": ["ui/main/w.h", "games/g/g.h"]}, False),
     "game data reaching into a window": ({"games/g/gProfile.cpp": ["ui/main/w.h"]}, True),
+    "game data using the widgets": ({"games/g/gProfile.cpp": ["platform/widgets/d.h"]}, True),
     "game data reaching into the session": ({"games/shared/s.h": ["app/s.h"]}, True),
     "model reaching up into a feature": ({"model/a.h": ["history/h.h"]}, True),
     "feature reaching up into app": ({"zone/z.h": ["app/s.h"]}, True),

@@ -1,6 +1,7 @@
 #include "ui/evaluation/frmGsCsArr.h"
 
 #include "model/gameProfile.h"
+#include "platform/widgets/controlNames.h"
 #include "platform/widgets/wheelHook.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/screenFit.h"
@@ -32,7 +33,7 @@ frmGsCsArr::frmGsCsArr(const GameProfile& profile, BestSettings& settings, QWidg
         auto* choices = new QVBoxLayout(Frame1[f]);
         for (int i = 0; i < 5; ++i) {
             auto* b = new QRadioButton(QString::fromUtf8(captions[i]), Frame1[f]);
-            b->setObjectName(QStringLiteral("Option%1(%2)").arg(f + 1).arg(i));
+            b->setObjectName(arrayName(QStringLiteral("Option%1").arg(f + 1), i));
             b->setProperty("Tag", tags[i]);
             choices->addWidget(b);
             levels[f][i] = b;

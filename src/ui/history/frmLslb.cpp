@@ -2,6 +2,7 @@
 
 #include "model/gameProfile.h"
 #include "results/pastList.h"
+#include "platform/widgets/controlNames.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/wheelHook.h"
@@ -46,7 +47,7 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     m_positionOptions.assign(size_t(profile.positions) + 1, nullptr);
     for (int j = 1; j <= profile.positions; ++j) {
         auto* b = new QRadioButton(profile.positionNames.value(j - 1) + form.optionSuffix, positions);
-        b->setObjectName(QStringLiteral("%1(%2)").arg(form.optionName).arg(j));
+        b->setObjectName(arrayName(form.optionName, j));
         connect(b, &QRadioButton::clicked, this, [this, j] { m_listPosition = j; });
         pl->addWidget(b);
         m_positionOptions[size_t(j)] = b;

@@ -3,6 +3,7 @@
 #include "app/settingsMenu.h"
 #include "evaluation/pagedVerify.h"
 #include "model/gameProfile.h"
+#include "platform/widgets/controlNames.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/wheelHook.h"
 
@@ -25,14 +26,6 @@
 
 namespace {
 
-QString arrayName(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-template <class T> T* named(T* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     return named(new QPushButton(caption, parent), QString::fromLatin1(name));
@@ -121,9 +114,7 @@ QWidget* KindChoice::build(QWidget* parent, const GameProfile& profile) {
 }
 
 int KindChoice::chosenOption() const {
-    for (int k = 1; k < int(optXing.size()); ++k)
-        if (optXing[size_t(k)]->isChecked()) return k;
-    return 1;
+    return firstChecked(optXing, 1, 1);
 }
 
 // ---------------------------------------------------------------- evaluation options

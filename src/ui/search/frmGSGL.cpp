@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "platform/settings.h"
 #include "platform/widgets/busyPointer.h"
+#include "platform/widgets/controlNames.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
@@ -34,15 +35,6 @@ const QString kReadOnlyStyle = QStringLiteral("QLineEdit { background: #c0c0c0; 
 // A tick's batch: boxed long enough to test thousands of candidates, short
 // enough for the window to answer between ticks.
 const BatchLimit kTickBatch{0, std::chrono::milliseconds(15)};
-
-template <class T> T* named(T* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
 
 } // namespace
 
@@ -138,7 +130,7 @@ QGroupBox* frmGSGL::buildPositionFrame() {
     optXing.assign(size_t(options + 1), nullptr);
     for (int k = 1; k <= options; ++k) {
         optXing[size_t(k)] =
-            named(new QRadioButton(p.optionCaptions.value(k - 1), posBox), indexed("optXing", k));
+            named(new QRadioButton(p.optionCaptions.value(k - 1), posBox), arrayName("optXing", k));
         posGrid->addWidget(optXing[size_t(k)], (k - 1) / 4, (k - 1) % 4);
     }
     optXing[1]->setChecked(true);
@@ -154,11 +146,11 @@ std::pair<QGroupBox*, QGroupBox*> frmGSGL::buildPlayAndKillFrames() {
     auto* killBox = new QGroupBox(QStringLiteral("生杀"), this);
     auto* killLayout = new QVBoxLayout(killBox);
     for (int i = 0; i < 2; ++i) {
-        opTDG[size_t(i)] = named(new QRadioButton(p.playCaptions.value(i), playBox), indexed("opTDG", i));
+        opTDG[size_t(i)] = named(new QRadioButton(p.playCaptions.value(i), playBox), arrayName("opTDG", i));
         playLayout->addWidget(opTDG[size_t(i)]);
         Option2[size_t(i)] =
             named(new QRadioButton(i == 0 ? QStringLiteral("杀") : QStringLiteral("生"), killBox),
-                  indexed("Option2", i));
+                  arrayName("Option2", i));
         killLayout->addWidget(Option2[size_t(i)]);
     }
     opTDG[0]->setChecked(true);
@@ -195,12 +187,12 @@ std::pair<QGroupBox*, QGroupBox*> frmGSGL::buildBoundAndMeasureFrames() {
         boundGrid->addWidget(new QLabel(rows[r], boundBox), r, 0);
         for (int side = 0; side < 2; ++side) {
             const int i = 2 * r + side;
-            Text1[size_t(i)] = named(new QLineEdit(boundBox), indexed("Text1", i));
+            Text1[size_t(i)] = named(new QLineEdit(boundBox), arrayName("Text1", i));
             Text1[size_t(i)]->setMaximumWidth(80);
             boundGrid->addWidget(Text1[size_t(i)], r, 1 + 2 * side);
         }
         boundGrid->addWidget(new QLabel(QStringLiteral("到"), boundBox), r, 2);
-        Text1[size_t(10 + r)] = named(new QLineEdit(measureBox), indexed("Text1", 10 + r));
+        Text1[size_t(10 + r)] = named(new QLineEdit(measureBox), arrayName("Text1", 10 + r));
         Text1[size_t(10 + r)]->setReadOnly(true);
         Text1[size_t(10 + r)]->setStyleSheet(kReadOnlyStyle);
         Text1[size_t(10 + r)]->setMaximumWidth(90);
@@ -370,10 +362,10 @@ QLayout* frmGSGL::buildQuotaFrames(QGroupBox* planBox) {
         QWidget* frame = grid ? grid->parentWidget() : planBox;
         const int k = row ? row->option : 0;
         Label4[size_t(kind)] =
-            named(new QLabel(p.optionCaptions.value(k - 1), frame), indexed("Label4", kind));
-        Text5[size_t(kind)] = named(new QLineEdit(frame), indexed("Text5", kind));
+            named(new QLabel(p.optionCaptions.value(k - 1), frame), arrayName("Label4", kind));
+        Text5[size_t(kind)] = named(new QLineEdit(frame), arrayName("Text5", kind));
         Text5[size_t(kind)]->setMaximumWidth(60);
-        Label5[size_t(kind)] = named(new QLabel(frame), indexed("Label5", kind));
+        Label5[size_t(kind)] = named(new QLabel(frame), arrayName("Label5", kind));
         Label5[size_t(kind)]->setMinimumWidth(40);
         if (grid) {
             grid->addWidget(Label4[size_t(kind)], k, 0);
@@ -435,7 +427,7 @@ void frmGSGL::wireControls() {
 
 void frmGSGL::load() {
     HookWheel(this);
-    opTDG[1]->setEnabled(hasGroupPlay(chosenOption()));
+    opTDG[1]->setEnabled(m_session.profile().hasGroupPlay(chosenOption()));
     currentKindFromOptions();
     m_kind.kindCaption = optXing[size_t(chosenOption())]->text();
     setPlay();
@@ -457,13 +449,7 @@ void frmGSGL::load() {
 }
 
 int frmGSGL::chosenOption() const {
-    for (int k = 1; k < int(optXing.size()); ++k)
-        if (optXing[size_t(k)]->isChecked()) return k;
-    return 1;
-}
-
-bool frmGSGL::hasGroupPlay(int option) const {
-    return m_session.profile().kindOf(option, false) != nullptr;
+    return firstChecked(optXing, 1, 1);
 }
 
 void frmGSGL::currentKindFromOptions() {
@@ -500,8 +486,8 @@ std::array<QString, 10> frmGSGL::boundBoxes() const {
 
 void frmGSGL::optXingClick(int k) {
     m_kind.kindCaption = optXing[size_t(k)]->text();
-    if (!hasGroupPlay(k)) opTDG[0]->setChecked(true);
-    opTDG[1]->setEnabled(hasGroupPlay(k));
+    if (!m_session.profile().hasGroupPlay(k)) opTDG[0]->setChecked(true);
+    opTDG[1]->setEnabled(m_session.profile().hasGroupPlay(k));
     setPlay();
     m_kind.searchKind = m_search.kindNumber(k, opTDG[0]->isChecked());
     loadBounds();

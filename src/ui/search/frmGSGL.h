@@ -137,8 +137,6 @@ private:
     void Timer1Tick();
 
     int chosenOption() const;
-    // Whether the game has a group play for the option.
-    bool hasGroupPlay(int option) const;
     // Text5's texts by kind number, 0 unused.
     std::vector<QString> quotaTexts() const;
     void currentKindFromOptions();
