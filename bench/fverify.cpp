@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
 
     FormulaCache cache(makeColumnIndex(profile->historyColumns()));
     FormulaState state; // a table never listed: every formula chosen
-    const std::vector<VerifyRunRow> rows =
+    const std::vector<EvaluatedFormula> rows =
         verifyTable(*profile, *history, cache, *formulas, table, kill, options, state);
     // The lines go out a block at a time, each number written in place: a
     // full table is 32,767 of them.
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
         out += after;
     };
-    for (const VerifyRunRow& row : rows) {
+    for (const EvaluatedFormula& row : rows) {
         const FormulaStats& s = row.result.stats;
         number(row.idx, '\t');
         out += QString::number(double(s.rate), 'f', 4).rightJustified(7, QLatin1Char('0')).toStdString();

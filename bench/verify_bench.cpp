@@ -74,9 +74,9 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-std::vector<Outcome> outcomes(const std::vector<VerifyRunRow>& rows) {
+std::vector<Outcome> outcomes(const std::vector<EvaluatedFormula>& rows) {
     std::vector<Outcome> out;
-    for (const VerifyRunRow& r : rows) {
+    for (const EvaluatedFormula& r : rows) {
         const FormulaStats& s = r.result.stats;
         out.push_back(
             {s.hitWeight, r.result.totalWeight, s.maxMissRun, s.maxHitRun, s.lastMissRun, s.lastHitRun});
@@ -85,12 +85,12 @@ std::vector<Outcome> outcomes(const std::vector<VerifyRunRow>& rows) {
 }
 
 // One thread: the figures set against the evaluation alone and the database.
-std::vector<VerifyRunRow> ours(const Workload& w, FormulaCache& cache) {
+std::vector<EvaluatedFormula> ours(const Workload& w, FormulaCache& cache) {
     FormulaState state;
     return verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, kOptions, state, 1);
 }
 
-std::vector<VerifyRunRow> ours(const Workload& w, const ColumnIndex& columns) {
+std::vector<EvaluatedFormula> ours(const Workload& w, const ColumnIndex& columns) {
     FormulaCache cache(columns);
     return ours(w, cache);
 }
@@ -314,13 +314,13 @@ VerifyOptions zoneOptions() {
     return o;
 }
 
-std::vector<VerifyRunRow> oursZone(FormulaCache& cache) {
+std::vector<EvaluatedFormula> oursZone(FormulaCache& cache) {
     FormulaState state;
     return verifyTable(varnelProfile(), zoneWorkload().history, cache, zoneWorkload().formulas, kZoneTable, kKill,
                        zoneOptions(), state, 1);
 }
 
-std::vector<VerifyRunRow> oursZone() {
+std::vector<EvaluatedFormula> oursZone() {
     FormulaCache cache(makeColumnIndex(zoneWorkload().history.columnNames()));
     return oursZone(cache);
 }
@@ -349,7 +349,7 @@ const Workload& glimonWorkload() {
     return w;
 }
 
-std::vector<VerifyRunRow> oursGlimon(FormulaCache& cache) {
+std::vector<EvaluatedFormula> oursGlimon(FormulaCache& cache) {
     const Workload& w = glimonWorkload();
     FormulaState state;
     VerifyOptions o = kOptions;
@@ -357,7 +357,7 @@ std::vector<VerifyRunRow> oursGlimon(FormulaCache& cache) {
     return verifyTable(glimonProfile(), w.history, cache, w.formulas, kGlimonTable, kKill, o, state, 1);
 }
 
-std::vector<VerifyRunRow> oursGlimon() {
+std::vector<EvaluatedFormula> oursGlimon() {
     FormulaCache cache(makeColumnIndex(glimonWorkload().history.columnNames()));
     return oursGlimon(cache);
 }
@@ -388,7 +388,7 @@ BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond);
 // The same run with the compiled formulas held, as after the first
 // verification, against the evaluation alone of those formulas over the
 // draws the run reads (the whole history), both on one thread.
-void timeWarm(benchmark::State& state, const Workload& w, std::vector<VerifyRunRow> (*run)(FormulaCache&)) {
+void timeWarm(benchmark::State& state, const Workload& w, std::vector<EvaluatedFormula> (*run)(FormulaCache&)) {
     FormulaCache cache(makeColumnIndex(w.history.columnNames()));
     run(cache);
     for (auto _ : state)
@@ -493,7 +493,7 @@ void BM_BaselineGlimon(benchmark::State& state) {
 BENCHMARK(BM_BaselineGlimon)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Both ways over the first `count` formulas; the first difference fails the run.
-bool agree(const char* name, const Workload& w, const std::vector<VerifyRunRow>& oursAll, Baseline& base,
+bool agree(const char* name, const Workload& w, const std::vector<EvaluatedFormula>& oursAll, Baseline& base,
            size_t count) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<Outcome> a = outcomes(oursAll);

@@ -258,7 +258,7 @@ qint64 windowTotalWeight(const History& history, const VerifyOptions& options) {
     return totalWeightOf(verifyWindow(history, options), options.weighted);
 }
 
-std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
+std::vector<EvaluatedFormula> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
                                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                                       const VerifyOptions& options, FormulaState& state, int threads) {
     return verifyAll(profile, history, cache, formulas, table, kill, options, {}, state, threads).formulas;

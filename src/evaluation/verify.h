@@ -162,12 +162,11 @@ struct EvaluatedFormula {
     int idx = 0;
     FormulaVerification result;
 };
-using VerifyRunRow = EvaluatedFormula;
 
 // One run over every formula of `table` in one mode (Yansuan without its
 // grids): statistics and 计算值 land in `state` under the table and mode,
 // verified on `threads` threads (0: one per core).
-std::vector<VerifyRunRow> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
+std::vector<EvaluatedFormula> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
                                       const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                                       const VerifyOptions& options, FormulaState& state, int threads = 0);
 

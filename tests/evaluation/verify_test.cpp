@@ -282,7 +282,7 @@ protected:
     }
 
     // Verification of `kill` formulas of `t` followed by the write-back.
-    std::vector<VerifyRunRow> run(const QString& t, bool kill, QHash<int, int>* renumbered = nullptr) {
+    std::vector<EvaluatedFormula> run(const QString& t, bool kill, QHash<int, int>* renumbered = nullptr) {
         QString error;
         const History history = History::load(program.db(), p).value();
         EXPECT_EQ(history.count(), 3);
@@ -335,7 +335,7 @@ TEST_F(WriteBackTest, KillRunWritesOnlyItsTableAndMode) {
     state.setStats(table, true, 3, FormulaStats{11.0f, 1, 1, 1, 1, 1});
     state.setStats(QStringLiteral("Gongshi2D"), true, 3, FormulaStats{44.0f, 4, 4, 4, 4, 4});
 
-    const std::vector<VerifyRunRow> rows = run(table, true);
+    const std::vector<EvaluatedFormula> rows = run(table, true);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].idx, 1);
     EXPECT_EQ(rows[1].idx, 2);
@@ -400,7 +400,7 @@ TEST_F(WriteBackTest, RenumberingCarriesHeldState) {
 TEST_F(WriteBackTest, ModeWithoutFormulasOnlyRenumbers) {
     insert(table, 2, true, "L7A");
     insert(table, 4, true, "L7A+2");
-    const std::vector<VerifyRunRow> rows = run(table, false);
+    const std::vector<EvaluatedFormula> rows = run(table, false);
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(stored(table), (std::vector<Stored>{{1, true, "L7A", 50.0, {9, 8, 7, 6}},
                                                   {2, true, "L7A+2", 50.0, {9, 8, 7, 6}}}));

@@ -118,7 +118,7 @@ TEST_F(ninth_game, VerifiesEachKindOverItsZones) {
             std::vector<FormulaRecord> records;
             for (const QString& f : formulas)
                 records.push_back({kill, f, f, int(records.size()) + 1});
-            const std::vector<VerifyRunRow> rows =
+            const std::vector<EvaluatedFormula> rows =
                 verifyTable(game(), history, cache, records, kind.table, kill, whole, state);
             ASSERT_EQ(rows.size(), formulas.size());
             for (size_t i = 0; i < rows.size(); ++i) {
