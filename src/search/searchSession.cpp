@@ -554,7 +554,9 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
 
 Expected<StoredFinds> SearchSession::storeFound(db::Database& database, FormulaState& state, bool replace) {
     Expected<StoredFinds> r = storeFoundFormulas(database, m_profile, m_found, replace);
-    if (!r) return r;
+    if (!r)
+        return failure(r.error() +
+                       QStringLiteral("\n找到的公式仍在列表中，可以再次存入，或用“公式中文导出”导出。"));
     for (const QString& table : r->tables)
         state.resetTable(table);
     m_found.clear();

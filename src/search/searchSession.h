@@ -253,7 +253,7 @@ public:
     // or replacing what they held. Only a store that commits forgets the
     // tables' held state, empties the list (FoundCount 0) and withdraws the
     // plan's replace agreement, as the tables it counted have changed; List1
-    // stays.
+    // stays. A failure's reason says that the finds are still listed.
     Expected<StoredFinds> storeFound(db::Database& database, FormulaState& state, bool replace);
     // The tables a replace of the finds would write, with what they hold,
     // that the user still has to be asked about: at the plan's end all but
