@@ -564,6 +564,27 @@ Expected<StoredFinds> SearchSession::storeFound(db::Database& database, FormulaS
     return r;
 }
 
+QString SearchSession::endQuestion(SearchRun running) const {
+    QStringList lost;
+    switch (running) {
+    case SearchRun::None:
+        break;
+    case SearchRun::Manual:
+        lost << QStringLiteral("公式搜索正在进行，退出程序将结束搜索。");
+        break;
+    case SearchRun::Scheme:
+        lost << QStringLiteral("搜索方案正在进行，退出程序将结束搜索方案。");
+        break;
+    case SearchRun::Tuning:
+        lost << QStringLiteral("参数检索正在进行，退出程序将结束检索。");
+        break;
+    }
+    if (!m_found.empty())
+        lost << QStringLiteral("找到的 %1 条公式还没有存入数据库，退出程序后将丢失。").arg(m_found.size());
+    if (lost.isEmpty()) return {};
+    return lost.join(QLatin1Char('\n')) + QStringLiteral("\n\n确实要退出程序吗？");
+}
+
 std::vector<FoundTableCount> SearchSession::replaceToAsk(db::Database& database, bool planEnd) const {
     std::vector<FoundTableCount> tables = foundTables(database, m_profile, m_found);
     if (planEnd)

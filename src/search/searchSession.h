@@ -43,6 +43,9 @@ struct FoundFormula {
     QString table(const GameProfile& profile) const { return profile.tableOfKind(kind); }
 };
 
+// The run a search window has going, if any.
+enum class SearchRun { None, Manual, Scheme, Tuning };
+
 // What a manual run reads from the window, once per batch.
 struct ManualRunControls {
     SearchKindState kind;
@@ -260,6 +263,11 @@ public:
     // those agreed at its start (finds of a manual run while it was paused
     // may go elsewhere), otherwise all.
     std::vector<FoundTableCount> replaceToAsk(db::Database& database, bool planEnd) const;
+
+    // The question before the program ends with the search window open:
+    // the run `running` would end, the finds not stored would be lost. Empty
+    // when neither is so.
+    QString endQuestion(SearchRun running) const;
 
     // Label6: QuotaTotal with the stored formulas where the game's plan adds
     // them, `appending` saying whether "自动追加" is ticked.
