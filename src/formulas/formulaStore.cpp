@@ -106,6 +106,14 @@ int FormulaStore::maxIdx(const QString& table) const {
     return q.step() ? q.int32(0) : 0;
 }
 
+Expected<TableFill> FormulaStore::fill(const QString& table) const {
+    if (!isTable(table)) return failure(QStringLiteral("没有公式表 %1").arg(table));
+    db::Statement q =
+        m_db.prepare(QStringLiteral("SELECT count(*), coalesce(max(idx), 0) FROM %1").arg(table));
+    if (!q.step()) return failure(q.error());
+    return TableFill{q.int64(0), q.int64(1)};
+}
+
 Expected<int> FormulaStore::append(const QString& table, FormulaRecord formula) {
     return insert(table, {std::move(formula)});
 }
@@ -127,16 +135,9 @@ Expected<int> FormulaStore::insert(const QString& table, const std::vector<Formu
         if (!tx->active()) return failure(tx->error());
     }
 
-    qint64 count = 0, largest = 0;
-    {
-        db::Statement size =
-            m_db.prepare(QStringLiteral("SELECT count(*), coalesce(max(idx), 0) FROM %1").arg(table));
-        if (!size.step()) return failure(size.error());
-        count = size.int64(0);
-        largest = size.int64(1);
-    }
-    const auto batch = qint64(formulas.size());
-    if (count + batch > kMaxFormulas || largest + batch > kMaxFormulas)
+    const Expected<TableFill> held = fill(table);
+    if (!held) return failure(held.error());
+    if (qint64(formulas.size()) > held->room())
         return failure(QStringLiteral("公式表 %1 已满（最多 %2 条公式）。").arg(table).arg(kMaxFormulas));
 
     db::Statement q = m_db.prepare(
@@ -144,7 +145,7 @@ Expected<int> FormulaStore::insert(const QString& table, const std::vector<Formu
             "INSERT INTO %1 (bolKill, gongshi, gongshiCN, idx, sglGsRate, intGsErrCon, intGsTrueCon, "
             "intGsErrLst, intGsTrueLst) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(table));
-    const int first = int(largest) + 1;
+    const int first = int(held->largestIdx) + 1;
     int next = first;
     for (const FormulaRecord& formula : formulas) {
         q.bind(1, formula.bolKill);

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,15 @@ QString formulaTableDdl(const QString& table);
 // A formula table holds at most this many formulas (idx 1..32767).
 constexpr int kMaxFormulas = 32767;
 
+// How full a formula table is for an append: new formulas are numbered after
+// the largest idx, so that limits the room as much as the count does.
+struct TableFill {
+    qint64 count = 0;
+    qint64 largestIdx = 0;
+    // The formulas the table can still take.
+    qint64 room() const { return kMaxFormulas - std::max(count, largestIdx); }
+};
+
 class FormulaStore {
 public:
     FormulaStore(db::Database& database, const GameProfile& profile);
@@ -54,6 +64,8 @@ public:
     int count(const QString& table) const;
     // Largest idx of the table, 0 when empty or unreadable.
     int maxIdx(const QString& table) const;
+    // Count and largest idx together; fails when the table cannot be read.
+    Expected<TableFill> fill(const QString& table) const;
     // Appends `formula` with idx = largest + 1 and gives that idx; fails when
     // the table is full or cannot be written.
     Expected<int> append(const QString& table, FormulaRecord formula);

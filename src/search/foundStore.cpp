@@ -11,11 +11,21 @@
 
 namespace {
 
-std::unexpected<QString> failed(const QString& table, const QString& why) {
-    return failure(
-        table.isEmpty()
-            ? QStringLiteral("公式没有存入数据库，数据库没有改动：\n%1").arg(why)
-            : QStringLiteral("公式没有存入数据库，数据库没有改动。\n公式表 %1：%2").arg(table, why));
+// Why a store failed, for the user: the table at fault named once by its
+// kind, and the store's other tables, which the rollback left without any
+// formula too.
+std::unexpected<QString> failed(const GameProfile& profile, const QStringList& tables, const QString& table,
+                                const QString& why) {
+    QStringList others;
+    for (const QString& t : tables)
+        if (t != table) others << foundTableName(profile, t);
+    QString text = QStringLiteral("公式没有存入数据库，数据库没有改动。\n");
+    text += table.isEmpty() ? why : QStringLiteral("%1：%2").arg(foundTableName(profile, table), why);
+    if (!others.isEmpty())
+        text += (table.isEmpty() ? QStringLiteral("\n各公式表都没有收到公式：%1。")
+                                 : QStringLiteral("\n其余公式表也没有收到公式：%1。"))
+                    .arg(others.join(QStringLiteral("、")));
+    return failure(text);
 }
 
 // The finds grouped by table, tables in the order first met.
@@ -77,31 +87,42 @@ Expected<StoredFinds> storeFoundFormulas(db::Database& database, const GameProfi
     const QStringList& tables = grouped.tables;
     if (tables.isEmpty()) return StoredFinds{};
 
+    const auto fail = [&](const QString& table, const QString& why) {
+        return failed(profile, tables, table, why);
+    };
     db::Transaction tx(database);
-    if (!tx.active()) return failed(QString(), tx.error());
+    if (!tx.active()) return fail(QString(), tx.error());
     FormulaStore store(database, profile);
     std::vector<FoundTableCount> counts;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QString& table = tables[i];
-        if (!store.isTable(table)) return failed(table, QStringLiteral("没有这个公式表"));
+        const std::vector<FormulaRecord>& batch = grouped.batches[size_t(i)];
+        if (!store.isTable(table)) return fail(table, QStringLiteral("没有这个公式表"));
         FoundTableCount count{table, store.count(table), 0, 0};
         // What stays of the formulas held before: none after a replace, the
         // distinct ones after an append.
         const Expected<int> kept = replace ? Expected<int>(0) : distinctCount(database, table);
-        if (!kept) return failed(table, kept.error());
+        if (!kept) return fail(table, kept.error());
         if (replace)
             if (const Expected<> emptied = database.exec(QStringLiteral("DELETE FROM %1").arg(table));
                 !emptied)
-                return failed(table, emptied.error());
-        if (const Expected<> stored = store.appendAll(table, grouped.batches[size_t(i)]); !stored)
-            return failed(table, stored.error());
+                return fail(table, emptied.error());
+        const Expected<TableFill> held = store.fill(table);
+        if (!held) return fail(table, held.error());
+        if (qint64(batch.size()) > held->room())
+            return fail(table, QStringLiteral("已满（最多 %1 条公式），现有 %2 条，放不下找到的 %3 条。")
+                                   .arg(kMaxFormulas)
+                                   .arg(held->count)
+                                   .arg(batch.size()));
+        if (const Expected<> stored = store.appendAll(table, batch); !stored)
+            return fail(table, stored.error());
         if (const Expected<> rebuilt = DedupeFormulaTable(database, profile, table); !rebuilt)
-            return failed(table, rebuilt.error());
+            return fail(table, rebuilt.error());
         count.removed = count.before - *kept;
         count.added = store.count(table) - *kept;
         counts.push_back(count);
     }
-    if (!tx.commit()) return failed(QString(), tx.error());
+    if (!tx.commit()) return fail(QString(), tx.error());
     return StoredFinds{tables, std::move(counts)};
 }
 

@@ -44,7 +44,8 @@ std::vector<FoundTableCount> foundTables(db::Database& database, const GameProfi
 // Each find goes to the table and mode it keeps. The finds are grouped by
 // table in list order; a replace empties each table once, before its first
 // formula. Every table written is rebuilt without duplicates. A failure
-// leaves every table as it was and says why for the user.
+// leaves every table as it was and says why for the user, naming the table
+// at fault and the others, which received nothing either.
 Expected<StoredFinds> storeFoundFormulas(db::Database& database, const GameProfile& profile,
                                          const std::vector<FoundFormula>& found, bool replace);
 

@@ -554,12 +554,35 @@ SchemeBatchResult SearchSession::runSchemeBatch(const SchemeControls& controls, 
 
 Expected<StoredFinds> SearchSession::storeFound(db::Database& database, FormulaState& state, bool replace) {
     Expected<StoredFinds> r = storeFoundFormulas(database, m_profile, m_found, replace);
-    if (!r) return r;
+    if (!r)
+        return failure(r.error() +
+                       QStringLiteral("\n找到的公式仍在列表中，可以再次存入，或用“公式中文导出”导出。"));
     for (const QString& table : r->tables)
         state.resetTable(table);
     m_found.clear();
     m_replaceAgreed.clear();
     return r;
+}
+
+QString SearchSession::endQuestion(SearchRun running) const {
+    QStringList lost;
+    switch (running) {
+    case SearchRun::None:
+        break;
+    case SearchRun::Manual:
+        lost << QStringLiteral("公式搜索正在进行，退出程序将结束搜索。");
+        break;
+    case SearchRun::Scheme:
+        lost << QStringLiteral("搜索方案正在进行，退出程序将结束搜索方案。");
+        break;
+    case SearchRun::Tuning:
+        lost << QStringLiteral("参数检索正在进行，退出程序将结束检索。");
+        break;
+    }
+    if (!m_found.empty())
+        lost << QStringLiteral("找到的 %1 条公式还没有存入数据库，退出程序后将丢失。").arg(m_found.size());
+    if (lost.isEmpty()) return {};
+    return lost.join(QLatin1Char('\n')) + QStringLiteral("\n\n确实要退出程序吗？");
 }
 
 std::vector<FoundTableCount> SearchSession::replaceToAsk(db::Database& database, bool planEnd) const {

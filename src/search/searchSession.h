@@ -43,6 +43,9 @@ struct FoundFormula {
     QString table(const GameProfile& profile) const { return profile.tableOfKind(kind); }
 };
 
+// The run a search window has going, if any.
+enum class SearchRun { None, Manual, Scheme, Tuning };
+
 // What a manual run reads from the window, once per batch.
 struct ManualRunControls {
     SearchKindState kind;
@@ -253,13 +256,18 @@ public:
     // or replacing what they held. Only a store that commits forgets the
     // tables' held state, empties the list (FoundCount 0) and withdraws the
     // plan's replace agreement, as the tables it counted have changed; List1
-    // stays.
+    // stays. A failure's reason says that the finds are still listed.
     Expected<StoredFinds> storeFound(db::Database& database, FormulaState& state, bool replace);
     // The tables a replace of the finds would write, with what they hold,
     // that the user still has to be asked about: at the plan's end all but
     // those agreed at its start (finds of a manual run while it was paused
     // may go elsewhere), otherwise all.
     std::vector<FoundTableCount> replaceToAsk(db::Database& database, bool planEnd) const;
+
+    // The question before the program ends with the search window open:
+    // the run `running` would end, the finds not stored would be lost. Empty
+    // when neither is so.
+    QString endQuestion(SearchRun running) const;
 
     // Label6: QuotaTotal with the stored formulas where the game's plan adds
     // them, `appending` saying whether "自动追加" is ticked.

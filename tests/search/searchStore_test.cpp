@@ -198,7 +198,10 @@ TEST(search_store, FailuresLeaveEveryTableAndTheListAsTheyWere) {
     for (bool replace : {false, true}) {
         const Expected<StoredFinds> r = s.storeFound(program.db(), state, replace);
         EXPECT_FALSE(r.has_value());
-        EXPECT_TRUE(r.error().contains("Gongshi3D")) << r.error().toStdString();
+        EXPECT_TRUE(r.error().startsWith("公式没有存入数据库，数据库没有改动。\n第五位直选 (Gongshi3D)："))
+            << r.error().toStdString();
+        EXPECT_TRUE(r.error().contains("\n其余公式表也没有收到公式：第六位直选 (Gongshi2D)。"))
+            << "written first, then rolled back";
         EXPECT_EQ(dumpFormulaTables(program.db(), p), before);
         EXPECT_EQ(s.found(), found);
         EXPECT_FALSE(state.isSelected("Gongshi2D", 1));
@@ -214,7 +217,11 @@ TEST(search_store, FailuresLeaveEveryTableAndTheListAsTheyWere) {
     const QString fullBefore = dumpFormulaTables(program.db(), p);
     const Expected<StoredFinds> r = s.storeFound(program.db(), state, false);
     EXPECT_FALSE(r.has_value());
-    EXPECT_TRUE(r.error().contains("32767")) << r.error().toStdString();
+    EXPECT_EQ(r.error(),
+              "公式没有存入数据库，数据库没有改动。\n"
+              "第五位直选 (Gongshi3D)：已满（最多 32767 条公式），现有 32765 条，放不下找到的 4 条。\n"
+              "其余公式表也没有收到公式：第六位直选 (Gongshi2D)。\n"
+              "找到的公式仍在列表中，可以再次存入，或用“公式中文导出”导出。");
     EXPECT_EQ(dumpFormulaTables(program.db(), p), fullBefore);
     EXPECT_EQ(s.foundCount(), 8);
 

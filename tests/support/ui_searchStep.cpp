@@ -18,8 +18,8 @@ SearchStep searchAndStore(frmMain& window, QPushButton* command22) {
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<frmGSGL*>(QApplication::activeModalWidget());
-        if (!w) return;
+        auto* w = window.findChild<frmGSGL*>();
+        if (!w || !w->isVisible()) return;
         poll.stop();
         step.opened = true;
         const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};

@@ -5,8 +5,11 @@
 #include "ui/search/frmGSGL.h"
 #include "support/ui_mainWindowFixture.h"
 
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class SearchWindowFixture : public MainWindowFixture {
@@ -18,6 +21,22 @@ protected:
         m_search = std::make_unique<frmGSGL>(window().session(), QStringLiteral("2016124"), &window());
         m_search->show();
         return *m_search;
+    }
+    // Opens the search window as the user does, by the main window's
+    // Command22, and runs `inside` on it once it shows; returns once it has
+    // closed, closing it unasked when `inside` left it open.
+    void withSearchOpen(const std::function<void(frmGSGL&)>& inside) {
+        QTimer shown;
+        shown.setInterval(5);
+        QObject::connect(&shown, &QTimer::timeout, [&] {
+            auto* w = window().findChild<frmGSGL*>();
+            if (!w || !w->isVisible()) return;
+            shown.stop();
+            inside(*w);
+            if (w->isVisible()) w->reject();
+        });
+        shown.start();
+        click(control<QPushButton>(QStringLiteral("Command22")));
     }
     template <class T> T* in(const QString& name) {
         T* found = m_search->findChild<T*>(name);

@@ -17,10 +17,12 @@
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/wheelHook.h"
 #include "ui/main/frmShuoming.h"
+#include "ui/search/frmGSGL.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
 #include <QHBoxLayout>
@@ -45,6 +47,14 @@ frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (m_search && m_search->isVisible() && !(m_search->agreeToEnd() && m_search->close())) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 int frmMain::run(const GameProfile& profile, int argc, char** argv) {
     QApplication app(argc, argv);

@@ -25,6 +25,7 @@ class FileLock;
 class frmGSGuolv;
 class frmErrarr;
 class frmErrarrLei;
+class frmGSGL;
 class frmGsCsArr;
 class frmGsbz;
 class frmLslb;
@@ -68,6 +69,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Ends the program, the search window first when it is open; that may
+    // ask, and "no" keeps both open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWindow();
@@ -104,7 +108,8 @@ private:
     void updateSetupChecks();
     void setupItemTriggered(const QString& name);
     void openDocumentation(const QString& key, const QString& what);
-    // Command22: the formula search window, modal.
+    // Command22: the formula search window. The main window waits for it,
+    // but for its close box.
     void showSearch();
 
     // History deletions
@@ -193,6 +198,7 @@ private:
 
     int m_clickedIdx = 0;
     frmGSGuolv* m_filterWindow = nullptr;
+    QPointer<frmGSGL> m_search; // while it is open
 
     // ---- Calculate: votes and ranking windows
 private:

@@ -14,6 +14,7 @@
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/showWorkbook.h"
+#include "platform/widgets/windowHold.h"
 #include "ui/search/frmGSGL.h"
 
 #include <QUrl>
@@ -94,7 +95,9 @@ void frmMain::showSearch() {
     // Built anew at each opening: the load runs every time, while what the
     // search keeps lives in the session.
     frmGSGL search(*m_session, m_issueText, this);
-    search.exec();
+    m_search = &search;
+    execHoldingOthers(search);
+    m_search = nullptr;
 }
 
 void frmMain::finishExport(const Expected<QString>& written) {

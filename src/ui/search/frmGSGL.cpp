@@ -59,6 +59,34 @@ void frmGSGL::stopEngines() {
     Timer3.stop();
 }
 
+std::array<bool, 3> frmGSGL::pauseEngines() {
+    const std::array<bool, 3> running{Timer1.isActive(), Timer2.isActive(), Timer3.isActive()};
+    stopEngines();
+    return running;
+}
+
+void frmGSGL::resumeEngines(const std::array<bool, 3>& running) {
+    QTimer* timers[] = {&Timer1, &Timer2, &Timer3};
+    for (size_t i = 0; i < running.size(); ++i)
+        if (running[i]) timers[i]->start();
+}
+
+bool frmGSGL::agreeToEnd() {
+    const SearchRun run = Timer1.isActive()   ? SearchRun::Manual
+                          : Timer2.isActive() ? SearchRun::Scheme
+                          : Timer3.isActive() ? SearchRun::Tuning
+                                              : SearchRun::None;
+    const QString question = m_search.endQuestion(run);
+    if (question.isEmpty()) return true;
+    // The run waits for the answer: a plan reaching its end meanwhile would
+    // store, or a list filling up say so, over the question.
+    const std::array<bool, 3> running = pauseEngines();
+    const bool agreed = dlg::MsgBox(question, dlg::Buttons::YesNo, dlg::Icon::Question,
+                                    QStringLiteral("公式搜索")) == dlg::Answer::Yes;
+    if (!agreed) resumeEngines(running);
+    return agreed;
+}
+
 CandidateForm frmGSGL::candidateForm() const {
     CandidateForm form;
     form.bracketForm = Option6[0]->isChecked();
@@ -584,12 +612,9 @@ bool frmGSGL::agreeToReplace(const std::vector<FoundTableCount>& tables, bool at
 void frmGSGL::storeFound(bool replace, bool planEnd) {
     // A run still going would find into the list being stored; a replace
     // refused lets it go on.
-    const std::array<bool, 3> running{Timer1.isActive(), Timer2.isActive(), Timer3.isActive()};
-    stopEngines();
+    const std::array<bool, 3> running = pauseEngines();
     if (replace && !agreeToReplace(m_search.replaceToAsk(m_session.formulaDb().db(), planEnd), false)) {
-        QTimer* timers[] = {&Timer1, &Timer2, &Timer3};
-        for (size_t i = 0; i < running.size(); ++i)
-            if (running[i]) timers[i]->start();
+        resumeEngines(running);
         return;
     }
     const bool manual = !m_search.schemeRun();

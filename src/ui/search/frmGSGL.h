@@ -77,6 +77,11 @@ public:
     const SearchKindState& kindState() const { return m_kind; }
     bool keepMode() const { return m_keepMode; }
 
+    // Before the program ends with the window open: asks whether to end the
+    // run going or leave the finds not stored; true when nothing is lost or
+    // the user agrees. "No" lets the run go on.
+    bool agreeToEnd();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -128,6 +133,10 @@ private:
     void Timer3Tick();
     CandidateForm candidateForm() const;
     void stopEngines();
+    // Stops the engines for a question, giving which ones ran, so that a
+    // refusal lets them go on.
+    std::array<bool, 3> pauseEngines();
+    void resumeEngines(const std::array<bool, 3>& running);
     void showMeasures();
     // Adds to List1 the finds after the first `listed`.
     void listNewFinds(qsizetype listed);

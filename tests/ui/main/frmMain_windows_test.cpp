@@ -15,6 +15,7 @@
 #include "results/ranking.h"
 #include "ui/results/frmErrarr.h"
 #include "ui/results/frmErrarrLei.h"
+#include "ui/search/frmGSGL.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,12 +48,17 @@ protected:
         expectFrameAtLeast({});
     }
 
-    // Runs `action` on the next modal window as soon as it shows.
+    // Runs `action` on the next window the main window waits for as soon as
+    // it shows: a modal one, or the search window, which is not modal to the
+    // main window's close box.
     void onNextModal(std::function<void(QWidget*)> action) {
         m_modal.disconnect();
         m_modal.setInterval(5);
         QObject::connect(&m_modal, &QTimer::timeout, [this, action] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* search = window().findChild<frmGSGL*>(); !w && search && search->isVisible())
+                w = search;
+            if (w) {
                 m_modal.stop();
                 action(w);
             }

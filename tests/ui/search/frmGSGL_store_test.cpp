@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -26,20 +27,23 @@ protected:
     int count(const QString& table) {
         return FormulaStore(window().session().formulaDb().db(), game()).count(table);
     }
-    // A manual run of the group kind of `option` (2: 第六位组选, Gongshi2G),
-    // kill formulas, until `finds`.
-    void findInGroup(int option, int finds) {
+    // A manual run of the kind of `option` with `play` where the game has
+    // plays, kill formulas, until `finds` more than the list held.
+    void findIn(int option, int play, int finds) {
         frmGSGL& w = *m_search;
         choose(QStringLiteral("optXing(%1)").arg(option));
-        choose("opTDG(1)");
+        if (game().hasPlays()) choose(QStringLiteral("opTDG(%1)").arg(play));
         for (int i = 0; i < 10; ++i)
             in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->setText(kOpenBounds[i]);
+        const int held = window().session().search().foundCount();
         w.Check1->setChecked(true);
-        w.Text1[15]->setText(QString::number(finds));
+        w.Text1[15]->setText(QString::number(held + finds));
         click(w.Command1);
         waitWhile(w.Timer1);
-        ASSERT_EQ(window().session().search().foundCount(), finds);
+        ASSERT_EQ(window().session().search().foundCount(), held + finds);
     }
+    // The group kind of `option` (2: 第六位组选, Gongshi2G).
+    void findInGroup(int option, int finds) { findIn(option, 1, finds); }
     static void waitWhile(const QTimer& timer) {
         QElapsedTimer waited;
         waited.start();
@@ -141,6 +145,42 @@ TEST_F(search_window_store, AnAppendCountsWhatItAddedAndAnEmptyTableIsReplacedWi
     EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：新增 %1 条，删除 0 条").arg(added)))
         << last().text.toStdString();
     EXPECT_FALSE(last().text.contains(QStringLiteral("Gongshi3G"))) << "only the tables of this store";
+}
+
+// A store that does not fit a table stores nothing at all: the message names
+// that kind once by caption and table, the kinds that received nothing with
+// it, and keeps the finds listed for another store or the export.
+TEST_F(search_window_store, AFullTableNamesItsKindOnceAndTheKindsThatReceivedNothing) {
+    useProgram("redmira");
+    seedBallDraws("2016001", 30);
+    openWindow();
+    std::vector<FormulaRecord> held(size_t(kMaxFormulas - 1));
+    for (size_t i = 0; i < held.size(); ++i)
+        held[i].gongshi = held[i].gongshiCN = QStringLiteral("L1A+%1").arg(i);
+    ASSERT_TRUE(FormulaStore(window().session().formulaDb().db(), game()).appendAll("Gongshi1", held));
+    frmGSGL& w = openSearch();
+    findIn(1, 0, 2);
+    findIn(2, 0, 1);
+    findIn(3, 0, 1);
+
+    const size_t asked = dialogs().prompts().size();
+    click(w.Command3);
+    ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+    EXPECT_EQ(last().title, QStringLiteral("追加公式"));
+    EXPECT_EQ(last().icon, dlg::Icon::Exclamation);
+    const QString& text = last().text;
+    EXPECT_EQ(text.count(QStringLiteral("Gongshi1")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("平码 (Gongshi1)：已满（最多 32767 条公式），现有 32766 条，放不下找到的 2 条。")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("其余公式表也没有收到公式：特码 (Gongshi2)、平特 (Gongshi3)。")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("找到的公式仍在列表中"))) << text.toStdString();
+    EXPECT_EQ(count("Gongshi1"), kMaxFormulas - 1);
+    EXPECT_EQ(count("Gongshi2"), 0);
+    EXPECT_EQ(count("Gongshi3"), 0);
+    EXPECT_EQ(window().session().search().foundCount(), 4);
+    EXPECT_EQ(w.List1->count(), 4);
 }
 
 TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {

@@ -120,14 +120,15 @@ TEST_F(search_window, ClosingLeavesTheMainKindAndCalculationAndTheSearchPlay) {
     const QList<int> boldBefore = boldColumns();
     ASSERT_EQ(boldBefore, (QList<int>{5, 6, 7}));
 
-    // Through the button, modal: the load sets the search's play to 直选;
+    // Through the button: the load sets the search's play to 直选;
     // choose 第六位组选, then 第六位直选, and close.
     for (const char* play : {"opTDG(1)", "opTDG(0)"}) {
         SCOPED_TRACE(play);
         bool seen = false;
         QTimer::singleShot(50, [&] {
-            auto* w = qobject_cast<frmGSGL*>(QApplication::activeModalWidget());
+            auto* w = window().findChild<frmGSGL*>();
             ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->isVisible());
             seen = true;
             w->findChild<QRadioButton*>("optXing(2)")->click();
             w->findChild<QRadioButton*>(QString::fromLatin1(play))->click();

@@ -1,0 +1,91 @@
+#include "platform/widgets/windowHold.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace {
+
+bool isPress(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::TouchBegin || type == QEvent::TabletPress;
+}
+
+// The user's input: what a blocked window of a modal dialog does not get.
+bool isInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class OthersHeld : public QObject {
+public:
+    explicit OthersHeld(QDialog& open) : m_open(&open) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~OthersHeld() override { QCoreApplication::instance()->removeEventFilter(this); }
+    OthersHeld(const OthersHeld&) = delete;
+    OthersHeld& operator=(const OthersHeld&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_open || !isInput(event->type())) return false;
+        const QWidget* target = qobject_cast<QWidget*>(watched);
+        if (!target) {
+            // A window hands its input on to its widgets, which decide; a
+            // shortcut goes to its action, in the active window.
+            if (watched->isWindowType()) return false;
+            target = QApplication::activeWindow();
+            if (!target) return false;
+        }
+        if (!held(*target->window())) return false;
+        if (isPress(event->type())) {
+            m_open->raise();
+            m_open->activateWindow();
+        }
+        return true;
+    }
+
+private:
+    bool held(const QWidget& window) const {
+        return &window != m_open && !window.isModal() && window.windowType() != Qt::Popup &&
+               window.windowType() != Qt::ToolTip;
+    }
+
+    QPointer<QDialog> m_open;
+};
+
+} // namespace
+
+int execHoldingOthers(QDialog& dialog) {
+    const OthersHeld held(dialog);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.show();
+    loop.exec(QEventLoop::DialogExec);
+    return dialog.result();
+}
