@@ -266,9 +266,21 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
                 fetched.failure = page.error;
                 break;
             }
+            Expected<QStringList> read;
+            if (tableBodies) {
+                read = web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"));
+            } else if (Expected<QString> body = web::bodyText(page.bytes, page.contentType); body) {
+                read = QStringList{*body};
+            } else {
+                read = failure(body.error());
+            }
+            // A page refused unread comes no better when asked again.
+            if (!read) {
+                fetched.failure = read.error();
+                break;
+            }
             fetched.failure.clear();
-            texts = tableBodies ? web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"))
-                                : QStringList{web::bodyText(page.bytes, page.contentType)};
+            texts = *read;
             if (!texts.isEmpty()) break;
             fetched.failure = QStringLiteral("页面中没有开奖号码表");
         }

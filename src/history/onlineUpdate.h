@@ -88,9 +88,10 @@ struct FetchedHistory {
 };
 
 // Loads the years of `plan` in order and reads their draws; the first page
-// that does not come, the first issue that does not read or a missing one
-// ends it. A source read from its table bodies asks a page without any
-// again, three times in all. Safe off the window's thread.
+// that does not come or is refused unread (nested too deep), the first issue
+// that does not read or a missing one ends it. A source read from its table
+// bodies asks a page without any again, three times in all. Safe off the
+// window's thread.
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
                              const QString& resultsAddress, const PageFetch& fetch);
 
