@@ -42,8 +42,9 @@ protected:
     }
     void serveYear(int year, int first, int last) { servePage(year, yearDraws(year, first, last, game())); }
 
-    UpdateOutcome update(int updateYears, int currentYear = kYear) {
-        return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address());
+    UpdateOutcome update(int updateYears, int currentYear = kYear, const YearStart& yearStart = {}) {
+        return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address(), 0,
+                               yearStart);
     }
 
     // Every column of every stored draw, in the order the draws were added.
@@ -246,6 +247,24 @@ TEST_F(OnlineUpdateTest, PageNestedTooDeepIsRefusedAtOnce) {
         "无法读取 2017 年的开奖页面（网页的标签嵌套超过 1000 层）。更新在此停止，此前读到的 3 期已经保存。");
 }
 
+// A stop asked before a page ends the update there, as a page that does not
+// come does: the years read before are stored.
+TEST_F(OnlineUpdateTest, StopBeforeAPageKeepsTheYearsRead) {
+    serveYear(2016, 1, 4);
+    serveYear(2017, 1, 3);
+    serveYear(2018, 1, 2);
+    QStringList asked;
+    const UpdateOutcome outcome = update(2, kYear, [&asked](int year) {
+        asked << QString::number(year);
+        return year < 2017;
+    });
+    EXPECT_EQ(listText(asked), "2016 2017");
+    EXPECT_EQ(listText(requestedYears()), "2016");
+    EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 4)));
+    EXPECT_EQ(outcome.message.toStdString(),
+              "更新已按要求停止，2017 年及以后的开奖页面没有读取。此前读到的 4 期已经保存。");
+}
+
 TEST_F(OnlineUpdateTest, PageListingNothingNewEndsItsYearOnly) {
     servePage(2016, {});
     serveYear(2017, 1, 3);
@@ -333,7 +352,9 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
     const struct {
         const char* name;
         std::function<void()> serve;
+        YearStart yearStart = {};
     } cases[] = {
+        {"stopped before 2013", [] {}, [](int year) { return year < 2013; }},
         {"silent server",
          [this] {
              for (int y = 2012; y <= 2018; ++y)
@@ -355,7 +376,7 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
         serveKeptYears();
         c.serve();
         const QStringList before = dump();
-        const UpdateOutcome outcome = update(6);
+        const UpdateOutcome outcome = update(6, kYear, c.yearStart);
         EXPECT_FALSE(outcome.purged);
         EXPECT_FALSE(outcome.message.isEmpty());
         EXPECT_TRUE(outcome.message.contains(QStringLiteral("历史记录没有改动")))
