@@ -12,7 +12,8 @@ The layers, from the bottom up, each a folder (or a set of folders):
     games/, games/shared/, games/<game>/
                          the registry, what several games share, each game
 
-An include may point down the list, never up. A game's data and procedures
+An include of a file under src/, written "..." or <...>, may point down the
+list, never up. A game's data and procedures
 need no more than the core: only each game's main.cpp, which starts its
 program, may include app/, ui/ or platform/widgets/. Between the core features it
 may point only to a feature earlier in their order, so they never form a
@@ -31,7 +32,7 @@ import sys
 FEATURES = ["history", "formulas", "evaluation", "results", "search", "zone"]
 RANKS = {"platform": 0, "model": 1, **{f: 2 for f in FEATURES}, "app": 3, "ui": 4, "games": 5}
 WIDGETS = "platform/widgets"
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SOURCES = (".h", ".cpp", ".inc")
 
 
@@ -69,7 +70,7 @@ def rule_violation(src, dst, name):
 
 
 def include_edges(src_dir):
-    """(file, line, including folder, included folder, include text) of every resolvable include."""
+    """(file, line, including folder, included folder, include as written) of every include of a file under src/."""
     edges = []
     for root, _, files in os.walk(src_dir):
         for name in sorted(files):
@@ -82,16 +83,20 @@ def include_edges(src_dir):
                     m = INCLUDE.match(line)
                     if not m:
                         continue
-                    text = m.group(1)
-                    # As the compiler does: next to the file first, then from src/.
+                    quoted = m.group(1) is not None
+                    text = m.group(1) if quoted else m.group(2)
+                    # As the compiler does: a quoted name next to the file first, then
+                    # either form from src/, which is on the include path. An angle
+                    # include that names no file under src/ is a system or Qt header.
                     beside = os.path.normpath(os.path.join(root, text))
-                    if os.path.isfile(beside):
+                    if quoted and os.path.isfile(beside):
                         target = os.path.relpath(beside, src_dir)
                     elif os.path.isfile(os.path.join(src_dir, text)):
                         target = os.path.normpath(text)
                     else:
-                        continue  # generated (moc, ui_) or outside src/
-                    edges.append((rel, number, folder_of(rel), folder_of(target), text))
+                        continue  # generated (moc, ui_), system or outside src/
+                    shown = f'"{text}"' if quoted else f"<{text}>"
+                    edges.append((rel, number, folder_of(rel), folder_of(target), shown))
     return edges
 
 
@@ -136,7 +141,7 @@ def check(src_dir):
     for rel, number, src, dst, text in include_edges(src_dir):
         why = rule_violation(src, dst, os.path.basename(rel))
         if why:
-            problems.append(f'src/{rel}:{number}: #include "{text}": {why}')
+            problems.append(f"src/{rel}:{number}: #include {text}: {why}")
         if src != dst:
             graph.setdefault(src, set()).add(dst)
             witness.setdefault((src, dst), f"src/{rel}:{number}")

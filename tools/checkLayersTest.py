@@ -10,7 +10,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checkLayers  # noqa: E402
 
-# (files and what they include, whether the check refuses the tree)
+# (files and what they include, whether the check refuses the tree); an include
+# written "<...>" is written with angle brackets, any other in quotes
 CASES = {
     "downward includes": ({"model/a.h": ["platform/p.h"], "history/h.h": ["model/a.h"],
                            "app/s.h": ["history/h.h"], "ui/main/w.h": ["app/s.h", "platform/widgets/d.h"],
@@ -31,18 +32,23 @@ CASES = {
     "windows including each other": ({"ui/main/w.h": ["ui/search/s.h"], "ui/search/s.cpp": ["ui/main/w.h"]}, True),
     "windows including one way": ({"ui/main/w.h": ["ui/search/s.h"]}, False),
     "folder outside the layers": ({"misc/m.h": ["model/a.h"]}, True),
+    "angle include reaching up": ({"model/catalogue.cpp": ["<ui/main/frmMain.h>"]}, True),
+    "angle includes of system headers and a lower layer": ({"history/h.cpp": ["<QString>", "<vector>", "<model/a.h>"]},
+                                                           False),
 }
 
 
 def build_tree(root, files):
     every = set(files)
     for includes in files.values():
-        every.update(inc for inc in includes if "/" in inc)  # a bare name lies beside its includer
+        # a bare name lies beside its includer, or is a system header
+        every.update(inc.strip("<>") for inc in includes if "/" in inc)
     for path in every:
         full = os.path.join(root, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
-            f.writelines(f'#include "{inc}"\n' for inc in files.get(path, []))
+            for inc in files.get(path, []):
+                f.write(f"#include {inc}\n" if inc.startswith("<") else f'#include "{inc}"\n')
 
 
 class CheckLayersTest(unittest.TestCase):

@@ -246,7 +246,8 @@ Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, co
 }
 
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
-                             const QString& resultsAddress, const PageFetch& fetch) {
+                             const QString& resultsAddress, const PageFetch& fetch,
+                             const YearStart& yearStart) {
     FetchedHistory fetched;
     QString newest = plan.newestIssue;
     std::vector<int> prevDraw = plan.prevDraw;
@@ -260,18 +261,35 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
         QStringList texts;
         // A page may come before its table does: it is asked for again.
         for (int attempt = 1; attempt <= (tableBodies ? kTableAttempts : 1); ++attempt) {
+            if (yearStart && !yearStart(year)) {
+                fetched.stoppedYear = year;
+                break;
+            }
             fetched.addresses << address;
             const web::FetchResult page = fetch(address);
             if (!page.ok) {
                 fetched.failure = page.error;
                 break;
             }
+            Expected<QStringList> read;
+            if (tableBodies) {
+                read = web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"));
+            } else if (Expected<QString> body = web::bodyText(page.bytes, page.contentType); body) {
+                read = QStringList{*body};
+            } else {
+                read = failure(body.error());
+            }
+            // A page refused unread comes no better when asked again.
+            if (!read) {
+                fetched.failure = read.error();
+                break;
+            }
             fetched.failure.clear();
-            texts = tableBodies ? web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"))
-                                : QStringList{web::bodyText(page.bytes, page.contentType)};
+            texts = *read;
             if (!texts.isEmpty()) break;
             fetched.failure = QStringLiteral("页面中没有开奖号码表");
         }
+        if (fetched.stoppedYear != 0) break;
         if (texts.isEmpty()) {
             fetched.failedYear = year;
             break;
@@ -313,9 +331,13 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
         reason = QStringLiteral("开奖页面上第 %1 期的号码或日期无法识别。").arg(fetched.unreadableIssue);
     else if (!fetched.missingIssue.isEmpty())
         reason = QStringLiteral("开奖页面上缺少第 %1 期，其后的各期没有读取。").arg(fetched.missingIssue);
+    else if (fetched.stoppedYear != 0)
+        reason = QStringLiteral("更新已按要求停止，%1 年及以后的开奖页面没有读取。").arg(fetched.stoppedYear);
     const int count = int(fetched.draws.size());
     const QString stoppedAfter =
-        reason.isEmpty() ? QString() : QStringLiteral("更新在此停止，此前读到的 %1 期已经保存。").arg(count);
+        reason.isEmpty() ? QString()
+                         : (fetched.stoppedYear != 0 ? QString() : QStringLiteral("更新在此停止，")) +
+                               QStringLiteral("此前读到的 %1 期已经保存。").arg(count);
 
     if (plan.purge) {
         const bool reached = count > 0 && fetched.draws.back().issue >= plan.mustReachIssue;
@@ -400,6 +422,10 @@ QString onlineUpdateClosing(const UpdateOutcome& outcome) {
 
 QString onlineUpdateTitle() {
     return QStringLiteral("在线更新");
+}
+
+QString onlineUpdateProgress(int year) {
+    return QStringLiteral("正在读取 %1 年的开奖页面……").arg(year);
 }
 
 QString resultsAddressPrompt() {

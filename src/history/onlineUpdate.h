@@ -77,6 +77,10 @@ Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, co
 
 using PageFetch = std::function<web::FetchResult(const QString& url)>;
 
+// Called before each page is asked for, with its year, on the thread that
+// fetches; false stops the update there, before that page.
+using YearStart = std::function<bool(int year)>;
+
 // The draws an update read, derived and ready to store, and where it stopped.
 struct FetchedHistory {
     std::vector<StoredDraw> draws; // issue order
@@ -85,14 +89,17 @@ struct FetchedHistory {
     QString failure;               // why it did not come
     QString unreadableIssue;       // the issue that could not be read; empty when none
     QString missingIssue;          // the issue missing before a later one; empty when none
+    int stoppedYear = 0;           // the year whose page the update was stopped before; 0 when none
 };
 
 // Loads the years of `plan` in order and reads their draws; the first page
-// that does not come, the first issue that does not read or a missing one
-// ends it. A source read from its table bodies asks a page without any
-// again, three times in all. Safe off the window's thread.
+// that does not come or is refused unread (nested too deep), the first issue
+// that does not read, a missing one or a stop asked by `yearStart` ends it. A
+// source read from its table bodies asks a page without any again, three
+// times in all. Safe off the window's thread.
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
-                             const QString& resultsAddress, const PageFetch& fetch);
+                             const QString& resultsAddress, const PageFetch& fetch,
+                             const YearStart& yearStart = {});
 
 // What storing did; message says what went wrong, empty when all went well.
 struct UpdateOutcome {
@@ -118,5 +125,7 @@ QString onlineUpdateQuestion(const UpdatePlan& plan);
 // many draws it added and removed.
 QString onlineUpdateClosing(const UpdateOutcome& outcome);
 QString onlineUpdateTitle();
+// What the update's progress says while it reads the page of `year`.
+QString onlineUpdateProgress(int year);
 // The prompt of the input box that asks for the results site's address.
 QString resultsAddressPrompt();

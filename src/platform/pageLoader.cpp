@@ -1,8 +1,12 @@
 // libcurl does the transfer; gumbo parses the page as a browser would, so
 // that entities, unclosed tags and stray markup give the text a reader sees.
 // The charset is looked up on a first parse of the raw bytes (its name is
-// ASCII whatever the encoding), then the decoded page is parsed again.
+// ASCII whatever the encoding), then the decoded page is parsed again. Both
+// parses are preceded by a measure of the nesting depth, so that no page
+// holds the parser for minutes.
 #include "platform/pageLoader.h"
+
+#include "platform/htmlNesting.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -160,11 +164,22 @@ QString decode(const QByteArray& bytes, const QString& charset) {
     return utf8.decode(bytes);
 }
 
+Expected<> shallowEnough(QByteArrayView page) {
+    if (nestingDepth(page, kMaxNesting) <= kMaxNesting) return {};
+    return failure(QStringLiteral("网页的标签嵌套超过 %1 层").arg(kMaxNesting));
+}
+
 // The page as UTF-8, decoded by the header's charset, else the <meta>'s.
-QByteArray pageUtf8(const QByteArray& bytes, const QString& contentType) {
+// The decoded page is measured again: in an encoding that is not ASCII's
+// (UTF-16) the raw bytes show no tags.
+Expected<QByteArray> pageUtf8(const QByteArray& bytes, const QString& contentType) {
+    if (Expected<> shallow = shallowEnough(bytes); !shallow) return failure(shallow.error());
     QString charset = charsetParameter(contentType);
     if (charset.isEmpty()) charset = metaCharset(bytes);
-    return decode(bytes, charset).toUtf8();
+    QByteArray utf8 = decode(bytes, charset).toUtf8();
+    if (utf8 != bytes)
+        if (Expected<> shallow = shallowEnough(utf8); !shallow) return failure(shallow.error());
+    return utf8;
 }
 
 GumboNode* bodyOf(GumboOutput* output) {
@@ -280,8 +295,10 @@ FetchResult reach(const QString& url, std::chrono::milliseconds timeLimit) {
     return result;
 }
 
-QString bodyText(const QByteArray& bytes, const QString& contentType) {
-    const GumboTree tree(pageUtf8(bytes, contentType));
+Expected<QString> bodyText(const QByteArray& bytes, const QString& contentType) {
+    const Expected<QByteArray> utf8 = pageUtf8(bytes, contentType);
+    if (!utf8) return failure(utf8.error());
+    const GumboTree tree(*utf8);
     GumboNode* body = bodyOf(tree.output);
     return body ? textUnder(body) : QString();
 }
@@ -313,11 +330,13 @@ QString tableText(GumboNode* element) {
 
 } // namespace
 
-QStringList elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag) {
-    const GumboTree tree(pageUtf8(bytes, contentType));
+Expected<QStringList> elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag) {
     const GumboTag wanted = gumbo_tag_enum(tag.toLower().toUtf8().constData());
     QStringList texts;
     if (wanted == GUMBO_TAG_UNKNOWN) return texts;
+    const Expected<QByteArray> utf8 = pageUtf8(bytes, contentType);
+    if (!utf8) return failure(utf8.error());
+    const GumboTree tree(*utf8);
     walk(tree.output->document, [&](GumboNode* node) {
         if (node->type == GUMBO_NODE_DOCUMENT) return true;
         if (node->type != GUMBO_NODE_ELEMENT) return false;

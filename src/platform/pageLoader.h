@@ -3,6 +3,8 @@
 // slow work without freezing the window. Nothing here shows a dialog.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,9 @@ namespace web {
 inline constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
 inline constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxRedirects = 5;
+// Pages nested deeper are not parsed: the parser's time grows with the square
+// of the depth, and no page of results nests a tenth as deep.
+inline constexpr int kMaxNesting = 1000;
 
 // What a fetch brought. ok only for a complete body with a status below 400;
 // an error page keeps its status and body.
@@ -43,14 +48,16 @@ FetchResult reach(const QString& url, std::chrono::milliseconds timeLimit = kDef
 // The text of the page's <body>: every text node in document order, script
 // and style left out, entities decoded, nothing inserted between nodes and no
 // white space collapsed. The bytes are decoded by the charset of
-// `contentType`, else of the page's <meta>, else as UTF-8.
-QString bodyText(const QByteArray& bytes, const QString& contentType);
+// `contentType`, else of the page's <meta>, else as UTF-8. A page nesting its
+// elements more than kMaxNesting deep is refused unparsed.
+Expected<QString> bodyText(const QByteArray& bytes, const QString& contentType);
 
 // The texts of the page's elements named `tag` (e.g. "tbody"), in document
 // order, laid out as a table reads: every row ends in CR LF, a row's cells
 // are joined by a TAB, and the white space inside a cell becomes one blank
-// and is trimmed. Text outside any row is left out. Decoded as bodyText().
-QStringList elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag);
+// and is trimmed. Text outside any row is left out. Decoded and refused as
+// bodyText().
+Expected<QStringList> elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag);
 
 // Runs `job` on a thread of its own and returns once it has finished. Until
 // then the calling thread keeps processing its events (paints, timers, and

@@ -15,6 +15,8 @@
 #include "support/onlineUpdateRun.h"
 #include "support/testHistory.h"
 
+#include <QElapsedTimer>
+
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
@@ -40,8 +42,9 @@ protected:
     }
     void serveYear(int year, int first, int last) { servePage(year, yearDraws(year, first, last, game())); }
 
-    UpdateOutcome update(int updateYears, int currentYear = kYear) {
-        return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address());
+    UpdateOutcome update(int updateYears, int currentYear = kYear, const YearStart& yearStart = {}) {
+        return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address(), 0,
+                               yearStart);
     }
 
     // Every column of every stored draw, in the order the draws were added.
@@ -222,6 +225,46 @@ TEST_F(OnlineUpdateTest, PageNotFetchedEndsTheUpdate) {
     }
 }
 
+// A page nested far deeper than any results page is refused before the
+// parse, which would take minutes: nothing of its year is stored, the years
+// read before it are, and the update ends there.
+TEST_F(OnlineUpdateTest, PageNestedTooDeepIsRefusedAtOnce) {
+    server->serve(
+        tarvikTarget(2016),
+        LoopbackServer::Response::page(fixture(QStringLiteral("online/tarvik_2016_gbk.html")), "text/html"));
+    QByteArray deep = drawPage(yearDraws(2017, 1, 3, 7));
+    deep.replace("<table>", QByteArray("<div>").repeated(100000) + "<table>");
+    server->serve(tarvikTarget(2017), LoopbackServer::Response::page(deep));
+    serveYear(2018, 1, 3);
+    QElapsedTimer clock;
+    clock.start();
+    const UpdateOutcome outcome = update(2);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 3)));
+    EXPECT_EQ(listText(requestedYears()), "2016 2017");
+    EXPECT_EQ(
+        outcome.message.toStdString(),
+        "无法读取 2017 年的开奖页面（网页的标签嵌套超过 1000 层）。更新在此停止，此前读到的 3 期已经保存。");
+}
+
+// A stop asked before a page ends the update there, as a page that does not
+// come does: the years read before are stored.
+TEST_F(OnlineUpdateTest, StopBeforeAPageKeepsTheYearsRead) {
+    serveYear(2016, 1, 4);
+    serveYear(2017, 1, 3);
+    serveYear(2018, 1, 2);
+    QStringList asked;
+    const UpdateOutcome outcome = update(2, kYear, [&asked](int year) {
+        asked << QString::number(year);
+        return year < 2017;
+    });
+    EXPECT_EQ(listText(asked), "2016 2017");
+    EXPECT_EQ(listText(requestedYears()), "2016");
+    EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 4)));
+    EXPECT_EQ(outcome.message.toStdString(),
+              "更新已按要求停止，2017 年及以后的开奖页面没有读取。此前读到的 4 期已经保存。");
+}
+
 TEST_F(OnlineUpdateTest, PageListingNothingNewEndsItsYearOnly) {
     servePage(2016, {});
     serveYear(2017, 1, 3);
@@ -309,7 +352,9 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
     const struct {
         const char* name;
         std::function<void()> serve;
+        YearStart yearStart = {};
     } cases[] = {
+        {"stopped before 2013", [] {}, [](int year) { return year < 2013; }},
         {"silent server",
          [this] {
              for (int y = 2012; y <= 2018; ++y)
@@ -331,7 +376,7 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
         serveKeptYears();
         c.serve();
         const QStringList before = dump();
-        const UpdateOutcome outcome = update(6);
+        const UpdateOutcome outcome = update(6, kYear, c.yearStart);
         EXPECT_FALSE(outcome.purged);
         EXPECT_FALSE(outcome.message.isEmpty());
         EXPECT_TRUE(outcome.message.contains(QStringLiteral("历史记录没有改动")))
@@ -366,7 +411,8 @@ TEST(YearScan, MarkerInsideALongerRunOfDigitsIsNoIssue) {
         SCOPED_TRACE(game->positions);
         const PageLayout& layout = game->procedures.online->layout;
         const std::vector<PageDraw> draws = yearDraws(2022, 1, 202, game->positions);
-        const QString page = web::bodyText(drawPage(draws), QStringLiteral("text/html; charset=utf-8"));
+        const QString page =
+            web::bodyText(drawPage(draws), QStringLiteral("text/html; charset=utf-8")).value();
         ASSERT_LT(page.indexOf(QStringLiteral("2022202")), page.indexOf(QStringLiteral("2022-01-23")));
 
         const YearScan scan = scanYear(layout, game->positions, page, 2022, 1, QString());
@@ -379,7 +425,8 @@ TEST(YearScan, MarkerInsideALongerRunOfDigitsIsNoIssue) {
 
         // A page that lists 2022202 nowhere else has no draw 2022202.
         const QString early = web::bodyText(drawPage(yearDraws(2022, 1, 30, game->positions)),
-                                            QStringLiteral("text/html; charset=utf-8"));
+                                            QStringLiteral("text/html; charset=utf-8"))
+                                  .value();
         const YearScan none = scanYear(layout, game->positions, early, 2022, 202, QString());
         EXPECT_TRUE(none.draws.empty());
         EXPECT_TRUE(none.unreadableIssue.isEmpty());
@@ -572,6 +619,11 @@ TEST_F(TemaOnlineTest, OskelnWithoutItsTableChangesNothing) {
         {"no table body", 2016, 2017,
          LoopbackServer::Response::page("<html><body><p>2017-01-04 001</p></body></html>"), 3},
         {"silent server", 2013, 2014, LoopbackServer::Response::none(), 1},
+        {"table nested too deep", 2016, 2017,
+         LoopbackServer::Response::page(
+             "<html><body>" + QByteArray("<div>").repeated(100000) +
+             "<table><tbody><tr><td>2017-01-04</td></tr></tbody></table></body></html>"),
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -711,6 +763,7 @@ TEST_F(VarnelUpdateTest, FetchedDrawHasTheTypedColumns) {
     servePage(2015, yearDraws(2015, 1, 154, game()));
     servePage(2016, draws);
     ASSERT_TRUE(web::bodyText(drawPage(draws, 2), QStringLiteral("text/html"))
+                    .value()
                     .contains(QStringLiteral("20160012016-04-30星期六03 07 19 26 33 04 11")));
     const UpdateOutcome outcome = update(2, 2016);
     EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();

@@ -205,7 +205,8 @@ TEST(threedigit_scan, ReadsEachSerialAtItsOwnMarker) {
 // 2022-01-22) reads to its last draw.
 TEST(threedigit_scan, ReadsAYearWhoseIssuesRepeatInItsDates) {
     const std::vector<PageDraw> draws = yearDraws(2022, 1, 202, 3);
-    const QString page = web::bodyText(threeDigitPage(draws), QStringLiteral("text/html; charset=utf-8"));
+    const QString page =
+        web::bodyText(threeDigitPage(draws), QStringLiteral("text/html; charset=utf-8")).value();
     const YearScan scan = scanKosmarYear(page, 2022, 1, QString());
     EXPECT_TRUE(scan.unreadableIssue.isEmpty()) << scan.unreadableIssue.toStdString();
     ASSERT_EQ(scan.draws.size(), 202u);

@@ -35,7 +35,7 @@ TEST_F(PageLoaderTest, GbkPageYieldsItsDraws) {
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.contentType, QStringLiteral("text/html"));
 
-    const QString text = web::bodyText(page.bytes, page.contentType);
+    const QString text = web::bodyText(page.bytes, page.contentType).value();
     const qsizetype p = text.indexOf(QStringLiteral("2016002"));
     ASSERT_GE(p, 0);
     EXPECT_EQ(text.mid(p + 17, 3), QStringLiteral("星期四"));
@@ -165,13 +165,13 @@ TEST(BodyText, ReadsTheBodyAsAReaderSeesIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(web::bodyText(c.bytes, QString::fromLatin1(c.contentType)), c.expected);
+        EXPECT_EQ(web::bodyText(c.bytes, QString::fromLatin1(c.contentType)).value(), c.expected);
     }
 }
 
 TEST(BodyText, CountsCharactersNotBytes) {
     const QByteArray page = drawPage(yearDraws(2016, 1, 2, 7));
-    const QString text = web::bodyText(page, QStringLiteral("text/html; charset=utf-8"));
+    const QString text = web::bodyText(page, QStringLiteral("text/html; charset=utf-8")).value();
     const qsizetype p = text.indexOf(QStringLiteral("2016002"));
     ASSERT_GE(p, 0);
     const std::vector<int> digits = digitsOf(QStringLiteral("2016002"), 7);
@@ -190,13 +190,14 @@ TEST(ElementTexts, RowsEndInCrLfAndCellsAreJoinedByTabs) {
                             "<tr><td>2016-01-06</td><td><b>00</b>2</td><td></td></tr></tbody></table>\n"
                             "<p>共 2 期</p><table><tr><td>a</td></tr></table></body>";
     const QStringList texts =
-        web::elementTexts(page, QStringLiteral("text/html; charset=utf-8"), QStringLiteral("TBODY"));
+        web::elementTexts(page, QStringLiteral("text/html; charset=utf-8"), QStringLiteral("TBODY")).value();
     // A table written without its body gets one, as a browser gives it.
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], QStringLiteral("2016-01-04\t001\t03 07 12\r\n2016-01-06\t002\t\r\n"));
     EXPECT_EQ(texts[1], QStringLiteral("a\r\n"));
-    EXPECT_TRUE(
-        web::elementTexts("<body><p>2016001</p></body>", QString(), QStringLiteral("tbody")).isEmpty());
+    EXPECT_TRUE(web::elementTexts("<body><p>2016001</p></body>", QString(), QStringLiteral("tbody"))
+                    .value()
+                    .isEmpty());
 }
 
 } // namespace

@@ -25,9 +25,9 @@ class Database;
 }
 
 // Plans, fetches and stores; a plan that cannot be made fails the test and
-// stores nothing.
+// stores nothing. `yearStart` is asked before each page, as the window asks.
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
-                              const QString& address, int lotteryKind = 0);
+                              const QString& address, int lotteryKind = 0, const YearStart& yearStart = {});
 
 // Lists compared as text, so that a failure reads.
 std::string listText(const QStringList& list);

@@ -22,6 +22,9 @@
 #include <vector>
 
 class FileLock;
+struct FetchedHistory;
+struct OnlineSource;
+struct UpdatePlan;
 class frmGSGuolv;
 class frmErrarr;
 class frmErrarrLei;
@@ -157,6 +160,10 @@ public:
 private:
     // Click of Command21.
     void onlineHistoryUpdate();
+    // Loads the pages of `plan` off the window's thread, with a progress
+    // window that names the year read and can stop the update before the
+    // next page.
+    FetchedHistory fetchYears(const OnlineSource& source, const UpdatePlan& plan, const QString& site);
     // The web address stored under `key`, asked for with `prompt` when none
     // is; nullopt when the user cancels or types no http(s) address.
     std::optional<QString> webAddress(const QString& key, const QString& prompt);

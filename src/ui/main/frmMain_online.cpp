@@ -3,7 +3,9 @@
 // under the busy pointer; user input is held back meanwhile, so that nothing
 // changes the history or the formulas under a running update and no second
 // update starts. Kosmar's choice of official game changes neither, so it
-// stays within reach; it serves the next update.
+// stays within reach; it serves the next update. The history update reads
+// one page a year, each within the time limit: a progress window names the
+// year it reads and can stop it before the next page.
 #include "ui/main/frmMain.h"
 
 #include "platform/widgets/busyPointer.h"
@@ -23,7 +25,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QLineEdit>
+#include <QProgressDialog>
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -142,6 +146,59 @@ void frmMain::offerNewAddress(const QString& message, const QString& title, cons
     store.setText(kIniSetting, key, typed->trimmed());
 }
 
+FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan& plan, const QString& site) {
+    const bool wasActive = isActiveWindow();
+    QProgressDialog progress(onlineUpdateProgress(plan.startYear), QStringLiteral("停止"), 0,
+                             std::max(plan.currentYear - plan.startYear + 1, 1), this);
+    progress.setWindowTitle(onlineUpdateTitle());
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    progress.show();
+    // Set on the window's thread, read on the fetching one.
+    std::atomic<bool> stop = false;
+    connect(&progress, &QProgressDialog::canceled, &progress, [&stop] { stop = true; });
+    const YearStart yearStart = [&progress, &stop, startYear = plan.startYear](int year) {
+        QMetaObject::invokeMethod(
+            &progress,
+            [&progress, year, startYear] {
+                if (progress.wasCanceled()) return;
+                progress.setLabelText(onlineUpdateProgress(year));
+                progress.setValue(year - startYear);
+            },
+            Qt::QueuedConnection);
+        return !stop;
+    };
+    FetchedHistory fetched;
+    const std::chrono::milliseconds limit = m_pageTimeLimit;
+    const auto fetch = [&] {
+        fetched = fetchNewDraws(
+            m_profile, source, plan, site, [limit](const QString& url) { return web::fetch(url, limit); },
+            yearStart);
+    };
+    const auto inProgress = [&progress](const QObject* o) {
+        for (; o; o = o->parent())
+            if (o == &progress) return true;
+        return false;
+    };
+    if (!m_profile.subGames.empty()) {
+        // The game choice changes no history, so it stays within reach.
+        const SetupMenuHold menuHold(m_commands.mnuSetup);
+        const QObject* setupButton = m_commands.Command9;
+        runBusy(fetch, [this, setupButton, inProgress](const QObject* o) {
+            if (o == setupButton || inProgress(o)) return true;
+            for (; o; o = o->parent())
+                if (o == m_commands.mnuSetup) return true;
+            return false;
+        });
+    } else {
+        runBusy(fetch, inProgress);
+    }
+    progress.hide();
+    // The user goes on in the window the update started from.
+    if (wasActive && !isActiveWindow()) activateWindow();
+    return fetched;
+}
+
 void frmMain::onlineHistoryUpdate() {
     const std::optional<OnlineSource>& source = m_profile.procedures.online;
     if (m_busyOffThread || !source) return;
@@ -162,26 +219,7 @@ void frmMain::onlineHistoryUpdate() {
     {
         const BusyPointer busy;
         if (plan) {
-            FetchedHistory fetched;
-            const GameProfile& profile = m_profile;
-            const std::chrono::milliseconds limit = m_pageTimeLimit;
-            auto fetch = [&] {
-                fetched = fetchNewDraws(profile, *source, *plan, *site,
-                                        [limit](const QString& url) { return web::fetch(url, limit); });
-            };
-            if (!m_profile.subGames.empty()) {
-                // The game choice changes no history, so it stays within reach.
-                const SetupMenuHold menuHold(m_commands.mnuSetup);
-                const QObject* setupButton = m_commands.Command9;
-                runBusy(fetch, [this, setupButton](const QObject* o) {
-                    if (o == setupButton) return true;
-                    for (; o; o = o->parent())
-                        if (o == m_commands.mnuSetup) return true;
-                    return false;
-                });
-            } else {
-                runBusy(fetch);
-            }
+            const FetchedHistory fetched = fetchYears(*source, *plan, *site);
             outcome = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched);
             unreachable = fetched.failedYear != 0;
         } else {

@@ -5,6 +5,7 @@
 #include "support/loopbackServer.h"
 #include "support/drawPage.h"
 #include "support/ui_mainWindowFixture.h"
+#include "support/ui_mouse.h"
 
 #include "app/sharedState.h"
 #include "games/registry.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -190,6 +192,51 @@ TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
     EXPECT_TRUE(dialogs().prompts()[1].text.contains(QStringLiteral("2018")))
         << dialogs().prompts()[1].text.toStdString();
     EXPECT_EQ(lastIssue(), "2018045");
+}
+
+// Each year's page may take its whole time limit: a progress window names
+// the year being read, and its stop, the one control within reach, ends the
+// update after that page with the years read stored.
+TEST_F(OnlineWindowTest, ProgressNamesTheYearAndStopsAfterThePage) {
+    ASSERT_TRUE(server.ok());
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 10, QDate(2016, 1, 1));
+    server.serve(tarvikTarget(2016), LoopbackServer::Response::page(drawPage(yearDraws(2016, 1, 12, 7))));
+    LoopbackServer::Response slow = LoopbackServer::Response::page(drawPage(yearDraws(2017, 1, 5, 7)));
+    slow.delay = 800ms;
+    server.serve(tarvikTarget(2017), slow);
+    server.serve(tarvikTarget(2018), LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 3, 7))));
+    writeSetting(kResultsAddressKey, server.address());
+    frmMain& w = open();
+
+    QString label;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* progress = w.findChild<QProgressDialog*>();
+        if (!progress || server.requests().size() < 2 || !label.isEmpty()) return;
+        QApplication::processEvents(); // the year's label, posted before its page was asked for
+        shown = progress->isVisible();
+        label = progress->labelText();
+        auto* stop = progress->findChild<QPushButton*>();
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(stop->text(), QStringLiteral("停止"));
+        clickAt(stop, stop->rect().center());
+    });
+    poll.start(20);
+    dialogs().answer(dlg::Answer::OK);
+    click(command21());
+    poll.stop();
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(label, onlineUpdateProgress(2017));
+    EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr);
+    EXPECT_EQ(server.requests(), (QStringList{tarvikTarget(2016), tarvikTarget(2017)}));
+    EXPECT_EQ(storedIssues().last(), QStringLiteral("2017005"));
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    EXPECT_EQ(dialogs().prompts()[1].text,
+              QStringLiteral("更新已按要求停止，2018 年及以后的开奖页面没有读取。此前读到的 7 期已经保存。\n"
+                             "本次更新新增 7 期历史号码，删除 0 期历史号码。"));
 }
 
 // Varnel's button runs the same update over its own pages and settings.
