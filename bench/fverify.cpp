@@ -21,6 +21,7 @@
 #include "games/registry.h"
 #include "history/history.h"
 #include "platform/database.h"
+#include "platform/largePages.h"
 #include "workload.h"
 
 #include <QDir>
@@ -63,12 +64,13 @@ int timeItself(const char* self, int runs) {
     bench::ProgramFolder folder(p, bench::randomDraws(p, 3000, rng));
     bench::storeCandidateFormulas(folder, p, table, kMaxFormulas, rng);
 
-    std::printf("fverify over %d formulas and 3000 draws, a whole process, median of %d:\n", kMaxFormulas, runs);
+    std::printf("fverify over %d formulas and 3000 draws, a whole process, median of %d:\n", kMaxFormulas,
+                runs);
     bench::Targets targets;
     for (const auto& [lookback, target] : {std::pair{0, 400.0}, std::pair{300, 150.0}}) {
-        const QStringList args{QStringLiteral("--game"),  p.id,  QStringLiteral("--folder"), folder.path(),
-                               QStringLiteral("--table"), table, QStringLiteral("--lookback"),
-                               QString::number(lookback)};
+        const QStringList args{
+            QStringLiteral("--game"),  p.id,  QStringLiteral("--folder"),   folder.path(),
+            QStringLiteral("--table"), table, QStringLiteral("--lookback"), QString::number(lookback)};
         std::vector<double> times;
         for (int r = 0; r < runs; ++r)
             times.push_back(bench::runChild(QString::fromLocal8Bit(self), args, false, "fverify failed").ms);
@@ -81,6 +83,8 @@ int timeItself(const char* self, int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A full table's formulas, programs and results take some 40 MB.
+    preferLargePages(std::size_t(64) << 20);
     if (argc >= 2 && QByteArray(argv[1]) == "--bench") {
         if (argc != 2 && !(argc == 4 && QByteArray(argv[2]) == "--runs"))
             return badArguments(QStringLiteral("--bench takes only --runs N"));
