@@ -15,6 +15,7 @@
 // the purpose: 32,767 kill formulas of Tarvik's Gongshi3G over 3,000 draws,
 // the whole history (target < 0.4 s) and a look-back of 300 (< 0.15 s), each
 // the median of N runs (5), its lines thrown away; exit status 1 on a miss.
+// The targets hold on one core (taskset -c 0 fverify --bench).
 #include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
@@ -28,6 +29,7 @@
 #include <QHash>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -47,6 +49,24 @@ int badArguments(const QString& why) {
 int stopWith(const QString& why) {
     std::fprintf(stderr, "fverify: %s\n", qPrintable(why));
     return 1;
+}
+
+// The rate as the formula grid shows it, "00.0000": Qt's fixed form with
+// four decimals (the exact value rounded, half away from zero), padded to
+// seven characters. A float times 10^4 is exact in a double, and so is
+// adding the half, so the rounding is worked out in whole numbers.
+void appendRate(std::string& out, float rate) {
+    if (!(rate >= 0.0f && rate < 1e6f) || std::signbit(rate)) {
+        out += QString::number(double(rate), 'f', 4).rightJustified(7, QLatin1Char('0')).toStdString();
+        return;
+    }
+    const auto tenThousandths = std::int64_t(std::floor(double(rate) * 10000.0 + 0.5));
+    char text[32];
+    const int length =
+        std::snprintf(text, sizeof text, "%lld.%04lld", static_cast<long long>(tenThousandths / 10000),
+                      static_cast<long long>(tenThousandths % 10000));
+    out.append(std::size_t(std::max(0, 7 - length)), '0');
+    out.append(text, std::size_t(length));
 }
 
 std::optional<bool> flag(const QString& text) {
@@ -164,7 +184,7 @@ int main(int argc, char** argv) {
     for (const EvaluatedFormula& row : rows) {
         const FormulaStats& s = row.result.stats;
         number(row.idx, '\t');
-        out += QString::number(double(s.rate), 'f', 4).rightJustified(7, QLatin1Char('0')).toStdString();
+        appendRate(out, s.rate);
         out += '\t';
         number(s.hitWeight, '/');
         number(row.result.totalWeight, '\t');
