@@ -62,11 +62,13 @@ void appendRate(std::string& out, float rate) {
     }
     const auto tenThousandths = std::int64_t(std::floor(double(rate) * 10000.0 + 0.5));
     char text[32];
-    const int length =
-        std::snprintf(text, sizeof text, "%lld.%04lld", static_cast<long long>(tenThousandths / 10000),
-                      static_cast<long long>(tenThousandths % 10000));
-    out.append(std::size_t(std::max(0, 7 - length)), '0');
-    out.append(text, std::size_t(length));
+    char* end = std::to_chars(text, text + sizeof text, tenThousandths / 10000).ptr;
+    *end++ = '.';
+    for (std::int64_t fraction = tenThousandths % 10000, unit = 1000; unit > 0; unit /= 10)
+        *end++ = char('0' + fraction / unit % 10);
+    const auto length = std::size_t(end - text);
+    if (length < 7) out.append(7 - length, '0');
+    out.append(text, length);
 }
 
 std::optional<bool> flag(const QString& text) {
