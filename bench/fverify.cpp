@@ -15,18 +15,21 @@
 // the purpose: 32,767 kill formulas of Tarvik's Gongshi3G over 3,000 draws,
 // the whole history (target < 0.4 s) and a look-back of 300 (< 0.15 s), each
 // the median of N runs (5), its lines thrown away; exit status 1 on a miss.
+// The targets hold on one core (taskset -c 0 fverify --bench).
 #include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/history.h"
 #include "platform/database.h"
+#include "platform/largePages.h"
 #include "workload.h"
 
 #include <QDir>
 #include <QHash>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -48,6 +51,26 @@ int stopWith(const QString& why) {
     return 1;
 }
 
+// The rate as the formula grid shows it, "00.0000": Qt's fixed form with
+// four decimals (the exact value rounded, half away from zero), padded to
+// seven characters. A float times 10^4 is exact in a double, and so is
+// adding the half, so the rounding is worked out in whole numbers.
+void appendRate(std::string& out, float rate) {
+    if (!(rate >= 0.0f && rate < 1e6f) || std::signbit(rate)) {
+        out += QString::number(double(rate), 'f', 4).rightJustified(7, QLatin1Char('0')).toStdString();
+        return;
+    }
+    const auto tenThousandths = std::int64_t(std::floor(double(rate) * 10000.0 + 0.5));
+    char text[32];
+    char* end = std::to_chars(text, text + sizeof text, tenThousandths / 10000).ptr;
+    *end++ = '.';
+    for (std::int64_t fraction = tenThousandths % 10000, unit = 1000; unit > 0; unit /= 10)
+        *end++ = char('0' + fraction / unit % 10);
+    const auto length = std::size_t(end - text);
+    if (length < 7) out.append(7 - length, '0');
+    out.append(text, length);
+}
+
 std::optional<bool> flag(const QString& text) {
     if (text == QLatin1String("0")) return false;
     if (text == QLatin1String("1")) return true;
@@ -63,12 +86,13 @@ int timeItself(const char* self, int runs) {
     bench::ProgramFolder folder(p, bench::randomDraws(p, 3000, rng));
     bench::storeCandidateFormulas(folder, p, table, kMaxFormulas, rng);
 
-    std::printf("fverify over %d formulas and 3000 draws, a whole process, median of %d:\n", kMaxFormulas, runs);
+    std::printf("fverify over %d formulas and 3000 draws, a whole process, median of %d:\n", kMaxFormulas,
+                runs);
     bench::Targets targets;
     for (const auto& [lookback, target] : {std::pair{0, 400.0}, std::pair{300, 150.0}}) {
-        const QStringList args{QStringLiteral("--game"),  p.id,  QStringLiteral("--folder"), folder.path(),
-                               QStringLiteral("--table"), table, QStringLiteral("--lookback"),
-                               QString::number(lookback)};
+        const QStringList args{
+            QStringLiteral("--game"),  p.id,  QStringLiteral("--folder"),   folder.path(),
+            QStringLiteral("--table"), table, QStringLiteral("--lookback"), QString::number(lookback)};
         std::vector<double> times;
         for (int r = 0; r < runs; ++r)
             times.push_back(bench::runChild(QString::fromLocal8Bit(self), args, false, "fverify failed").ms);
@@ -81,6 +105,8 @@ int timeItself(const char* self, int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A full table's formulas, programs and results take some 40 MB.
+    preferLargePages(std::size_t(64) << 20);
     if (argc >= 2 && QByteArray(argv[1]) == "--bench") {
         if (argc != 2 && !(argc == 4 && QByteArray(argv[2]) == "--runs"))
             return badArguments(QStringLiteral("--bench takes only --runs N"));
@@ -160,7 +186,7 @@ int main(int argc, char** argv) {
     for (const EvaluatedFormula& row : rows) {
         const FormulaStats& s = row.result.stats;
         number(row.idx, '\t');
-        out += QString::number(double(s.rate), 'f', 4).rightJustified(7, QLatin1Char('0')).toStdString();
+        appendRate(out, s.rate);
         out += '\t';
         number(s.hitWeight, '/');
         number(row.result.totalWeight, '\t');

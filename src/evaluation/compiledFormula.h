@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 class CompiledFormula {
@@ -34,14 +36,14 @@ public:
 
     // 24 bytes: a full table holds some 300,000 of them.
     struct Op {
-        double constant = 0.0;  // a Constant operand
-        int column = -1;        // a Column operand
-        int loadColumn = -1;    // when set, the slot is first loaded from this column
-        std::int16_t slot = 0;  // destination; a Stack operand is slot + 1 (the depth stays far below)
-        std::int8_t chain = 0;  // the next `chain` ops (at most four) add to this one's sum in the same pass
+        double constant = 0.0; // a Constant operand
+        int column = -1;       // a Column operand
+        int loadColumn = -1;   // when set, the slot is first loaded from this column
+        std::int16_t slot = 0; // destination; a Stack operand is slot + 1 (the depth stays far below)
+        std::int8_t chain = 0; // the next `chain` ops (at most four) add to this one's sum in the same pass
         Code code = Code::Load;
         Source source = Source::Constant;
-        bool reversed = false;  // slot = operand <op> slot
+        bool reversed = false; // slot = operand <op> slot
     };
     static_assert(sizeof(Op) == 24);
 
@@ -49,6 +51,16 @@ public:
     CompiledFormula() = default;
     static CompiledFormula failure(const QString& errorText, qsizetype errorPosition);
     static CompiledFormula program(std::vector<Op> ops, int stackDepth);
+    // A program whose instructions stay in storage the caller keeps for as
+    // long as this formula and its moves are used (a ProgramArena). A copy
+    // takes instructions of its own, so it may outlive that storage.
+    static CompiledFormula borrowed(std::span<const Op> ops, int stackDepth);
+
+    CompiledFormula(const CompiledFormula& other);
+    CompiledFormula& operator=(const CompiledFormula& other);
+    CompiledFormula(CompiledFormula&& other) noexcept;
+    CompiledFormula& operator=(CompiledFormula&& other) noexcept;
+    ~CompiledFormula() = default;
 
     bool isValid() const { return m_valid; }
     // The offending text as written (a word, a character, an unbalanced "(");
@@ -57,13 +69,34 @@ public:
     // Index of the offending text in the formula's text; -1 when valid.
     qsizetype errorPosition() const { return m_errorPosition; }
 
-    const std::vector<Op>& ops() const { return m_ops; }
+    std::span<const Op> ops() const { return m_ops; }
     int stackDepth() const { return m_stackDepth; }
 
 private:
     bool m_valid = false;
     QString m_errorText;
     qsizetype m_errorPosition = -1;
-    std::vector<Op> m_ops;
+    std::vector<Op> m_own; // empty when the instructions are borrowed
+    std::span<const Op> m_ops;
     int m_stackDepth = 0;
+};
+
+// The programs of many formulas side by side in a few large blocks that never
+// move, so that a table of tens of thousands of formulas costs a handful of
+// allocations rather than one per formula.
+class ProgramArena {
+public:
+    // A copy of `ops` that stays where it is for as long as the arena lives.
+    std::span<const CompiledFormula::Op> keep(std::span<const CompiledFormula::Op> ops);
+
+private:
+    struct Release {
+        void operator()(CompiledFormula::Op* ops) const;
+    };
+    struct Block {
+        std::unique_ptr<CompiledFormula::Op, Release> ops;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+    };
+    std::vector<Block> m_blocks;
 };

@@ -30,6 +30,8 @@
 // result invalid with the first offending text, as does nesting deeper than
 // any formula needs (a thousand levels).
 CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns);
+// The same, its program kept in `arena`, which must outlive the result.
+CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns, ProgramArena& arena);
 
 // out[i] = the value on draw firstDraw + i, for draws firstDraw..lastDraw
 // (0 <= firstDraw, lastDraw < data.drawCount()); NaN where empty. An invalid

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -48,10 +50,104 @@ std::optional<Code> functionCode(const QString& lower) {
     return std::nullopt;
 }
 
+// The column index as a flat table of its lower-case names: a word costs a
+// hash taken while it is lower-cased and, mostly, one comparison, where the
+// index itself would hash and compare a QString. Rebuilt when another index
+// is handed in; it holds the one it was built from, so that index cannot be
+// replaced at the same place unseen.
+class ColumnTable {
+public:
+    static std::uint32_t hashStep(std::uint32_t hash, char16_t c) { return (hash ^ c) * 16777619u; }
+    static constexpr std::uint32_t kHashStart = 2166136261u;
+
+    void use(const ColumnIndex& columns) {
+        if (m_index.isSharedWith(columns)) return;
+        m_index = columns;
+        std::size_t size = 16;
+        while (size < 2 * std::size_t(columns.size()))
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        m_mask = size - 1;
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            std::uint32_t hash = kHashStart;
+            for (QChar c : it.key())
+                hash = hashStep(hash, c.unicode());
+            std::size_t i = hash & m_mask;
+            while (m_slots[i].column >= 0)
+                i = (i + 1) & m_mask;
+            m_slots[i] = {it.key(), it.value(), hash};
+        }
+    }
+
+    // The column of `lower`, whose hash is `hash`; -1 when none.
+    int find(QStringView lower, std::uint32_t hash) const {
+        if (m_slots.empty()) return -1;
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.column < 0) return -1;
+            if (slot.hash == hash && QStringView(slot.name) == lower) return slot.column;
+        }
+    }
+
+private:
+    struct Slot {
+        QString name;
+        int column = -1;
+        std::uint32_t hash = 0;
+    };
+    ColumnIndex m_index;
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+};
+
+// A decimal number of digits and at most one point. Most are short: with
+// at most 15 digits the digits as a whole number and the power of ten are
+// both exact doubles, so one division gives the correctly rounded value;
+// longer ones take Qt's conversion.
+std::optional<double> numberValue(QStringView digits) {
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t whole = 0;
+    int count = 0;
+    int afterPoint = 0;
+    bool point = false;
+    for (QChar c : digits) {
+        if (c == u'.') {
+            point = true;
+            continue;
+        }
+        whole = whole * 10 + std::uint64_t(c.unicode() - u'0');
+        ++count;
+        afterPoint += point;
+    }
+    if (count <= 15) return double(whole) / kPowersOfTen[afterPoint];
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+bool isOperatorSymbol(char16_t c) {
+    switch (c) {
+    case u'+':
+    case u'-':
+    case u'*':
+    case u'/':
+    case u'\\':
+    case u'^':
+    case u'(':
+    case u')':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Never fails: what it cannot read becomes an Unknown token, reported only
 // if the parser reaches it, so the error names the first offending text.
 // `lower` is a buffer for the words.
-void tokenize(const QString& text, const ColumnIndex& columns, std::vector<Token>& tokens, QString& lower) {
+void tokenize(const QString& text, const ColumnIndex& columns, const ColumnTable& table,
+              std::vector<Token>& tokens, QString& lower) {
     tokens.clear();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -70,9 +166,9 @@ void tokenize(const QString& text, const ColumnIndex& columns, std::vector<Token
             if (j < n && text[j] == u'.')
                 for (++j; j < n && isAsciiDigit(text[j]);)
                     ++j;
-            bool ok = false;
-            t.number = QStringView(text).mid(i, j - i).toDouble(&ok);
-            t.kind = ok && std::isfinite(t.number) ? Tok::Number : Tok::Unknown;
+            const std::optional<double> value = numberValue(QStringView(text).mid(i, j - i));
+            t.number = value.value_or(0.0);
+            t.kind = value ? Tok::Number : Tok::Unknown;
             t.len = j - i;
             i = j;
         } else if (isAsciiLetter(c)) {
@@ -83,14 +179,17 @@ void tokenize(const QString& text, const ColumnIndex& columns, std::vector<Token
             // The word is ASCII letters, digits and '_': lower-cased in place.
             lower.resize(t.len);
             QChar* out = lower.data();
+            std::uint32_t hash = ColumnTable::kHashStart;
             for (qsizetype k = 0; k < t.len; ++k) {
                 const char16_t ch = text[i + k].unicode();
-                out[k] = QChar(ch >= u'A' && ch <= u'Z' ? char16_t(ch | 0x20) : ch);
+                const char16_t folded = ch >= u'A' && ch <= u'Z' ? char16_t(ch | 0x20) : ch;
+                out[k] = QChar(folded);
+                hash = ColumnTable::hashStep(hash, folded);
             }
             i = j;
-            if (const auto it = columns.constFind(lower); it != columns.constEnd()) {
+            if (const int column = table.find(lower, hash); column >= 0) {
                 t.kind = Tok::Column;
-                t.column = *it;
+                t.column = column;
             } else if (lower == u"mod") {
                 // Only the whole word: "mod3" is a word of its own, which names nothing.
                 t.kind = Tok::Mod;
@@ -119,7 +218,7 @@ void tokenize(const QString& text, const ColumnIndex& columns, std::vector<Token
                 }
                 i = close + 1;
             }
-        } else if (QStringView(u"+-*/\\^()").contains(c)) {
+        } else if (isOperatorSymbol(c.unicode())) {
             t.kind = Tok::Symbol;
             t.symbol = c.unicode();
             t.len = 1;
@@ -370,7 +469,9 @@ private:
 class Generator {
 public:
     // Generates into `ops`, emptied first.
-    Generator(const std::vector<Node>& nodes, std::vector<Op>& ops) : m_nodes(nodes), m_ops(ops) { m_ops.clear(); }
+    Generator(const std::vector<Node>& nodes, std::vector<Op>& ops) : m_nodes(nodes), m_ops(ops) {
+        m_ops.clear();
+    }
 
     void generate(int node, int slot) {
         m_depth = std::max(m_depth, slot + 1);
@@ -420,12 +521,8 @@ public:
         m_ops.push_back(op);
     }
 
-    // The program in a vector of its own, no larger than it is: a table's
-    // formulas stay compiled for as long as it is shown.
-    std::vector<Op> takeOps() {
-        chainSums();
-        return std::vector<Op>(m_ops.begin(), m_ops.end());
-    }
+    // Joins the program's runs of sums (after generate()).
+    void finish() { chainSums(); }
     int depth() const { return m_depth; }
 
 private:
@@ -488,22 +585,43 @@ private:
 // compiles tens of thousands of formulas side by side, and fresh buffers for
 // each would cost more than the parsing.
 struct CompileScratch {
+    ColumnTable columns;
     std::vector<Token> tokens;
     std::vector<Node> nodes;
     std::vector<Op> ops;
     QString lower;
 };
 
-} // namespace
-
-CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns) {
-    static thread_local CompileScratch scratch;
-    tokenize(text, columns, scratch.tokens, scratch.lower);
+// Compiles `text` into the thread's scratch: the program in scratch.ops and
+// its stack depth, or the failure.
+std::variant<int, CompiledFormula> compileIntoScratch(const QString& text, const ColumnIndex& columns,
+                                                      CompileScratch& scratch) {
+    scratch.columns.use(columns);
+    tokenize(text, columns, scratch.columns, scratch.tokens, scratch.lower);
     Parser parser(scratch.tokens, scratch.nodes);
     const int root = parser.parse();
     if (root < 0)
         return CompiledFormula::failure(text.mid(parser.error().pos, parser.error().len), parser.error().pos);
     Generator generator(parser.nodes(), scratch.ops);
     generator.generate(root, 0);
-    return CompiledFormula::program(generator.takeOps(), generator.depth());
+    generator.finish();
+    return generator.depth();
+}
+
+thread_local CompileScratch t_scratch;
+
+} // namespace
+
+CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns) {
+    std::variant<int, CompiledFormula> compiled = compileIntoScratch(text, columns, t_scratch);
+    if (CompiledFormula* failed = std::get_if<CompiledFormula>(&compiled)) return std::move(*failed);
+    // The program in a vector of its own, no larger than it is.
+    return CompiledFormula::program(std::vector<Op>(t_scratch.ops.begin(), t_scratch.ops.end()),
+                                    std::get<int>(compiled));
+}
+
+CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns, ProgramArena& arena) {
+    std::variant<int, CompiledFormula> compiled = compileIntoScratch(text, columns, t_scratch);
+    if (CompiledFormula* failed = std::get_if<CompiledFormula>(&compiled)) return std::move(*failed);
+    return CompiledFormula::borrowed(arena.keep(t_scratch.ops), std::get<int>(compiled));
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -77,7 +78,7 @@ namespace avx2 {
 #pragma GCC pop_options
 #endif
 
-using BlockRunner = void (*)(const std::vector<Op>&, const Block&);
+using BlockRunner = void (*)(std::span<const Op>, const Block&);
 
 BlockRunner runnerFor(VectorUnit unit) {
 #if EXPR_HAVE_X86

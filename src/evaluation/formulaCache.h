@@ -36,7 +36,12 @@ private:
     ColumnIndex m_columns;
     // The compiled formulas in the batches they were compiled in: a batch's
     // elements never move, so the index can point into it, and a full table
-    // costs one allocation rather than one per formula.
-    std::vector<std::vector<CompiledFormula>> m_batches;
+    // costs a few allocations rather than one per formula, its programs kept
+    // in the arenas of the threads that compiled them.
+    struct Batch {
+        std::vector<CompiledFormula> formulas;
+        std::vector<ProgramArena> programs;
+    };
+    std::vector<Batch> m_batches;
     QHash<QString, const CompiledFormula*> m_formulas;
 };

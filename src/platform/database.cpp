@@ -60,6 +60,11 @@ Expected<std::unique_ptr<Database>> Database::open(const QString& path, OpenMode
     case OpenMode::ReadOnly: flags = SQLITE_OPEN_READONLY; break;
     }
 
+    // A connection is only ever used by the thread that opened it (the
+    // verification's threads work on the history in memory), so SQLite's own
+    // locking around every call is pure cost: a full table's read makes
+    // hundreds of thousands of them.
+    flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* connection = nullptr;
     const int rc = sqlite3_open_v2(sqliteFileName(path).toUtf8().constData(), &connection, flags,
                                    nullptr);
@@ -76,6 +81,7 @@ Expected<std::unique_ptr<Database>> Database::open(const QString& path, OpenMode
     Expected<> checked = database->exec(QStringLiteral("PRAGMA schema_version"));
     if (checked)
         checked = database->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+
     if (!checked)
         return fail(checked.error());
     return database;

@@ -1,6 +1,6 @@
+#include "evaluation/expression.h"
 #include "evaluation/formulaCache.h"
 #include "evaluation/vectorUnit.h"
-#include "evaluation/expression.h"
 
 #include "platform/vbmath.h"
 
@@ -322,6 +322,58 @@ TEST(ExpressionEvaluation, RemaindersByConstantsAreExactOnMultiples) {
                     << c.text << " on " << history[0][d] << " and unit " << int(unit);
         }
     }
+}
+
+// Numbers read digit by digit must give the double the C locale's
+// conversion gives, the long ones included.
+TEST(ExpressionNumbers, DecimalsReadAsTheirNearestDouble) {
+    const ColumnIndex none;
+    const ColumnData data(std::vector<std::vector<int>>{{0}});
+    for (const char* text :
+         {"0.1", "0.3", "2.675", "123456.789", "999999999999999", "1234567890123456", "12345678901234567890",
+          "0.000000000000000000001", "0.0000000000000000000001234", "3.141592653589793",
+          "3.14159265358979323846", "9007199254740993", "1.7976931348623157", "12.", ".5",
+          "0.30000000000000004", "100000000000000000000000000000"}) {
+        const CompiledFormula f = compileFormula(QString::fromLatin1(text), none);
+        ASSERT_TRUE(f.isValid()) << text;
+        EXPECT_EQ(evaluateFormulaAt(f, data, 0), QStringView(QString::fromLatin1(text)).toDouble()) << text;
+    }
+}
+
+// A thread compiling against one set of columns and then another must look
+// names up in the second, however the first was shaped.
+TEST(ExpressionNumbers, ColumnsFollowTheIndexHandedIn) {
+    const std::vector<std::vector<int>> columns = {{1}, {10}, {100}};
+    const ColumnData data(columns);
+    const ColumnIndex first = makeColumnIndex({"L1A", "LH", "LY"});
+    const ColumnIndex second = makeColumnIndex({"LY", "L1A", "LH"});
+    EXPECT_EQ(evaluateFormulaAt(compileFormula("l1a+2*[Lh]", first), data, 0), 21.0);
+    EXPECT_EQ(evaluateFormulaAt(compileFormula("l1a+2*[Lh]", second), data, 0), 210.0);
+    ColumnIndex grown = second;
+    grown.insert(QStringLiteral("lz"), 0);
+    EXPECT_EQ(evaluateFormulaAt(compileFormula("LZ+L1A", grown), data, 0), 11.0);
+    EXPECT_FALSE(compileFormula("LZ+L1A", second).isValid());
+}
+
+// A formula compiled into an arena is read from it; a copy keeps its own
+// program, so it still works once the arena is gone.
+TEST(FormulaCacheTest, CopiesOutliveTheArena) {
+    const ColumnIndex index = makeColumnIndex({"L1A", "LH"});
+    const std::vector<std::vector<int>> columns = {{4}, {10}};
+    const ColumnData data(columns);
+    std::optional<CompiledFormula> copy;
+    std::vector<CompiledFormula> formulas;
+    {
+        ProgramArena arena;
+        // Enough to fill the first block and start a second.
+        for (int i = 0; i < 3000; ++i)
+            formulas.push_back(compileFormula(QStringLiteral("L1A*%1+LH-(L1A Mod 3)").arg(i), index, arena));
+        for (int i : {0, 1499, 2999})
+            EXPECT_EQ(evaluateFormulaAt(formulas[std::size_t(i)], data, 0), 4.0 * i + 10 - 1) << i;
+        copy = formulas[2999];
+    }
+    formulas.clear();
+    EXPECT_EQ(evaluateFormulaAt(*copy, data, 0), 4.0 * 2999 + 9);
 }
 
 TEST(FormulaCacheTest, CompilesEachTextOnceForItsColumns) {
