@@ -1,10 +1,21 @@
-// Start-up of each of the eight programs to a shown main window, offscreen,
-// over 3,000 draws and a table of the start kind holding 2,659 or 32,767
-// formulas (the whole history as look-back). Each start runs in a fresh
-// process, as a program's does, timed from before its application object to
-// the window shown and its pending events handled; the figure is the median
-// of --runs starts (3). Targets: under 0.5 s with 2,659 formulas, under 1 s
-// with 32,767.
+// Start-up of each of the eight programs as its user sees it, over 3,000
+// draws and a table of the start kind holding 2,659 or 32,767 formulas (the
+// whole history as look-back); each figure is the median of --runs starts
+// (5), each in a fresh process.
+//
+// exec to mapped (only when DISPLAY names an X display): the program itself
+// is started, its clock running in this process from before the fork until
+// the X server reports the program's main window mapped; this process
+// watches the root window for the map. Exec, dynamic linking, the display
+// connection and the whole start-up are inside. The CPU time the program
+// had spent by then is printed beside it.
+//
+// main to shown (always): this program's own child mode on the offscreen
+// platform, timed from main() to the window shown and its pending events
+// handled; it leaves out exec, linking and the display.
+//
+// Targets on one core (`taskset -c 0 startup`, under Xvfb): under 400 ms
+// with 2,659 formulas and under 1,000 ms with 32,767, for each program.
 //
 //   startup [--runs N] [--games a,b,...] [--sizes 2659,32767]
 //
@@ -19,13 +30,30 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 constexpr int kStartDraws = 3000;
+
+double targetMs(int formulas) {
+    return formulas > 2659 ? 1000 : 400;
+}
 
 // The child: one start of `game` over `folder`, its time on stdout in ms.
 int startOnce(int argc, char** argv, const QString& game, const QString& folder) {
@@ -69,11 +97,154 @@ std::unique_ptr<Prepared> prepare(const GameProfile& p, int formulas) {
     return out;
 }
 
+// CPU time (user and system, every thread) process `pid` has spent, in ms.
+double cpuMs(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the command.
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// One start as the user sees it: wall time from before the fork to the map,
+// and the program's CPU time by then.
+struct MappedStart {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// Starts programs on the X display and times each to its main window mapped.
+// A window counts when it is a top-level window the display's window
+// manager may manage (not a pop-up) and its _NET_WM_PID names the program.
+class MapWatch {
+public:
+    MapWatch() {
+        int screenNumber = 0;
+        m_conn = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_conn))
+            bench::fail("cannot open the X display", qEnvironmentVariable("DISPLAY"));
+        xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn));
+        for (int i = 0; i < screenNumber; ++i)
+            xcb_screen_next(&screen);
+        m_root = screen.data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        if (xcb_generic_error_t* error = xcb_request_check(
+                m_conn, xcb_change_window_attributes_checked(m_conn, m_root, XCB_CW_EVENT_MASK, &mask))) {
+            std::free(error);
+            bench::fail("cannot watch the X display", QStringLiteral("no notice of maps on the root window"));
+        }
+        const char name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_conn, xcb_intern_atom(m_conn, 0, sizeof name - 1, name), nullptr);
+        if (!atom) bench::fail("cannot watch the X display", QStringLiteral("no atom _NET_WM_PID"));
+        m_pidAtom = atom->atom;
+        std::free(atom);
+    }
+    ~MapWatch() { xcb_disconnect(m_conn); }
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+
+    // Runs `program` over `folder` until its main window is mapped, then ends
+    // it; a program that ends first or takes over two minutes ends this one.
+    MappedStart start(const QString& program, const QString& folder, const QString& game) {
+        QTemporaryFile errors;
+        if (!errors.open()) bench::fail("a start failed", QStringLiteral("no file for the program's errors"));
+        const QByteArray path = QFile::encodeName(program);
+        const QByteArray errorPath = QFile::encodeName(errors.fileName());
+        const QByteArray home = "FORMULA_HOME=" + QFile::encodeName(folder);
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "FORMULA_HOME=", 13) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+                env.push_back(*e);
+        env.push_back(const_cast<char*>(home.constData()));
+        env.push_back(const_cast<char*>("QT_QPA_PLATFORM=xcb"));
+        env.push_back(nullptr);
+        char* args[] = {const_cast<char*>(path.constData()), nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorPath.constData(), O_WRONLY | O_TRUNC, 0);
+
+        drainEvents();
+        const auto started = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, path.constData(), &files, nullptr, args, env.data());
+        posix_spawn_file_actions_destroy(&files);
+        if (spawned != 0)
+            bench::fail("cannot start",
+                        program + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(spawned)));
+
+        std::optional<MappedStart> mapped;
+        const int fd = xcb_get_file_descriptor(m_conn);
+        while (!mapped) {
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, 50);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_conn)) {
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && !mapped) {
+                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    const double wall =
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                            .count();
+                    const double cpu = cpuMs(pid);
+                    if (!map->override_redirect && windowPid(map->window) == pid)
+                        mapped = MappedStart{wall, cpu};
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(m_conn)) bench::fail("lost the X display", game);
+            int status = 0;
+            const bool ended = waitpid(pid, &status, WNOHANG) == pid;
+            const double waited =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            if (!mapped && (ended || waited > 120)) {
+                if (!ended) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, &status, 0);
+                }
+                bench::fail("a start failed", game + u'\n' + QString::fromLocal8Bit(errors.readAll()));
+            }
+            if (ended) break;
+        }
+        // The program has shown what a start shows; nothing it does later is timed.
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return *mapped;
+    }
+
+private:
+    void drainEvents() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_conn))
+            std::free(event);
+    }
+
+    pid_t windowPid(xcb_window_t window) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_conn, xcb_get_property(m_conn, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        pid_t pid = -1;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            pid = pid_t(*static_cast<const uint32_t*>(xcb_get_property_value(reply)));
+        std::free(reply);
+        return pid;
+    }
+
+    xcb_connection_t* m_conn = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_pidAtom = 0;
+};
+
+// The program of `game`, built beside this benchmark.
+QString programOf(const QString& game) {
+    return QStringLiteral(GAME_PROGRAM_DIR "/") + game;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && QByteArray(argv[1]) == "--one") return startOnce(1, argv, argv[2], argv[3]);
-    int runs = 3;
+    int runs = 5;
     QStringList games = profileNames();
     std::vector<int> sizes{2659, kMaxFormulas};
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -89,29 +260,43 @@ int main(int argc, char** argv) {
                 sizes.push_back(s.toInt());
         }
     }
+    std::unique_ptr<MapWatch> display;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        display = std::make_unique<MapWatch>();
+    else
+        std::printf("DISPLAY is not set: only the offscreen start from main() is timed\n");
+    // This program's own starts run on the offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    bool missed = false;
+    bench::Targets targets;
     for (const int size : sizes) {
-        const double target = size > 2659 ? 1000 : 500;
         for (const QString& game : games) {
             const GameProfile* p = profileByName(game);
             if (!p) bench::fail("no such program", game);
             const std::unique_ptr<Prepared> prepared = prepare(*p, size);
             const QString folder = prepared->folder->path();
-            std::vector<double> times;
+            const QByteArray label = QStringLiteral("%1 %2 formulas").arg(game).arg(size).toLocal8Bit();
+            if (display) {
+                std::vector<double> wall, cpu;
+                for (int r = 0; r < runs; ++r) {
+                    const MappedStart s = display->start(programOf(game), folder, game);
+                    wall.push_back(s.wallMs);
+                    cpu.push_back(s.cpuMs);
+                }
+                targets.check((label + ", exec to mapped").constData(), bench::median(wall), "ms",
+                              targetMs(size));
+                std::printf("%-44s %9.2f ms\n", "    CPU by then", bench::median(cpu));
+            }
+            std::vector<double> shown;
             const QStringList args{QStringLiteral("--one"), game, folder};
             for (int r = 0; r < runs; ++r) {
                 const bench::ChildRun run =
                     bench::runChild(QString::fromLocal8Bit(argv[0]), args, true, "a start failed", game);
-                times.push_back(run.output.trimmed().toDouble());
+                shown.push_back(run.output.trimmed().toDouble());
             }
-            const double ms = bench::median(times);
-            const bool ok = ms < target;
-            missed = missed || !ok;
-            std::printf("%-8s %5d formulas: %6.0f ms (target < %.0f ms) %s\n", qPrintable(game), size, ms, target,
-                        ok ? "ok" : "MISSED");
+            targets.check((label + ", main to shown offscreen").constData(), bench::median(shown), "ms",
+                          targetMs(size));
             std::fflush(stdout);
         }
     }
-    return missed ? 1 : 0;
+    return targets.exitCode();
 }

@@ -22,6 +22,9 @@
 // Glimon: 3,600 draws of five numbers of 1..15 and 2,000 candidates over
 // its codes, Gongshi5G (positions 1 to 5), kill, whole history, weighted.
 //
+// Every figure but the baselines' is the median of kRepetitions repetitions,
+// so one noisy repetition does not turn a verdict.
+//
 // Before timing, both ways verify every formula and must agree on HitWeight,
 // TotalWeight and the four runs; a difference ends the program with status 1.
 // The check takes a minute or two; --check_formulas=N shortens it.
@@ -56,6 +59,7 @@ constexpr int kFormulas = 2000;
 constexpr int kBaselineFormulas = 50;
 const QString kTable = QStringLiteral("Gongshi3G");
 constexpr bool kKill = true;
+constexpr int kRepetitions = 5;
 constexpr VerifyOptions kOptions{0, true, true};
 
 using Workload = bench::FormulaWorkload;
@@ -264,7 +268,7 @@ void BM_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(ours(w, columns));
     state.SetLabel("2000 formulas, cold compile cache");
 }
-BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ours)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // Varnel draws of random balls, each zone's distinct, every column derived
 // after the draw before as the entry does; issues and dates as randomDraws.
@@ -375,7 +379,7 @@ void BM_OursGlimon(benchmark::State& state) {
         benchmark::DoNotOptimize(oursGlimon());
     state.SetLabel("2000 Glimon formulas, five positions of 1..15, cold compile cache");
 }
-BENCHMARK(BM_OursGlimon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursGlimon)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void BM_OursZone(benchmark::State& state) {
     zoneWorkload();
@@ -383,7 +387,7 @@ void BM_OursZone(benchmark::State& state) {
         benchmark::DoNotOptimize(oursZone());
     state.SetLabel("2000 Varnel formulas, 35+12 zones, cold compile cache");
 }
-BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // The same run with the compiled formulas held, as after the first
 // verification, against the evaluation alone of those formulas over the
@@ -417,27 +421,27 @@ void timeEvaluation(benchmark::State& state, const Workload& w) {
 void BM_OursWarm(benchmark::State& state) {
     timeWarm(state, workload(), [](FormulaCache& c) { return ours(workload(), c); });
 }
-BENCHMARK(BM_OursWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursWarm)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 void BM_Evaluation(benchmark::State& state) {
     timeEvaluation(state, workload());
 }
-BENCHMARK(BM_Evaluation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Evaluation)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 void BM_OursZoneWarm(benchmark::State& state) {
     timeWarm(state, zoneWorkload(), [](FormulaCache& c) { return oursZone(c); });
 }
-BENCHMARK(BM_OursZoneWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursZoneWarm)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 void BM_EvaluationZone(benchmark::State& state) {
     timeEvaluation(state, zoneWorkload());
 }
-BENCHMARK(BM_EvaluationZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluationZone)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 void BM_OursGlimonWarm(benchmark::State& state) {
     timeWarm(state, glimonWorkload(), [](FormulaCache& c) { return oursGlimon(c); });
 }
-BENCHMARK(BM_OursGlimonWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursGlimonWarm)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 void BM_EvaluationGlimon(benchmark::State& state) {
     timeEvaluation(state, glimonWorkload());
 }
-BENCHMARK(BM_EvaluationGlimon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluationGlimon)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // A full table as the search fills it: 32,767 formulas over 3,000 draws,
 // Gongshi3G, kill, weighted, with a cold compile cache as on the first
@@ -469,7 +473,8 @@ BENCHMARK(BM_FullTable)
     ->Args({0, 1})
     ->Args({300, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
+    ->MinTime(1.0)
+    ->Repetitions(kRepetitions);
 
 void timeBaseline(benchmark::State& state, const Workload& w, Baseline& b) {
     for (auto _ : state)

@@ -259,35 +259,53 @@ private:
 // Keeps each benchmark's mean real time per iteration, in milliseconds, and
 // the runs that reported an error: a benchmark checks its own work and
 // stops with an error when it is wrong, and such a run has no time to keep.
+// A benchmark run in repetitions keeps the median of them, so one noisy
+// repetition does not decide its figure.
 class TimeKeeper : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
             if (r.error_occurred) {
                 m_errors.push_back(r.benchmark_name() + ": " + r.error_message);
                 continue;
             }
-            // By name, and by name and arguments: "BM_Run/300/0".
-            m_ms[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                m_ms[r.run_name.function_name] = r.GetAdjustedRealTime() *
-                                                 benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                                                 benchmark::GetTimeUnitMultiplier(r.time_unit);
+            const double ms = r.GetAdjustedRealTime() *
+                              benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                              benchmark::GetTimeUnitMultiplier(r.time_unit);
+            // By name and arguments: "BM_Run/300/0".
+            Times& t =
+                m_times[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)];
+            if (median)
+                t.median = ms;
+            else
+                t.repetitions.push_back(ms);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // -1 for a benchmark that did not run.
+    // The median of the benchmark's repetitions (its one run when it has
+    // one); -1 for a benchmark that did not run.
     double ms(const std::string& name) const {
-        const auto it = m_ms.find(name);
-        return it == m_ms.end() ? -1.0 : it->second;
+        const auto it = m_times.find(name);
+        if (it == m_times.end()) return -1.0;
+        const Times& t = it->second;
+        if (t.median >= 0) return t.median;
+        return t.repetitions.empty() ? -1.0 : median(t.repetitions);
     }
 
     // Each run that reported an error, by name with its message.
     const std::vector<std::string>& errors() const { return m_errors; }
 
 private:
-    std::map<std::string, double> m_ms;
+    // The library's median where it reported one (repetitions shown as
+    // aggregates only), else each repetition's time.
+    struct Times {
+        double median = -1;
+        std::vector<double> repetitions;
+    };
+    std::map<std::string, Times> m_times;
     std::vector<std::string> m_errors;
 };
 

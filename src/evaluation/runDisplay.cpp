@@ -1,26 +1,10 @@
 #include "evaluation/runDisplay.h"
 
 #include "evaluation/verify.h"
+#include "formulas/formulaGrid.h"
 #include "platform/flexGridModel.h"
 
 #include <QHash>
-
-namespace {
-
-// The cells a verification writes into formula-grid row `row`: columns 4 to 9.
-void writeVerification(FlexGridModel& grid, int row, const FormulaVerification& result, qint64 totalWeight,
-                       const QString& calcValue) {
-    if (row >= grid.rows())
-        return;
-    grid.setTextMatrix(row, 4, calcValue);
-    grid.setTextMatrix(row, 5, rateText(result.stats, totalWeight));
-    grid.setTextMatrix(row, 6, QString::number(result.stats.maxMissRun));
-    grid.setTextMatrix(row, 7, QString::number(result.stats.maxHitRun));
-    grid.setTextMatrix(row, 8, QString::number(result.stats.lastMissRun));
-    grid.setTextMatrix(row, 9, QString::number(result.stats.lastHitRun));
-}
-
-} // namespace
 
 void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, const std::vector<int>& rowIdx,
                       const QString& table, bool kill, const FormulaState& state) {
@@ -32,9 +16,9 @@ void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, cons
     formulaGrid.setRedraw(false);
     for (const EvaluatedFormula& f : run.formulas) {
         const int row = rowOf.value(f.idx, 0);
-        if (row == 0) continue;
-        writeVerification(formulaGrid, row, f.result, run.totalWeight,
-                                       state.calcValue(table, kill, f.idx));
+        if (row == 0 || row >= formulaGrid.rows()) continue;
+        formulagrid::writeStatistics(formulaGrid, row, state.calcValue(table, kill, f.idx), f.result.stats,
+                                     run.totalWeight, rateText);
     }
     formulaGrid.setRedraw(redraw);
 }

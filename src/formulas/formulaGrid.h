@@ -2,6 +2,12 @@
 // and mode, with its text, kind, mode, 计算值 and the statistics of its last
 // verification. Column 0 is blue for a chosen formula; the hidden column 10
 // holds its idx.
+//
+// A full table lists tens of thousands of formulas: the rows are not written
+// cell by cell but kept as the grid's cell provider, which makes a cell's
+// text when the grid shows or reads it. A cell the grid stores (a click
+// painted it) hides the rows' own, so whatever these functions write into a
+// row is written into such a cell too.
 #pragma once
 
 #include "formulas/formulaState.h"
@@ -44,6 +50,12 @@ std::vector<int> refillRows(FlexGridModel& grid, const Context& context, const s
 // 计算值 of each chosen formula; a formula without statistics gets empty cells.
 void writeHeldStatistics(FlexGridModel& grid, const Context& context, const std::vector<int>& rowIdx,
                          const FormulaState& state);
+// The text of column 5 for a formula's statistics over a window's total weight.
+using RateText = QString (*)(const FormulaStats& stats, qint64 totalWeight);
+// Columns 4 to 9 of grid row `row`: the 计算值 and a verification's
+// statistics, the rate written by `rateText`.
+void writeStatistics(FlexGridModel& grid, int row, const QString& calcValue, const FormulaStats& stats,
+                     qint64 totalWeight, RateText rateText);
 // Grid rows scroll to their end once the grid has this many rows.
 constexpr int kScrollRows = 30;
 

@@ -195,15 +195,39 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
         qint64 rowid;
         int idx;
         bool kill;
+        std::optional<FormulaStats> stored; // none while a column is NULL
     };
     std::vector<Row> rows;
     {
-        db::Statement q =
-            database.prepare(QStringLiteral("SELECT rowid, idx, bolKill FROM %1 ORDER BY idx, rowid").arg(table));
-        while (q.step())
-            rows.push_back({q.int64(0), q.int32(1), q.int64(2) != 0});
+        db::Statement q = database.prepare(
+            QStringLiteral("SELECT rowid, idx, bolKill, sglGsRate, intGsErrCon, intGsTrueCon, intGsErrLst, "
+                           "intGsTrueLst FROM %1 ORDER BY idx, rowid")
+                .arg(table));
+        while (q.step()) {
+            Row r{q.int64(0), q.int32(1), q.int64(2) != 0, std::nullopt};
+            bool complete = true;
+            for (int c = 3; c <= 7; ++c)
+                complete = complete && !q.isNull(c);
+            if (complete) {
+                FormulaStats s;
+                s.rate = float(q.real(3));
+                s.maxMissRun = q.int32(4);
+                s.maxHitRun = q.int32(5);
+                s.lastMissRun = q.int32(6);
+                s.lastHitRun = q.int32(7);
+                r.stored = s;
+            }
+            rows.push_back(r);
+        }
         if (!q.ok()) return failure(q.error());
     }
+    // Statistics as stored need no write: reopening a table verifies it
+    // again and mostly finds what the last run stored.
+    auto storedAlready = [](const Row& r, const FormulaStats& s) {
+        return r.stored && r.stored->rate == s.rate && r.stored->maxMissRun == s.maxMissRun &&
+               r.stored->maxHitRun == s.maxHitRun && r.stored->lastMissRun == s.lastMissRun &&
+               r.stored->lastHitRun == s.lastHitRun;
+    };
     db::Statement stats = database.prepare(
         QStringLiteral("UPDATE %1 SET sglGsRate = ?, intGsErrCon = ?, intGsTrueCon = ?, intGsErrLst = ?, "
                        "intGsTrueLst = ?, idx = ? WHERE rowid = ?")
@@ -214,6 +238,7 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
     for (const Row& r : rows) {
         ++n;
         const FormulaStats* s = r.kill == kill ? state.stats(table, kill, r.idx) : nullptr;
+        if (s && storedAlready(r, *s)) s = nullptr;
         Expected<> written;
         if (s) {
             stats.bind(1, double(s->rate));

@@ -177,18 +177,34 @@ bool FlexGridModel::cellFontBold(int row, int col) const {
 
 void FlexGridModel::edit(int row, int col, const std::function<void(CellValue&)>& change) {
     if (!contains(row, col)) return;
+    // A cell written over a provided or compact one starts from what that
+    // showed (a colour set on it keeps its text), and stays even when empty,
+    // since it hides that one.
+    const bool hides = m_provider || compact(row, col);
     const quint64 k = key(row, col);
     auto it = m_cells.find(k);
     if (it == m_cells.end()) {
-        CellValue v;
+        CellValue v = hides ? cell(row, col) : CellValue{};
         change(v);
-        if (isEmpty(v)) return;
+        if (isEmpty(v) && !hides) return;
         m_cells.emplace(k, std::move(v));
     } else {
         change(it->second);
-        if (isEmpty(it->second)) m_cells.erase(it);
+        if (isEmpty(it->second) && !hides) m_cells.erase(it);
     }
     cellChanged(row, col);
+}
+
+bool FlexGridModel::isStored(int row, int col) const {
+    return stored(row, col) != nullptr;
+}
+
+std::vector<std::pair<int, int>> FlexGridModel::storedCells() const {
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(m_cells.size());
+    for (const auto& entry : m_cells)
+        cells.emplace_back(int(entry.first >> 32), int(entry.first & 0xFFFFFFFFu));
+    return cells;
 }
 
 void FlexGridModel::setTextMatrix(int row, int col, const QString& text) {

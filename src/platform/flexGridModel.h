@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Converts a Windows colour 0x00BBGGRR to 0x00RRGGBB.
@@ -95,6 +96,7 @@ public:
 
     // Serves the cells that are not stored (nothing stored for the cell at all).
     void setCellProvider(CellProvider provider);
+    const CellProvider& cellProvider() const { return m_provider; }
     // Tells views that the provider's answers changed.
     void refresh();
 
@@ -116,6 +118,9 @@ public:
 
     // Cells held in memory (written texts or styles).
     std::size_t storedCellCount() const { return m_cells.size(); }
+    bool isStored(int row, int col) const;
+    // (row, column) of every stored cell, in no order.
+    std::vector<std::pair<int, int>> storedCells() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

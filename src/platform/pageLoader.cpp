@@ -7,6 +7,7 @@
 #include "platform/pageLoader.h"
 
 #include "platform/htmlNesting.h"
+#include "platform/lazyLibrary.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,22 +18,48 @@
 #include <gumbo.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace web {
 
 namespace {
 
+// The libcurl functions the loader calls, found when the first transfer
+// starts.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+};
+
+// Null when libcurl cannot be loaded or set up.
+const Curl* curl() {
+    static const std::optional<Curl> api = []() -> std::optional<Curl> {
+        static LazyLibrary library(QStringLiteral("curl"), 4);
+        Curl c;
+        const bool found = library.resolve(c.globalInit, "curl_global_init") &&
+                           library.resolve(c.init, "curl_easy_init") &&
+                           library.resolve(c.setopt, "curl_easy_setopt") &&
+                           library.resolve(c.perform, "curl_easy_perform") &&
+                           library.resolve(c.getinfo, "curl_easy_getinfo") &&
+                           library.resolve(c.cleanup, "curl_easy_cleanup") &&
+                           library.resolve(c.strerror, "curl_easy_strerror");
+        // curl_global_init is thread-safe in this libcurl, but once is enough.
+        if (!found || c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::nullopt;
+        return c;
+    }();
+    return api ? &*api : nullptr;
+}
+
 struct CurlCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curl()->cleanup(handle); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
-
-// curl_global_init is thread-safe in this libcurl, but once is enough.
-bool curlReady() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
-}
 
 struct Sink {
     QByteArray bytes;
@@ -80,7 +107,7 @@ QString transferError(CURLcode code, const char* detail) {
         break;
     }
     const QString text = QString::fromUtf8(detail).trimmed();
-    return text.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : text;
+    return text.isEmpty() ? QString::fromUtf8(curl()->strerror(code)) : text;
 }
 
 // ---------------------------------------------------------------- HTML
@@ -230,8 +257,9 @@ FetchResult transfer(const QString& url, std::chrono::milliseconds timeLimit, bo
         result.error = QStringLiteral("只支持 http 和 https 网址");
         return result;
     }
-    const CurlHandle curl(curlReady() ? curl_easy_init() : nullptr);
-    if (!curl) {
+    const Curl* api = curl();
+    const CurlHandle handle(api ? api->init() : nullptr);
+    if (!handle) {
         result.error = QStringLiteral("无法启动网络传输");
         return result;
     }
@@ -240,28 +268,28 @@ FetchResult transfer(const QString& url, std::chrono::milliseconds timeLimit, bo
     const long limit = long(std::max<std::chrono::milliseconds::rep>(timeLimit.count(), 1));
     char detail[CURL_ERROR_SIZE] = {};
     Sink sink;
-    CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(kMaxRedirects));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limit);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limit);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBytes));
-    curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.constData());
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0");
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    if (headersOnly) curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    CURL* h = handle.get();
+    api->setopt(h, CURLOPT_URL, address.constData());
+    api->setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    api->setopt(h, CURLOPT_MAXREDIRS, long(kMaxRedirects));
+    api->setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limit);
+    api->setopt(h, CURLOPT_TIMEOUT_MS, limit);
+    api->setopt(h, CURLOPT_NOSIGNAL, 1L);
+    api->setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBytes));
+    api->setopt(h, CURLOPT_NOPROXY, noProxy.constData());
+    api->setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    api->setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0");
+    api->setopt(h, CURLOPT_ERRORBUFFER, detail);
+    api->setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
+    api->setopt(h, CURLOPT_WRITEDATA, &sink);
+    if (headersOnly) api->setopt(h, CURLOPT_NOBODY, 1L);
 
-    const CURLcode code = curl_easy_perform(h);
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    const CURLcode code = api->perform(h);
+    api->getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
     const char* type = nullptr;
-    if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+    if (api->getinfo(h, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         result.contentType = QString::fromLatin1(type);
     if (sink.overflow) {
         result.error = transferError(CURLE_FILESIZE_EXCEEDED, detail);

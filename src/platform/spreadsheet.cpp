@@ -5,6 +5,8 @@
 // conversion here, for texts that are plain decimal numbers.
 #include "platform/spreadsheet.h"
 
+#include "platform/lazyLibrary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,46 @@ namespace sheet {
 namespace {
 
 QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
+
+// The libxlsxwriter functions the writer calls, found when the first
+// workbook is written.
+struct Xlsx {
+    decltype(&workbook_new_opt) newWorkbook = nullptr;
+    decltype(&workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&workbook_add_format) addFormat = nullptr;
+    decltype(&workbook_close) close = nullptr;
+    decltype(&format_set_pattern) setPattern = nullptr;
+    decltype(&format_set_bg_color) setBackColor = nullptr;
+    decltype(&format_set_font_color) setFontColor = nullptr;
+    decltype(&format_set_bold) setBold = nullptr;
+    decltype(&worksheet_write_blank) writeBlank = nullptr;
+    decltype(&worksheet_write_number) writeNumber = nullptr;
+    decltype(&worksheet_write_string) writeString = nullptr;
+    decltype(&lxw_strerror) strerror = nullptr;
+};
+
+// Null when libxlsxwriter cannot be loaded.
+const Xlsx* xlsx() {
+    static const std::optional<Xlsx> api = []() -> std::optional<Xlsx> {
+        static LazyLibrary library(QStringLiteral("xlsxwriter"), 4);
+        Xlsx x;
+        const bool found = library.resolve(x.newWorkbook, "workbook_new_opt") &&
+                           library.resolve(x.addWorksheet, "workbook_add_worksheet") &&
+                           library.resolve(x.addFormat, "workbook_add_format") &&
+                           library.resolve(x.close, "workbook_close") &&
+                           library.resolve(x.setPattern, "format_set_pattern") &&
+                           library.resolve(x.setBackColor, "format_set_bg_color") &&
+                           library.resolve(x.setFontColor, "format_set_font_color") &&
+                           library.resolve(x.setBold, "format_set_bold") &&
+                           library.resolve(x.writeBlank, "worksheet_write_blank") &&
+                           library.resolve(x.writeNumber, "worksheet_write_number") &&
+                           library.resolve(x.writeString, "worksheet_write_string") &&
+                           library.resolve(x.strerror, "lxw_strerror");
+        if (!found) return std::nullopt;
+        return x;
+    }();
+    return api ? &*api : nullptr;
+}
 
 // &HBBGGRR to libxlsxwriter's 0xRRGGBB. libxlsxwriter reads 0 as "no
 // colour", so black has its own value.
@@ -59,14 +101,14 @@ std::optional<double> asNumber(const QString& text) {
 // way) is closed, and so freed, on destruction.
 class Workbook {
 public:
-    Workbook(const QByteArray& fileName, bool constantMemory) {
+    Workbook(const Xlsx& api, const QByteArray& fileName, bool constantMemory) : api_(api) {
         lxw_workbook_options options{};
         options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-        book_ = workbook_new_opt(fileName.constData(), &options);
+        book_ = api_.newWorkbook(fileName.constData(), &options);
     }
     ~Workbook() {
         if (book_)
-            workbook_close(book_);
+            api_.close(book_);
     }
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
@@ -75,7 +117,7 @@ public:
 
     lxw_error close() {
         lxw_workbook* book = std::exchange(book_, nullptr);
-        return book ? workbook_close(book) : LXW_ERROR_NULL_PARAMETER_IGNORED;
+        return book ? api_.close(book) : LXW_ERROR_NULL_PARAMETER_IGNORED;
     }
 
     // One format per look, created on first use.
@@ -85,22 +127,23 @@ public:
         const auto key = std::make_tuple(cell.backColor, cell.foreColor, cell.bold);
         if (const auto it = formats_.find(key); it != formats_.end())
             return it->second;
-        lxw_format* f = workbook_add_format(book_);
+        lxw_format* f = api_.addFormat(book_);
         if (!f)
             return nullptr;
         if (cell.backColor >= 0) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, toLxwColor(cell.backColor));
+            api_.setPattern(f, LXW_PATTERN_SOLID);
+            api_.setBackColor(f, toLxwColor(cell.backColor));
         }
         if (cell.foreColor >= 0)
-            format_set_font_color(f, toLxwColor(cell.foreColor));
+            api_.setFontColor(f, toLxwColor(cell.foreColor));
         if (cell.bold)
-            format_set_bold(f);
+            api_.setBold(f);
         formats_.emplace(key, f);
         return f;
     }
 
 private:
+    const Xlsx& api_;
     lxw_workbook* book_ = nullptr;
     std::map<std::tuple<int, int, bool>, lxw_format*> formats_;
 };
@@ -123,15 +166,15 @@ private:
     QString path_;
 };
 
-QString lxwMessage(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+QString lxwMessage(const Xlsx& api, lxw_error e) { return QString::fromUtf8(api.strerror(e)); }
 
-lxw_error writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetCell& cell,
+lxw_error writeCell(const Xlsx& api, lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetCell& cell,
                     lxw_format* format) {
     if (cell.text.isEmpty())
-        return format ? worksheet_write_blank(sheet, row, col, format) : LXW_NO_ERROR;
+        return format ? api.writeBlank(sheet, row, col, format) : LXW_NO_ERROR;
     if (const auto number = cell.asText ? std::nullopt : asNumber(cell.text))
-        return worksheet_write_number(sheet, row, col, *number, format);
-    return worksheet_write_string(sheet, row, col, cell.text.toUtf8().constData(), format);
+        return api.writeNumber(sheet, row, col, *number, format);
+    return api.writeString(sheet, row, col, cell.text.toUtf8().constData(), format);
 }
 
 } // namespace
@@ -161,28 +204,31 @@ Expected<> writeWorkbook(const QString& path, const SheetSource& src) {
         return fail(QStringLiteral("文件夹不存在"));
 
     ScratchFile scratch(path + QStringLiteral(".part.xlsx"));
-    Workbook book(nativeName(scratch.path()), src.constantMemory);
+    const Xlsx* api = xlsx();
+    if (!api)
+        return fail(QStringLiteral("无法创建工作簿"));
+    Workbook book(*api, nativeName(scratch.path()), src.constantMemory);
     if (!book.get())
         return fail(QStringLiteral("无法创建工作簿"));
-    lxw_worksheet* const sheet = workbook_add_worksheet(book.get(), "Sheet1");
+    lxw_worksheet* const sheet = api->addWorksheet(book.get(), "Sheet1");
     if (!sheet)
         return fail(QStringLiteral("无法创建工作表"));
 
     for (int r = 0; r < src.rows; ++r) {
         for (int c = 0; c < src.cols; ++c) {
             const SheetCell cell = src.cell ? src.cell(r, c) : SheetCell{};
-            const lxw_error e = writeCell(sheet, static_cast<lxw_row_t>(r),
+            const lxw_error e = writeCell(*api, sheet, static_cast<lxw_row_t>(r),
                                           static_cast<lxw_col_t>(c), cell, book.format(cell));
             if (e != LXW_NO_ERROR)
                 return fail(QStringLiteral("第%1行第%2列无法写入（%3）")
                                 .arg(r + 1)
                                 .arg(c + 1)
-                                .arg(lxwMessage(e)));
+                                .arg(lxwMessage(*api, e)));
         }
     }
 
     if (const lxw_error e = book.close(); e != LXW_NO_ERROR)
-        return fail(QStringLiteral("无法保存工作簿（%1）").arg(lxwMessage(e)));
+        return fail(QStringLiteral("无法保存工作簿（%1）").arg(lxwMessage(*api, e)));
     if (std::rename(nativeName(scratch.path()).constData(), nativeName(path).constData()) != 0)
         return fail(QStringLiteral("无法替换文件"));
     scratch.release();

@@ -221,6 +221,13 @@ TEST_F(SessionTest, WriteBackReportsRenumberingAndFailure) {
         "CREATE TRIGGER refuse BEFORE UPDATE ON Gongshi1D BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     heard.clear();
     session->verify();
+    EXPECT_EQ(heard, QStringList{"verified"}) << "statistics already stored are not written again";
+
+    ASSERT_TRUE(program.db().exec(QStringLiteral("DROP TRIGGER refuse; UPDATE Gongshi1D SET intGsErrCon = -1; "
+                                                 "CREATE TRIGGER refuse BEFORE UPDATE ON Gongshi1D BEGIN "
+                                                 "SELECT RAISE(ABORT, 'refused'); END")));
+    heard.clear();
+    session->verify();
     EXPECT_EQ(heard, (QStringList{"verified", "notWritten"}));
 }
 

@@ -83,6 +83,23 @@ TEST_F(LargeGrid, ProviderServesCellsNotStored) {
     EXPECT_EQ(model.storedCellCount(), written.size());
 }
 
+TEST_F(LargeGrid, WritingOverAProvidedCellKeepsWhatItShowed) {
+    model.setCellProvider([](int r, int c) {
+        return FlexGridModel::CellValue{QString("%1/%2").arg(r).arg(c), 0xFF};
+    });
+    model.setCellBackColor(20, 3, 0x00FF00);
+    EXPECT_EQ(model.textMatrix(20, 3), "20/3");
+    EXPECT_EQ(model.cellForeColor(20, 3), 0xFF);
+    EXPECT_EQ(model.cellBackColor(20, 3), 0x00FF00);
+    // Emptied, it still hides the provided one.
+    model.setTextMatrix(21, 3, "");
+    model.setCellForeColor(21, 3, -1);
+    EXPECT_EQ(model.textMatrix(21, 3), "");
+    EXPECT_EQ(model.cellForeColor(21, 3), -1);
+    EXPECT_TRUE(model.isStored(21, 3));
+    EXPECT_FALSE(model.isStored(22, 3));
+}
+
 TEST(FlexGridModel, StylesPerCellAndClear) {
     FlexGridModel model;
     model.setRows(10);

@@ -102,6 +102,19 @@ struct TextWidths {
     QHash<QString, int> boldWidths;
 };
 
+// What QString::toDouble accepts; whole numbers, most of a grid's texts,
+// are told without it, which is slow.
+bool isNumber(const QString& text) {
+    const qsizetype first = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype n = text.size();
+    if (n > first && n - first <= 15 &&
+        std::all_of(text.begin() + first, text.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+        return true;
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
 } // namespace
 
 // A header that draws the grid's fixed cells: several fixed rows stacked in
@@ -242,6 +255,8 @@ void FlexGrid::init() {
                            std::min(fixedCols(), std::max(cols() - 1, 0)));
     });
     connect(m_model, &FlexGridModel::colWidthChanged, this, [this](int c) {
+        // A hidden column's texts were not measured.
+        if (c < int(m_contentPx.size()) && m_contentPx[size_t(c)] < 0) scheduleFit();
         applyColWidths(c, c);
         if (c < fixedCols()) applyFixed();
     });
@@ -376,8 +391,12 @@ void FlexGrid::fitColumns() {
     m_numericCols.assign(size_t(nCols), 0);
     for (int c = 0; c < nCols; ++c) {
         // A column that keeps its width is not measured; its texts take
-        // longest to measure.
+        // longest to measure. Nor is a hidden one (-1 until it is shown).
         if (colKeepsWidth(c)) continue;
+        if (leastColPx(c) == 0) {
+            m_contentPx[size_t(c)] = -1;
+            continue;
+        }
         int widest = 0;
         bool numeric = true;
         bool anyText = false;
@@ -388,7 +407,7 @@ void FlexGrid::fitColumns() {
             widest = std::max(widest, widths.of(v.text, v.bold));
             if (r < fr) continue;
             anyText = true;
-            if (numeric) v.text.toDouble(&numeric);
+            if (numeric) numeric = isNumber(v.text);
         }
         m_contentPx[size_t(c)] = widest > 0 ? widest + padding : 0;
         m_numericCols[size_t(c)] = numeric && anyText;

@@ -212,6 +212,18 @@ TEST_F(FlexGridTest, ColumnsWidenToTheirTextsAndAlignByContent) {
     grid.setTextMatrix(9, 4, wide + wide);
     QApplication::processEvents();
     EXPECT_GE(grid.columnWidth(4), grid.fontMetrics().horizontalAdvance(wide + wide) + 6);
+
+    // A hidden column given a width again widens to its text.
+    grid.setColWidth(6, 150);
+    QApplication::processEvents();
+    EXPECT_GE(grid.columnWidth(6), grid.fontMetrics().horizontalAdvance(QStringLiteral("hidden text")) + 6);
+    grid.setTextMatrix(3, 6, QStringLiteral("-12"));
+    grid.setTextMatrix(7, 6, QStringLiteral("1.5"));
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.isNumericColumn(6));
+    grid.setTextMatrix(8, 6, QStringLiteral("-"));
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.isNumericColumn(6)) << "a sign alone is no number";
 }
 
 TEST_F(FlexGridTest, KeptColumnCutsLongTextsAndYieldsToTheOthers) {
