@@ -274,7 +274,9 @@ void FlexGrid::init() {
         applyAll();
         clampCurrent();
         setCurrentCell(m_row, m_col);
+        const bool followed = m_followsEnd;
         setTopRow(m_topRowBeforeReset);
+        m_followsEnd = followed && verticalScrollBar()->value() >= verticalScrollBar()->maximum();
         setLeftCol(m_leftColBeforeReset);
     });
 
@@ -598,7 +600,10 @@ void FlexGrid::setTopRow(int row) {
     if (row < 0 || row >= rows()) return;
     executeDelayedItemsLayout();
     // Scrolling is by whole rows; the hidden fixed rows do not count.
-    verticalScrollBar()->setValue(std::max(row - fixedRows(), 0));
+    QScrollBar* bar = verticalScrollBar();
+    const int wanted = std::max(row - fixedRows(), 0);
+    bar->setValue(wanted);
+    m_followsEnd = row == rows() - 1 || wanted > bar->maximum();
 }
 
 int FlexGrid::leftCol() const {
@@ -691,7 +696,12 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void FlexGrid::updateGeometries() {
+    // A grid scrolled to its end while its window was still taking its size
+    // stays there as the window settles: the newest rows stay in view.
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = m_followsEnd && bar->value() >= bar->maximum();
     QTableView::updateGeometries();
+    if (atEnd) bar->setValue(bar->maximum());
     if (!m_corner) return; // still being built
     shareKeptWidth();
     m_corner->setGeometry(m_leftHeader->x(), m_topHeader->y(), m_leftHeader->width(), m_topHeader->height());

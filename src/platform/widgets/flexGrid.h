@@ -71,6 +71,8 @@ public:
     // First scrollable row shown under the fixed rows.
     int topRow() const;
     // Scrolls so that `row` is at the top, or as near as the last page allows.
+    // The last row, or a row past the last page, keeps the grid at its end
+    // while its height changes, until it is scrolled elsewhere.
     void setTopRow(int row);
     // First scrollable column shown right of the fixed columns.
     int leftCol() const;
@@ -177,6 +179,7 @@ private:
     std::vector<char> m_numericCols; // by column: all its texts are numbers
     std::vector<char> m_keptCols;    // by column: keeps its set width
     std::vector<int> m_keptPx;       // by column: the width a kept column gives up
+    bool m_followsEnd = false;       // the last TopRow asked for was the end
     bool m_sharing = false;
     bool m_fitPending = false;
 };
