@@ -2,6 +2,8 @@
 // carries is the one shown: the application name when none was given.
 #include "platform/widgets/dialogs.h"
 
+#include "platform/widgets/wholeText.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -21,16 +23,6 @@ Responder& responder() {
 // The program's caption, not the name its settings are kept under.
 QString titleOrDefault(const QString& title) {
     return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
-}
-
-// A box at least as wide as its title needs: the window manager shows the
-// title with the program's caption after it, and the title bar's buttons
-// beside it, and cuts what does not fit.
-int widthForTitle(const QWidget& box, const QString& title) {
-    QString shown = title;
-    const QString caption = QGuiApplication::applicationDisplayName();
-    if (!caption.isEmpty() && caption != title) shown += QStringLiteral(" \u2014 ") + caption;
-    return box.fontMetrics().horizontalAdvance(shown) + 160;
 }
 
 QMessageBox::StandardButtons standardButtons(Buttons buttons) {
@@ -107,8 +99,7 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     // A message box sizes itself to its text; a spacer across its grid makes
     // the least width it takes.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(widthForTitle(box, prompt.title), 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Expanding),
+        grid->addItem(new QSpacerItem(widthForTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                       grid->rowCount(), 0, 1, grid->columnCount());
     return answerFor(box.exec());
 }
@@ -122,7 +113,7 @@ std::optional<QString> InputBox(const QString& text, const QString& title, const
     box.setWindowTitle(prompt.title);
     box.setLabelText(text);
     box.setTextValue(defaultText);
-    box.setMinimumWidth(widthForTitle(box, prompt.title));
+    box.setMinimumWidth(widthForTitle(box));
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }
