@@ -33,6 +33,10 @@ int twipsToPx(int twips) {
     return (twips + FlexGridModel::TwipsPerPixel / 2) / FlexGridModel::TwipsPerPixel;
 }
 
+// How a column's width follows its texts: widened to them, kept as set, or
+// kept and widened to the room the view leaves.
+enum KeptWidth : char { Free = 0, Kept = 1, KeptTakingRoom = 2 };
+
 // Cells measured to size the columns: every row of a grid up to this many
 // cells, else as many of its first and its last rows (where a list opens,
 // and where it is scrolled to after each change).
@@ -141,6 +145,20 @@ protected:
                 x += w;
             }
         }
+    }
+
+    // A fixed cell its column cuts shows its whole text in its tool tip.
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const auto [r, c] = cellAt(help->pos());
+            const QString whole = r >= 0 && c >= 0 ? m_grid.cutText(r, c) : QString();
+            if (!whole.isEmpty()) {
+                QToolTip::showText(help->globalPos(), whole, this);
+                return true;
+            }
+        }
+        return QHeaderView::viewportEvent(event);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -304,13 +322,24 @@ int FlexGrid::colPx(int col) const {
 
 void FlexGrid::setColKeepsWidth(int col, bool keeps) {
     if (col < 0 || colKeepsWidth(col) == keeps) return;
-    if (col >= int(m_keptCols.size())) m_keptCols.resize(size_t(col) + 1, 0);
-    m_keptCols[size_t(col)] = keeps;
+    if (col >= int(m_keptCols.size())) m_keptCols.resize(size_t(col) + 1, Free);
+    m_keptCols[size_t(col)] = keeps ? Kept : Free;
     scheduleFit();
 }
 
 bool FlexGrid::colKeepsWidth(int col) const {
-    return col >= 0 && col < int(m_keptCols.size()) && m_keptCols[size_t(col)];
+    return col >= 0 && col < int(m_keptCols.size()) && m_keptCols[size_t(col)] != Free;
+}
+
+void FlexGrid::setColTakesRoom(int col, bool takes) {
+    if (col < 0 || colTakesRoom(col) == takes) return;
+    if (col >= int(m_keptCols.size())) m_keptCols.resize(size_t(col) + 1, Free);
+    m_keptCols[size_t(col)] = takes ? KeptTakingRoom : Kept;
+    scheduleFit();
+}
+
+bool FlexGrid::colTakesRoom(int col) const {
+    return col >= 0 && col < int(m_keptCols.size()) && m_keptCols[size_t(col)] == KeptTakingRoom;
 }
 
 QString FlexGrid::cutText(int row, int col) const {
@@ -332,6 +361,11 @@ void FlexGrid::shareKeptWidth() {
         if (!colKeepsWidth(c)) continue;
         given[size_t(c)] = std::min(shortfall, leastColPx(c) / 2);
         shortfall -= given[size_t(c)];
+    }
+    for (int c = fixedCols(); c < int(m_keptCols.size()) && c < cols() && shortfall < 0; ++c) {
+        if (!colTakesRoom(c)) continue;
+        given[size_t(c)] = shortfall;
+        shortfall = 0;
     }
     if (given != m_keptPx) {
         m_keptPx = given;
@@ -485,7 +519,11 @@ void FlexGrid::paintFixedCell(QPainter& painter, const QRect& rect, int row, int
         const Qt::Alignment align =
             row >= fixedRows() ? m_model->colQtAlignment(col).value_or(Qt::AlignLeft | Qt::AlignVCenter)
                                : Qt::AlignLeft | Qt::AlignVCenter;
-        painter.drawText(rect.adjusted(3, 0, -3, 0), align, v.text);
+        const QRect room = rect.adjusted(3, 0, -3, 0);
+        // A column that keeps its width cuts its header as it cuts its cells.
+        const QString shown =
+            colKeepsWidth(col) ? QFontMetrics(font).elidedText(v.text, Qt::ElideRight, room.width()) : v.text;
+        painter.drawText(room, align, shown);
     }
     painter.restore();
 }

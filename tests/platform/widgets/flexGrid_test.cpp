@@ -281,6 +281,39 @@ TEST_F(FlexGridTest, KeptColumnCutsLongTextsAndYieldsToTheOthers) {
     EXPECT_EQ(grid.columnWidth(1), 100);
 }
 
+// A kept column that takes the room fills the view as it widens, shows
+// then whole what it cut before, and yields like any kept column as the
+// view narrows.
+TEST_F(FlexGridTest, KeptColumnTakingTheRoomFillsTheView) {
+    grid.setColTakesRoom(1, true);
+    EXPECT_TRUE(grid.colKeepsWidth(1));
+    grid.setColWidth(1, 1500); // 100 pixels
+    const QString text = QStringLiteral("第七位单双+质数和+第六位平方+第六位邻号差");
+    grid.setTextMatrix(2, 1, text);
+    const auto lastRight = [this] { return grid.columnViewportPosition(7) + grid.columnWidth(7); };
+    const int others = grid.fullWidth() - grid.fullWidth(0) - 100;
+
+    grid.resize(grid.fullWidth() + 300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 400);
+    EXPECT_EQ(lastRight(), grid.viewport()->width());
+    EXPECT_EQ(grid.cutText(2, 1), QString()) << "whole in the room taken";
+
+    grid.resize(grid.fullWidth() - 30, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 70);
+    EXPECT_EQ(lastRight(), grid.viewport()->width());
+    EXPECT_EQ(grid.cutText(2, 1), text);
+    EXPECT_EQ(grid.columnWidth(1) + others, grid.viewport()->width());
+
+    grid.setColTakesRoom(1, false);
+    QApplication::processEvents();
+    grid.resize(grid.fullWidth() + 300, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.colKeepsWidth(1)) << "still kept";
+    EXPECT_EQ(grid.columnWidth(1), 100);
+}
+
 TEST_F(FlexGridTest, RedrawOffRebuildsOnceAndKeepsPlace) {
     grid.setTopRow(30);
     grid.setRedraw(false);
