@@ -6,10 +6,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace dlg {
 
@@ -72,6 +77,27 @@ QMessageBox::Icon messageIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The columns of the file dialog's detail view.
+enum FileColumn { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
+
+// The file dialog's sizes and dates in the default locale: the file system
+// model writes them in the desktop's, which need not be the programs'.
+class LocaleFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files ||
+            (index.column() != SizeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale locale;
+        if (index.column() == DateColumn) return locale.toString(info.lastModified(), QLocale::ShortFormat);
+        return info.isDir() ? QString() : locale.formattedDataSize(info.size());
+    }
+};
+
 Answer answerFor(int button) {
     switch (button) {
     case QMessageBox::Ok:
@@ -122,9 +148,28 @@ std::optional<QString> OpenFileName(const QString& title, const QString& folder,
     const Prompt prompt{Prompt::OpenFile, folder, titleOrDefault(title), Buttons::OKCancel, Icon::None, filter};
     if (responder()) return responder()(prompt).text;
 
-    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), prompt.title, folder, filter);
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen;
+    const std::unique_ptr<QFileDialog> dialog =
+        openFileDialog(QApplication::activeWindow(), prompt.title, folder, filter);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
+std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent, const QString& title, const QString& folder,
+                                            const QString& filter) {
+    auto dialog = std::make_unique<QFileDialog>(parent, title, folder, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setProxyModel(new LocaleFileColumns(dialog.get()));
+    // The name takes the room the other columns leave whole.
+    if (auto* details = dialog->findChild<QTreeView*>()) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+        for (const int column : {SizeColumn, TypeColumn, DateColumn})
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    return dialog;
 }
 
 void setResponder(Responder r) {
