@@ -321,25 +321,30 @@ int FlexGrid::colPx(int col) const {
 }
 
 void FlexGrid::setColKeepsWidth(int col, bool keeps) {
-    if (col < 0 || colKeepsWidth(col) == keeps) return;
-    if (col >= int(m_keptCols.size())) m_keptCols.resize(size_t(col) + 1, Free);
-    m_keptCols[size_t(col)] = keeps ? Kept : Free;
-    scheduleFit();
+    if (colKeepsWidth(col) != keeps) setKeptWidth(col, keeps ? Kept : Free);
 }
 
 bool FlexGrid::colKeepsWidth(int col) const {
-    return col >= 0 && col < int(m_keptCols.size()) && m_keptCols[size_t(col)] != Free;
+    return keptWidth(col) != Free;
 }
 
 void FlexGrid::setColTakesRoom(int col, bool takes) {
-    if (col < 0 || colTakesRoom(col) == takes) return;
-    if (col >= int(m_keptCols.size())) m_keptCols.resize(size_t(col) + 1, Free);
-    m_keptCols[size_t(col)] = takes ? KeptTakingRoom : Kept;
-    scheduleFit();
+    if (colTakesRoom(col) != takes) setKeptWidth(col, takes ? KeptTakingRoom : Kept);
 }
 
 bool FlexGrid::colTakesRoom(int col) const {
-    return col >= 0 && col < int(m_keptCols.size()) && m_keptCols[size_t(col)] == KeptTakingRoom;
+    return keptWidth(col) == KeptTakingRoom;
+}
+
+void FlexGrid::setKeptWidth(int col, char how) {
+    if (col < 0) return;
+    if (col >= int(m_keptCols.size())) m_keptCols.resize(size_t(col) + 1, Free);
+    m_keptCols[size_t(col)] = how;
+    scheduleFit();
+}
+
+char FlexGrid::keptWidth(int col) const {
+    return col >= 0 && col < int(m_keptCols.size()) ? m_keptCols[size_t(col)] : char(Free);
 }
 
 QString FlexGrid::cutText(int row, int col) const {

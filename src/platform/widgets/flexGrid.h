@@ -139,6 +139,9 @@ private:
     // A column's width as shown: its least width, widened to its texts.
     int colPx(int col) const;
     int leastColPx(int col) const;
+    // How `col` keeps its width: one of KeptWidth in the source.
+    void setKeptWidth(int col, char how);
+    char keptWidth(int col) const;
     void scheduleFit();
     void fitIfPending();
     // The margins the style leaves either side of a text, and the grid line.

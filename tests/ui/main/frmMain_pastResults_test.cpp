@@ -24,13 +24,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -561,12 +559,7 @@ TEST_P(StepsWindow, KeepsEveryColumnInViewWithALongFormula) {
 
     const QString whole = grid->textMatrix(newest, 2);
     EXPECT_EQ(grid->cutText(newest, 2), whole);
-    const QRect cell = grid->visualRect(grid->gridModel()->index(newest, 2));
-    ASSERT_TRUE(grid->viewport()->rect().contains(cell.center()));
-    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
-    QApplication::sendEvent(grid->viewport(), &help);
-    EXPECT_EQ(QToolTip::text(), whole);
-    QToolTip::hideText();
+    EXPECT_EQ(cellToolTip(grid, newest, 2), whole);
 }
 INSTANTIATE_TEST_SUITE_P(Programs, StepsWindow, ::testing::ValuesIn(registeredPrograms()), programTestName);
 

@@ -19,14 +19,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
-#include <QToolTip>
 
 #include <functional>
 
@@ -256,12 +254,7 @@ TEST_P(EveryWindow, StatisticsStayInViewAfterALargeStore) {
     const int last = formulas->topRow();
     const QString whole = formulas->textMatrix(last, 1);
     EXPECT_EQ(formulas->cutText(last, 1), whole);
-    const QRect cell = formulas->visualRect(formulas->gridModel()->index(last, 1));
-    ASSERT_TRUE(formulas->viewport()->rect().contains(cell.center()));
-    QHelpEvent help(QEvent::ToolTip, cell.center(), formulas->viewport()->mapToGlobal(cell.center()));
-    QApplication::sendEvent(formulas->viewport(), &help);
-    EXPECT_EQ(QToolTip::text(), whole);
-    QToolTip::hideText();
+    EXPECT_EQ(cellToolTip(formulas, last, 1), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EveryWindow, ::testing::ValuesIn(registeredPrograms()),
