@@ -94,8 +94,9 @@ std::vector<StepRow> steps(const GameProfile& profile, const History& history, F
 void showSteps(FlexGridModel& grid, const QString& formulaCN,
                std::shared_ptr<const std::vector<StepRow>> rows, int issueWidth, int drawnWidth) {
     const int widths[] = {issueWidth, drawnWidth, 12000, 1600};
-    // The expansion is text: left, where it can be seen beside the draw.
-    static const int aligns[] = {1, 6, 0, 6};
+    // Right and top but the issue: the expansion ends with its last term
+    // beside the value it sums to.
+    static const int aligns[] = {1, 6, 6, 6};
     grid.setRedraw(false);
     grid.setRows(0);
     grid.setCols(4);

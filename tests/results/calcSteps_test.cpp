@@ -73,9 +73,9 @@ TEST(CalcSteps, RowsPerDrawAndTheirGrid) {
     EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("15"));
     EXPECT_EQ(grid.colWidthTwips(2), 12000);
     EXPECT_EQ(grid.colAlignment(0), 1);
-    EXPECT_EQ(grid.colAlignment(2), 0);
+    EXPECT_EQ(grid.colAlignment(2), 6);
     EXPECT_EQ(grid.data(grid.index(1, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::AlignLeft | Qt::AlignTop);
+              Qt::AlignRight | Qt::AlignTop);
     EXPECT_EQ(grid.data(grid.index(1, 3), Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignRight | Qt::AlignTop);
     EXPECT_EQ(grid.data(grid.index(1, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),

@@ -3,7 +3,9 @@
 #include "platform/widgets/flexGrid.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 void clickAt(QWidget* target, QPoint pos, Qt::MouseButton button, bool twice) {
@@ -28,4 +30,14 @@ void clickCell(FlexGrid* grid, int row, int col, Qt::MouseButton button, bool tw
     const QPoint pos = grid->visualRect(index).center();
     ASSERT_TRUE(target->rect().contains(pos)) << "cell " << row << "," << col << " is not in view";
     clickAt(target, pos, button, twice);
+}
+
+QString cellToolTip(FlexGrid* grid, int row, int col) {
+    const QPoint pos = grid->visualRect(grid->gridModel()->index(row, col)).center();
+    EXPECT_TRUE(grid->viewport()->rect().contains(pos)) << "cell " << row << "," << col << " is not in view";
+    QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(grid->viewport(), &help);
+    const QString shown = QToolTip::text();
+    QToolTip::hideText();
+    return shown;
 }

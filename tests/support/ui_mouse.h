@@ -1,8 +1,10 @@
 // Mouse clicks for window tests, sent as the user makes them: press and
-// release, and for a double click the second press and release that follow.
+// release, and for a double click the second press and release that follow;
+// and the tool tip the mouse resting over a grid cell shows.
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <Qt>
 
 class FlexGrid;
@@ -15,3 +17,7 @@ void clickAt(QWidget* target, QPoint pos, Qt::MouseButton button = Qt::LeftButto
 // clickAt() over the centre of cell (row, col) of `grid`, scrolled into view
 // first; fails the test when the grid is missing or the cell stays hidden.
 void clickCell(FlexGrid* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton, bool twice = false);
+
+// The tool tip shown while the mouse rests over the centre of cell (row,
+// col) of `grid`, hidden again; fails the test when the cell is not in view.
+QString cellToolTip(FlexGrid* grid, int row, int col);

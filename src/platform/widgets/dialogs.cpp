@@ -2,12 +2,19 @@
 // carries is the one shown: the application name when none was given.
 #include "platform/widgets/dialogs.h"
 
+#include "platform/widgets/wholeText.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace dlg {
 
@@ -21,16 +28,6 @@ Responder& responder() {
 // The program's caption, not the name its settings are kept under.
 QString titleOrDefault(const QString& title) {
     return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
-}
-
-// A box at least as wide as its title needs: the window manager shows the
-// title with the program's caption after it, and the title bar's buttons
-// beside it, and cuts what does not fit.
-int widthForTitle(const QWidget& box, const QString& title) {
-    QString shown = title;
-    const QString caption = QGuiApplication::applicationDisplayName();
-    if (!caption.isEmpty() && caption != title) shown += QStringLiteral(" \u2014 ") + caption;
-    return box.fontMetrics().horizontalAdvance(shown) + 160;
 }
 
 QMessageBox::StandardButtons standardButtons(Buttons buttons) {
@@ -80,6 +77,27 @@ QMessageBox::Icon messageIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The columns of the file dialog's detail view.
+enum FileColumn { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
+
+// The file dialog's sizes and dates in the default locale: the file system
+// model writes them in the desktop's, which need not be the programs'.
+class LocaleFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files ||
+            (index.column() != SizeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale locale;
+        if (index.column() == DateColumn) return locale.toString(info.lastModified(), QLocale::ShortFormat);
+        return info.isDir() ? QString() : locale.formattedDataSize(info.size());
+    }
+};
+
 Answer answerFor(int button) {
     switch (button) {
     case QMessageBox::Ok:
@@ -107,8 +125,7 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     // A message box sizes itself to its text; a spacer across its grid makes
     // the least width it takes.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(widthForTitle(box, prompt.title), 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Expanding),
+        grid->addItem(new QSpacerItem(widthForTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                       grid->rowCount(), 0, 1, grid->columnCount());
     return answerFor(box.exec());
 }
@@ -122,7 +139,7 @@ std::optional<QString> InputBox(const QString& text, const QString& title, const
     box.setWindowTitle(prompt.title);
     box.setLabelText(text);
     box.setTextValue(defaultText);
-    box.setMinimumWidth(widthForTitle(box, prompt.title));
+    box.setMinimumWidth(widthForTitle(box));
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }
@@ -131,9 +148,28 @@ std::optional<QString> OpenFileName(const QString& title, const QString& folder,
     const Prompt prompt{Prompt::OpenFile, folder, titleOrDefault(title), Buttons::OKCancel, Icon::None, filter};
     if (responder()) return responder()(prompt).text;
 
-    const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), prompt.title, folder, filter);
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen;
+    const std::unique_ptr<QFileDialog> dialog =
+        openFileDialog(QApplication::activeWindow(), prompt.title, folder, filter);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
+std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent, const QString& title, const QString& folder,
+                                            const QString& filter) {
+    auto dialog = std::make_unique<QFileDialog>(parent, title, folder, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setProxyModel(new LocaleFileColumns(dialog.get()));
+    // The name takes the room the other columns leave whole.
+    if (auto* details = dialog->findChild<QTreeView*>()) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+        for (const int column : {SizeColumn, TypeColumn, DateColumn})
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    return dialog;
 }
 
 void setResponder(Responder r) {

@@ -5,7 +5,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QFileDialog;
+class QWidget;
 
 namespace dlg {
 
@@ -46,6 +50,12 @@ std::optional<QString> InputBox(const QString& text, const QString& title = QStr
 // Asks for an existing file to open, starting in `folder`; `filter` in Qt's
 // form ("文本文件 (*.txt)"). Returns nullopt when the user cancels.
 std::optional<QString> OpenFileName(const QString& title, const QString& folder, const QString& filter);
+
+// The dialog OpenFileName shows: Qt's own, not the desktop's, so that it
+// speaks the programs' language whatever the desktop's; its size, type and
+// date columns are written in the default locale and as wide as their texts.
+std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent, const QString& title, const QString& folder,
+                                            const QString& filter);
 
 // Replaces the real dialogs by `responder` until reset with an empty function.
 void setResponder(Responder responder);

@@ -33,6 +33,10 @@ int twipsToPx(int twips) {
     return (twips + FlexGridModel::TwipsPerPixel / 2) / FlexGridModel::TwipsPerPixel;
 }
 
+// How a column's width follows its texts: widened to them, kept as set, or
+// kept and widened to the room the view leaves.
+enum KeptWidth : char { Free = 0, Kept = 1, KeptTakingRoom = 2 };
+
 // Cells measured to size the columns: every row of a grid up to this many
 // cells, else as many of its first and its last rows (where a list opens,
 // and where it is scrolled to after each change).
@@ -154,6 +158,20 @@ protected:
                 x += w;
             }
         }
+    }
+
+    // A fixed cell its column cuts shows its whole text in its tool tip.
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const auto [r, c] = cellAt(help->pos());
+            const QString whole = r >= 0 && c >= 0 ? m_grid.cutText(r, c) : QString();
+            if (!whole.isEmpty()) {
+                QToolTip::showText(help->globalPos(), whole, this);
+                return true;
+            }
+        }
+        return QHeaderView::viewportEvent(event);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -289,7 +307,9 @@ void FlexGrid::init() {
         applyAll();
         clampCurrent();
         setCurrentCell(m_row, m_col);
+        const bool followed = m_followsEnd;
         setTopRow(m_topRowBeforeReset);
+        m_followsEnd = followed && verticalScrollBar()->value() >= verticalScrollBar()->maximum();
         setLeftCol(m_leftColBeforeReset);
     });
 
@@ -316,14 +336,30 @@ int FlexGrid::colPx(int col) const {
 }
 
 void FlexGrid::setColKeepsWidth(int col, bool keeps) {
-    if (col < 0 || colKeepsWidth(col) == keeps) return;
-    if (col >= int(m_keptCols.size())) m_keptCols.resize(size_t(col) + 1, 0);
-    m_keptCols[size_t(col)] = keeps;
-    scheduleFit();
+    if (colKeepsWidth(col) != keeps) setKeptWidth(col, keeps ? Kept : Free);
 }
 
 bool FlexGrid::colKeepsWidth(int col) const {
-    return col >= 0 && col < int(m_keptCols.size()) && m_keptCols[size_t(col)];
+    return keptWidth(col) != Free;
+}
+
+void FlexGrid::setColTakesRoom(int col, bool takes) {
+    if (colTakesRoom(col) != takes) setKeptWidth(col, takes ? KeptTakingRoom : Kept);
+}
+
+bool FlexGrid::colTakesRoom(int col) const {
+    return keptWidth(col) == KeptTakingRoom;
+}
+
+void FlexGrid::setKeptWidth(int col, char how) {
+    if (col < 0) return;
+    if (col >= int(m_keptCols.size())) m_keptCols.resize(size_t(col) + 1, Free);
+    m_keptCols[size_t(col)] = how;
+    scheduleFit();
+}
+
+char FlexGrid::keptWidth(int col) const {
+    return col >= 0 && col < int(m_keptCols.size()) ? m_keptCols[size_t(col)] : char(Free);
 }
 
 QString FlexGrid::cutText(int row, int col) const {
@@ -345,6 +381,11 @@ void FlexGrid::shareKeptWidth() {
         if (!colKeepsWidth(c)) continue;
         given[size_t(c)] = std::min(shortfall, leastColPx(c) / 2);
         shortfall -= given[size_t(c)];
+    }
+    for (int c = fixedCols(); c < int(m_keptCols.size()) && c < cols() && shortfall < 0; ++c) {
+        if (!colTakesRoom(c)) continue;
+        given[size_t(c)] = shortfall;
+        shortfall = 0;
     }
     if (given != m_keptPx) {
         m_keptPx = given;
@@ -502,7 +543,11 @@ void FlexGrid::paintFixedCell(QPainter& painter, const QRect& rect, int row, int
         const Qt::Alignment align =
             row >= fixedRows() ? m_model->colQtAlignment(col).value_or(Qt::AlignLeft | Qt::AlignVCenter)
                                : Qt::AlignLeft | Qt::AlignVCenter;
-        painter.drawText(rect.adjusted(3, 0, -3, 0), align, v.text);
+        const QRect room = rect.adjusted(3, 0, -3, 0);
+        // A column that keeps its width cuts its header as it cuts its cells.
+        const QString shown =
+            colKeepsWidth(col) ? QFontMetrics(font).elidedText(v.text, Qt::ElideRight, room.width()) : v.text;
+        painter.drawText(room, align, shown);
     }
     painter.restore();
 }
@@ -617,7 +662,10 @@ void FlexGrid::setTopRow(int row) {
     if (row < 0 || row >= rows()) return;
     executeDelayedItemsLayout();
     // Scrolling is by whole rows; the hidden fixed rows do not count.
-    verticalScrollBar()->setValue(std::max(row - fixedRows(), 0));
+    QScrollBar* bar = verticalScrollBar();
+    const int wanted = std::max(row - fixedRows(), 0);
+    bar->setValue(wanted);
+    m_followsEnd = row == rows() - 1 || wanted > bar->maximum();
 }
 
 int FlexGrid::leftCol() const {
@@ -710,7 +758,12 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void FlexGrid::updateGeometries() {
+    // A grid scrolled to its end while its window was still taking its size
+    // stays there as the window settles: the newest rows stay in view.
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = m_followsEnd && bar->value() >= bar->maximum();
     QTableView::updateGeometries();
+    if (atEnd) bar->setValue(bar->maximum());
     if (!m_corner) return; // still being built
     shareKeptWidth();
     m_corner->setGeometry(m_leftHeader->x(), m_topHeader->y(), m_leftHeader->width(), m_topHeader->height());

@@ -5,9 +5,10 @@
 // fixed rows live in the horizontal header, fixed columns in the vertical one.
 // Each column is as wide as its widest text, never narrower than the width
 // its window gives it in twips, unless it is set to keep that width (texts
-// too long for it are cut with "…" and shown whole in a tool tip); a column
-// without a set alignment puts numbers
-// right when all its texts are numbers, and its texts left otherwise.
+// too long for it are cut with "…" and shown whole in a tool tip), which it
+// may also widen to the room the view leaves; a column without a set
+// alignment puts numbers right when all its texts are numbers, and its
+// texts left otherwise.
 #pragma once
 
 #include "platform/flexGridModel.h"
@@ -63,6 +64,11 @@ public:
     // grid, so refills and new models keep it.
     void setColKeepsWidth(int col, bool keeps);
     bool colKeepsWidth(int col) const;
+    // Whether `col`, kept as above, also takes whatever room the view has
+    // beyond the columns' widths, so that the columns fill the view; held by
+    // the grid like the keeping.
+    void setColTakesRoom(int col, bool takes);
+    bool colTakesRoom(int col) const;
     // The whole text of a cell its column shows cut, else nothing.
     QString cutText(int row, int col) const;
     int rowHeightTwips(int row) const;
@@ -71,6 +77,8 @@ public:
     // First scrollable row shown under the fixed rows.
     int topRow() const;
     // Scrolls so that `row` is at the top, or as near as the last page allows.
+    // The last row, or a row past the last page, keeps the grid at its end
+    // while its height changes, until it is scrolled elsewhere.
     void setTopRow(int row);
     // First scrollable column shown right of the fixed columns.
     int leftCol() const;
@@ -131,11 +139,15 @@ private:
     // A column's width as shown: its least width, widened to its texts.
     int colPx(int col) const;
     int leastColPx(int col) const;
+    // How `col` keeps its width: one of KeptWidth in the source.
+    void setKeptWidth(int col, char how);
+    char keptWidth(int col) const;
     void scheduleFit();
     void fitIfPending();
     // The margins the style leaves either side of a text, and the grid line.
     int textPadding() const;
-    // Takes from the kept columns what the other columns need to be in view.
+    // Takes from the kept columns what the other columns need to be in view,
+    // or gives the room left to the column that takes it.
     void shareKeptWidth();
     int colTwipsToPx(int twips) const;
     int fixedRowsHeight() const;
@@ -175,8 +187,9 @@ private:
     int m_leftColBeforeReset = -1;
     std::vector<int> m_contentPx;    // by column: its widest text
     std::vector<char> m_numericCols; // by column: all its texts are numbers
-    std::vector<char> m_keptCols;    // by column: keeps its set width
-    std::vector<int> m_keptPx;       // by column: the width a kept column gives up
+    std::vector<char> m_keptCols;    // by column: keeps its set width (1), and takes the room left (2)
+    std::vector<int> m_keptPx;       // by column: the width a kept column gives up (< 0: takes)
+    bool m_followsEnd = false;       // the last TopRow asked for was the end
     bool m_sharing = false;
     bool m_fitPending = false;
 };

@@ -1,5 +1,7 @@
 // Qt's own texts (the standard buttons, the file dialog) in the programs'
-// language: Chinese, whatever the desktop's language.
+// language: Chinese, whatever the desktop's language. The texts Qt writes by
+// locale rather than by translation (a file's type, size and date) follow
+// the default locale, which is Chinese too.
 #pragma once
 
 #include <QString>
@@ -7,7 +9,8 @@
 class QCoreApplication;
 class QTranslator;
 
-// Installs Qt's Chinese translations from `folder` (by default the folder Qt
-// was built to read them from) into `app`, which owns them. nullptr when the
-// file is missing or unreadable: Qt's texts then stay in English.
+// Makes Chinese the default locale and installs Qt's Chinese translations
+// from `folder` (by default the folder Qt was built to read them from) into
+// `app`, which owns them. nullptr when the file is missing or unreadable:
+// Qt's translated texts then stay in English.
 QTranslator* installQtTranslations(QCoreApplication& app, const QString& folder = QString());

@@ -1,5 +1,7 @@
 #include "platform/widgets/screenFit.h"
 
+#include "platform/widgets/wholeText.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -27,14 +29,19 @@ QMargins reportedFrame(const QWidget* window) {
             outer.bottom() - inner.bottom()};
 }
 
-// Shrinks `window` to the area, its frame included, and moves it inside.
+// Shrinks `window` to the area, its frame included, widens it to show its
+// title, and moves it inside.
 void fitInside(QWidget* window) {
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QRect area = availableArea(window);
     if (area.isEmpty()) return;
     const QMargins reported = reportedFrame(window);
     g_frameSeen = widest(g_frameSeen, reported);
-    const QRect target = fitIntoArea(window->geometry(), g_frameSeen, area, window->minimumSize());
+    // As wide as its title needs, where the screen has the room.
+    const int titleWidth =
+        std::min(widthForTitle(*window), area.width() - g_frameSeen.left() - g_frameSeen.right());
+    const QSize least = window->minimumSize().expandedTo(QSize(titleWidth, 0));
+    const QRect target = fitIntoArea(window->geometry(), g_frameSeen, area, least);
     if (target.size() != window->size()) window->resize(target.size());
     // A window's position is that of the frame its window system knows.
     if (target.topLeft() != window->geometry().topLeft())

@@ -1,6 +1,6 @@
 // Windows open inside the available area of their screen, their frame (title
-// bar and borders) included, however large they were laid out, and stay
-// resizable there.
+// bar and borders) included, however large they were laid out, wide enough
+// for their titles, and stay resizable there.
 #pragma once
 
 #include <QMargins>
@@ -29,5 +29,6 @@ QMargins expectedFrame(const QWidget* window);
 void expectFrameAtLeast(const QMargins& frame);
 
 // Gives `window` the size `preferred`, cut to the available area less its
-// frame, and keeps its frame inside that area each time it is shown.
+// frame, and keeps its frame inside that area each time it is shown, at
+// least as wide as its title needs where the area has the room.
 void openOnScreen(QWidget* window, QSize preferred);

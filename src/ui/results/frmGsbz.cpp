@@ -19,6 +19,9 @@ frmGsbz::frmGsbz(const GameProfile& profile, const QString& folder, QWidget* own
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setToolTip(QStringLiteral("双击该表可以导出到Excel"));
     registerWheelGrid(MSFlexGrid1);
+    // An expansion can be far longer than any window: cut, in whatever room
+    // the other columns leave, it keeps the value beside it in view.
+    MSFlexGrid1->setColTakesRoom(2, true);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { exportSteps(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFlexGrid1);

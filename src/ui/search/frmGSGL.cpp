@@ -1,6 +1,7 @@
 #include "ui/search/frmGSGL.h"
 
 #include "app/session.h"
+#include "formulas/formulaStore.h"
 #include "platform/settings.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/controlNames.h"
@@ -8,6 +9,7 @@
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
 #include "platform/widgets/wheelHook.h"
+#include "platform/widgets/wholeText.h"
 #include "search/searchSession.h"
 
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -392,7 +395,10 @@ QLayout* frmGSGL::buildQuotaFrames(QGroupBox* planBox) {
         Label4[size_t(kind)] =
             named(new QLabel(p.optionCaptions.value(k - 1), frame), arrayName("Label4", kind));
         Text5[size_t(kind)] = named(new QLineEdit(frame), arrayName("Text5", kind));
-        Text5[size_t(kind)]->setMaximumWidth(60);
+        // Any quota a table can hold shows whole.
+        const int quotaWidth = lineEditWidthFor(*Text5[size_t(kind)], QString::number(kMaxFormulas));
+        Text5[size_t(kind)]->setMinimumWidth(quotaWidth);
+        Text5[size_t(kind)]->setMaximumWidth(std::max(60, quotaWidth));
         Label5[size_t(kind)] = named(new QLabel(frame), arrayName("Label5", kind));
         Label5[size_t(kind)]->setMinimumWidth(40);
         if (grid) {

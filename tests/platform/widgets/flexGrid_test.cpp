@@ -77,6 +77,38 @@ TEST_F(FlexGridTest, TopRowScrollsByWholeRows) {
     EXPECT_EQ(grid.columnAt(0), 3);
 }
 
+// A grid scrolled to its last row keeps it in view when it grows shorter, as
+// a window does when the window manager frames it; a grid scrolled to a row
+// of its own, or scrolled away from the end since, stays where it is.
+TEST_F(FlexGridTest, TopRowPastTheLastPageStaysAtTheEndAsTheGridShrinks) {
+    const struct {
+        const char* what;
+        int topRow;
+        int scrolledTo; // -1: not scrolled after
+        bool atEnd;
+    } cases[] = {{"newest row asked for", 99, -1, true},
+                 {"row of the middle asked for", 50, -1, false},
+                 {"scrolled away from the end", 99, 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.resize(320, 200);
+        QApplication::processEvents();
+        grid.setTopRow(c.topRow);
+        if (c.scrolledTo >= 0) grid.verticalScrollBar()->setValue(c.scrolledTo);
+        const int top = grid.topRow();
+        for (const int height : {180, 120, 300, 90}) {
+            grid.resize(320, height);
+            QApplication::processEvents();
+            const QRect last = grid.visualRect(grid.gridModel()->index(99, 1));
+            if (c.atEnd) {
+                EXPECT_TRUE(grid.viewport()->rect().contains(last)) << "height " << height;
+            } else {
+                EXPECT_EQ(grid.topRow(), top) << "height " << height;
+            }
+        }
+    }
+}
+
 TEST_F(FlexGridTest, FixedRowStaysDrawnWhileCellsScroll) {
     grid.setCellBackColor(0, 2, 0x0000FF);  // red, in the fixed row
     grid.setCellBackColor(60, 2, 0xFF0000); // blue
@@ -258,6 +290,39 @@ TEST_F(FlexGridTest, KeptColumnCutsLongTextsAndYieldsToTheOthers) {
     EXPECT_EQ(grid.cutText(3, 1), QString());
     grid.resize(grid.width() + 400, 200);
     QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 100);
+}
+
+// A kept column that takes the room fills the view as it widens, shows
+// then whole what it cut before, and yields like any kept column as the
+// view narrows.
+TEST_F(FlexGridTest, KeptColumnTakingTheRoomFillsTheView) {
+    grid.setColTakesRoom(1, true);
+    EXPECT_TRUE(grid.colKeepsWidth(1));
+    grid.setColWidth(1, 1500); // 100 pixels
+    const QString text = QStringLiteral("第七位单双+质数和+第六位平方+第六位邻号差");
+    grid.setTextMatrix(2, 1, text);
+    const auto lastRight = [this] { return grid.columnViewportPosition(7) + grid.columnWidth(7); };
+    const int others = grid.fullWidth() - grid.fullWidth(0) - 100;
+
+    grid.resize(grid.fullWidth() + 300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 400);
+    EXPECT_EQ(lastRight(), grid.viewport()->width());
+    EXPECT_EQ(grid.cutText(2, 1), QString()) << "whole in the room taken";
+
+    grid.resize(grid.fullWidth() - 30, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 70);
+    EXPECT_EQ(lastRight(), grid.viewport()->width());
+    EXPECT_EQ(grid.cutText(2, 1), text);
+    EXPECT_EQ(grid.columnWidth(1) + others, grid.viewport()->width());
+
+    grid.setColTakesRoom(1, false);
+    QApplication::processEvents();
+    grid.resize(grid.fullWidth() + 300, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.colKeepsWidth(1)) << "still kept";
     EXPECT_EQ(grid.columnWidth(1), 100);
 }
 

@@ -3,6 +3,7 @@
 // rebuilds, the exports read back from their workbooks, the double clicks
 // on the formula grid and the steps of a right-clicked formula, in the three
 // digit games.
+#include "support/registeredPrograms.h"
 #include "support/ui_mainWindowFixture.h"
 
 #include "formulas/formulaStore.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -515,6 +517,51 @@ TEST_F(PastResultsTest, StepsOfTheRightClickedFormula) {
     focus(grid);
     EXPECT_EQ(wheelGrid(), grid);
 }
+
+using StepsWindow = PerProgram<PastResultsTest>;
+
+// A formula of 80 terms: its expansion is far wider than the window. The
+// four columns stay in view, the expansion fills the room the others leave,
+// right and top as the value beside it, cut with its whole text in the tool
+// tip; widened, the window gives the expansion all it gains.
+TEST_P(StepsWindow, KeepsEveryColumnInViewWithALongFormula) {
+    seedDraws(QStringLiteral("2016001"), 100);
+    QString formula = QStringLiteral("L1A");
+    for (int term = 2; term <= 80; ++term)
+        formula += QStringLiteral("+L2A*%1").arg(100 + term);
+    seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), true, formula);
+    openWindow();
+    stepsOfRow(1);
+    ASSERT_NE(steps(), nullptr);
+    FlexGrid* grid = gridOf(steps());
+    ASSERT_EQ(grid->rows(), 101);
+    const int newest = 100;
+    grid->setTopRow(newest);
+    const int shownWidth = steps()->width();
+    for (const int widen : {0, 200}) {
+        SCOPED_TRACE("widened by " + std::to_string(widen));
+        steps()->resize(shownWidth + widen, steps()->height());
+        QApplication::processEvents();
+        const int view = grid->viewport()->width();
+        for (int c = 1; c <= 3; ++c) {
+            EXPECT_GE(grid->columnViewportPosition(c), 0) << c;
+            EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), view) << c;
+        }
+        EXPECT_EQ(grid->columnViewportPosition(3) + grid->columnWidth(3), view) << "no room left over";
+        EXPECT_GE(grid->columnWidth(3),
+                  grid->horizontalHeader()->fontMetrics().horizontalAdvance(grid->textMatrix(0, 3)))
+            << "计算值(算下期) whole";
+    }
+    EXPECT_EQ(grid->gridModel()
+                  ->data(grid->gridModel()->index(newest, 2), Qt::TextAlignmentRole)
+                  .value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignTop);
+
+    const QString whole = grid->textMatrix(newest, 2);
+    EXPECT_EQ(grid->cutText(newest, 2), whole);
+    EXPECT_EQ(cellToolTip(grid, newest, 2), whole);
+}
+INSTANTIATE_TEST_SUITE_P(Programs, StepsWindow, ::testing::ValuesIn(registeredPrograms()), programTestName);
 
 // ---------------------------------------------------------------- games
 

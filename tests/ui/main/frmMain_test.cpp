@@ -127,6 +127,31 @@ TEST_P(TypedDrawWindow, IsStoredAndTheRowMovesOn) {
 INSTANTIATE_TEST_SUITE_P(Programs, TypedDrawWindow,
                          ::testing::ValuesIn(registeredPrograms()), programTestName);
 
+using StoredHistoryWindow = PerProgram<frmMainTest>;
+
+// The grid scrolls to its end while the window is still being built; the
+// height the window then takes on screen (a window manager shrinks it to
+// make room for its frame, by one row or by many) must not push the newest
+// row out.
+TEST_P(StoredHistoryWindow, OpensWithTheNewestDrawInView) {
+    seedDraws(QStringLiteral("2016001"), 1200);
+    for (const int framed : {0, 25, 90}) {
+        SCOPED_TRACE("shrunk by " + std::to_string(framed));
+        frmMain& w = openWindow();
+        w.resize(w.width(), w.height() - framed);
+        QApplication::processEvents();
+        FlexGrid* grid = historyGrid();
+        ASSERT_EQ(grid->rows(), 1201);
+        const QRect newest = grid->visualRect(grid->gridModel()->index(1200, 1));
+        EXPECT_TRUE(grid->viewport()->rect().contains(newest))
+            << "newest row at y " << newest.top() << " of a viewport " << grid->viewport()->height()
+            << " high";
+        EXPECT_GT(grid->topRow(), 1100);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Programs, StoredHistoryWindow, ::testing::ValuesIn(registeredPrograms()),
+                         programTestName);
+
 // ---------------------------------------------------------------- one program
 
 TEST_F(frmMainTest, StoredSettingsReachTheWindow) {

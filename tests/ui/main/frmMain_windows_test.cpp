@@ -20,14 +20,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
-#include <QToolTip>
 
 #include <functional>
 
@@ -37,8 +35,10 @@ std::string text(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
-// A title bar as a window manager adds it once the window shows.
+// A title bar as a window manager adds it once the window shows, and the
+// room its icon and buttons take beside the title.
 const QMargins kTitleBar(0, 20, 0, 0);
+constexpr int kTitleBarButtons = 100;
 
 class WindowsOnScreen : public MainWindowFixture {
 protected:
@@ -46,7 +46,11 @@ protected:
     ~WindowsOnScreen() override {
         m_modal.stop();
         expectFrameAtLeast({});
+        QGuiApplication::setApplicationDisplayName(QString());
     }
+    // The program's caption, which the window manager shows after every
+    // other window's title, set as the program sets it; call before the first window.
+    void nameProgram() { QGuiApplication::setApplicationDisplayName(game().windowCaption()); }
 
     // Runs `action` on the next window the main window waits for as soon as
     // it shows: a modal one, or the search window, which is not modal to the
@@ -86,8 +90,20 @@ protected:
         }
     }
 
+    // The title whole in a bold title font, with the program's caption after
+    // it as the window manager shows it, and room for the bar's buttons.
+    static void expectTitleWhole(const QWidget* w) {
+        QString shown = w->windowTitle();
+        const QString caption = QGuiApplication::applicationDisplayName();
+        if (!shown.endsWith(caption)) shown += QStringLiteral(" \u2014 ") + caption;
+        QFont bold = w->font();
+        bold.setBold(true);
+        EXPECT_LE(QFontMetrics(bold).horizontalAdvance(shown) + kTitleBarButtons, w->width())
+            << shown.toStdString();
+    }
+
     // The frame, title bar included, inside the screen's available area;
-    // resizable; grids whole.
+    // resizable; title and grids whole.
     static void expectOnScreen(QWidget* w) {
         SCOPED_TRACE(w->objectName().toStdString());
         QApplication::processEvents();
@@ -97,6 +113,7 @@ protected:
         const QRect outer = w->geometry().marginsAdded(frame);
         EXPECT_TRUE(area.contains(outer)) << text(outer) << " outside " << text(area);
         EXPECT_NE(w->minimumSize(), w->maximumSize()) << "not resizable";
+        expectTitleWhole(w);
         for (FlexGrid* g : w->findChildren<FlexGrid*>())
             if (g->isVisible()) expectTextsWhole(g);
     }
@@ -128,6 +145,7 @@ using EveryWindow = PerProgram<WindowsOnScreen>;
 
 TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1366, 768));
+    nameProgram();
     seedDraws(QStringLiteral("2016001"), 60);
     const QString table = game().kindTable(game().startPosition, game().startPlay == 0);
     for (int i = 0; i < 20; ++i)
@@ -204,6 +222,7 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
 // giving up only what the statistics need to stay in the grid's view, and
 // cuts them, showing each whole in its tool tip.
 TEST_P(EveryWindow, StatisticsStayInViewAfterALargeStore) {
+    nameProgram();
     // Enough draws for weighted rates of many digits.
     seedDraws(QStringLiteral("2016001"), 1000);
     frmMain& w = openWindow();
@@ -241,12 +260,7 @@ TEST_P(EveryWindow, StatisticsStayInViewAfterALargeStore) {
     const int last = formulas->topRow();
     const QString whole = formulas->textMatrix(last, 1);
     EXPECT_EQ(formulas->cutText(last, 1), whole);
-    const QRect cell = formulas->visualRect(formulas->gridModel()->index(last, 1));
-    ASSERT_TRUE(formulas->viewport()->rect().contains(cell.center()));
-    QHelpEvent help(QEvent::ToolTip, cell.center(), formulas->viewport()->mapToGlobal(cell.center()));
-    QApplication::sendEvent(formulas->viewport(), &help);
-    EXPECT_EQ(QToolTip::text(), whole);
-    QToolTip::hideText();
+    EXPECT_EQ(cellToolTip(formulas, last, 1), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EveryWindow, ::testing::ValuesIn(registeredPrograms()),

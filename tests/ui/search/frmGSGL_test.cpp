@@ -9,6 +9,7 @@
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
 #include "search/searchSession.h"
+#include "support/registeredPrograms.h"
 #include "support/ui_searchWindowFixture.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace {
@@ -209,6 +212,42 @@ TEST_F(search_window, QuotaBoxesAndTheirTotal) {
     click(w.Command9);
     EXPECT_EQ(store().text("SSSZ", "2", ""), "7");
 }
+
+// Whether `edit` shows its text whole: the room a line edit paints its text
+// in (its contents less its text margins and 2 pixels either side) holds the
+// text and the cursor after it.
+bool showsWhole(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QRect room = edit.style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                           .marginsRemoved(edit.textMargins())
+                           .adjusted(2, 0, -2, 0);
+    return edit.fontMetrics().horizontalAdvance(edit.text()) + 1 <= room.width();
+}
+
+using QuotaBoxesTest = PerProgram<SearchWindowFixture>;
+
+// A table holds up to 32767 formulas, and so may a quota.
+TEST_P(QuotaBoxesTest, ShowFiveDigitQuotasWhole) {
+    frmGSGL& w = openSearch();
+    int shown = 0;
+    for (QLineEdit* box : w.Text5) {
+        if (!box || !box->isVisibleTo(&w)) continue;
+        ++shown;
+        for (const char* quota : {"10000", "32767"}) {
+            box->setText(QString::fromLatin1(quota));
+            QApplication::processEvents();
+            EXPECT_TRUE(showsWhole(*box))
+                << box->objectName().toStdString() << " " << quota << " in " << box->width() << " px";
+        }
+    }
+    EXPECT_GT(shown, 0);
+}
+INSTANTIATE_TEST_SUITE_P(Programs, QuotaBoxesTest, ::testing::ValuesIn(registeredPrograms()),
+                         programTestName);
 
 TEST_F(search_window, ARunListsItsFindsAndExportsThem) {
     useProgram("tarvik");
