@@ -78,7 +78,7 @@ VotePass chosenPass(const VoteInput& in, const QString& table, int position, int
     std::vector<int> counts(size_t(tallies.numberSlots()), 0);
     const KindSpec* kind = in.profile.kindOfTable(table);
     const ChosenVote chosenVote = in.profile.procedures.chosenVote;
-    in.state.clearCalcValues(table, in.kill);
+    in.state.clearCalcValues(table, in.kill, in.profile.calcValues);
     for (int i = 0; i < voters.size(); ++i) {
         const std::optional<int> atNewest = voters.remainderAt(i, data, newest);
         in.state.setCalcValue(table, in.kill, voters.idxs()[size_t(i)],
@@ -146,7 +146,7 @@ VotePass bestPass(const VoteInput& in, const QString& table, int position, int t
         in.store.modeFormulas(table, in.kill).value_or(std::vector<FormulaRecord>{});
     VotePass pass{position, table, int(set.size()), {}, {}};
     const std::vector<FormulaRecord> order = bestOrder(set, in.best);
-    in.state.clearCalcValues(table, in.kill);
+    in.state.clearCalcValues(table, in.kill, in.profile.calcValues);
 
     const KindSpec* kind = in.profile.kindOfTable(table);
     const NumberRange range = kind ? kind->voteRange : NumberRange{};
