@@ -144,12 +144,13 @@ void Session::computeCalcValues(const std::vector<FormulaRecord>& formulas) {
     ::computeCalcValues(m_profile, m_history, m_cache, formulas, m_kind.table, m_killMode, m_formulaState);
 }
 
-bool Session::vote(VoteProcedure procedure, const QString& pastIssue) {
+Expected<bool> Session::vote(VoteProcedure procedure, const QString& pastIssue) {
     FormulaStore store(m_formulaDb->db(), m_profile);
     const VoteInput in{m_profile,  m_history,       store,        m_cache,   m_formulaState,
                        m_killMode, m_kind.position, m_kind.table, pastIssue, m_bestSettings};
     VoteRun run = runVoteProcedure(procedure, in, m_tallies);
-    if (!run.refused) m_pickCount = run.pickCount;
+    if (run.refused) return failure(run.message);
+    m_pickCount = run.pickCount;
     if (!run.handOver) return false;
     if (isChosenMethod(procedure)) m_counted = run.counted;
     m_lastVoteRun = std::move(run);

@@ -135,8 +135,10 @@ public:
     // The 计算值 of `formulas` (the current kind's) on the newest draw.
     void computeCalcValues(const std::vector<FormulaRecord>& formulas);
     // Runs `procedure` over the current kind into the tallies; true when the
-    // run reaches its ranking window, which then shows lastVoteRun().
-    bool vote(VoteProcedure procedure, const QString& pastIssue);
+    // run reaches its ranking window, which then shows lastVoteRun(), false
+    // when it has no confirmed best settings, and the message for the user
+    // when it was refused or could not read a formula table.
+    Expected<bool> vote(VoteProcedure procedure, const QString& pastIssue);
     // Command12's core: the per-issue vote list of the current kind becomes
     // pastVotes(), also when the database fails (which it reports).
     Expected<> runPastVotes(const std::function<void(int done)>& progress);

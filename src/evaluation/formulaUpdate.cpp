@@ -35,6 +35,7 @@ struct Collection {
     std::map<QString, std::vector<FormulaRecord>> tables; // file order within each table
     int stored = 0;
     int skipped = 0;
+    bool killMode = true; // the reader's after the last line
 };
 
 Collection readCollection(const GameProfile& profile, FormulaCache& cache, const QStringList& lines,
@@ -56,6 +57,7 @@ Collection readCollection(const GameProfile& profile, FormulaCache& cache, const
         list.push_back(std::move(read.formula));
         ++c.stored;
     }
+    c.killMode = reader.killMode();
     return c;
 }
 
@@ -126,6 +128,7 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
     r.replaced = true;
     r.stored = c.stored;
     r.skipped = c.skipped;
+    r.killMode = c.killMode;
     if (r.skipped > 0)
         r.message =
             QStringLiteral("公式已更新，共 %1 条；有 %2 行无法识别，已跳过。").arg(r.stored).arg(r.skipped);

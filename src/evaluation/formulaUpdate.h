@@ -35,6 +35,7 @@ struct FormulaUpdateResult {
     bool replaced = false; // the formula tables hold the download now
     int stored = 0;        // formulas stored
     int skipped = 0;       // non-blank lines that gave no formula
+    bool killMode = true;  // replaced: KillMode afterwards, the last 下期-form line's
     QString message;       // for the user; empty when there is nothing to say
     // The address gave no formula file: it could not be reached, or what it
     // sent was no formula text. The address may be wrong.
@@ -50,8 +51,9 @@ struct FormulaUpdateResult {
 // more did, every formula table is emptied and refilled in one transaction,
 // idx 1..n per table in file order with no statistics, and `state`
 // forgets what it held for them: every formula chosen. `table` and
-// `killMode` are only where the reading starts; the caller's kind and mode
-// stay as they were. `write` writes the local file.
+// `killMode` are where the reading starts; the caller's kind stays, and its
+// mode becomes the result's, as after an import. `write` writes the local
+// file.
 FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& profile, FormulaCache& cache,
                                    FormulaState& state, const web::FetchResult& fetched,
                                    const QString& folder, const QString& table, bool killMode,

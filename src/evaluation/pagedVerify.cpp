@@ -142,8 +142,7 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     if (display) out.columns.reserve(std::size_t(last - first + 1));
 
     const TestedSets tested = testedColumns(profile, history, table);
-    const KindSpec* kind = profile.kindOfTable(table);
-    const NumberRange range = kind ? kind->voteRange : NumberRange{};
+    const NumberRange range = profile.valueRange(table);
     const VerifyExtent extent = display ? VerifyExtent::AllDraws : VerifyExtent::Window;
     const VerifyWindow window = verifyWindow(history, options);
     const std::size_t count = std::size_t(last - first + 1);
@@ -200,7 +199,7 @@ EvaluationRun verifyAll(const GameProfile& profile, const History& history, Form
     EvaluationOptions run;
     run.threads = threads;
     run.calcValues = profile.calcValues;
-    if (run.calcValues == CalcValueRule::Engine) state.clearCalcValues(table, kill);
+    state.clearCalcValues(table, kill, run.calcValues);
     run.display = display.shown;
     run.showInCurrent = display.showInCurrent;
     run.firstColumn = profile.positions + 1;

@@ -267,11 +267,10 @@ std::vector<EvaluatedFormula> verifyTable(const GameProfile& profile, const Hist
 void computeCalcValues(const GameProfile& profile, const History& history, FormulaCache& cache,
                        const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                        FormulaState& state) {
-    state.clearCalcValues(table, kill);
+    state.clearCalcValues(table, kill, profile.calcValues);
     if (history.isEmpty())
         return;
-    const KindSpec* kind = profile.kindOfTable(table);
-    const NumberRange range = kind ? kind->voteRange : NumberRange{};
+    const NumberRange range = profile.valueRange(table);
     const ColumnData data = columnDataOf(history);
     for (const FormulaRecord& f : formulas) {
         if (!state.isSelected(table, f.idx))

@@ -63,10 +63,25 @@ Expected<int> pastIssueTarget(const History& history, const QString& typed) {
     return int(at) - 1;
 }
 
-VotePass chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                    VoteTallies& tallies) {
-    const std::vector<FormulaRecord> set =
-        in.store.modeFormulas(table, in.kill).value_or(std::vector<FormulaRecord>{});
+namespace {
+
+// The formulas of `table` in the run's mode; a table that cannot be read
+// stops the run with a message naming it, rather than voting as an empty one.
+Expected<std::vector<FormulaRecord>> passSet(const VoteInput& in, const QString& table) {
+    Expected<std::vector<FormulaRecord>> set = in.store.modeFormulas(table, in.kill);
+    if (set) return set;
+    const KindSpec* kind = in.profile.kindOfTable(table);
+    const QString name = kind ? QStringLiteral("%1 (%2)").arg(kind->caption, table) : table;
+    return failure(QStringLiteral("无法读取公式表 %1 的公式，没有计算结果：\n%2").arg(name, set.error()));
+}
+
+} // namespace
+
+Expected<VotePass> chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
+                              VoteTallies& tallies) {
+    const Expected<std::vector<FormulaRecord>> read = passSet(in, table);
+    if (!read) return failure(read.error());
+    const std::vector<FormulaRecord>& set = *read;
     VotePass pass{position, table, int(set.size()), {}, {}};
     for (const FormulaRecord& f : set)
         pass.walk.push_back(f.idx);
@@ -78,7 +93,7 @@ VotePass chosenPass(const VoteInput& in, const QString& table, int position, int
     std::vector<int> counts(size_t(tallies.numberSlots()), 0);
     const KindSpec* kind = in.profile.kindOfTable(table);
     const ChosenVote chosenVote = in.profile.procedures.chosenVote;
-    in.state.clearCalcValues(table, in.kill);
+    in.state.clearCalcValues(table, in.kill, in.profile.calcValues);
     for (int i = 0; i < voters.size(); ++i) {
         const std::optional<int> atNewest = voters.remainderAt(i, data, newest);
         in.state.setCalcValue(table, in.kill, voters.idxs()[size_t(i)],
@@ -140,13 +155,14 @@ int bestLimit(const NumberRange& range, bool kill, int keepLimit) {
     return limit >= -32768 && limit <= 32767 ? limit : 0;
 }
 
-VotePass bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                  VoteTallies& tallies, std::vector<char>* taken) {
-    const std::vector<FormulaRecord> set =
-        in.store.modeFormulas(table, in.kill).value_or(std::vector<FormulaRecord>{});
+Expected<VotePass> bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
+                            VoteTallies& tallies, std::vector<char>* taken) {
+    const Expected<std::vector<FormulaRecord>> read = passSet(in, table);
+    if (!read) return failure(read.error());
+    const std::vector<FormulaRecord>& set = *read;
     VotePass pass{position, table, int(set.size()), {}, {}};
     const std::vector<FormulaRecord> order = bestOrder(set, in.best);
-    in.state.clearCalcValues(table, in.kill);
+    in.state.clearCalcValues(table, in.kill, in.profile.calcValues);
 
     const KindSpec* kind = in.profile.kindOfTable(table);
     const NumberRange range = kind ? kind->voteRange : NumberRange{};
@@ -200,24 +216,41 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
         return run;
     }
     std::vector<char> taken(size_t(tallies.numberSlots()), 0);
+    // The passes vote into a copy: a run stopped by a table it cannot read
+    // leaves the tallies as they were.
+    VoteTallies votes = tallies;
     auto pass = [&](const QString& table, int position) {
-        return chosen ? chosenPass(in, table, position, *target, tallies)
-                      : bestPass(in, table, position, *target, tallies,
-                                 in.profile.procedures.votes.bestWalks == BestWalks::ShareTaken ? &taken
-                                                                                                : nullptr);
+        Expected<VotePass> done =
+            chosen
+                ? chosenPass(in, table, position, *target, votes)
+                : bestPass(in, table, position, *target, votes,
+                           in.profile.procedures.votes.bestWalks == BestWalks::ShareTaken ? &taken : nullptr);
+        if (!done) {
+            run.message = done.error();
+            return false;
+        }
+        run.passes.push_back(std::move(*done));
+        return true;
     };
+    bool whole = true;
     if (isByPosition(procedure) && in.profile.procedures.votes.firstPlay == FirstPlayVotes::ChosenKind) {
-        run.passes.push_back(pass(in.curTable, in.curPosition));
+        whole = pass(in.curTable, in.curPosition);
     } else if (isByPosition(procedure)) {
         const int last = std::min(in.curPosition, in.profile.kindOptions());
-        for (int p = 1; p <= last; ++p) {
+        for (int p = 1; p <= last && whole; ++p) {
             run.curTable = in.profile.kindTable(p, true);
-            run.passes.push_back(pass(run.curTable, p));
+            whole = pass(run.curTable, p);
         }
     } else {
         const bool atPosition = in.profile.procedures.votes.secondPlay == SecondPlayVotes::AtKindPosition;
-        run.passes.push_back(pass(in.curTable, atPosition ? in.curPosition : 0));
+        whole = pass(in.curTable, atPosition ? in.curPosition : 0);
     }
+    if (!whole) {
+        run.refused = true;
+        run.handOver = false;
+        return run;
+    }
+    tallies = std::move(votes);
     if (chosen && !run.passes.empty())
         run.counted = CountedFormulas{run.passes.back().table, in.kill, run.passes.back().counted};
     return run;

@@ -80,7 +80,9 @@ struct VotePass {
 // What a procedure did.
 struct VoteRun {
     VoteProcedure procedure = VoteProcedure::EvalBestNext;
-    bool refused = false; // the past issue was refused: nothing changed
+    // The past issue was refused, or a formula table could not be read:
+    // `message` says which, and the tallies and PickCount are as they were.
+    bool refused = false;
     QString message;
     bool handOver = true;         // false: no confirmed best settings, no ranking window
     std::vector<VotePass> passes; // in position order
@@ -110,9 +112,11 @@ struct VoteInput {
 
 // One chosen-formula pass over `table` into tally `position`: every chosen
 // formula counts, and votes by its value on `targetDraw`; each chosen formula
-// gets its value on the newest draw as its computed value.
-VotePass chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                    VoteTallies& tallies);
+// gets its value on the newest draw as its computed value, the others keep
+// theirs or none as the game's rule says. Fails, naming the table, when its
+// formulas cannot be read.
+Expected<VotePass> chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
+                              VoteTallies& tallies);
 
 // The formulas of `set` in the order of the best settings' three levels, by
 // the statistics stored with each formula in its table (as the verification
@@ -124,12 +128,14 @@ std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, cons
 int bestLimit(const NumberRange& range, bool kill, int keepLimit);
 // One best-formula pass: the walk in bestOrder() until `bestLimit` different
 // numbers are voted; each chosen formula walked gets its remainder on the
-// target draw as its computed value, every other formula of the set none.
+// target draw as its computed value, every other chosen formula of the set
+// none, and an unchosen one keeps its value or none as the game's rule says.
 // With `taken` (indexed by number, shared by the passes of one run) a taken
 // number counts as covered, the count is redone after every chosen formula,
-// and the numbers the pass leaves without a vote become taken.
-VotePass bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                  VoteTallies& tallies, std::vector<char>* taken = nullptr);
+// and the numbers the pass leaves without a vote become taken. Fails, naming
+// the table, when its formulas cannot be read.
+Expected<VotePass> bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
+                            VoteTallies& tallies, std::vector<char>* taken = nullptr);
 
 // Runs `procedure` (the dispatch of Command23).
 VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTallies& tallies);

@@ -41,7 +41,15 @@ FormulaState::Writer FormulaState::writer(const QString& table, bool kill, qsize
     return Writer(stats, calc);
 }
 
-void FormulaState::clearCalcValues(const QString& table, bool kill) { m_calc.remove(key(table, kill)); }
+void FormulaState::clearCalcValues(const QString& table, bool kill, CalcValueRule rule) {
+    if (rule == CalcValueRule::Engine) {
+        m_calc.remove(key(table, kill));
+        return;
+    }
+    const auto t = m_calc.find(key(table, kill));
+    if (t == m_calc.end()) return;
+    t->removeIf([&](const QHash<int, QString>::iterator it) { return isSelected(table, it.key()); });
+}
 
 namespace {
 

@@ -4,6 +4,8 @@
 // and idx, so a run's results never land on another table's formulas.
 #pragma once
 
+#include "model/gameProfile.h"
+
 #include <QHash>
 #include <QString>
 #include <optional>
@@ -32,7 +34,11 @@ public:
     // CalcValue: empty when not chosen or not computable.
     QString calcValue(const QString& table, bool kill, int idx) const;
     void setCalcValue(const QString& table, bool kill, int idx, const QString& value);
-    void clearCalcValues(const QString& table, bool kill);
+    // Empties what a run of (table, mode) is about to write anew, by the
+    // game's rule: every 计算值 where an unchosen formula shows none
+    // (CalcValueRule::Engine), only the chosen formulas' where an unchosen
+    // formula keeps the value it had (CalcValueRule::ChosenOnly).
+    void clearCalcValues(const QString& table, bool kill, CalcValueRule rule);
 
     // Writes the statistics and 计算值 of many formulas of one table and
     // mode, finding their place once. Valid while the state lives and no

@@ -116,4 +116,9 @@ NumberRange GameProfile::tallyRange() const {
     return r;
 }
 
+NumberRange GameProfile::valueRange(const QString& table) const {
+    const KindSpec* kind = kindOfTable(table);
+    return kind ? kind->voteRange : tallyRange();
+}
+
 QString GameProfile::windowCaption() const { return captionName + QStringLiteral("Quantilo"); }

@@ -232,8 +232,9 @@ struct GameProfile {
     std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
     // Fore colour (&HBBGGRR) of the formula grid's 计算值 column; none keeps the grid's.
     std::optional<int> calcValueForeColor;
-    // How the game's verifications keep the 计算值: Engine, or ChosenOnly
-    // where an unchosen formula keeps the value it had.
+    // How every run that writes the 计算值 (the verifications, the formula
+    // grid's refresh, the votes) treats an unchosen formula's: Engine clears
+    // it, ChosenOnly keeps the value it had.
     CalcValueRule calcValues = CalcValueRule::Engine;
     // Parameter catalogue, index 0 (and any padding entry) empty.
     QStringList paramCode;
@@ -279,6 +280,10 @@ struct GameProfile {
     // The lowest to the highest number any kind votes for: the rows of the
     // work table Errarr and the slots of the vote tallies.
     NumberRange tallyRange() const;
+    // The numbers the values of `table`'s formulas name (their 计算值 and
+    // result columns): its kind's vote range, and for a table of no kind the
+    // game's whole range, so that a digit game still takes a value Mod 10.
+    NumberRange valueRange(const QString& table) const;
     // Main window caption.
     QString windowCaption() const;
 

@@ -168,6 +168,7 @@ TEST_F(FverifyTest, BadArgumentsExitWithTwo) {
         {"--game", "tarvik", "--folder", folder},                         // no table
         {"--game", "lotto", "--folder", folder, "--table", "Gongshi1D"},  // no such game
         {"--game", "kosmar", "--folder", folder, "--table", "Gongshi4D"}, // no such kind
+        {"--game", "tarvik", "--folder", folder, "--table", "Gongshi1G"}, // no kind of Tarvik's
         QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--lookback", "x"},
         QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--weighted", "2"},
         QStringList{"--game", "tarvik", "--folder", folder, "--table", "Gongshi1D", "--mode", "both"},

@@ -2,22 +2,24 @@
 // rule, the look-back window, weights and runs on in-memory histories; the
 // write-back and renumbering on a real formula.mdb; the 计算值 of chosen
 // formulas.
-#include "evaluation/formulaCache.h"
 #include "evaluation/expression.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/pagedVerify.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaRebuild.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/history.h"
 #include "platform/database.h"
-#include "support/tempProgram.h"
 #include "support/lastDigitHistory.h"
+#include "support/tempProgram.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace {
@@ -227,29 +229,51 @@ TEST(Verify, TestedColumnsPerGame) {
     }
 }
 
-TEST(Verify, CalcValuesOfChosenFormulasOnly) {
-    const History history = lastDigitHistory({1, 5});
-    FormulaCache cache = newCache();
-    FormulaState state;
-    const QString table = QStringLiteral("Gongshi1D");
-    const std::vector<FormulaRecord> formulas{
-        {true, "27", {}, 1},     {true, "-13", {}, 2}, {true, "L7A/0", {}, 3},
-        {true, "L7A+20", {}, 4}, {true, "L7A", {}, 5},
+// Every run that writes the 计算值 gives a chosen formula its value on the
+// newest draw, named in the table's range (a table of no kind: the game's
+// whole range, so a digit game still takes it Mod 10), and treats an
+// unchosen one by the game's rule: the digit games clear it, the ball games
+// keep the value it had.
+TEST(Verify, CalcValuesByTheGamesRuleOnEveryRun) {
+    using Run = std::function<void(const GameProfile&, const History&, FormulaCache&,
+                                   const std::vector<FormulaRecord>&, const QString&, FormulaState&)>;
+    const std::pair<const char*, Run> runs[] = {
+        {"verifyTable", [](auto& p, auto& h, auto& c, auto& f, auto& t,
+                           auto& s) { verifyTable(p, h, c, f, t, true, wholeWeighted, s); }},
+        {"verifyPage", [](auto& p, auto& h, auto& c, auto& f, auto& t,
+                          auto& s) { verifyPage(p, h, c, f, t, true, wholeWeighted, 1, {}, s); }},
+        {"computeCalcValues", [](auto& p, auto& h, auto& c, auto& f, auto& t,
+                                 auto& s) { computeCalcValues(p, h, c, f, t, true, s); }},
     };
-    state.setSelected(table, 5, false);
-    state.setCalcValue(table, true, 5, QStringLiteral("9")); // from a run while it was chosen
-    for (const bool viaVerification : {false, true}) {
-        SCOPED_TRACE(viaVerification ? "verifyTable" : "computeCalcValues");
-        if (viaVerification)
-            verifyTable(tarvik(), history, cache, formulas, table, true, wholeWeighted, state);
-        else
-            computeCalcValues(tarvik(), history, cache, formulas, table, true, state);
-        EXPECT_EQ(state.calcValue(table, true, 1), QStringLiteral("7"));
-        EXPECT_EQ(state.calcValue(table, true, 2), QStringLiteral("-3"));
-        EXPECT_EQ(state.calcValue(table, true, 3), QString());
-        EXPECT_EQ(state.calcValue(table, true, 4), QStringLiteral("5"));
-        EXPECT_EQ(state.calcValue(table, true, 5), QString());
-        EXPECT_EQ(state.calcValue(table, false, 1), QString()); // the other mode holds nothing
+    const std::vector<FormulaRecord> formulas{
+        {true, "27", {}, 1}, {true, "-13", {}, 2}, {true, "L1A/0", {}, 3}, {true, "L1A", {}, 4}};
+    const struct {
+        const GameProfile& game;
+        const char* table;
+        QStringList values; // formulas 1 to 4; formula 4 is not chosen and had "9"
+    } cases[] = {
+        {tarvik(), "Gongshi1D", {"7", "-3", "", ""}},
+        {tarvik(), "Gongshi1G", {"7", "-3", "", ""}}, // no kind of Tarvik's
+        {kosmarProfile(), "Gongshi2G", {"7", "-3", "", ""}},
+        {glimonProfile(), "Gongshi3D", {"12", "-13", "", "9"}},
+        {varnelProfile(), "Gongshi2", {"3", "-1", "", "9"}},
+        {redmiraProfile(), "Gongshi1", {"27", "-13", "", "9"}},
+    };
+    for (const auto& c : cases) {
+        const History history = randomTestHistory(c.game, 3, 7);
+        FormulaCache cache(makeColumnIndex(c.game.historyColumns()));
+        const QString table = QString::fromLatin1(c.table);
+        for (const auto& [name, run] : runs) {
+            SCOPED_TRACE(c.game.id.toStdString() + " " + c.table + " " + name);
+            FormulaState state;
+            state.setSelected(table, 4, false);
+            state.setCalcValue(table, true, 4, QStringLiteral("9"));  // from a run while it was chosen
+            state.setCalcValue(table, false, 1, QStringLiteral("5")); // the other mode's
+            run(c.game, history, cache, formulas, table, state);
+            for (int idx = 1; idx <= 4; ++idx)
+                EXPECT_EQ(state.calcValue(table, true, idx), c.values[idx - 1]) << idx;
+            EXPECT_EQ(state.calcValue(table, false, 1), QStringLiteral("5"));
+        }
     }
 }
 

@@ -219,24 +219,48 @@ TEST_F(VotesTest, RefusedIssueChangesNothing) {
     }
 }
 
-TEST_F(VotesTest, NoTargetOrNoTableVotesNothing) {
+TEST_F(VotesTest, NoTargetVotesNothing) {
     add(QStringLiteral("Gongshi1D"), QStringLiteral("4"));
     history = History(tarvik());
     VoteRun r = run(VoteProcedure::EvalChosenNext);
     EXPECT_TRUE(r.handOver);
     EXPECT_EQ(r.counted.count(), 1) << "an empty history still counts the chosen formulas";
     EXPECT_EQ(votesOf(tallies.at(0).eTrr), (std::map<int, int>{}));
+}
 
-    history = lastDigitHistory({1});
-    ASSERT_TRUE(program.db().exec(QStringLiteral("DROP TABLE Gongshi1D")));
-    r = run(VoteProcedure::EvalChosenNext);
-    EXPECT_TRUE(r.handOver);
-    EXPECT_EQ(r.passes[0].setSize, 0);
+// A table whose formulas cannot be read stops the run, by name, before its
+// ranking: no pass votes as though the table were empty, and the tallies
+// keep what the last whole run left, also those of the passes before it.
+TEST_F(VotesTest, UnreadableTableStopsTheRunNamingIt) {
+    for (const char* table : {"Gongshi1D", "Gongshi2D"}) {
+        add(QString::fromLatin1(table), QStringLiteral("4"));
+        add(QString::fromLatin1(table), QStringLiteral("6"));
+    }
     best.sortKey = {QStringLiteral("sglGsRate"), QStringLiteral("intGsTrueCon"),
                     QStringLiteral("intGsTrueLst")};
-    r = run(VoteProcedure::EvalBestNext);
-    EXPECT_TRUE(r.handOver);
-    EXPECT_TRUE(r.passes[0].walk.empty());
+    ASSERT_TRUE(run(VoteProcedure::EvalChosenNextByPos, true, QStringLiteral("Gongshi2D"), 2).handOver);
+    const VoteTallies before = tallies;
+    ASSERT_TRUE(program.db().exec(QStringLiteral("DROP TABLE Gongshi2D")));
+    const struct {
+        VoteProcedure procedure;
+        const char* table;
+        int curPosition;
+    } cases[] = {
+        {VoteProcedure::EvalChosenNext, "Gongshi2D", 2},
+        {VoteProcedure::EvalChosenNextByPos, "Gongshi2D", 2}, // after a whole pass over Gongshi1D
+        {VoteProcedure::EvalBestNext, "Gongshi2D", 2},
+        {VoteProcedure::EvalBestNextByPos, "Gongshi2D", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(voteProcedureName(c.procedure).toStdString());
+        const VoteRun r = run(c.procedure, true, QString::fromLatin1(c.table), c.curPosition);
+        EXPECT_TRUE(r.refused);
+        EXPECT_FALSE(r.handOver);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("Gongshi2D"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(tarvik().kindOfTable(QStringLiteral("Gongshi2D"))->caption));
+        for (int k = 0; k <= 7; ++k)
+            EXPECT_EQ(tallies.at(k), before.at(k)) << k;
+    }
 }
 
 TEST(ChosenVoters, WholeHistoryAnswersLikeOneDraw) {

@@ -189,6 +189,9 @@ public:
 
 private:
     void importFormulaFile();                       // Command10
+    // After the import or the online update stored a file's formulas: the
+    // mode of the file's last 下期-form line, and the kind listed anew.
+    void showReadFormulas(bool killMode);
     void exportAllKinds();                          // Command11
     void exportGrid();                              // Command20
     void exportGridWorkbook();                      // mnuExl

@@ -51,12 +51,17 @@ void frmMain::Command23Click() {
     }
     if (!chosen) showBestSettings();
 
-    bool handOver = false;
+    Expected<bool> handOver;
     {
         const BusyPointer busy;
         handOver = m_session->vote(procedure, m_options.Text3->text());
     }
-    if (!handOver) return;
+    if (!handOver) {
+        // A run that stopped shows no ranking as though it were whole.
+        dlg::MsgBox(handOver.error(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("计算公式"));
+        return;
+    }
+    if (!*handOver) return;
     const VoteRun& run = m_session->lastVoteRun();
     if (!chosen && !run.passes.empty() && run.passes.back().walk.size() >= size_t(formulagrid::kScrollRows))
         m_formulas.MSFlexGrid2->setTopRow(m_formulas.MSFlexGrid2->rows() - 1);

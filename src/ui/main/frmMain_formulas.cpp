@@ -43,12 +43,7 @@ void frmMain::importFormulaFile() {
                               {s.kind().table, s.evalTable(), s.killMode()});
         if (r) {
             if (r->stored > 0) m_formulas.Text2->clear();
-            // The kind shown never changed; the mode is the one the last
-            // 下期-form line named. The refresh lists them, every formula chosen.
-            takeKillMode(r->killMode);
-            m_history.MSFlexGrid1->hide();
-            s.refreshAll();
-            m_history.MSFlexGrid1->show();
+            showReadFormulas(r->killMode);
         }
     }
     if (!r) {
@@ -65,6 +60,15 @@ void frmMain::importFormulaFile() {
                            QStringLiteral("无法识别公式")) == dlg::Answer::OK) {
         openExported(r->unrecognisedPath);
     }
+}
+
+void frmMain::showReadFormulas(bool killMode) {
+    // The kind shown never changed; the mode is the one the last 下期-form
+    // line named. The refresh lists them, every formula chosen.
+    takeKillMode(killMode);
+    m_history.MSFlexGrid1->hide();
+    m_session->refreshAll();
+    m_history.MSFlexGrid1->show();
 }
 
 // ---------------------------------------------------------------- exports

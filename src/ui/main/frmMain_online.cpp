@@ -254,16 +254,12 @@ void frmMain::onlineFormulaUpdate() {
         const std::chrono::milliseconds limit = m_pageTimeLimit;
         const QString url = *address;
         runBusy([&] { fetched = web::fetch(url, limit); });
-        // The kind and mode shown stay; the refresh lists them again with
-        // every formula chosen and evaluates the kind.
         Session& s = *m_session;
         r = updateFormulas(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), fetched,
                            s.formulaDb().folder(), s.kind().table, s.killMode());
         if (r.replaced) {
             m_formulas.Text2->clear();
-            m_history.MSFlexGrid1->hide();
-            s.refreshAll();
-            m_history.MSFlexGrid1->show();
+            showReadFormulas(r.killMode);
         }
     }
     if (r.addressFailed)

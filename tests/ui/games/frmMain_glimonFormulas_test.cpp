@@ -200,8 +200,10 @@ TEST_F(GlimonUpdateWindowTest, DownloadReplacesTheNineTables) {
     ASSERT_TRUE(local.open(QIODevice::ReadOnly));
     EXPECT_EQ(local.readAll(), file);
     EXPECT_EQ(table(), QStringLiteral("Gongshi4G"));
-    EXPECT_TRUE(w.session().killMode());
+    EXPECT_FALSE(w.session().killMode()) << "the last 下期-form line's mode";
 
+    // Bracket-form lines take the mode the reading starts in.
+    click(radio("Option2(0)"));
     update();
     EXPECT_EQ(dump(), after) << "a second run replaces, not appends";
 }

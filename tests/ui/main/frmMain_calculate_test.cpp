@@ -290,6 +290,29 @@ TEST_F(CalculateTest, ByPositionUpToTheChosenPosition) {
     EXPECT_EQ(w.session().countedFormulas().table, QStringLiteral("Gongshi3D"));
 }
 
+// A table that cannot be read stops the run with a message naming it, and
+// no ranking window shows the passes before it as though they were all.
+TEST_F(CalculateTest, UnreadableTableIsNamedAndNothingIsRanked) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 3);
+    frmMain& w = openWindow();
+    for (int k = 1; k <= 3; ++k)
+        addFormula(game().kindTable(k, true), QString::number(k));
+    ASSERT_TRUE(w.session().formulaDb().db().exec(QStringLiteral("DROP TABLE Gongshi2D")));
+    click(radio(QStringLiteral("optXing(3)")));
+    click(radio(QStringLiteral("Option6(1)")));
+    const size_t asked = dialogs().prompts().size();
+    calculate();
+    ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+    const dlg::Prompt& message = dialogs().prompts().back();
+    EXPECT_EQ(message.title, QStringLiteral("计算公式"));
+    EXPECT_TRUE(
+        message.text.contains(game().kindOfTable(QStringLiteral("Gongshi2D"))->caption + " (Gongshi2D)"))
+        << message.text.toStdString();
+    EXPECT_EQ(rankingByPosition(), nullptr);
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(1).eTrr), (std::map<int, int>{}));
+}
+
 // ---------------------------------------------------------------- zone games
 
 class frmMain_zone_calculate : public CalculateTest {

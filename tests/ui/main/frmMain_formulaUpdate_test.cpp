@@ -1,6 +1,7 @@
 // The online formula update from the main window against a loopback server:
 // the question with the game's word, the download address asked once and
-// kept, the tables replaced while the kind and mode shown stay, and every
+// kept, the tables replaced while the kind shown stays and the mode becomes
+// the last 下期-form line's, as after an import of the same file, and every
 // failed download leaving the formulas as they were, with a message.
 #include "support/loopbackServer.h"
 #include "support/formulaRows.h"
@@ -56,7 +57,7 @@ protected:
 
 using formula_update_window = FormulaUpdateWindowTest;
 
-TEST_F(formula_update_window, AsksOnceThenReplacesEveryTableKeepingKindAndMode) {
+TEST_F(formula_update_window, AsksOnceThenReplacesEveryTableKeepingTheKind) {
     ASSERT_TRUE(server.ok());
     frmMain& w = open(tarvikProfile());
     click(control<QRadioButton>(QStringLiteral("optXing(2)")));
@@ -91,16 +92,18 @@ TEST_F(formula_update_window, AsksOnceThenReplacesEveryTableKeepingKindAndMode) 
     EXPECT_EQ(server.requests(), QStringList{QStringLiteral("/f/rozev.txt")});
 
     EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi2D"));
-    EXPECT_FALSE(w.session().killMode());
-    EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option2(1)"))->isChecked());
+    // The mode is the last 下期-form line's, on the options too.
+    EXPECT_TRUE(w.session().killMode());
+    EXPECT_TRUE(control<QRadioButton>(QStringLiteral("Option2(0)"))->isChecked());
     EXPECT_EQ(w.session().evalTable(), QStringLiteral("Gongshi2D"));
     EXPECT_GT(w.session().verificationCount(), runs) << "the kind shown is evaluated";
     FlexGrid* list = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
-    // The bracket-form line took the mode shown when the reading began.
-    ASSERT_EQ(list->rows(), 3) << "the kind's keep formulas, old ones gone";
-    EXPECT_EQ(list->textMatrix(1, 1), QStringLiteral("[第六位直选杀]第四位码"));
-    EXPECT_EQ(list->textMatrix(2, 1), QStringLiteral("第三位码=下期生第六位直选"));
-    EXPECT_TRUE(w.session().formulaState().isSelected(QStringLiteral("Gongshi2D"), 2));
+    // The bracket-form line took the mode shown when the reading began, so
+    // the kind holds keep formulas only; the old kill formulas are gone.
+    EXPECT_EQ(list->rows(), 1);
+    const std::vector<FormulaRow> kept{{false, "L4A", "[第六位直选杀]第四位码", 1},
+                                       {false, "L3A", "第三位码=下期生第六位直选", 2}};
+    EXPECT_EQ(formulaRows(w.session().formulaDb().db(), game(), QStringLiteral("Gongshi2D")), kept);
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text2"))->text(), QString());
     EXPECT_TRUE(dump().startsWith(QStringLiteral("Gongshi1D|1|L1A+LH+3|")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -109,6 +112,57 @@ TEST_F(formula_update_window, AsksOnceThenReplacesEveryTableKeepingKindAndMode) 
     click(cmdGsgx());
     EXPECT_EQ(dialogs().prompts().size(), 3u);
     EXPECT_EQ(server.requests().size(), 2);
+}
+
+// The import and the online update of one file end alike: on the mode of
+// its last 下期-form line, here 生, with that mode's formulas of the kind
+// shown listed, whichever mode was shown before.
+TEST_F(formula_update_window, EndsOnTheLastLinesModeAsTheImportDoes) {
+    ASSERT_TRUE(server.ok());
+    const QStringList lines{QStringLiteral("百位码+十位邻号和-1=下期杀个位单选"),
+                            QStringLiteral("[个位单选杀]十位码"), QStringLiteral("百位码=下期生个位单选")};
+    server.serve(QStringLiteral("/3REV.txt"),
+                 LoopbackServer::Response::page(formulaFile(lines), "text/plain"));
+    struct Shown {
+        bool kill = true;
+        bool killOption = true;
+        QStringList listed;
+        bool operator==(const Shown&) const = default;
+    };
+    auto shown = [this] {
+        Shown now{window().session().killMode(),
+                  control<QRadioButton>(QStringLiteral("Option2(0)"))->isChecked(),
+                  {}};
+        FlexGrid* list = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+        for (int r = 1; r < list->rows(); ++r)
+            now.listed << list->textMatrix(r, 1) + QLatin1Char(' ') + list->textMatrix(r, 3);
+        return now;
+    };
+    auto openKosmar = [&] {
+        useGame(kosmarProfile());
+        writeSetting(kFormulaAddressKey, server.url(QStringLiteral("/3REV.txt")));
+        seedDraws(QStringLiteral("2016001"), 5);
+        seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L3A"));
+        openWindow();
+        ASSERT_EQ(window().session().kind().table, QStringLiteral("Gongshi1D"));
+        ASSERT_TRUE(window().session().killMode());
+    };
+
+    openKosmar();
+    const QString path = QDir(window().session().formulaDb().folder()).filePath(QStringLiteral("in.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(formulaFile(lines));
+    file.close();
+    dialogs().chooseFile(path);
+    click(control<QPushButton>(QStringLiteral("Command10")));
+    const Shown imported = shown();
+    EXPECT_EQ(imported, (Shown{false, false, {QStringLiteral("百位码=下期生个位单选 生")}}));
+
+    openKosmar();
+    dialogs().answer(dlg::Answer::OK);
+    click(cmdGsgx());
+    EXPECT_EQ(shown(), imported);
 }
 
 TEST_F(formula_update_window, CancelChangesNothing) {
