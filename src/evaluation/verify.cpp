@@ -267,7 +267,9 @@ std::vector<EvaluatedFormula> verifyTable(const GameProfile& profile, const Hist
 void computeCalcValues(const GameProfile& profile, const History& history, FormulaCache& cache,
                        const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
                        FormulaState& state) {
-    state.clearCalcValues(table, kill, profile.calcValues);
+    // The grid's refresh before a vote shows the chosen formulas' values
+    // only, whatever a verification keeps for the others.
+    state.clearCalcValues(table, kill, CalcValueRule::Engine);
     if (history.isEmpty())
         return;
     const NumberRange range = profile.valueRange(table);

@@ -171,7 +171,7 @@ std::vector<EvaluatedFormula> verifyTable(const GameProfile& profile, const Hist
                                       const VerifyOptions& options, FormulaState& state, int threads = 0);
 
 // The 计算值 of every chosen formula of `formulas` from its value on the
-// newest draw; the others' as the game's rule keeps them. A formula that
+// newest draw; the others' are emptied, in every game. A formula that
 // fails leaves only its own value empty.
 void computeCalcValues(const GameProfile& profile, const History& history, FormulaCache& cache,
                        const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,

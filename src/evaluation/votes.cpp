@@ -93,7 +93,8 @@ Expected<VotePass> chosenPass(const VoteInput& in, const QString& table, int pos
     std::vector<int> counts(size_t(tallies.numberSlots()), 0);
     const KindSpec* kind = in.profile.kindOfTable(table);
     const ChosenVote chosenVote = in.profile.procedures.chosenVote;
-    in.state.clearCalcValues(table, in.kill, in.profile.calcValues);
+    // A vote lists its table afresh: only the formulas it reads show a value.
+    in.state.clearCalcValues(table, in.kill, CalcValueRule::Engine);
     for (int i = 0; i < voters.size(); ++i) {
         const std::optional<int> atNewest = voters.remainderAt(i, data, newest);
         in.state.setCalcValue(table, in.kill, voters.idxs()[size_t(i)],
@@ -162,7 +163,7 @@ Expected<VotePass> bestPass(const VoteInput& in, const QString& table, int posit
     const std::vector<FormulaRecord>& set = *read;
     VotePass pass{position, table, int(set.size()), {}, {}};
     const std::vector<FormulaRecord> order = bestOrder(set, in.best);
-    in.state.clearCalcValues(table, in.kill, in.profile.calcValues);
+    in.state.clearCalcValues(table, in.kill, CalcValueRule::Engine);
 
     const KindSpec* kind = in.profile.kindOfTable(table);
     const NumberRange range = kind ? kind->voteRange : NumberRange{};

@@ -112,8 +112,8 @@ struct VoteInput {
 
 // One chosen-formula pass over `table` into tally `position`: every chosen
 // formula counts, and votes by its value on `targetDraw`; each chosen formula
-// gets its value on the newest draw as its computed value, the others keep
-// theirs or none as the game's rule says. Fails, naming the table, when its
+// gets its value on the newest draw as its computed value, the others none.
+// Fails, naming the table, when its
 // formulas cannot be read.
 Expected<VotePass> chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
                               VoteTallies& tallies);
@@ -128,8 +128,7 @@ std::vector<FormulaRecord> bestOrder(const std::vector<FormulaRecord>& set, cons
 int bestLimit(const NumberRange& range, bool kill, int keepLimit);
 // One best-formula pass: the walk in bestOrder() until `bestLimit` different
 // numbers are voted; each chosen formula walked gets its remainder on the
-// target draw as its computed value, every other chosen formula of the set
-// none, and an unchosen one keeps its value or none as the game's rule says.
+// target draw as its computed value, every other formula of the set none.
 // With `taken` (indexed by number, shared by the passes of one run) a taken
 // number counts as covered, the count is redone after every chosen formula,
 // and the numbers the pass leaves without a vote become taken. Fails, naming

@@ -232,18 +232,23 @@ TEST(Verify, TestedColumnsPerGame) {
 // Every run that writes the 计算值 gives a chosen formula its value on the
 // newest draw, named in the table's range (a table of no kind: the game's
 // whole range, so a digit game still takes it Mod 10), and treats an
-// unchosen one by the game's rule: the digit games clear it, the ball games
-// keep the value it had.
+// unchosen one by the game's rule on a verification: the digit games clear
+// it, the ball games keep the value it had. The grid's refresh before a vote
+// clears it in every game.
 TEST(Verify, CalcValuesByTheGamesRuleOnEveryRun) {
     using Run = std::function<void(const GameProfile&, const History&, FormulaCache&,
                                    const std::vector<FormulaRecord>&, const QString&, FormulaState&)>;
-    const std::pair<const char*, Run> runs[] = {
+    const struct {
+        const char* name;
+        Run run;
+        bool clearsUnchosen;
+    } runs[] = {
         {"verifyTable", [](auto& p, auto& h, auto& c, auto& f, auto& t,
-                           auto& s) { verifyTable(p, h, c, f, t, true, wholeWeighted, s); }},
+                           auto& s) { verifyTable(p, h, c, f, t, true, wholeWeighted, s); }, false},
         {"verifyPage", [](auto& p, auto& h, auto& c, auto& f, auto& t,
-                          auto& s) { verifyPage(p, h, c, f, t, true, wholeWeighted, 1, {}, s); }},
+                          auto& s) { verifyPage(p, h, c, f, t, true, wholeWeighted, 1, {}, s); }, false},
         {"computeCalcValues", [](auto& p, auto& h, auto& c, auto& f, auto& t,
-                                 auto& s) { computeCalcValues(p, h, c, f, t, true, s); }},
+                                 auto& s) { computeCalcValues(p, h, c, f, t, true, s); }, true},
     };
     const std::vector<FormulaRecord> formulas{
         {true, "27", {}, 1}, {true, "-13", {}, 2}, {true, "L1A/0", {}, 3}, {true, "L1A", {}, 4}};
@@ -263,15 +268,16 @@ TEST(Verify, CalcValuesByTheGamesRuleOnEveryRun) {
         const History history = randomTestHistory(c.game, 3, 7);
         FormulaCache cache(makeColumnIndex(c.game.historyColumns()));
         const QString table = QString::fromLatin1(c.table);
-        for (const auto& [name, run] : runs) {
+        for (const auto& [name, run, clearsUnchosen] : runs) {
             SCOPED_TRACE(c.game.id.toStdString() + " " + c.table + " " + name);
             FormulaState state;
             state.setSelected(table, 4, false);
             state.setCalcValue(table, true, 4, QStringLiteral("9"));  // from a run while it was chosen
             state.setCalcValue(table, false, 1, QStringLiteral("5")); // the other mode's
             run(c.game, history, cache, formulas, table, state);
-            for (int idx = 1; idx <= 4; ++idx)
+            for (int idx = 1; idx <= 3; ++idx)
                 EXPECT_EQ(state.calcValue(table, true, idx), c.values[idx - 1]) << idx;
+            EXPECT_EQ(state.calcValue(table, true, 4), clearsUnchosen ? QString() : c.values[3]);
             EXPECT_EQ(state.calcValue(table, false, 1), QStringLiteral("5"));
         }
     }

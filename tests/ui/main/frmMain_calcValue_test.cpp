@@ -1,7 +1,8 @@
 // An unchosen formula's 计算值 through every command that verifies again: a
-// typed draw, the online history update, the deletion of the newest draw and
-// the calculation. The ball games keep the value it had, the digit games
-// clear it, each alike on every command.
+// typed draw, the online history update and the deletion of the newest draw.
+// The ball games keep the value it had, the digit games clear it, each alike
+// on every command. The calculation lists its table afresh and empties it in
+// every game.
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
 #include "support/ui_mainWindowFixture.h"
@@ -72,10 +73,10 @@ TEST_F(calc_value, UnchosenFormulaAlikeOnEveryCommand) {
         ASSERT_FALSE(w.session().formulaState().isSelected(table, w.rowIdx().at(0)));
         const QString unchosen = c.keeps ? before : QString();
         bool moved = false; // a command that recomputed it would have changed it
-        auto expectUnchosenValue = [&](const char* after) {
+        auto expectUnchosenValue = [&](const char* after, const QString& expected) {
             SCOPED_TRACE(after);
-            EXPECT_EQ(shown(1), unchosen);
-            EXPECT_EQ(held(1), unchosen);
+            EXPECT_EQ(shown(1), expected);
+            EXPECT_EQ(held(1), expected);
             EXPECT_EQ(shown(2), QString::number(w.session().prevDraw().at(1))) << "the chosen one follows";
             moved = moved || newestFirst() != before;
         };
@@ -84,20 +85,20 @@ TEST_F(calc_value, UnchosenFormulaAlikeOnEveryCommand) {
             date->setText(QStringLiteral("2018-02-10"));
         completeDraw(c.typed);
         ASSERT_EQ(storedIssues().size(), 41);
-        expectUnchosenValue("a typed draw");
+        expectUnchosenValue("a typed draw", unchosen);
 
         dialogs().answer(dlg::Answer::OK);
         click(control<QPushButton>(QStringLiteral("Command21")));
         ASSERT_EQ(storedIssues().size(), 45);
-        expectUnchosenValue("the online update");
+        expectUnchosenValue("the online update", unchosen);
 
         click(control<QPushButton>(QStringLiteral("Command3")));
         ASSERT_EQ(storedIssues().size(), 44);
-        expectUnchosenValue("the deletion of the newest draw");
+        expectUnchosenValue("the deletion of the newest draw", unchosen);
 
         click(control<QRadioButton>(QStringLiteral("Option6(1)")));
         click(control<QPushButton>(QStringLiteral("Command23")));
-        expectUnchosenValue("the calculation");
+        expectUnchosenValue("the calculation", QString());
         EXPECT_TRUE(moved);
     }
 }

@@ -1,7 +1,6 @@
 // The zone programs' formula grid after AddGongshiCsZhonglei: the 计算值 of
-// chosen formulas in the current zone's range and in blue (an unchosen one
-// keeps its value), the held rates in general number format, and the scroll
-// to the end from 30 formulas.
+// chosen formulas in the current zone's range and in blue, the held rates in
+// general number format, and the scroll to the end from 30 formulas.
 #include "support/ui_mainWindowFixture.h"
 
 #include "games/registry.h"
@@ -35,12 +34,10 @@ TEST_F(zone_calcvalue, ChosenFormulasShowTheirNumberInTheZoneRange) {
 
     const struct {
         int zone;
-        // Rows 1.. in formula order; "14" is not chosen and keeps the value
-        // the kind's verification gave it while it was.
-        QStringList shown;
+        QStringList shown; // rows 1.. in formula order; "14" is not chosen
     } cases[] = {
-        {1, {"13", "0", "-1", "", "14", "25"}},
-        {2, {"1", "0", "-1", "", "2", "1"}},
+        {1, {"13", "0", "-1", "", "", "25"}},
+        {2, {"1", "0", "-1", "", "", "1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.zone);
