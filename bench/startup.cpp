@@ -116,9 +116,10 @@ struct MappedStart {
     double cpuMs = 0;
 };
 
-// Starts programs on the X display and times each to its main window mapped.
-// A window counts when it is a top-level window the display's window
-// manager may manage (not a pop-up) and its _NET_WM_PID names the program.
+// Starts programs on the X display and times each to its main window mapped,
+// with or without a window manager. A window counts when it is a top-level
+// window the display's window manager may manage (not a pop-up) and its
+// _NET_WM_PID names the program.
 class MapWatch {
 public:
     MapWatch() {
@@ -183,7 +184,16 @@ public:
             pollfd p{fd, POLLIN, 0};
             poll(&p, 1, 50);
             while (xcb_generic_event_t* event = xcb_poll_for_event(m_conn)) {
-                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && !mapped) {
+                if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
+                    // A window manager maps the program's window inside its
+                    // frame, out of the root window's sight: the window's own
+                    // notices tell of its map.
+                    const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                    if (!created->override_redirect)
+                        xcb_change_window_attributes(m_conn, created->window, XCB_CW_EVENT_MASK, &mask);
+                    xcb_flush(m_conn);
+                } else if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && !mapped) {
                     const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
                     const double wall =
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
