@@ -1,15 +1,13 @@
 #include "evaluation/compiledFormula.h"
 
+#include "platform/largePages.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 CompiledFormula CompiledFormula::failure(const QString& errorText, qsizetype errorPosition) {
     CompiledFormula f;
@@ -70,19 +68,11 @@ static_assert(std::is_trivially_copyable_v<Op>);
 // system backs memory with large pages on request, the blocks after the
 // first are one such page each: every small page of memory first written
 // costs a fault, and a table would otherwise take thousands of them.
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kLargePage = kLargePageBytes;
 constexpr std::size_t kFirstBlock = 4096; // instructions
 
 Op* allocateBlock(std::size_t bytes) {
-    void* memory = nullptr;
-    if (bytes == kLargePage) {
-        memory = std::aligned_alloc(kLargePage, kLargePage);
-#ifdef MADV_HUGEPAGE
-        if (memory) madvise(memory, kLargePage, MADV_HUGEPAGE);
-#endif
-    } else {
-        memory = std::malloc(bytes);
-    }
+    void* memory = bytes == kLargePage ? allocateLargePage() : std::malloc(bytes);
     if (!memory) throw std::bad_alloc();
     return static_cast<Op*>(memory);
 }

@@ -70,9 +70,8 @@ namespace {
 Expected<std::vector<FormulaRecord>> passSet(const VoteInput& in, const QString& table) {
     Expected<std::vector<FormulaRecord>> set = in.store.modeFormulas(table, in.kill);
     if (set) return set;
-    const KindSpec* kind = in.profile.kindOfTable(table);
-    const QString name = kind ? QStringLiteral("%1 (%2)").arg(kind->caption, table) : table;
-    return failure(QStringLiteral("无法读取公式表 %1 的公式，没有计算结果：\n%2").arg(name, set.error()));
+    return failure(QStringLiteral("无法读取公式表 %1 的公式，没有计算结果：\n%2")
+                       .arg(in.profile.tableTitle(table), set.error()));
 }
 
 } // namespace

@@ -56,6 +56,11 @@ const KindSpec* GameProfile::kindOfTable(const QString& table) const {
     return nullptr;
 }
 
+QString GameProfile::tableTitle(const QString& table) const {
+    const KindSpec* kind = kindOfTable(table);
+    return kind && !kind->caption.isEmpty() ? QStringLiteral("%1 (%2)").arg(kind->caption, table) : table;
+}
+
 const KindSpec* GameProfile::kindOf(int k, bool direct) const {
     for (const KindSpec& kind : kinds)
         if (kind.option == k && kind.play == (direct ? 0 : 1))

@@ -1,6 +1,7 @@
 #include "platform/largePages.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -8,7 +9,7 @@
 #include <unistd.h>
 
 bool preferLargePages(std::size_t bytes) {
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    constexpr std::uintptr_t kLargePage = kLargePageBytes;
     constexpr std::size_t kFromHeap = std::size_t(32) << 20; // the allocator's own limit
     // Large blocks come from the heap, rather than each from a mapping of
     // its own, and the heap grows and stays at least `bytes` beyond its use.
@@ -36,3 +37,11 @@ bool preferLargePages(std::size_t) {
 }
 
 #endif
+
+void* allocateLargePage() {
+    void* memory = std::aligned_alloc(kLargePageBytes, kLargePageBytes);
+#ifdef MADV_HUGEPAGE
+    if (memory) madvise(memory, kLargePageBytes, MADV_HUGEPAGE);
+#endif
+    return memory;
+}

@@ -14,3 +14,10 @@
 // nothing. Call it first thing in main, once; it does nothing where the
 // system has no such request. Gives whether the request was made.
 bool preferLargePages(std::size_t bytes);
+
+// The size of one large page: 2 MB.
+constexpr std::size_t kLargePageBytes = std::size_t(2) << 20;
+// A block of kLargePageBytes aligned to one, backed by a large page where the
+// system does so on request; release it with std::free. Null when memory
+// runs out.
+void* allocateLargePage();

@@ -64,7 +64,7 @@ TabPicks pickNumbers(const RankingList& list, bool kill, int pickCount, std::vec
 }
 
 NumberRange rankingRange(const GameProfile& profile, const KindSpec* kind) {
-    return kind ? kind->voteRange : profile.tallyRange();
+    return kind ? profile.valueRange(kind->table) : profile.tallyRange();
 }
 
 RankingList positionRankingList(const GameProfile& profile, const VoteTallies& tallies, int position) {

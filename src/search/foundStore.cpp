@@ -18,9 +18,9 @@ std::unexpected<QString> failed(const GameProfile& profile, const QStringList& t
                                 const QString& why) {
     QStringList others;
     for (const QString& t : tables)
-        if (t != table) others << foundTableName(profile, t);
+        if (t != table) others << profile.tableTitle(t);
     QString text = QStringLiteral("公式没有存入数据库，数据库没有改动。\n");
-    text += table.isEmpty() ? why : QStringLiteral("%1：%2").arg(foundTableName(profile, table), why);
+    text += table.isEmpty() ? why : QStringLiteral("%1：%2").arg(profile.tableTitle(table), why);
     if (!others.isEmpty())
         text += (table.isEmpty() ? QStringLiteral("\n各公式表都没有收到公式：%1。")
                                  : QStringLiteral("\n其余公式表也没有收到公式：%1。"))
@@ -126,11 +126,6 @@ Expected<StoredFinds> storeFoundFormulas(db::Database& database, const GameProfi
     return StoredFinds{tables, std::move(counts)};
 }
 
-QString foundTableName(const GameProfile& profile, const QString& table) {
-    const KindSpec* kind = profile.kindOfTable(table);
-    return kind && !kind->caption.isEmpty() ? QStringLiteral("%1 (%2)").arg(kind->caption, table) : table;
-}
-
 QString replaceQuestion(const GameProfile& profile, const std::vector<FoundTableCount>& tables,
                         bool atPlanStart) {
     QString text = atPlanStart ? QStringLiteral("搜索完毕后公式将自动更新到数据库：收到新公式的公式表先删除其中的全部现有"
@@ -139,7 +134,7 @@ QString replaceQuestion(const GameProfile& profile, const std::vector<FoundTable
                                                 "和导入的公式都在内），再存入找到的公式。");
     for (const FoundTableCount& t : tables)
         if (t.before > 0)
-            text += QStringLiteral("\n%1：将删除 %2 条公式").arg(foundTableName(profile, t.table)).arg(t.before);
+            text += QStringLiteral("\n%1：将删除 %2 条公式").arg(profile.tableTitle(t.table)).arg(t.before);
     return text + (atPlanStart ? QStringLiteral("\n\n确实要开始搜索吗？") : QStringLiteral("\n\n确实要删除这些公式吗？"));
 }
 
@@ -148,7 +143,7 @@ QString storeClosing(const GameProfile& profile, const StoredFinds& stored) {
     QString text = QStringLiteral("公式追加完毕！");
     for (const FoundTableCount& t : stored.counts)
         text += QStringLiteral("\n%1：新增 %2 条，删除 %3 条")
-                    .arg(foundTableName(profile, t.table))
+                    .arg(profile.tableTitle(t.table))
                     .arg(t.added)
                     .arg(t.removed);
     return text;

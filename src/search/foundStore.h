@@ -49,8 +49,6 @@ std::vector<FoundTableCount> foundTables(db::Database& database, const GameProfi
 Expected<StoredFinds> storeFoundFormulas(db::Database& database, const GameProfile& profile,
                                          const std::vector<FoundFormula>& found, bool replace);
 
-// "第七位直选 (Gongshi7D)": a table as the user knows it.
-QString foundTableName(const GameProfile& profile, const QString& table);
 
 // The question before a replace: each table with the formulas it will lose;
 // `atPlanStart` when a plan will replace at its end.
