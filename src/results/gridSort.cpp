@@ -75,11 +75,11 @@ std::vector<FormulaRecord> inGridOrder(const std::vector<FormulaRecord>& set,
 std::vector<int> redraw(FlexGridModel& grid, const formulagrid::Context& context,
                         const std::vector<FormulaRecord>& ordered, const FormulaState& state,
                         int calcValueColor) {
-    std::vector<int> rowIdx = formulagrid::refillRows(grid, context, ordered, state);
-    formulagrid::writeHeldStatistics(grid, context, rowIdx, state);
-    if (calcValueColor >= 0)
-        for (size_t r = 1; r <= rowIdx.size(); ++r)
-            grid.setCellForeColor(int(r), 4, calcValueColor);
+    // The rows carry the colour, rather than a stored cell in every row.
+    formulagrid::Context colored = context;
+    if (calcValueColor >= 0) colored.calcValueColor = calcValueColor;
+    std::vector<int> rowIdx = formulagrid::refillRows(grid, colored, ordered, state);
+    formulagrid::writeHeldStatistics(grid, colored, rowIdx, state);
     return rowIdx;
 }
 

@@ -101,7 +101,6 @@ void frmMain::showSearch() {
     frmGSGL search(*m_session, m_issueText, this);
     m_search = &search;
     execHoldingOthers(search);
-    m_search = nullptr;
 }
 
 void frmMain::finishExport(const Expected<QString>& written) {

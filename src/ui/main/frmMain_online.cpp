@@ -151,6 +151,9 @@ FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan&
     QProgressDialog progress(onlineUpdateProgress(plan.startYear), QStringLiteral("停止"), 0,
                              std::max(plan.currentYear - plan.startYear + 1, 1), this);
     progress.setWindowTitle(onlineUpdateTitle());
+    // The update holds every close request while it runs: "停止" is the way out.
+    progress.setWindowFlags((progress.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                            ~Qt::WindowCloseButtonHint);
     progress.setMinimumDuration(0);
     progress.setValue(0);
     progress.show();
