@@ -76,11 +76,8 @@ Expected<std::vector<FormulaRecord>> passSet(const VoteInput& in, const QString&
 
 } // namespace
 
-Expected<VotePass> chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                              VoteTallies& tallies) {
-    const Expected<std::vector<FormulaRecord>> read = passSet(in, table);
-    if (!read) return failure(read.error());
-    const std::vector<FormulaRecord>& set = *read;
+VotePass chosenPass(const VoteInput& in, const QString& table, const std::vector<FormulaRecord>& set,
+                    int position, int targetDraw, VoteTallies& tallies) {
     VotePass pass{position, table, int(set.size()), {}, {}};
     for (const FormulaRecord& f : set)
         pass.walk.push_back(f.idx);
@@ -155,11 +152,8 @@ int bestLimit(const NumberRange& range, bool kill, int keepLimit) {
     return limit >= -32768 && limit <= 32767 ? limit : 0;
 }
 
-Expected<VotePass> bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                            VoteTallies& tallies, std::vector<char>* taken) {
-    const Expected<std::vector<FormulaRecord>> read = passSet(in, table);
-    if (!read) return failure(read.error());
-    const std::vector<FormulaRecord>& set = *read;
+VotePass bestPass(const VoteInput& in, const QString& table, const std::vector<FormulaRecord>& set,
+                  int position, int targetDraw, VoteTallies& tallies, std::vector<char>* taken) {
     VotePass pass{position, table, int(set.size()), {}, {}};
     const std::vector<FormulaRecord> order = bestOrder(set, in.best);
     in.state.clearCalcValues(table, in.kill, CalcValueRule::Engine);
@@ -215,42 +209,39 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
         run.handOver = false;
         return run;
     }
-    std::vector<char> taken(size_t(tallies.numberSlots()), 0);
-    // The passes vote into a copy: a run stopped by a table it cannot read
-    // leaves the tallies as they were.
-    VoteTallies votes = tallies;
-    auto pass = [&](const QString& table, int position) {
-        Expected<VotePass> done =
-            chosen
-                ? chosenPass(in, table, position, *target, votes)
-                : bestPass(in, table, position, *target, votes,
-                           in.profile.procedures.votes.bestWalks == BestWalks::ShareTaken ? &taken : nullptr);
-        if (!done) {
-            run.message = done.error();
-            return false;
-        }
-        run.passes.push_back(std::move(*done));
-        return true;
-    };
-    bool whole = true;
+    // The tables of the run and the tally position of each.
+    std::vector<std::pair<QString, int>> plan;
     if (isByPosition(procedure) && in.profile.procedures.votes.firstPlay == FirstPlayVotes::ChosenKind) {
-        whole = pass(in.curTable, in.curPosition);
+        plan.emplace_back(in.curTable, in.curPosition);
     } else if (isByPosition(procedure)) {
         const int last = std::min(in.curPosition, in.profile.kindOptions());
-        for (int p = 1; p <= last && whole; ++p) {
-            run.curTable = in.profile.kindTable(p, true);
-            whole = pass(run.curTable, p);
-        }
+        for (int p = 1; p <= last; ++p)
+            plan.emplace_back(in.profile.kindTable(p, true), p);
+        if (!plan.empty()) run.curTable = plan.back().first;
     } else {
         const bool atPosition = in.profile.procedures.votes.secondPlay == SecondPlayVotes::AtKindPosition;
-        whole = pass(in.curTable, atPosition ? in.curPosition : 0);
+        plan.emplace_back(in.curTable, atPosition ? in.curPosition : 0);
     }
-    if (!whole) {
-        run.refused = true;
-        run.handOver = false;
-        return run;
+    // Every table is read before any pass votes or writes a 计算值: a table
+    // that cannot be read stops the run with nothing changed.
+    std::vector<std::vector<FormulaRecord>> sets;
+    for (const auto& [table, position] : plan) {
+        Expected<std::vector<FormulaRecord>> set = passSet(in, table);
+        if (!set) {
+            run.refused = true;
+            run.handOver = false;
+            run.message = set.error();
+            return run;
+        }
+        sets.push_back(std::move(*set));
     }
-    tallies = std::move(votes);
+    std::vector<char> taken(size_t(tallies.numberSlots()), 0);
+    std::vector<char>* shared = in.profile.procedures.votes.bestWalks == BestWalks::ShareTaken ? &taken : nullptr;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const auto& [table, position] = plan[i];
+        run.passes.push_back(chosen ? chosenPass(in, table, sets[i], position, *target, tallies)
+                                    : bestPass(in, table, sets[i], position, *target, tallies, shared));
+    }
     if (chosen && !run.passes.empty())
         run.counted = CountedFormulas{run.passes.back().table, in.kill, run.passes.back().counted};
     return run;

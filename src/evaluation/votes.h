@@ -110,13 +110,12 @@ struct VoteInput {
     BestSettings best;   // for the best-formula procedures
 };
 
-// One chosen-formula pass over `table` into tally `position`: every chosen
-// formula counts, and votes by its value on `targetDraw`; each chosen formula
-// gets its value on the newest draw as its computed value, the others none.
-// Fails, naming the table, when its
-// formulas cannot be read.
-Expected<VotePass> chosenPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                              VoteTallies& tallies);
+// One chosen-formula pass over `set`, the formulas of `table` in the run's
+// mode, into tally `position`: every chosen formula counts, and votes by its
+// value on `targetDraw`; each chosen formula gets its value on the newest
+// draw as its computed value, the others none.
+VotePass chosenPass(const VoteInput& in, const QString& table, const std::vector<FormulaRecord>& set,
+                    int position, int targetDraw, VoteTallies& tallies);
 
 // The formulas of `set` in the order of the best settings' three levels, by
 // the statistics stored with each formula in its table (as the verification
@@ -131,10 +130,11 @@ int bestLimit(const NumberRange& range, bool kill, int keepLimit);
 // target draw as its computed value, every other formula of the set none.
 // With `taken` (indexed by number, shared by the passes of one run) a taken
 // number counts as covered, the count is redone after every chosen formula,
-// and the numbers the pass leaves without a vote become taken. Fails, naming
-// the table, when its formulas cannot be read.
-Expected<VotePass> bestPass(const VoteInput& in, const QString& table, int position, int targetDraw,
-                            VoteTallies& tallies, std::vector<char>* taken = nullptr);
+// and the numbers the pass leaves without a vote become taken.
+VotePass bestPass(const VoteInput& in, const QString& table, const std::vector<FormulaRecord>& set,
+                  int position, int targetDraw, VoteTallies& tallies, std::vector<char>* taken = nullptr);
 
-// Runs `procedure` (the dispatch of Command23).
+// Runs `procedure` (the dispatch of Command23). Every table of the run is
+// read first; one that cannot be read refuses the run, naming it, and leaves
+// the tallies and the 计算值 as they were.
 VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTallies& tallies);

@@ -240,6 +240,9 @@ TEST_F(VotesTest, UnreadableTableStopsTheRunNamingIt) {
                     QStringLiteral("intGsTrueLst")};
     ASSERT_TRUE(run(VoteProcedure::EvalChosenNextByPos, true, QStringLiteral("Gongshi2D"), 2).handOver);
     const VoteTallies before = tallies;
+    // A pass over Gongshi1D would rewrite its 计算值 before Gongshi2D fails.
+    const QString first = QStringLiteral("Gongshi1D");
+    state.setCalcValue(first, true, 1, QStringLiteral("untouched"));
     ASSERT_TRUE(program.db().exec(QStringLiteral("DROP TABLE Gongshi2D")));
     const struct {
         VoteProcedure procedure;
@@ -260,6 +263,7 @@ TEST_F(VotesTest, UnreadableTableStopsTheRunNamingIt) {
         EXPECT_TRUE(r.message.contains(tarvik().kindOfTable(QStringLiteral("Gongshi2D"))->caption));
         for (int k = 0; k <= 7; ++k)
             EXPECT_EQ(tallies.at(k), before.at(k)) << k;
+        EXPECT_EQ(state.calcValue(first, true, 1), QStringLiteral("untouched"));
     }
 }
 
