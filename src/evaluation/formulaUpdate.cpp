@@ -102,7 +102,8 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
     const QString name = profile.procedures.formulaUpdateFile;
     if (name.isEmpty()) return failed(QStringLiteral("本软件没有公式在线更新。"));
     if (!fetched.ok)
-        return failed(QStringLiteral("无法下载公式文件（%1），").arg(fetched.error) + kUnchanged, true);
+        return failed(QStringLiteral("无法下载公式文件（%1），").arg(fetched.error) + kUnchanged,
+                      !fetched.noLibrary);
 
     const QString path = QDir(folder).filePath(name);
     if (const Expected<> written = filewrite::replaceFile(path, fetched.bytes, write); !written)

@@ -247,8 +247,9 @@ Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, co
 
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
                              const QString& resultsAddress, const PageFetch& fetch,
-                             const YearStart& yearStart) {
+                             const YearStart& yearStart, const apart::Bounds& reading) {
     FetchedHistory fetched;
+    const auto stopAsked = [&reading] { return reading.stop && reading.stop->load(); };
     QString newest = plan.newestIssue;
     std::vector<int> prevDraw = plan.prevDraw;
     const int drawsPerYear = p.yearDrawCount;
@@ -261,27 +262,37 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
         QStringList texts;
         // A page may come before its table does: it is asked for again.
         for (int attempt = 1; attempt <= (tableBodies ? kTableAttempts : 1); ++attempt) {
-            if (yearStart && !yearStart(year)) {
+            if ((yearStart && !yearStart(year)) || stopAsked()) {
                 fetched.stoppedYear = year;
                 break;
             }
             fetched.addresses << address;
             const web::FetchResult page = fetch(address);
+            if (stopAsked()) {
+                fetched.stoppedYear = year;
+                break;
+            }
             if (!page.ok) {
                 fetched.failure = page.error;
+                fetched.noLibrary = page.noLibrary;
                 break;
             }
             Expected<QStringList> read;
             if (tableBodies) {
-                read = web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"));
-            } else if (Expected<QString> body = web::bodyText(page.bytes, page.contentType); body) {
+                read = web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"), reading);
+            } else if (Expected<QString> body = web::bodyText(page.bytes, page.contentType, reading); body) {
                 read = QStringList{*body};
             } else {
                 read = failure(body.error());
             }
+            if (stopAsked()) {
+                fetched.stoppedYear = year;
+                break;
+            }
             // A page refused unread comes no better when asked again.
             if (!read) {
                 fetched.failure = read.error();
+                fetched.pageUnread = true;
                 break;
             }
             fetched.failure.clear();
@@ -324,7 +335,9 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
                             const FetchedHistory& fetched) {
     UpdateOutcome outcome;
     QString reason;
-    if (fetched.failedYear != 0)
+    if (fetched.failedYear != 0 && fetched.pageUnread)
+        reason = QStringLiteral("%1 年的开奖页面%2。").arg(fetched.failedYear).arg(fetched.failure);
+    else if (fetched.failedYear != 0)
         reason =
             QStringLiteral("无法读取 %1 年的开奖页面（%2）。").arg(fetched.failedYear).arg(fetched.failure);
     else if (!fetched.unreadableIssue.isEmpty())

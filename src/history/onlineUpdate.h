@@ -11,6 +11,7 @@
 #include "model/onlineSource.h"
 #include "platform/expected.h"
 #include "platform/pageLoader.h"
+#include "platform/pageText.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,21 +86,25 @@ using YearStart = std::function<bool(int year)>;
 struct FetchedHistory {
     std::vector<StoredDraw> draws; // issue order
     QStringList addresses;         // pages requested, in order
-    int failedYear = 0;            // the year whose page did not come; 0 when none failed
+    int failedYear = 0;            // the year whose page did not come or was not read; 0 when none failed
     QString failure;               // why it did not come
+    bool pageUnread = false;       // the failed year's page came but was refused unread
+    bool noLibrary = false;        // the failed year's page could not be asked for: libcurl is missing
     QString unreadableIssue;       // the issue that could not be read; empty when none
     QString missingIssue;          // the issue missing before a later one; empty when none
     int stoppedYear = 0;           // the year whose page the update was stopped before; 0 when none
 };
 
-// Loads the years of `plan` in order and reads their draws; the first page
-// that does not come or is refused unread (nested too deep), the first issue
-// that does not read, a missing one or a stop asked by `yearStart` ends it. A
-// source read from its table bodies asks a page without any again, three
-// times in all. Safe off the window's thread.
+// Loads the years of `plan` in order and reads their draws, each page within
+// `reading`; the first page that does not come or is not read, the first
+// issue that does not read, a missing one, a stop asked by `yearStart` or the
+// stop flag of `reading` (which should end `fetch` too) ends it. A source read
+// from its table bodies asks a page without any again, three times in all.
+// Safe off the window's thread.
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
                              const QString& resultsAddress, const PageFetch& fetch,
-                             const YearStart& yearStart = {});
+                             const YearStart& yearStart = {},
+                             const apart::Bounds& reading = web::readBounds(web::kDefaultTimeLimit));
 
 // What storing did; message says what went wrong, empty when all went well.
 struct UpdateOutcome {

@@ -11,7 +11,8 @@
 class LazyLibrary {
 public:
     // The library "lib<name>.so.<version>".
-    LazyLibrary(const QString& name, int version) : m_library(name, version) {}
+    LazyLibrary(const QString& name, int version)
+        : m_library(name, version), m_fileName(QStringLiteral("lib%1.so.%2").arg(name).arg(version)) {}
 
     // Sets `function` to the library's `symbol`, loading the library first;
     // false when the library or the symbol is missing.
@@ -20,6 +21,12 @@ public:
         return function != nullptr;
     }
 
+    // Why a resolve() failed, naming the library, for a message.
+    QString failure() const {
+        return QStringLiteral("无法载入程序库 %1（%2）").arg(m_fileName, m_library.errorString());
+    }
+
 private:
     QLibrary m_library;
+    QString m_fileName;
 };

@@ -1,6 +1,6 @@
 // Web pages and downloads: a blocking fetch over http or https with a time
-// limit, the text of a page's body as a reader sees it, and a way to wait for
-// slow work without freezing the window. Nothing here shows a dialog.
+// limit, and a way to wait for slow work without freezing the window.
+// Nothing here shows a dialog.
 #pragma once
 
 #include "platform/expected.h"
@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -17,9 +18,6 @@ namespace web {
 inline constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
 inline constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxRedirects = 5;
-// Pages nested deeper are not parsed: the parser's time grows with the square
-// of the depth, and no page of results nests a tenth as deep.
-inline constexpr int kMaxNesting = 1000;
 
 // What a fetch brought. ok only for a complete body with a status below 400;
 // an error page keeps its status and body.
@@ -29,6 +27,7 @@ struct FetchResult {
     QByteArray bytes;
     QString contentType; // the Content-Type header as sent, empty when none
     QString error;       // why it failed, for a message
+    bool noLibrary = false; // failed because libcurl could not be loaded: no address is to blame
 };
 
 // An address the loader accepts: http:// or https:// followed by something.
@@ -37,27 +36,16 @@ bool isWebAddress(const QString& url);
 // Loads `url`, following at most 5 redirects, within `timeLimit` for the
 // connection and again for the whole transfer. A proxy comes from the
 // environment as libcurl reads it; loopback addresses never use one. Bodies
-// over 16 MiB fail. Safe to call from any thread.
-FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+// over 16 MiB fail. Raising `stop` from any thread ends the transfer within
+// a twentieth of a second, as failed. Safe to call from any thread.
+FetchResult fetch(const QString& url, std::chrono::milliseconds timeLimit = kDefaultTimeLimit,
+                  const std::atomic<bool>* stop = nullptr);
 
 // Asks for `url`'s headers only, as fetch() does the whole: whether the
 // address answers with something to download. A server that refuses the
 // request for headers alone (HTTP 405 or 501) counts as answering.
-FetchResult reach(const QString& url, std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
-
-// The text of the page's <body>: every text node in document order, script
-// and style left out, entities decoded, nothing inserted between nodes and no
-// white space collapsed. The bytes are decoded by the charset of
-// `contentType`, else of the page's <meta>, else as UTF-8. A page nesting its
-// elements more than kMaxNesting deep is refused unparsed.
-Expected<QString> bodyText(const QByteArray& bytes, const QString& contentType);
-
-// The texts of the page's elements named `tag` (e.g. "tbody"), in document
-// order, laid out as a table reads: every row ends in CR LF, a row's cells
-// are joined by a TAB, and the white space inside a cell becomes one blank
-// and is trimmed. Text outside any row is left out. Decoded and refused as
-// bodyText().
-Expected<QStringList> elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag);
+FetchResult reach(const QString& url, std::chrono::milliseconds timeLimit = kDefaultTimeLimit,
+                  const std::atomic<bool>* stop = nullptr);
 
 // Runs `job` on a thread of its own and returns once it has finished. Until
 // then the calling thread keeps processing its events (paints, timers, and

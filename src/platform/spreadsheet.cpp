@@ -43,9 +43,9 @@ struct Xlsx {
     decltype(&lxw_strerror) strerror = nullptr;
 };
 
-// Null when libxlsxwriter cannot be loaded.
-const Xlsx* xlsx() {
-    static const std::optional<Xlsx> api = []() -> std::optional<Xlsx> {
+// Fails, naming the library and why, when libxlsxwriter cannot be loaded.
+const Expected<Xlsx>& xlsx() {
+    static const Expected<Xlsx> api = []() -> Expected<Xlsx> {
         static LazyLibrary library(QStringLiteral("xlsxwriter"), 4);
         Xlsx x;
         const bool found = library.resolve(x.newWorkbook, "workbook_new_opt") &&
@@ -60,10 +60,10 @@ const Xlsx* xlsx() {
                            library.resolve(x.writeNumber, "worksheet_write_number") &&
                            library.resolve(x.writeString, "worksheet_write_string") &&
                            library.resolve(x.strerror, "lxw_strerror");
-        if (!found) return std::nullopt;
+        if (!found) return failure(library.failure());
         return x;
     }();
-    return api ? &*api : nullptr;
+    return api;
 }
 
 // &HBBGGRR to libxlsxwriter's 0xRRGGBB. libxlsxwriter reads 0 as "no
@@ -204,9 +204,8 @@ Expected<> writeWorkbook(const QString& path, const SheetSource& src) {
         return fail(QStringLiteral("文件夹不存在"));
 
     ScratchFile scratch(path + QStringLiteral(".part.xlsx"));
-    const Xlsx* api = xlsx();
-    if (!api)
-        return fail(QStringLiteral("无法创建工作簿"));
+    const Expected<Xlsx>& api = xlsx();
+    if (!api) return fail(api.error());
     Workbook book(*api, nativeName(scratch.path()), src.constantMemory);
     if (!book.get())
         return fail(QStringLiteral("无法创建工作簿"));

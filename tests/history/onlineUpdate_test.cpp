@@ -4,15 +4,16 @@
 // history, which never costs a draw when the fetch falls short.
 #include "games/oskeln/oskelnOnline.h"
 #include "games/registry.h"
-#include "history/history.h"
 #include "history/derive.h"
+#include "history/history.h"
 #include "history/onlineUpdate.h"
-#include "platform/pageLoader.h"
 #include "platform/database.h"
-#include "support/loopbackServer.h"
-#include "support/tempProgram.h"
+#include "platform/pageLoader.h"
+#include "platform/pageText.h"
 #include "support/drawPage.h"
+#include "support/loopbackServer.h"
 #include "support/onlineUpdateRun.h"
+#include "support/tempProgram.h"
 #include "support/testHistory.h"
 
 #include <QElapsedTimer>
@@ -44,8 +45,10 @@ protected:
 
     UpdateOutcome update(int updateYears, int currentYear = kYear, const YearStart& yearStart = {}) {
         return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address(), 0,
-                               yearStart);
+                               yearStart, readLimit);
     }
+    // The time each page may take to be read.
+    std::chrono::milliseconds readLimit = web::kDefaultTimeLimit;
 
     // Every column of every stored draw, in the order the draws were added.
     QStringList dump() {
@@ -225,26 +228,43 @@ TEST_F(OnlineUpdateTest, PageNotFetchedEndsTheUpdate) {
     }
 }
 
-// A page nested far deeper than any results page is refused before the
-// parse, which would take minutes: nothing of its year is stored, the years
-// read before it are, and the update ends there.
-TEST_F(OnlineUpdateTest, PageNestedTooDeepIsRefusedAtOnce) {
-    server->serve(
-        tarvikTarget(2016),
-        LoopbackServer::Response::page(fixture(QStringLiteral("online/tarvik_2016_gbk.html")), "text/html"));
-    QByteArray deep = drawPage(yearDraws(2017, 1, 3, 7));
-    deep.replace("<table>", QByteArray("<div>").repeated(100000) + "<table>");
-    server->serve(tarvikTarget(2017), LoopbackServer::Response::page(deep));
-    serveYear(2018, 1, 3);
-    QElapsedTimer clock;
-    clock.start();
-    const UpdateOutcome outcome = update(2);
-    EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 3)));
-    EXPECT_EQ(listText(requestedYears()), "2016 2017");
-    EXPECT_EQ(
-        outcome.message.toStdString(),
-        "无法读取 2017 年的开奖页面（网页的标签嵌套超过 1000 层）。更新在此停止，此前读到的 3 期已经保存。");
+QByteArray repeated(const QByteArray& unit, int times) {
+    return unit.repeated(times);
+}
+
+// A page the reader cannot finish, in its time or within its memory, is
+// refused like a page that did not come: nothing of its year is stored, the
+// years read before it are, and the update ends there saying why.
+TEST_F(OnlineUpdateTest, APageNotReadEndsTheUpdateWithTheYearsBeforeKept) {
+    QByteArray paragraphs; // each paragraph reopens the thousand formatting elements left open
+    for (int k = 1; k <= 1000; ++k)
+        paragraphs += "<p><b id=" + QByteArray::number(k) + "></p>";
+    paragraphs += repeated("<p>x", (65536 - int(paragraphs.size())) / 4);
+    const struct {
+        const char* name;
+        QByteArray page;
+        std::chrono::milliseconds limit;
+        const char* says;
+    } cases[] = {
+        {"nested deep", "<body>" + repeated("<div>", 100000) + "2017001</body>", 1000ms, "在 1 秒内没有读完"},
+        {"formatting elements reopened", paragraphs, 120000ms, "读取时用尽了内存（上限 512 MB）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        serveYear(2016, 1, 3);
+        server->serve(tarvikTarget(2017), LoopbackServer::Response::page(c.page));
+        serveYear(2018, 1, 3);
+        readLimit = c.limit;
+        QElapsedTimer clock;
+        clock.start();
+        const UpdateOutcome outcome = update(2);
+        EXPECT_LT(clock.elapsed(), std::min<qint64>(c.limit.count(), 60000) + 1000);
+        EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 3)));
+        EXPECT_EQ(listText(requestedYears()), "2016 2017");
+        EXPECT_EQ(outcome.message.toStdString(),
+                  std::string("2017 年的开奖页面") + c.says + "。更新在此停止，此前读到的 3 期已经保存。");
+    }
 }
 
 // A stop asked before a page ends the update there, as a page that does not
@@ -619,7 +639,7 @@ TEST_F(TemaOnlineTest, OskelnWithoutItsTableChangesNothing) {
         {"no table body", 2016, 2017,
          LoopbackServer::Response::page("<html><body><p>2017-01-04 001</p></body></html>"), 3},
         {"silent server", 2013, 2014, LoopbackServer::Response::none(), 1},
-        {"table nested too deep", 2016, 2017,
+        {"table not read in time", 2016, 2017,
          LoopbackServer::Response::page(
              "<html><body>" + QByteArray("<div>").repeated(100000) +
              "<table><tbody><tr><td>2017-01-04</td></tr></tbody></table></body></html>"),
@@ -632,6 +652,7 @@ TEST_F(TemaOnlineTest, OskelnWithoutItsTableChangesNothing) {
         seedBalls(2017, 1, 2);
         serveBalls(2016, 1, 2);
         server->serve(target(c.pageYear), c.page);
+        readLimit = 1000ms;
         const QStringList before = dump();
         const UpdateOutcome outcome = update(3, 2017);
         EXPECT_EQ(requested().size(), c.requests);

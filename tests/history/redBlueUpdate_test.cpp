@@ -6,9 +6,10 @@
 #include "history/history.h"
 #include "history/onlineUpdate.h"
 #include "platform/pageLoader.h"
+#include "platform/pageText.h"
+#include "support/drawPage.h"
 #include "support/loopbackServer.h"
 #include "support/tempProgram.h"
-#include "support/drawPage.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>

@@ -5,15 +5,16 @@
 // the loopback interface; the current year is the test's.
 #include "games/kosmar/kosmarOnline.h"
 #include "games/registry.h"
-#include "history/history.h"
 #include "history/derive.h"
+#include "history/history.h"
 #include "history/onlineUpdate.h"
-#include "platform/pageLoader.h"
 #include "platform/database.h"
-#include "support/loopbackServer.h"
-#include "support/tempProgram.h"
+#include "platform/pageLoader.h"
+#include "platform/pageText.h"
 #include "support/drawPage.h"
+#include "support/loopbackServer.h"
 #include "support/onlineUpdateRun.h"
+#include "support/tempProgram.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,9 @@
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
 #include "platform/pageLoader.h"
-#include "support/loopbackServer.h"
+#include "platform/pageText.h"
 #include "support/drawPage.h"
+#include "support/loopbackServer.h"
 #include "support/noSpareThread.h"
 
 #include <QCoreApplication>
@@ -166,6 +167,51 @@ TEST(BodyText, ReadsTheBodyAsAReaderSeesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(web::bodyText(c.bytes, QString::fromLatin1(c.contentType)).value(), c.expected);
+    }
+}
+
+// The charset a page names, found without parsing it: only a <meta> the
+// parser would see counts.
+TEST(BodyText, MetaCharsetIsFoundAsTheParserSeesTheMeta) {
+    const struct {
+        const char* name;
+        QByteArray page;
+        const char* charset;
+    } cases[] = {
+        {"charset", "<html><head><meta charset=\"GBK\"></head>", "gbk"},
+        {"unquoted, after other attributes", "<meta name=x charset=gb2312>", "gb2312"},
+        {"http-equiv", "<META HTTP-EQUIV='Content-Type' CONTENT='text/html; charset=gbk'>", "gbk"},
+        {"content without http-equiv", "<meta content=\"text/html; charset=gbk\">", ""},
+        {"in a comment", "<!-- <meta charset=gbk> --><meta charset=utf-8>", "utf-8"},
+        {"in a script", "<script>s='<meta charset=gbk>'</script><meta charset=utf-8>", "utf-8"},
+        {"in another tag's attribute", "<a title='<meta charset=gbk>'>x</a>", ""},
+        {"far into the page", QByteArray(5000, ' ') + "<body><meta charset=gbk>", "gbk"},
+        {"none", "<body>x</body>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(web::metaCharset(c.page), QString::fromLatin1(c.charset));
+    }
+}
+
+// Loose but valid markup the parser nests shallow is read, however deep a
+// count of its tags would make it.
+TEST(BodyText, LooseMarkupIsRead) {
+    const struct {
+        const char* name;
+        QByteArray page;
+        QString text;
+    } cases[] = {
+        {"ruby without its end tags", QByteArray("<ruby><rb>a<rt>b").repeated(400),
+         QStringLiteral("ab").repeated(400)},
+        {"fonts in svg", "<svg>" + QByteArray("<font>x").repeated(1600) + "</svg>",
+         QStringLiteral("x").repeated(1600)},
+        {"paragraphs left open", QByteArray("<p><span>a<font color=red>b").repeated(2000),
+         QStringLiteral("ab").repeated(2000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(web::bodyText(c.page, QStringLiteral("text/html; charset=utf-8")).value(), c.text);
     }
 }
 

@@ -8,13 +8,15 @@
 using namespace std::chrono_literals;
 
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
-                              const QString& address, int lotteryKind, const YearStart& yearStart) {
+                              const QString& address, int lotteryKind, const YearStart& yearStart,
+                              std::chrono::milliseconds readLimit) {
     const OnlineSource& source = *p.procedures.online;
     const Expected<UpdatePlan> plan = planUpdate(database, p, source, updateYears, currentYear, lotteryKind);
     EXPECT_TRUE(plan) << plan.error().toStdString();
     if (!plan) return {};
     const FetchedHistory fetched = fetchNewDraws(
-        p, source, *plan, address, [](const QString& url) { return web::fetch(url, 1000ms); }, yearStart);
+        p, source, *plan, address, [](const QString& url) { return web::fetch(url, 1000ms); }, yearStart,
+        web::readBounds(readLimit));
     return storeNewDraws(database, p, *plan, fetched);
 }
 

@@ -25,9 +25,11 @@ class Database;
 }
 
 // Plans, fetches and stores; a plan that cannot be made fails the test and
-// stores nothing. `yearStart` is asked before each page, as the window asks.
+// stores nothing. `yearStart` is asked before each page, as the window asks;
+// each page is read within `readLimit`.
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
-                              const QString& address, int lotteryKind = 0, const YearStart& yearStart = {});
+                              const QString& address, int lotteryKind = 0, const YearStart& yearStart = {},
+                              std::chrono::milliseconds readLimit = web::kDefaultTimeLimit);
 
 // Lists compared as text, so that a failure reads.
 std::string listText(const QStringList& list);

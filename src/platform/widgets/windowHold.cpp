@@ -5,40 +5,13 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 bool isPress(QEvent::Type type) {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
            type == QEvent::TouchBegin || type == QEvent::TabletPress;
-}
-
-// The user's input: what a blocked window of a modal dialog does not get.
-bool isInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::ToolTip:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
 }
 
 class OthersHeld : public QObject {
@@ -52,7 +25,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!m_open || !isInput(event->type())) return false;
+        if (!m_open || !isUserInput(event->type())) return false;
         const QWidget* target = qobject_cast<QWidget*>(watched);
         if (!target) {
             // A window hands its input on to its widgets, which decide; a
@@ -79,6 +52,59 @@ private:
 };
 
 } // namespace
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+InputHold::InputHold(std::function<bool(const QObject*)> reachable,
+                     std::function<bool(const QObject*)> closable)
+    : m_reachable(std::move(reachable)), m_closable(std::move(closable)) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+InputHold::~InputHold() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool InputHold::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        // The window system's request goes on to the window's widget.
+        if (watched->isWindowType() || (m_closable && m_closable(watched))) return false;
+        // Ignored, not swallowed: a swallowed request counts as granted, and
+        // the widget would hide.
+        event->ignore();
+        return true;
+    }
+    if (!isUserInput(event->type())) return false;
+    if (m_reachable && watched->isWindowType()) return false;
+    return !(m_reachable && m_reachable(watched));
+}
 
 int execHoldingOthers(QDialog& dialog) {
     const OthersHeld held(dialog);

@@ -49,6 +49,12 @@ frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
 frmMain::~frmMain() = default;
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // An update closes the window itself once it has stopped.
+    if (m_busyOffThread) {
+        closeWhileBusy();
+        event->ignore();
+        return;
+    }
     if (m_search && m_search->isVisible() && !(m_search->agreeToEnd() && m_search->close())) {
         event->ignore();
         return;

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -151,10 +152,11 @@ public:
     // The year the online update takes as the current one (0: the clock's)
     // and the time limit of each page; tests set both.
     void setOnlineClock(int currentYear, std::chrono::milliseconds pageTimeLimit);
-    // Runs `job` off the window's thread under the busy pointer; the window
-    // keeps painting but takes no input until the job ends, but for the
-    // widgets `reachable` accepts.
-    void runBusy(const std::function<void()>& job,
+    // Runs `job`, the command `what`, off the window's thread under the busy
+    // pointer; the window keeps painting but takes no input until the job
+    // ends, but for the widgets `reachable` accepts. Its close box asks
+    // whether to stop the job (through m_stopAsked) and close.
+    void runBusy(const QString& what, const std::function<void()>& job,
                  const std::function<bool(const QObject*)>& reachable = {});
 
 private:
@@ -169,11 +171,23 @@ private:
     std::optional<QString> webAddress(const QString& key, const QString& prompt);
     // A failure to reach or read the address stored under `key`: `message`
     // offers to change it, in an input box holding it, and stores the new
-    // address for the next try.
-    void offerNewAddress(const QString& message, const QString& title, const QString& key,
-                         const QString& prompt);
+    // address, which it returns to be tried at once; nullopt when none is.
+    std::optional<QString> offerNewAddress(const QString& message, const QString& title, const QString& key,
+                                           const QString& prompt);
+    // Asks the job of runBusy() to stop: its stop flag is raised and the
+    // update's progress says so.
+    void askToStopBusy();
+    // The main window's close while a job runs: asks whether to stop it and
+    // close once it has ended; true when the user agreed.
+    bool closeWhileBusy();
+    // After runBusy(): when the user asked to close meanwhile, the window
+    // closes next and the command should end without its messages.
+    bool closingAfterBusy();
 
     bool m_busyOffThread = false; // a job runs off the window's thread
+    std::atomic<bool> m_stopAsked = false; // raised on the window's thread, read by the job's
+    bool m_closeWhenDone = false;
+    QString m_busyWhat; // the command runBusy() runs, for the close question
     int m_onlineYear = 0;
     std::chrono::milliseconds m_pageTimeLimit{30000};
 

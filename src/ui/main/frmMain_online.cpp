@@ -14,18 +14,20 @@
 #include "history/onlineUpdate.h"
 #include "platform/pageLoader.h"
 #include "platform/settings.h"
-#include "platform/widgets/flexGrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/wholeText.h"
+#include "platform/widgets/windowHold.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
-#include <QPushButton>
-#include <QEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 
 #include <atomic>
 #include <utility>
@@ -33,44 +35,46 @@
 
 namespace {
 
-// Swallows the user's input while it lives, except for the widgets that
-// `reachable` accepts. Input reaches a widget through its window first, so
-// with exceptions the window's share passes and the widget decides.
-class InputHold : public QObject {
+// The update's progress. 停止, the close box and Esc all ask the update to
+// stop; the window then stays, saying so, until the update has ended, so
+// that the user sees the request was taken.
+class UpdateProgress : public QProgressDialog {
 public:
-    explicit InputHold(std::function<bool(const QObject*)> reachable) : m_reachable(std::move(reachable)) {
-        QCoreApplication::instance()->installEventFilter(this);
+    UpdateProgress(int startYear, int years, std::function<void()> askStop, QWidget* parent)
+        : QProgressDialog(onlineUpdateProgress(startYear), QStringLiteral("停止"), 0, years, parent),
+          m_askStop(std::move(askStop)) {
+        setWindowTitle(onlineUpdateTitle());
+        // By default a cancel hides and resets the window at once (a
+        // connection Qt makes by name, so undone by name).
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+        connect(this, &QProgressDialog::canceled, this, [this] { m_askStop(); });
+        setMinimumDuration(0);
+        setValue(0);
+        setMinimumWidth(std::max(sizeHint().width(), widthForTitle(*this)));
     }
-    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // Shows that the update is stopping.
+    void showStopping() {
+        m_stopping = true;
+        setLabelText(QStringLiteral("正在停止……"));
+        if (auto* stop = findChild<QPushButton*>()) stop->setEnabled(false);
+    }
+    // Names the year being read, unless the update is stopping.
+    void showYear(int year, int step) {
+        if (m_stopping) return;
+        setLabelText(onlineUpdateProgress(year));
+        setValue(step);
+    }
+    void reject() override { m_askStop(); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            if (m_reachable && watched->isWindowType()) return false;
-            [[fallthrough]];
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-            return !(m_reachable && m_reachable(watched));
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::Drop:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
-        }
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        m_askStop();
     }
 
 private:
-    std::function<bool(const QObject*)> m_reachable;
+    std::function<void()> m_askStop;
+    bool m_stopping = false;
 };
 
 // Disables every item of the settings menu but the game choice while it
@@ -103,13 +107,40 @@ void frmMain::setOnlineClock(int currentYear, std::chrono::milliseconds pageTime
     m_pageTimeLimit = pageTimeLimit;
 }
 
-void frmMain::runBusy(const std::function<void()>& job,
+void frmMain::runBusy(const QString& what, const std::function<void()>& job,
                       const std::function<bool(const QObject*)>& reachable) {
     const BusyPointer busy;
-    const InputHold hold(reachable);
+    m_busyWhat = what;
+    // The main window's close box asks whether to stop the job and close.
+    const InputHold hold(
+        reachable, [this, &reachable](const QObject* o) { return o == this || (reachable && reachable(o)); });
+    m_stopAsked = false;
+    m_closeWhenDone = false;
     m_busyOffThread = true;
     web::runOffThread(job);
     m_busyOffThread = false;
+}
+
+void frmMain::askToStopBusy() {
+    m_stopAsked = true;
+    if (auto* progress = findChild<UpdateProgress*>()) progress->showStopping();
+}
+
+bool frmMain::closeWhileBusy() {
+    if (m_closeWhenDone) return true;
+    if (dlg::MsgBox(QStringLiteral("%1正在进行，是否停止并关闭程序？").arg(m_busyWhat), dlg::Buttons::YesNo,
+                    dlg::Icon::Question) != dlg::Answer::Yes)
+        return false;
+    askToStopBusy();
+    m_closeWhenDone = true;
+    return true;
+}
+
+bool frmMain::closingAfterBusy() {
+    if (!m_closeWhenDone) return false;
+    m_closeWhenDone = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    return true;
 }
 
 std::optional<QString> frmMain::webAddress(const QString& key, const QString& prompt) {
@@ -129,54 +160,44 @@ std::optional<QString> frmMain::webAddress(const QString& key, const QString& pr
     return address;
 }
 
-void frmMain::offerNewAddress(const QString& message, const QString& title, const QString& key,
-                              const QString& prompt) {
+std::optional<QString> frmMain::offerNewAddress(const QString& message, const QString& title,
+                                                const QString& key, const QString& prompt) {
     SettingsStore& store = m_session->store();
     const QString address = store.text(kIniSetting, key, QString()).trimmed();
     if (dlg::MsgBox(message + QStringLiteral("\n\n网址 %1 可能有误，是否修改网址？").arg(address),
                     dlg::Buttons::YesNo, dlg::Icon::Exclamation, title) != dlg::Answer::Yes)
-        return;
+        return std::nullopt;
     const std::optional<QString> typed = dlg::InputBox(prompt, title, address);
-    if (!typed || typed->trimmed().isEmpty() || typed->trimmed() == address) return;
+    if (!typed || typed->trimmed().isEmpty() || typed->trimmed() == address) return std::nullopt;
     if (!web::isWebAddress(typed->trimmed())) {
         dlg::MsgBox(QStringLiteral("网址必须以 http:// 或 https:// 开头：%1，网址没有修改。").arg(typed->trimmed()),
                     dlg::Buttons::OK, dlg::Icon::Exclamation, title);
-        return;
+        return std::nullopt;
     }
     store.setText(kIniSetting, key, typed->trimmed());
+    return typed->trimmed();
 }
 
 FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan& plan, const QString& site) {
     const bool wasActive = isActiveWindow();
-    QProgressDialog progress(onlineUpdateProgress(plan.startYear), QStringLiteral("停止"), 0,
-                             std::max(plan.currentYear - plan.startYear + 1, 1), this);
-    progress.setWindowTitle(onlineUpdateTitle());
-    // The update holds every close request while it runs: "停止" is the way out.
-    progress.setWindowFlags((progress.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                            ~Qt::WindowCloseButtonHint);
-    progress.setMinimumDuration(0);
-    progress.setValue(0);
+    UpdateProgress progress(
+        plan.startYear, std::max(plan.currentYear - plan.startYear + 1, 1), [this] { askToStopBusy(); },
+        this);
     progress.show();
-    // Set on the window's thread, read on the fetching one.
-    std::atomic<bool> stop = false;
-    connect(&progress, &QProgressDialog::canceled, &progress, [&stop] { stop = true; });
-    const YearStart yearStart = [&progress, &stop, startYear = plan.startYear](int year) {
+    const YearStart yearStart = [&progress, startYear = plan.startYear](int year) {
         QMetaObject::invokeMethod(
-            &progress,
-            [&progress, year, startYear] {
-                if (progress.wasCanceled()) return;
-                progress.setLabelText(onlineUpdateProgress(year));
-                progress.setValue(year - startYear);
-            },
+            &progress, [&progress, year, startYear] { progress.showYear(year, year - startYear); },
             Qt::QueuedConnection);
-        return !stop;
+        return true;
     };
     FetchedHistory fetched;
     const std::chrono::milliseconds limit = m_pageTimeLimit;
+    const std::atomic<bool>* stop = &m_stopAsked;
     const auto fetch = [&] {
         fetched = fetchNewDraws(
-            m_profile, source, plan, site, [limit](const QString& url) { return web::fetch(url, limit); },
-            yearStart);
+            m_profile, source, plan, site,
+            [limit, stop](const QString& url) { return web::fetch(url, limit, stop); }, yearStart,
+            web::readBounds(limit, stop));
     };
     const auto inProgress = [&progress](const QObject* o) {
         for (; o; o = o->parent())
@@ -187,14 +208,14 @@ FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan&
         // The game choice changes no history, so it stays within reach.
         const SetupMenuHold menuHold(m_commands.mnuSetup);
         const QObject* setupButton = m_commands.Command9;
-        runBusy(fetch, [this, setupButton, inProgress](const QObject* o) {
+        runBusy(onlineUpdateTitle(), fetch, [this, setupButton, inProgress](const QObject* o) {
             if (o == setupButton || inProgress(o)) return true;
             for (; o; o = o->parent())
                 if (o == m_commands.mnuSetup) return true;
             return false;
         });
     } else {
-        runBusy(fetch, inProgress);
+        runBusy(onlineUpdateTitle(), fetch, inProgress);
     }
     progress.hide();
     // The user goes on in the window the update started from.
@@ -209,38 +230,44 @@ void frmMain::onlineHistoryUpdate() {
     // Planned before the question, which says what the purge will delete.
     // The official game is read here, once: a choice made while pages load
     // serves the next update.
-    const Expected<UpdatePlan> plan =
-        planUpdate(m_session->formulaDb().db(), m_profile, *source, m_session->settings().updateYears, year,
-                   m_session->settings().lotteryKind);
+    const auto planned = [&] {
+        return planUpdate(m_session->formulaDb().db(), m_profile, *source, m_session->settings().updateYears,
+                          year, m_session->settings().lotteryKind);
+    };
+    Expected<UpdatePlan> plan = planned();
     if (dlg::MsgBox(plan ? onlineUpdateQuestion(*plan) : onlineUpdateQuestion(), dlg::Buttons::OKCancel,
                     dlg::Icon::Question, onlineUpdateTitle()) != dlg::Answer::OK)
         return;
-    const std::optional<QString> site = webAddress(kResultsAddressKey, resultsAddressPrompt());
-    if (!site) return;
-    UpdateOutcome outcome;
-    bool unreachable = false;
-    {
-        const BusyPointer busy;
-        if (plan) {
-            const FetchedHistory fetched = fetchYears(*source, *plan, *site);
-            outcome = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched);
-            unreachable = fetched.failedYear != 0;
-        } else {
-            outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(plan.error());
+    std::optional<QString> site = webAddress(kResultsAddressKey, resultsAddressPrompt());
+    // A mended address is tried at once, from where the failed update stopped.
+    for (; site; plan = planned()) {
+        UpdateOutcome outcome;
+        bool unreachable = false;
+        {
+            const BusyPointer busy;
+            if (plan) {
+                const FetchedHistory fetched = fetchYears(*source, *plan, *site);
+                outcome = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched);
+                unreachable = fetched.failedYear != 0 && !fetched.noLibrary;
+            } else {
+                outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(plan.error());
+            }
+            m_history.MSFlexGrid1->hide();
+            m_session->refreshHistory();
+            m_history.MSFlexGrid1->show();
         }
-        m_history.MSFlexGrid1->hide();
-        m_session->refreshHistory();
-        m_history.MSFlexGrid1->show();
-    }
-    if (outcome.addedCount + outcome.removedCount > 0) followNewestDraw();
-    if (unreachable) {
-        offerNewAddress(onlineUpdateClosing(outcome), onlineUpdateTitle(), kResultsAddressKey,
-                        resultsAddressPrompt());
+        if (outcome.addedCount + outcome.removedCount > 0) followNewestDraw();
+        if (closingAfterBusy()) return;
+        if (unreachable) {
+            site = offerNewAddress(onlineUpdateClosing(outcome), onlineUpdateTitle(), kResultsAddressKey,
+                                   resultsAddressPrompt());
+            continue;
+        }
+        dlg::MsgBox(onlineUpdateClosing(outcome), dlg::Buttons::OK,
+                    outcome.message.isEmpty() ? dlg::Icon::Information : dlg::Icon::Exclamation,
+                    onlineUpdateTitle());
         return;
     }
-    dlg::MsgBox(onlineUpdateClosing(outcome), dlg::Buttons::OK,
-                outcome.message.isEmpty() ? dlg::Icon::Information : dlg::Icon::Exclamation,
-                onlineUpdateTitle());
 }
 
 void frmMain::onlineFormulaUpdate() {
@@ -248,26 +275,33 @@ void frmMain::onlineFormulaUpdate() {
     if (dlg::MsgBox(formulaUpdateQuestion(m_profile), dlg::Buttons::OKCancel, dlg::Icon::Question,
                     formulaUpdateTitle()) != dlg::Answer::OK)
         return;
-    const std::optional<QString> address = webAddress(kFormulaAddressKey, formulaAddressPrompt());
-    if (!address) return;
-    FormulaUpdateResult r;
-    {
-        const BusyPointer busy;
-        web::FetchResult fetched;
-        const std::chrono::milliseconds limit = m_pageTimeLimit;
-        const QString url = *address;
-        runBusy([&] { fetched = web::fetch(url, limit); });
-        Session& s = *m_session;
-        r = updateFormulas(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), fetched,
-                           s.formulaDb().folder(), s.kind().table, s.killMode());
-        if (r.replaced) {
-            m_formulas.Text2->clear();
-            showReadFormulas(r.killMode);
+    // A mended address is tried at once.
+    for (std::optional<QString> address = webAddress(kFormulaAddressKey, formulaAddressPrompt()); address;) {
+        FormulaUpdateResult r;
+        {
+            const BusyPointer busy;
+            web::FetchResult fetched;
+            const std::chrono::milliseconds limit = m_pageTimeLimit;
+            const std::atomic<bool>* stop = &m_stopAsked;
+            const QString url = *address;
+            runBusy(formulaUpdateTitle(), [&] { fetched = web::fetch(url, limit, stop); });
+            if (closingAfterBusy()) return;
+            Session& s = *m_session;
+            r = updateFormulas(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), fetched,
+                               s.formulaDb().folder(), s.kind().table, s.killMode());
+            if (r.replaced) {
+                m_formulas.Text2->clear();
+                showReadFormulas(r.killMode);
+            }
         }
+        if (r.addressFailed) {
+            address =
+                offerNewAddress(r.message, formulaUpdateTitle(), kFormulaAddressKey, formulaAddressPrompt());
+            continue;
+        }
+        if (!r.message.isEmpty())
+            dlg::MsgBox(r.message, dlg::Buttons::OK,
+                        r.replaced ? dlg::Icon::Information : dlg::Icon::Exclamation, formulaUpdateTitle());
+        return;
     }
-    if (r.addressFailed)
-        offerNewAddress(r.message, formulaUpdateTitle(), kFormulaAddressKey, formulaAddressPrompt());
-    else if (!r.message.isEmpty())
-        dlg::MsgBox(r.message, dlg::Buttons::OK, r.replaced ? dlg::Icon::Information : dlg::Icon::Exclamation,
-                    formulaUpdateTitle());
 }

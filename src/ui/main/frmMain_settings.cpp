@@ -82,14 +82,27 @@ void frmMain::openDocumentation(const QString& key, const QString& what) {
     }
     // A browser shows a wrong address only on its own error page: the
     // address is tried here first, so that its failure can be mended.
-    web::FetchResult reached;
-    const std::chrono::milliseconds limit = m_pageTimeLimit;
-    runBusy([&] { reached = web::reach(address, limit); });
-    if (!reached.ok) {
-        offerNewAddress(QStringLiteral("无法下载%1（%2）。").arg(what, reached.error), what, key, prompt);
+    // A mended address is tried at once.
+    for (;;) {
+        web::FetchResult reached;
+        const std::chrono::milliseconds limit = m_pageTimeLimit;
+        const std::atomic<bool>* stop = &m_stopAsked;
+        runBusy(QStringLiteral("%1下载").arg(what), [&] { reached = web::reach(address, limit, stop); });
+        if (closingAfterBusy()) return;
+        const QString failed = QStringLiteral("无法下载%1（%2）。").arg(what, reached.error);
+        if (!reached.ok && reached.noLibrary) {
+            dlg::MsgBox(failed, dlg::Buttons::OK, dlg::Icon::Exclamation, what);
+            return;
+        }
+        if (!reached.ok) {
+            const std::optional<QString> mended = offerNewAddress(failed, what, key, prompt);
+            if (!mended) return;
+            address = *mended;
+            continue;
+        }
+        if (!sheet::openDocument(QUrl(address)))
+            dlg::MsgBox(QStringLiteral("无法打开浏览器，请手工打开以下地址：\n") + address, dlg::Buttons::OK,
+                        dlg::Icon::Information, what);
         return;
     }
-    if (!sheet::openDocument(QUrl(address)))
-        dlg::MsgBox(QStringLiteral("无法打开浏览器，请手工打开以下地址：\n") + address, dlg::Buttons::OK,
-                    dlg::Icon::Information, what);
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +48,13 @@ void typeInto(QWidget* target, const QString& text) {
     QApplication::sendEvent(target, &press);
 }
 
+// Text an input method writes, as Chinese is typed.
+void composeInto(QWidget* target, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
+}
+
 TEST(window_hold, OtherWindowsWaitButTheirCloseBoxesAnswer) {
     Other other;
     other.show();
@@ -63,6 +71,7 @@ TEST(window_hold, OtherWindowsWaitButTheirCloseBoxesAnswer) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         clickAt(other.button, other.button->rect().center());
         typeInto(other.edit, QStringLiteral("a"));
+        composeInto(other.edit, QStringLiteral("期"));
         clickAt(inDialog, inDialog->rect().center());
         EXPECT_EQ(otherClicks, 0);
         EXPECT_TRUE(other.edit->text().isEmpty());
@@ -80,6 +89,35 @@ TEST(window_hold, OtherWindowsWaitButTheirCloseBoxesAnswer) {
     other.show();
     clickAt(other.button, other.button->rect().center());
     EXPECT_EQ(otherClicks, 1);
+}
+
+// A command's hold: input reaches only the objects it names, typed text
+// included; a close request reaches only the windows it names, and any other
+// is refused, not granted unseen.
+TEST(input_hold, HoldsInputAndTypedTextAndRefusesCloseButWhereAllowed) {
+    Other held, allowed;
+    held.show();
+    allowed.show();
+    int clicks = 0;
+    QObject::connect(allowed.button, &QPushButton::clicked, [&] { ++clicks; });
+    {
+        const InputHold hold([&](const QObject* o) { return o == allowed.button; },
+                             [&](const QObject* o) { return o == &allowed; });
+        typeInto(held.edit, QStringLiteral("a"));
+        composeInto(held.edit, QStringLiteral("期"));
+        EXPECT_TRUE(held.edit->text().isEmpty());
+        clickAt(allowed.button, allowed.button->rect().center());
+        EXPECT_EQ(clicks, 1);
+
+        EXPECT_FALSE(held.close());
+        EXPECT_TRUE(held.isVisible());
+        EXPECT_EQ(held.closes, 0);
+        EXPECT_TRUE(allowed.close());
+        EXPECT_EQ(allowed.closes, 1);
+    }
+    composeInto(held.edit, QStringLiteral("期"));
+    EXPECT_EQ(held.edit->text(), QStringLiteral("期"));
+    EXPECT_TRUE(held.close());
 }
 
 } // namespace

@@ -221,19 +221,18 @@ TEST_F(formula_update_window, AFailedDownloadOffersToChangeTheAddress) {
     server.serve(QStringLiteral("/wrong.txt"), LoopbackServer::Response::error(404, "no such file"));
     const QString wrong = server.url(QStringLiteral("/wrong.txt"));
     const QString right = server.url(QStringLiteral("/rozev.txt"));
+    server.serve(QStringLiteral("/rozev.txt"),
+                 LoopbackServer::Response::page(formulaFile({QStringLiteral("[第七位直选杀]第一位码")}),
+                                                "text/plain"));
     dialogs().answer(dlg::Answer::OK);
     dialogs().answer(dlg::Answer::Yes);
     dialogs().type(right);
     click(cmdGsgx());
-    ASSERT_EQ(dialogs().prompts().size(), 3u);
+    ASSERT_GE(dialogs().prompts().size(), 3u);
     EXPECT_EQ(dialogs().prompts()[2].kind, dlg::Prompt::Input);
     EXPECT_EQ(dialogs().prompts()[2].defaultText, wrong);
     EXPECT_EQ(readSetting(kFormulaAddressKey), right);
-
-    server.serve(QStringLiteral("/rozev.txt"),
-                 LoopbackServer::Response::page(formulaFile({QStringLiteral("[第七位直选杀]第一位码")}), "text/plain"));
-    dialogs().answer(dlg::Answer::OK);
-    click(cmdGsgx());
+    // The mended address is tried at once.
     EXPECT_EQ(FormulaStore(window().session().formulaDb().db(), game()).count(QStringLiteral("Gongshi1D")), 1);
 }
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -126,7 +127,7 @@ TEST_F(frmMainOnlineTest, NoAddressNoUpdate) {
 }
 
 // A wrong address is mended from the failure message: the input box holds
-// it, the new one is kept and serves the next update.
+// it, and the new one is kept and tried at once.
 TEST_F(frmMainOnlineTest, AFailedUpdateOffersToChangeTheAddress) {
     const QString wrong = QStringLiteral("http://127.0.0.1:1/");
     writeSetting(kResultsAddressKey, wrong);
@@ -160,12 +161,12 @@ TEST_F(frmMainOnlineTest, AFailedUpdateOffersToChangeTheAddress) {
             EXPECT_EQ(box.defaultText, wrong);
         }
         EXPECT_EQ(readSetting(kResultsAddressKey), c.stored);
-        EXPECT_EQ(lastIssue(), "2018045");
+        EXPECT_EQ(lastIssue(), c.stored == wrong ? "2018045" : "2018050");
     }
-    dialogs().answer(dlg::Answer::OK);
-    click(command21());
-    EXPECT_EQ(lastIssue(), "2018050");
     EXPECT_EQ(dialogs().prompts().back().buttons, dlg::Buttons::OK);
+    EXPECT_EQ(dialogs().prompts().back().text,
+              QStringLiteral("本次更新新增 5 期历史号码，删除 0 期历史号码。"));
+    EXPECT_EQ(server.requests(), QStringList{tarvikTarget(2018)});
 }
 
 TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
@@ -194,49 +195,150 @@ TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
     EXPECT_EQ(lastIssue(), "2018045");
 }
 
-// Each year's page may take its whole time limit: a progress window names
-// the year being read, and its stop, the one control within reach, ends the
-// update after that page with the years read stored.
-TEST_F(OnlineWindowTest, ProgressNamesTheYearAndStopsAfterThePage) {
+// A page that used to take the program down with it (the parser freed its
+// tree recursively, past the stack) ends the update with its message; the
+// window lives on and nothing of the year is stored.
+TEST_F(frmMainOnlineTest, APageThatBrokeTheParserEndsTheUpdateWithTheWindowAlive) {
+    server.serve(tarvikTarget(2018), LoopbackServer::Response::page(QByteArray("<nextid>").repeated(300000)));
+    writeSetting(kResultsAddressKey, server.address());
+    frmMain& w = open();
+    dialogs().answer(dlg::Answer::OK);
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    EXPECT_EQ(dialogs().prompts()[1].text,
+              QStringLiteral("没有读到新的开奖号码。\n本次更新新增 0 期历史号码，删除 0 期历史号码。"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(lastIssue(), "2018045");
+}
+
+// Each year's page may take its whole time limit, to come and again to be
+// read: a progress window names the year being read, and its stop (the
+// button, the close box or Esc) ends the update at once, whether the page is
+// coming or being read. The window stays, saying so, until the update has
+// ended; the years read before are stored, nothing of the year stopped.
+TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
     ASSERT_TRUE(server.ok());
     useGame(tarvikProfile());
     seedDraws(QStringLiteral("2016001"), 10, QDate(2016, 1, 1));
-    server.serve(tarvikTarget(2016), LoopbackServer::Response::page(drawPage(yearDraws(2016, 1, 12, 7))));
-    LoopbackServer::Response slow = LoopbackServer::Response::page(drawPage(yearDraws(2017, 1, 5, 7)));
-    slow.delay = 800ms;
-    server.serve(tarvikTarget(2017), slow);
-    server.serve(tarvikTarget(2018), LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 3, 7))));
+    writeSetting(kResultsAddressKey, server.address());
+    frmMain& w = openWindow();
+    w.setOnlineClock(2018, 20000ms);
+    LoopbackServer::Response slowToCome = LoopbackServer::Response::page(drawPage(yearDraws(2017, 1, 5, 7)));
+    slowToCome.delay = 3000ms;
+    const LoopbackServer::Response slowToRead =
+        LoopbackServer::Response::page("<body>" + QByteArray("<div>").repeated(100000) + "</body>");
+    const struct {
+        const char* name;
+        LoopbackServer::Response page;
+        std::function<void(QProgressDialog&)> stop;
+    } cases[] = {
+        {"close box while the page is read", slowToRead, [](QProgressDialog& p) { EXPECT_FALSE(p.close()); }},
+        {"Esc while the page is read", slowToRead,
+         [](QProgressDialog& p) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&p, &esc);
+         }},
+        // Last: the server answers nothing else until the slow answer is out.
+        {"停止 while the page comes", slowToCome,
+         [](QProgressDialog& p) {
+             auto* stop = p.findChild<QPushButton*>();
+             ASSERT_NE(stop, nullptr);
+             EXPECT_EQ(stop->text(), QStringLiteral("停止"));
+             clickAt(stop, stop->rect().center());
+         }},
+    };
+    int stored = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each run reads one more draw of 2016, then stops in 2017.
+        ++stored;
+        server.serve(tarvikTarget(2016),
+                     LoopbackServer::Response::page(drawPage(yearDraws(2016, 1, stored, 7))));
+        server.serve(tarvikTarget(2017), c.page);
+        const qsizetype asked = server.requests().size();
+        QString label;
+        bool shown = false, stopping = false;
+        QElapsedTimer sinceStop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = w.findChild<QProgressDialog*>();
+            if (!progress || server.requests().size() < asked + 2 || sinceStop.isValid()) return;
+            QApplication::processEvents(); // the year's label, posted before its page was asked for
+            shown = progress->isVisible();
+            label = progress->labelText();
+            // The page coming, or being read.
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 300)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            sinceStop.start();
+            c.stop(*progress);
+            stopping = progress->isVisible() && progress->labelText() == QStringLiteral("正在停止……") &&
+                       !progress->findChild<QPushButton*>()->isEnabled();
+        });
+        poll.start(20);
+        dialogs().answer(dlg::Answer::OK);
+        click(command21());
+        poll.stop();
+
+        ASSERT_TRUE(sinceStop.isValid());
+        EXPECT_LT(sinceStop.elapsed(), 1000);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(stopping);
+        EXPECT_EQ(label, onlineUpdateProgress(2017));
+        EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr);
+        EXPECT_EQ(server.requests().mid(asked), (QStringList{tarvikTarget(2016), tarvikTarget(2017)}));
+        EXPECT_EQ(storedIssues().last(), QStringLiteral("2016%1").arg(stored, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(
+            dialogs().prompts().back().text,
+            QStringLiteral("更新已按要求停止，2017 年及以后的开奖页面没有读取。此前读到的 1 期已经保存。\n"
+                           "本次更新新增 1 期历史号码，删除 0 期历史号码。"));
+    }
+}
+
+// The main window's close box during an update asks whether to stop it and
+// close: 否 (Enter) lets the update go on, 是 stops it at once and closes the
+// window once it has ended, with the years read kept and no closing message.
+TEST_F(OnlineWindowTest, CloseBoxDuringAnUpdateAsksAndNoLetsItGoOn) {
+    ASSERT_TRUE(server.ok());
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
     writeSetting(kResultsAddressKey, server.address());
     frmMain& w = open();
-
-    QString label;
-    bool shown = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* progress = w.findChild<QProgressDialog*>();
-        if (!progress || server.requests().size() < 2 || !label.isEmpty()) return;
-        QApplication::processEvents(); // the year's label, posted before its page was asked for
-        shown = progress->isVisible();
-        label = progress->labelText();
-        auto* stop = progress->findChild<QPushButton*>();
-        ASSERT_NE(stop, nullptr);
-        EXPECT_EQ(stop->text(), QStringLiteral("停止"));
-        clickAt(stop, stop->rect().center());
-    });
-    poll.start(20);
-    dialogs().answer(dlg::Answer::OK);
-    click(command21());
-    poll.stop();
-
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(label, onlineUpdateProgress(2017));
-    EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr);
-    EXPECT_EQ(server.requests(), (QStringList{tarvikTarget(2016), tarvikTarget(2017)}));
-    EXPECT_EQ(storedIssues().last(), QStringLiteral("2017005"));
-    ASSERT_EQ(dialogs().prompts().size(), 2u);
-    EXPECT_EQ(dialogs().prompts()[1].text,
-              QStringLiteral("更新已按要求停止，2018 年及以后的开奖页面没有读取。此前读到的 7 期已经保存。\n"
-                             "本次更新新增 7 期历史号码，删除 0 期历史号码。"));
+    w.setOnlineClock(2018, 20000ms);
+    for (const dlg::Answer answer : {dlg::Answer::No, dlg::Answer::Yes}) {
+        SCOPED_TRACE(answer == dlg::Answer::No ? "no" : "yes");
+        LoopbackServer::Response slow = LoopbackServer::Response::page(
+            drawPage(yearDraws(2018, 1, answer == dlg::Answer::No ? 50 : 55, 7)));
+        slow.delay = 1500ms;
+        server.serve(tarvikTarget(2018), slow);
+        const size_t asked = dialogs().prompts().size();
+        bool closed = true;
+        QElapsedTimer sinceClose;
+        QTimer::singleShot(300ms, [&] {
+            dialogs().answer(answer);
+            sinceClose.start();
+            closed = w.close();
+        });
+        dialogs().answer(dlg::Answer::OK);
+        click(command21());
+        QApplication::processEvents();
+        EXPECT_FALSE(closed) << "the window closes only once the update has ended";
+        ASSERT_GE(dialogs().prompts().size(), asked + 2);
+        const dlg::Prompt& question = dialogs().prompts()[asked + 1];
+        EXPECT_EQ(question.text, QStringLiteral("在线更新正在进行，是否停止并关闭程序？"));
+        EXPECT_EQ(question.buttons, dlg::Buttons::YesNo);
+        if (answer == dlg::Answer::No) {
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(storedIssues().last(), QStringLiteral("2018050"));
+            EXPECT_EQ(dialogs().prompts().size(), asked + 3) << "the update's closing message";
+        } else {
+            EXPECT_LT(sinceClose.elapsed(), 1000);
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(storedIssues().last(), QStringLiteral("2018050"));
+            EXPECT_EQ(dialogs().prompts().size(), asked + 2) << "no closing message";
+        }
+    }
 }
 
 // Varnel's button runs the same update over its own pages and settings.

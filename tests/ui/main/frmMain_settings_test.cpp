@@ -277,7 +277,7 @@ TEST_F(frmMain_settings, DocumentationButtonsAskForAMissingAddress) {
     EXPECT_TRUE(dialogs().prompts().back().text.contains(server.url(QStringLiteral("/DocManualUrl"))));
 
     // An address that does not answer: the message offers to change it, and
-    // the new one is kept and opened next time.
+    // the new one is kept and opened at once.
     opens = true;
     opened.clear();
     const QString wrong = server.url(QStringLiteral("/DocVideoUrl"));
@@ -292,9 +292,7 @@ TEST_F(frmMain_settings, DocumentationButtonsAskForAMissingAddress) {
     EXPECT_EQ(dialogs().prompts()[asked].buttons, dlg::Buttons::YesNo);
     EXPECT_TRUE(dialogs().prompts()[asked].text.contains(wrong)) << dialogs().prompts()[asked].text.toStdString();
     EXPECT_EQ(dialogs().prompts()[asked + 1].defaultText, wrong);
-    EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(readSetting(QStringLiteral("DocVideoUrl")), right);
-    click(control<QPushButton>(QStringLiteral("Command6")));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(right)});
 }
 

@@ -1,0 +1,52 @@
+// The text of a fetched page as a reader sees it. A page comes from a site
+// the program does not control, and the HTML parser can take minutes, or
+// gigabytes, or its own stack on some pages: every page is read in a process
+// of its own, bounded in time and memory, that the caller can abandon at any
+// moment. A page not read is refused with the reason.
+#pragma once
+
+#include "platform/expected.h"
+#include "platform/pageLoader.h"
+#include "platform/workApart.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace web {
+
+// The address space a page's reading may take: a few hundred MB, some thirty
+// times the largest page a fetch brings.
+inline constexpr qsizetype kReadMemory = qsizetype(512) * 1024 * 1024;
+
+// The bounds a page is read within: the time limit (a fetch's, by default),
+// kReadMemory, and the caller's stop flag, if any.
+apart::Bounds readBounds(std::chrono::milliseconds timeLimit, const std::atomic<bool>* stop = nullptr);
+
+// The charset a page names for itself in a <meta> (charset or http-equiv),
+// found in one pass over its bytes as a browser's prescan finds it, without
+// parsing the page; empty when it names none.
+QString metaCharset(QByteArrayView page);
+
+// The text of the page's <body>: every text node in document order, script
+// and style left out, entities decoded, nothing inserted between nodes and no
+// white space collapsed. The bytes are decoded by the charset of
+// `contentType`, else of the page's <meta>, else as UTF-8. Refused, with the
+// reason, when the reading ends outside `bounds`.
+Expected<QString> bodyText(const QByteArray& bytes, const QString& contentType,
+                           const apart::Bounds& bounds = readBounds(kDefaultTimeLimit));
+
+// The texts of the page's elements named `tag` (e.g. "tbody"), in document
+// order, laid out as a table reads: every row ends in CR LF, a row's cells
+// are joined by a TAB, and the white space inside a cell becomes one blank
+// and is trimmed. Text outside any row is left out. Decoded and bounded as
+// bodyText().
+Expected<QStringList> elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag,
+                                   const apart::Bounds& bounds = readBounds(kDefaultTimeLimit));
+
+// The same reading as bodyText(), done in this process without any bound:
+// for a benchmark that measures what the bound costs, never for a fetched
+// page.
+Expected<QString> bodyTextUnbounded(const QByteArray& bytes, const QString& contentType);
+
+} // namespace web
