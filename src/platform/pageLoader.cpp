@@ -196,6 +196,9 @@ FetchResult transfer(const QString& url, std::chrono::milliseconds timeLimit, bo
     api->setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limit);
     api->setopt(h, CURLOPT_TIMEOUT_MS, limit);
     api->setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // A stopped transfer does not wait for a name lookup that hangs: its
+    // thread is left to end on its own.
+    api->setopt(h, CURLOPT_QUICK_EXIT, 1L);
     api->setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBytes));
     api->setopt(h, CURLOPT_NOPROXY, noProxy.constData());
     api->setopt(h, CURLOPT_ACCEPT_ENCODING, "");
