@@ -103,7 +103,8 @@ private:
 // A decimal number of digits and at most one point. Most are short: with
 // at most 15 digits the digits as a whole number and the power of ten are
 // both exact doubles, so one division gives the correctly rounded value;
-// longer ones take Qt's conversion.
+// longer ones take Qt's conversion. A number too small for a double reads
+// as 0; one too large is refused.
 std::optional<double> numberValue(QStringView digits) {
     constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -123,8 +124,8 @@ std::optional<double> numberValue(QStringView digits) {
     if (count <= 15) return double(whole) / kPowersOfTen[afterPoint];
     bool ok = false;
     const double value = digits.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    if (!std::isfinite(value)) return std::nullopt;
+    return ok ? value : 0.0;
 }
 
 bool isOperatorSymbol(char16_t c) {

@@ -325,19 +325,30 @@ TEST(ExpressionEvaluation, RemaindersByConstantsAreExactOnMultiples) {
 }
 
 // Numbers read digit by digit must give the double the C locale's
-// conversion gives, the long ones included.
+// conversion gives, the long ones included; whatever lies below the least
+// double reads as 0, as that conversion gives it, and a number beyond the
+// greatest is refused.
 TEST(ExpressionNumbers, DecimalsReadAsTheirNearestDouble) {
     const ColumnIndex none;
     const ColumnData data(std::vector<std::vector<int>>{{0}});
+    const auto expectNearest = [&](const QString& text) {
+        const CompiledFormula f = compileFormula(text, none);
+        ASSERT_TRUE(f.isValid()) << text.toStdString();
+        EXPECT_EQ(evaluateFormulaAt(f, data, 0), QStringView(text).toDouble()) << text.toStdString();
+    };
     for (const char* text :
          {"0.1", "0.3", "2.675", "123456.789", "999999999999999", "1234567890123456", "12345678901234567890",
           "0.000000000000000000001", "0.0000000000000000000001234", "3.141592653589793",
           "3.14159265358979323846", "9007199254740993", "1.7976931348623157", "12.", ".5",
-          "0.30000000000000004", "100000000000000000000000000000"}) {
-        const CompiledFormula f = compileFormula(QString::fromLatin1(text), none);
-        ASSERT_TRUE(f.isValid()) << text;
-        EXPECT_EQ(evaluateFormulaAt(f, data, 0), QStringView(QString::fromLatin1(text)).toDouble()) << text;
-    }
+          "0.30000000000000004", "100000000000000000000000000000"})
+        expectNearest(QString::fromLatin1(text));
+    const QString zeros(323, u'0');
+    for (const QString& text :
+         {"0." + zeros + "5", "0." + zeros + "1", "0." + zeros + "2470328229206232720882",
+          "." + zeros + zeros + "9", "0." + zeros + zeros})
+        expectNearest(text);
+    EXPECT_EQ(evaluateFormulaAt(compileFormula("0." + zeros + "1", none), data, 0), 0.0);
+    EXPECT_FALSE(compileFormula("1" + QString(309, u'0'), none).isValid());
 }
 
 // A thread compiling against one set of columns and then another must look

@@ -124,7 +124,6 @@ TEST(VerifyRuns, ZoneColumnsAndFinalRunsOnEveryCoreEqualOneThread) {
     display.firstColumn = p.positions + 1;
     EvaluationOptions finalRuns;
     finalRuns.finalRunOnly = true;
-    finalRuns.calcValues = CalcValueRule::ChosenOnly;
     for (const bool kill : {false, true}) {
         const std::vector<FormulaRecord> formulas = randomFormulas(p, 1500, kill, 44);
         for (const EvaluationOptions& each : {display, finalRuns}) {

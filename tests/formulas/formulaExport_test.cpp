@@ -134,9 +134,8 @@ TEST(formula_export, AllKindsFileListsTheTablesInOrderInTheMode) {
         store(program.db(), t, true, "L1A", t + QStringLiteral("杀"));
     }
     FormulaCache cache = newCache();
-    FormulaState held;
     const Expected<QString> r = formulaexport::exportAllKinds(
-        program.db(), tarvik(), History(tarvik()), cache, held, program.folder(), "2016124", true, kWhole);
+        program.db(), tarvik(), History(tarvik()), cache, program.folder(), "2016124", true, kWhole);
     ASSERT_TRUE(r.has_value()) << r.error().toStdString();
     EXPECT_EQ((*r), QDir(program.folder()).filePath(QStringLiteral("2016124期七星彩公式.txt")));
     EXPECT_EQ(textfile::readLines(*r).value_or(QStringList()).filter(QStringLiteral("连准：")).size(), 13);
@@ -158,13 +157,11 @@ TEST(formula_export, RefusalsKeepTheOlderFile) {
     ASSERT_TRUE(textfile::writeLines(older, {"older"}));
     const QByteArray before = bytesOf(older);
     const History none(tarvik());
-    FormulaState held;
 
     for (const char* issue : {"../x", "", "2016-124", "2016124 "}) {
         SCOPED_TRACE(issue);
-        const auto r =
-            formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, held, program.folder(),
-                                          QString::fromUtf8(issue), true, kWhole);
+        const auto r = formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, program.folder(),
+                                                     QString::fromUtf8(issue), true, kWhole);
         EXPECT_FALSE(r.has_value());
         EXPECT_FALSE(r.error().isEmpty());
     }
@@ -172,7 +169,7 @@ TEST(formula_export, RefusalsKeepTheOlderFile) {
 
     // A text code page 936 cannot hold.
     store(program.db(), "Gongshi1D", true, "L1A", QStringLiteral("[第七位直选杀]\U0001F600"));
-    const auto r = formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, held, program.folder(),
+    const auto r = formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, program.folder(),
                                                  "2016124", true, kWhole);
     EXPECT_FALSE(r.has_value());
     EXPECT_EQ(bytesOf(older), before);
@@ -265,9 +262,8 @@ TEST(formula_export, ReadsBackThroughTheImport) {
     FormulaState state;
     for (bool kill : {true, false}) {
         SCOPED_TRACE(kill ? "kill" : "keep");
-        const auto out =
-            formulaexport::exportAllKinds(source.db(), p, History(p), cache, state, source.folder(),
-                                          kill ? "2016124" : "2016125", kill, kWhole);
+        const auto out = formulaexport::exportAllKinds(source.db(), p, History(p), cache, source.folder(),
+                                                       kill ? "2016124" : "2016125", kill, kWhole);
         ASSERT_TRUE(out) << out.error().toStdString();
         const QStringList written = textfile::readLines(*out).value_or(QStringList());
         ASSERT_EQ(written.filter(QStringLiteral("连准：")).size(), 13 * 3);
@@ -324,10 +320,9 @@ TEST(export_verify, RunOfSuccessesAtTheEndOfTheWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.gongshi);
         FormulaCache cache = newCache();
-        FormulaState held;
         const std::vector<FormulaRecord> formulas{{c.kill, QString::fromUtf8(c.gongshi), "cn", 1}};
-        const std::vector<CalcuRow> rows = YansuanCalcu(tarvik(), lastDigitHistory(c.digits), cache, formulas,
-                                                        c.table, c.kill, c.options, held);
+        const std::vector<CalcuRow> rows =
+            YansuanCalcu(tarvik(), lastDigitHistory(c.digits), cache, formulas, c.table, c.kill, c.options);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].lastHitRun, c.run);
         EXPECT_EQ(rows[0].gongshiCN, QStringLiteral("cn"));
@@ -355,7 +350,6 @@ TEST(export_verify, FinalRunIsTheVerificationsLastHitRun) {
     for (const QString& t : texts)
         formulas.push_back({true, t, t, int(formulas.size()) + 1});
     FormulaCache cache = newCache();
-    FormulaState held;
     Verifier verifier(history, &cache);
     for (const QString& table : p.formulaTables())
         for (bool kill : {true, false})
@@ -363,8 +357,7 @@ TEST(export_verify, FinalRunIsTheVerificationsLastHitRun) {
                  {kWhole, VerifyOptions{100, true, false}, VerifyOptions{300, false, true}}) {
                 SCOPED_TRACE(table.toStdString() + (kill ? " kill " : " keep ") +
                              std::to_string(o.lookbackPeriods));
-                const std::vector<CalcuRow> rows =
-                    YansuanCalcu(p, history, cache, formulas, table, kill, o, held);
+                const std::vector<CalcuRow> rows = YansuanCalcu(p, history, cache, formulas, table, kill, o);
                 ASSERT_EQ(rows.size(), formulas.size());
                 for (size_t i = 0; i < formulas.size(); ++i) {
                     const auto v =
@@ -381,10 +374,9 @@ TEST(export_verify, OneRowPerFormulaOfTheModeInIdxOrder) {
     store(program.db(), "Gongshi1D", false, "L7A", "c");
     store(program.db(), "Gongshi1D", true, "L7A+2", "d");
     FormulaCache cache = newCache();
-    FormulaState held;
     const auto formulas = FormulaStore(program.db(), tarvik()).modeFormulas("Gongshi1D", true).value();
     const std::vector<CalcuRow> rows =
-        YansuanCalcu(tarvik(), lastDigitHistory({3, 5, 5}), cache, formulas, "Gongshi1D", true, kWhole, held);
+        YansuanCalcu(tarvik(), lastDigitHistory({3, 5, 5}), cache, formulas, "Gongshi1D", true, kWhole);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ((std::vector<int>{rows[0].idx, rows[1].idx, rows[2].idx}), (std::vector<int>{1, 2, 4}));
     EXPECT_EQ((QStringList{rows[0].gongshiCN, rows[1].gongshiCN, rows[2].gongshiCN}),
@@ -393,46 +385,6 @@ TEST(export_verify, OneRowPerFormulaOfTheModeInIdxOrder) {
     // 4, 6 (hit, hit); L7A+2 5, 7 (miss, hit).
     EXPECT_EQ((std::vector<int>{rows[0].lastHitRun, rows[1].lastHitRun, rows[2].lastHitRun}),
               (std::vector<int>{0, 2, 1}));
-}
-
-// The export sets the 计算值 of its chosen formulas under their own table,
-// mode and idx; the formulas not chosen, the other mode, the other tables
-// and every statistic stay as they were.
-TEST(export_verify, CalcValuesOfChosenFormulasOnlyUnderTheirOwnTable) {
-    FormulaCache cache = newCache();
-    FormulaState held;
-    const FormulaStats figures{50.0f, 9, 1, 2, 0, 2};
-    held.setStats("Gongshi1D", true, 1, figures);
-    held.setTotalWeight("Gongshi1D", true, 14);
-    held.setSelected("Gongshi1D", 2, false);
-    held.setCalcValue("Gongshi1D", true, 2, "x");
-    held.setCalcValue("Gongshi1D", true, 4, "y");
-    held.setCalcValue("Gongshi1D", false, 1, "k");
-    held.setCalcValue("Gongshi2D", true, 1, "z");
-    const History history = lastDigitHistory({3, 5, 5});
-
-    const std::vector<FormulaRecord> own{
-        {true, "L7A", "a", 1}, {true, "L7A+1", "b", 2}, {true, "L7A+甲", "d", 4}};
-    YansuanCalcu(tarvik(), history, cache, own, "Gongshi1D", true, kWhole, held);
-    EXPECT_EQ(held.calcValue("Gongshi1D", true, 1), QStringLiteral("5"));
-    EXPECT_EQ(held.calcValue("Gongshi1D", true, 2), QStringLiteral("x")) << "not chosen";
-    EXPECT_EQ(held.calcValue("Gongshi1D", true, 4), QString()) << "chosen, no value";
-    EXPECT_EQ(held.calcValue("Gongshi1D", false, 1), QStringLiteral("k"));
-    EXPECT_EQ(held.calcValue("Gongshi2D", true, 1), QStringLiteral("z"));
-
-    // Another table's formula with the same idx writes only under its table.
-    YansuanCalcu(tarvik(), history, cache, {{true, "L7A+2", "e", 1}}, "Gongshi2D", true, kWhole, held);
-    EXPECT_EQ(held.calcValue("Gongshi2D", true, 1), QStringLiteral("7"));
-    EXPECT_EQ(held.calcValue("Gongshi1D", true, 1), QStringLiteral("5"));
-
-    ASSERT_NE(held.stats("Gongshi1D", true, 1), nullptr);
-    EXPECT_EQ(held.stats("Gongshi1D", true, 1)->hitWeight, figures.hitWeight);
-    EXPECT_EQ(held.stats("Gongshi1D", true, 1)->lastHitRun, figures.lastHitRun);
-    EXPECT_EQ(held.totalWeight("Gongshi1D", true), 14);
-    for (int idx : {2, 4})
-        EXPECT_EQ(held.stats("Gongshi1D", true, idx), nullptr);
-    EXPECT_EQ(held.stats("Gongshi2D", true, 1), nullptr);
-    EXPECT_EQ(held.totalWeight("Gongshi2D", true), 0);
 }
 
 } // namespace

@@ -1,17 +1,16 @@
 // The all-zone export: the three zone tables in order in the current mode,
 // separators counted across the zones, each zone table scored by its own
 // rule, and the file names of the zone games.
-#include "evaluation/formulaCache.h"
-#include "formulas/formulaState.h"
-#include "evaluation/verify.h"
-#include "formulas/formulaStore.h"
 #include "evaluation/exportVerify.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/verify.h"
 #include "formulas/formulaExport.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/flexGridModel.h"
 #include "platform/textfile.h"
-#include "support/tempProgram.h"
 #include "support/formulaRows.h"
+#include "support/tempProgram.h"
 #include "support/testHistory.h"
 
 #include <QFile>
@@ -35,7 +34,7 @@ QByteArray gbk(const QString& text) {
 class ZoneExportTest : public ::testing::Test {
 protected:
     Expected<QString> exportAll(const History& history, bool kill = true) {
-        return formulaexport::exportAllKinds(program.db(), varnel(), history, cache, state, program.folder(),
+        return formulaexport::exportAllKinds(program.db(), varnel(), history, cache, program.folder(),
                                              QStringLiteral("2016001"), kill, kWhole);
     }
     QStringList lines(const Expected<QString>& r) {
@@ -46,7 +45,6 @@ protected:
 
     TempProgram program{varnel()};
     FormulaCache cache{makeColumnIndex(varnel().historyColumns())};
-    FormulaState state;
 };
 
 using zone_formula_export = ZoneExportTest;
@@ -71,9 +69,8 @@ TEST_F(zone_formula_export, SeparatorsCountAcrossTheZonesInTheModeOnly) {
                 expected << formulaexport::allKindsLine(QStringLiteral("L1A+%1").arg(i), 0);
             }
         }
-        const Expected<QString> r =
-            formulaexport::exportAllKinds(fresh.db(), varnel(), none, cache, state, fresh.folder(),
-                                          QStringLiteral("2016001"), true, kWhole);
+        const Expected<QString> r = formulaexport::exportAllKinds(
+            fresh.db(), varnel(), none, cache, fresh.folder(), QStringLiteral("2016001"), true, kWhole);
         ASSERT_TRUE(r.has_value()) << r.error().toStdString();
         const Expected<QStringList> read = textfile::readLines(*r);
         ASSERT_TRUE(read.has_value());

@@ -2,6 +2,7 @@
 // carries is the one shown: the application name when none was given.
 #include "platform/widgets/dialogs.h"
 
+#include "platform/widgets/qtTranslations.h"
 #include "platform/widgets/wholeText.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ public:
         const QFileInfo info = files->fileInfo(mapToSource(index));
         const QLocale locale;
         if (index.column() == DateColumn) return locale.toString(info.lastModified(), QLocale::ShortFormat);
-        return info.isDir() ? QString() : locale.formattedDataSize(info.size());
+        return info.isDir() ? QString() : chineseDataSize(info.size());
     }
 };
 
