@@ -202,6 +202,7 @@ TEST_F(frmMainOnlineTest, APageThatBrokeTheParserEndsTheUpdateWithTheWindowAlive
     server.serve(tarvikTarget(2018), LoopbackServer::Response::page(QByteArray("<nextid>").repeated(300000)));
     writeSetting(kResultsAddressKey, server.address());
     frmMain& w = open();
+    w.setOnlineClock(2018, 20000ms);
     dialogs().answer(dlg::Answer::OK);
     click(command21());
     ASSERT_EQ(dialogs().prompts().size(), 2u);
