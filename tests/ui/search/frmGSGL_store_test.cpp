@@ -150,7 +150,7 @@ TEST_F(search_window_store, AnAppendCountsWhatItAddedAndAnEmptyTableIsReplacedWi
 // A store that does not fit a table stores nothing at all: the message names
 // that kind once by caption and table, the kinds that received nothing with
 // it, and keeps the finds listed for another store or the export.
-TEST_F(search_window_store, AFullTableNamesItsKindOnceAndTheKindsThatReceivedNothing) {
+TEST_F(search_window_store, ATableTheFindsDoNotFitNamesItsKindOnceAndTheKindsThatReceivedNothing) {
     useProgram("redmira");
     seedBallDraws("2016001", 30);
     openWindow();
@@ -171,7 +171,7 @@ TEST_F(search_window_store, AFullTableNamesItsKindOnceAndTheKindsThatReceivedNot
     const QString& text = last().text;
     EXPECT_EQ(text.count(QStringLiteral("Gongshi1")), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(
-        QStringLiteral("平码 (Gongshi1)：已满（最多 32767 条公式），现有 32766 条，放不下找到的 2 条。")))
+        QStringLiteral("平码 (Gongshi1)：现有 32766 条公式，最多 32767 条，放不下找到的 2 条。")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("其余公式表也没有收到公式：特码 (Gongshi2)、平特 (Gongshi3)。")))
         << text.toStdString();
