@@ -47,15 +47,31 @@ QMessageBox::StandardButtons standardButtons(Buttons buttons) {
 }
 
 // The first button is the default one, as in the old message boxes.
-QMessageBox::StandardButton defaultButton(Buttons buttons) {
+Answer firstAnswer(Buttons buttons) {
     switch (buttons) {
     case Buttons::OK:
     case Buttons::OKCancel:
-        return QMessageBox::Ok;
+        return Answer::OK;
     case Buttons::YesNo:
     case Buttons::YesNoCancel:
-        return QMessageBox::Yes;
+        return Answer::Yes;
     case Buttons::RetryCancel:
+        return Answer::Retry;
+    }
+    return Answer::OK;
+}
+
+QMessageBox::StandardButton standardButton(Answer answer) {
+    switch (answer) {
+    case Answer::OK:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Retry:
         return QMessageBox::Retry;
     }
     return QMessageBox::Ok;
@@ -115,13 +131,15 @@ Answer answerFor(int button) {
 
 } // namespace
 
-Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
-    const Prompt prompt{Prompt::Message, text, titleOrDefault(title), buttons, icon, QString()};
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+              std::optional<Answer> defaultAnswer) {
+    Prompt prompt{Prompt::Message, text, titleOrDefault(title), buttons, icon, QString()};
+    prompt.defaultAnswer = defaultAnswer.value_or(firstAnswer(buttons));
     if (responder()) return responder()(prompt).answer;
 
     QMessageBox box(messageIcon(icon), prompt.title, text, standardButtons(buttons),
                     QApplication::activeWindow());
-    box.setDefaultButton(defaultButton(buttons));
+    box.setDefaultButton(standardButton(prompt.defaultAnswer));
     // A message box sizes itself to its text; a spacer across its grid makes
     // the least width it takes.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))

@@ -49,7 +49,7 @@ frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
 frmMain::~frmMain() = default;
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (m_search && m_search->isVisible() && !(m_search->agreeToEnd() && m_search->close())) {
+    if (m_search && m_search->isVisible() && !m_search->closeForExit()) {
         event->ignore();
         return;
     }
