@@ -77,6 +77,23 @@ QMessageBox::StandardButton standardButton(Answer answer) {
     return QMessageBox::Ok;
 }
 
+// The normal pointer for the life of a prompt, over whatever busy pointer a
+// command has up: the user is being waited for, not the program.
+class NormalPointer {
+public:
+    NormalPointer() : m_overridden(QGuiApplication::overrideCursor() != nullptr) {
+        if (m_overridden) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalPointer() {
+        if (m_overridden) QGuiApplication::restoreOverrideCursor();
+    }
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+
+private:
+    bool m_overridden;
+};
+
 QMessageBox::Icon messageIcon(Icon icon) {
     switch (icon) {
     case Icon::None:
@@ -135,6 +152,7 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
               std::optional<Answer> defaultAnswer) {
     Prompt prompt{Prompt::Message, text, titleOrDefault(title), buttons, icon, QString()};
     prompt.defaultAnswer = defaultAnswer.value_or(firstAnswer(buttons));
+    const NormalPointer pointer;
     if (responder()) return responder()(prompt).answer;
 
     QMessageBox box(messageIcon(icon), prompt.title, text, standardButtons(buttons),
@@ -151,6 +169,7 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
 std::optional<QString> InputBox(const QString& text, const QString& title, const QString& defaultText) {
     const Prompt prompt{Prompt::Input,     text,       titleOrDefault(title),
                         Buttons::OKCancel, Icon::None, defaultText};
+    const NormalPointer pointer;
     if (responder()) return responder()(prompt).text;
 
     QInputDialog box(QApplication::activeWindow());
@@ -164,6 +183,7 @@ std::optional<QString> InputBox(const QString& text, const QString& title, const
 
 std::optional<QString> OpenFileName(const QString& title, const QString& folder, const QString& filter) {
     const Prompt prompt{Prompt::OpenFile, folder, titleOrDefault(title), Buttons::OKCancel, Icon::None, filter};
+    const NormalPointer pointer;
     if (responder()) return responder()(prompt).text;
 
     const std::unique_ptr<QFileDialog> dialog =

@@ -1,6 +1,8 @@
 // Every prompt of the programs goes through here: message boxes and input
 // boxes with the system's own texts, titles, icons and buttons. Tests install
 // a scripted responder so that nothing pops up and every prompt is recorded.
+// While a prompt waits for the user the pointer is the normal one, even under
+// a command's busy pointer, which comes back once the prompt is answered.
 #pragma once
 
 #include <QString>

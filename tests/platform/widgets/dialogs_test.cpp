@@ -1,6 +1,8 @@
 // Prompts under a script: answers come from the queue in order, an empty
 // queue answers OK or Cancel, and every prompt is recorded as shown. Enter
-// presses the default button a box names.
+// presses the default button a box names, and a prompt under a busy pointer
+// shows the normal one.
+#include "platform/widgets/busyPointer.h"
 #include "platform/widgets/scriptedDialogs.h"
 
 #include <QApplication>
@@ -107,6 +109,22 @@ TEST(MsgBox, EnterPressesTheDefaultButton) {
         dlg::MsgBox("?", c.buttons, dlg::Icon::Question, "t", c.named);
         EXPECT_EQ(script.prompts().back().defaultAnswer, c.pressed);
     }
+}
+
+// The user is waited for, not the program: every kind of prompt shows the
+// normal pointer over a busy one, which comes back after.
+TEST(ScriptedDialogs, PromptsShowTheNormalPointerOverABusyOne) {
+    ScriptedDialogs script;
+    {
+        const BusyPointer busy;
+        dlg::MsgBox("?", dlg::Buttons::OKCancel);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        dlg::InputBox("?");
+        dlg::OpenFileName("t", ".", "*.txt");
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(script.pointers(), (std::vector<Qt::CursorShape>(3, Qt::ArrowCursor)));
 }
 
 } // namespace
