@@ -109,11 +109,13 @@ Expected<StoredFinds> storeFoundFormulas(db::Database& database, const GameProfi
                 return fail(table, emptied.error());
         const Expected<TableFill> held = store.fill(table);
         if (!held) return fail(table, held.error());
-        if (qint64(batch.size()) > held->room())
-            return fail(table, QStringLiteral("已满（最多 %1 条公式），现有 %2 条，放不下找到的 %3 条。")
-                                   .arg(kMaxFormulas)
-                                   .arg(held->count)
-                                   .arg(batch.size()));
+        if (qint64(batch.size()) > held->room()) {
+            const QString why =
+                held->count >= kMaxFormulas
+                    ? QStringLiteral("已满（最多 %1 条公式），现有 %2 条，放不下找到的 %3 条。")
+                    : QStringLiteral("现有 %2 条公式，最多 %1 条，放不下找到的 %3 条。");
+            return fail(table, why.arg(kMaxFormulas).arg(held->count).arg(batch.size()));
+        }
         if (const Expected<> stored = store.appendAll(table, batch); !stored)
             return fail(table, stored.error());
         if (const Expected<> rebuilt = DedupeFormulaTable(database, profile, table); !rebuilt)

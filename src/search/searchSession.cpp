@@ -564,25 +564,31 @@ Expected<StoredFinds> SearchSession::storeFound(db::Database& database, FormulaS
     return r;
 }
 
-QString SearchSession::endQuestion(SearchRun running) const {
+QString SearchSession::endQuestion(SearchRun running, SearchEnd end) const {
+    if (end == SearchEnd::NewScheme && m_found.empty()) return {};
+    const QString action = end == SearchEnd::ProgramExit   ? QStringLiteral("退出程序")
+                           : end == SearchEnd::WindowClose ? QStringLiteral("关闭公式搜索窗口")
+                                                           : QStringLiteral("开始新的搜索方案");
     QStringList lost;
     switch (running) {
     case SearchRun::None:
         break;
     case SearchRun::Manual:
-        lost << QStringLiteral("公式搜索正在进行，退出程序将结束搜索。");
+        lost << QStringLiteral("公式搜索正在进行，%1将结束搜索。").arg(action);
         break;
     case SearchRun::Scheme:
-        lost << QStringLiteral("搜索方案正在进行，退出程序将结束搜索方案。");
+        lost << QStringLiteral("搜索方案正在进行，%1将结束搜索方案。").arg(action);
         break;
     case SearchRun::Tuning:
-        lost << QStringLiteral("参数检索正在进行，退出程序将结束检索。");
+        lost << QStringLiteral("参数检索正在进行，%1将结束检索。").arg(action);
         break;
     }
     if (!m_found.empty())
-        lost << QStringLiteral("找到的 %1 条公式还没有存入数据库，退出程序后将丢失。").arg(m_found.size());
+        lost << QStringLiteral("找到的 %1 条公式还没有存入数据库，%2后将丢失。")
+                    .arg(m_found.size())
+                    .arg(action);
     if (lost.isEmpty()) return {};
-    return lost.join(QLatin1Char('\n')) + QStringLiteral("\n\n确实要退出程序吗？");
+    return lost.join(QLatin1Char('\n')) + QStringLiteral("\n\n确实要%1吗？").arg(action);
 }
 
 std::vector<FoundTableCount> SearchSession::replaceToAsk(db::Database& database, bool planEnd) const {

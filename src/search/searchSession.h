@@ -46,6 +46,10 @@ struct FoundFormula {
 // The run a search window has going, if any.
 enum class SearchRun { None, Manual, Scheme, Tuning };
 
+// What would end a run or drop the finds not stored: the program ending, the
+// search window closing, or a new plan starting, which begins its own list.
+enum class SearchEnd { ProgramExit, WindowClose, NewScheme };
+
 // What a manual run reads from the window, once per batch.
 struct ManualRunControls {
     SearchKindState kind;
@@ -264,10 +268,10 @@ public:
     // may go elsewhere), otherwise all.
     std::vector<FoundTableCount> replaceToAsk(db::Database& database, bool planEnd) const;
 
-    // The question before the program ends with the search window open:
-    // the run `running` would end, the finds not stored would be lost. Empty
-    // when neither is so.
-    QString endQuestion(SearchRun running) const;
+    // The question before `end`: the run `running` would end, the finds not
+    // stored would be lost. Empty when neither is so; a new plan, which the
+    // user starts over a run on purpose, asks only for finds.
+    QString endQuestion(SearchRun running, SearchEnd end) const;
 
     // Label6: QuotaTotal with the stored formulas where the game's plan adds
     // them, `appending` saying whether "自动追加" is ticked.

@@ -217,13 +217,20 @@ TEST(search_store, FailuresLeaveEveryTableAndTheListAsTheyWere) {
     const QString fullBefore = dumpFormulaTables(program.db(), p);
     const Expected<StoredFinds> r = s.storeFound(program.db(), state, false);
     EXPECT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(),
-              "公式没有存入数据库，数据库没有改动。\n"
-              "第五位直选 (Gongshi3D)：已满（最多 32767 条公式），现有 32765 条，放不下找到的 4 条。\n"
-              "其余公式表也没有收到公式：第六位直选 (Gongshi2D)。\n"
-              "找到的公式仍在列表中，可以再次存入，或用“公式中文导出”导出。");
+    EXPECT_EQ(r.error(), "公式没有存入数据库，数据库没有改动。\n"
+                         "第五位直选 (Gongshi3D)：现有 32765 条公式，最多 32767 条，放不下找到的 4 条。\n"
+                         "其余公式表也没有收到公式：第六位直选 (Gongshi2D)。\n"
+                         "找到的公式仍在列表中，可以再次存入，或用“公式中文导出”导出。");
     EXPECT_EQ(dumpFormulaTables(program.db(), p), fullBefore);
     EXPECT_EQ(s.foundCount(), 8);
+
+    // Only a table at the limit is called full.
+    ASSERT_TRUE(store.appendAll("Gongshi3D", std::vector<FormulaRecord>(2)).has_value());
+    const Expected<StoredFinds> atLimit = s.storeFound(program.db(), state, false);
+    ASSERT_FALSE(atLimit.has_value());
+    EXPECT_TRUE(atLimit.error().contains(
+        "第五位直选 (Gongshi3D)：已满（最多 32767 条公式），现有 32767 条，放不下找到的 4 条。\n"))
+        << atLimit.error().toStdString();
 
     // The replace empties the full table first, so it fits.
     const Expected<StoredFinds> replaced = s.storeFound(program.db(), state, true);

@@ -33,7 +33,7 @@ protected:
             if (!w || !w->isVisible()) return;
             shown.stop();
             inside(*w);
-            if (w->isVisible()) w->reject();
+            if (w->isVisible()) w->done(QDialog::Rejected);
         });
         shown.start();
         click(control<QPushButton>(QStringLiteral("Command22")));

@@ -48,19 +48,52 @@ QMessageBox::StandardButtons standardButtons(Buttons buttons) {
 }
 
 // The first button is the default one, as in the old message boxes.
-QMessageBox::StandardButton defaultButton(Buttons buttons) {
+Answer firstAnswer(Buttons buttons) {
     switch (buttons) {
     case Buttons::OK:
     case Buttons::OKCancel:
-        return QMessageBox::Ok;
+        return Answer::OK;
     case Buttons::YesNo:
     case Buttons::YesNoCancel:
-        return QMessageBox::Yes;
+        return Answer::Yes;
     case Buttons::RetryCancel:
+        return Answer::Retry;
+    }
+    return Answer::OK;
+}
+
+QMessageBox::StandardButton standardButton(Answer answer) {
+    switch (answer) {
+    case Answer::OK:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Retry:
         return QMessageBox::Retry;
     }
     return QMessageBox::Ok;
 }
+
+// The normal pointer for the life of a prompt, over whatever busy pointer a
+// command has up: the user is being waited for, not the program.
+class NormalPointer {
+public:
+    NormalPointer() : m_overridden(QGuiApplication::overrideCursor() != nullptr) {
+        if (m_overridden) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalPointer() {
+        if (m_overridden) QGuiApplication::restoreOverrideCursor();
+    }
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+
+private:
+    bool m_overridden;
+};
 
 QMessageBox::Icon messageIcon(Icon icon) {
     switch (icon) {
@@ -116,13 +149,16 @@ Answer answerFor(int button) {
 
 } // namespace
 
-Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
-    const Prompt prompt{Prompt::Message, text, titleOrDefault(title), buttons, icon, QString()};
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+              std::optional<Answer> defaultAnswer) {
+    Prompt prompt{Prompt::Message, text, titleOrDefault(title), buttons, icon, QString()};
+    prompt.defaultAnswer = defaultAnswer.value_or(firstAnswer(buttons));
+    const NormalPointer pointer;
     if (responder()) return responder()(prompt).answer;
 
     QMessageBox box(messageIcon(icon), prompt.title, text, standardButtons(buttons),
                     QApplication::activeWindow());
-    box.setDefaultButton(defaultButton(buttons));
+    box.setDefaultButton(standardButton(prompt.defaultAnswer));
     // A message box sizes itself to its text; a spacer across its grid makes
     // the least width it takes.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
@@ -134,6 +170,7 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
 std::optional<QString> InputBox(const QString& text, const QString& title, const QString& defaultText) {
     const Prompt prompt{Prompt::Input,     text,       titleOrDefault(title),
                         Buttons::OKCancel, Icon::None, defaultText};
+    const NormalPointer pointer;
     if (responder()) return responder()(prompt).text;
 
     QInputDialog box(QApplication::activeWindow());
@@ -147,6 +184,7 @@ std::optional<QString> InputBox(const QString& text, const QString& title, const
 
 std::optional<QString> OpenFileName(const QString& title, const QString& folder, const QString& filter) {
     const Prompt prompt{Prompt::OpenFile, folder, titleOrDefault(title), Buttons::OKCancel, Icon::None, filter};
+    const NormalPointer pointer;
     if (responder()) return responder()(prompt).text;
 
     const std::unique_ptr<QFileDialog> dialog =

@@ -1,6 +1,8 @@
 // Every prompt of the programs goes through here: message boxes and input
 // boxes with the system's own texts, titles, icons and buttons. Tests install
 // a scripted responder so that nothing pops up and every prompt is recorded.
+// While a prompt waits for the user the pointer is the normal one, even under
+// a command's busy pointer, which comes back once the prompt is answered.
 #pragma once
 
 #include <QString>
@@ -27,6 +29,8 @@ struct Prompt {
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
     QString defaultText; // input boxes only
+    // The button Enter presses: the first one unless the caller named another.
+    Answer defaultAnswer = Answer::OK;
 };
 
 // A scripted reply: the button for a message box; for an input box the text
@@ -39,9 +43,10 @@ struct Reply {
 using Responder = std::function<Reply(const Prompt&)>;
 
 // Shows a modal message box; the title defaults to the program's caption
-// (the application's display name).
+// (the application's display name). Enter presses `defaultAnswer`, or the
+// first button when none is named.
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
-              const QString& title = QString());
+              const QString& title = QString(), std::optional<Answer> defaultAnswer = std::nullopt);
 
 // Shows a modal input box; returns nullopt when the user cancels.
 std::optional<QString> InputBox(const QString& text, const QString& title = QString(),

@@ -1,5 +1,8 @@
 #include "platform/widgets/scriptedDialogs.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 ScriptedDialogs::ScriptedDialogs() : ScriptedDialogs(std::initializer_list<dlg::Reply>{}) {}
 
 ScriptedDialogs::ScriptedDialogs(std::initializer_list<dlg::Reply> replies) : m_replies(replies) {
@@ -12,6 +15,8 @@ ScriptedDialogs::~ScriptedDialogs() {
 
 dlg::Reply ScriptedDialogs::respond(const dlg::Prompt& prompt) {
     m_prompts.push_back(prompt);
+    const QCursor* pointer = QGuiApplication::overrideCursor();
+    m_pointers.push_back(pointer ? pointer->shape() : Qt::ArrowCursor);
     dlg::Reply reply;
     if (!m_replies.empty()) {
         reply.answer = m_replies.front().answer;

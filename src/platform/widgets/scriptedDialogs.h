@@ -7,6 +7,7 @@
 
 #include "platform/widgets/dialogs.h"
 
+#include <Qt>
 #include <deque>
 #include <initializer_list>
 #include <vector>
@@ -30,6 +31,8 @@ public:
 
     // Every prompt so far, oldest first.
     const std::vector<dlg::Prompt>& prompts() const { return m_prompts; }
+    // The pointer shown over each prompt, in the order of prompts().
+    const std::vector<Qt::CursorShape>& pointers() const { return m_pointers; }
     // Replies not used yet.
     std::size_t pending() const { return m_replies.size(); }
 
@@ -38,4 +41,5 @@ private:
 
     std::deque<dlg::Reply> m_replies;
     std::vector<dlg::Prompt> m_prompts;
+    std::vector<Qt::CursorShape> m_pointers;
 };

@@ -55,7 +55,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (m_search && m_search->isVisible() && !(m_search->agreeToEnd() && m_search->close())) {
+    if (m_search && m_search->isVisible() && !m_search->closeForExit()) {
         event->ignore();
         return;
     }

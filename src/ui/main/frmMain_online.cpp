@@ -129,7 +129,7 @@ void frmMain::askToStopBusy() {
 bool frmMain::closeWhileBusy() {
     if (m_closeWhenDone) return true;
     if (dlg::MsgBox(QStringLiteral("%1正在进行，是否停止并关闭程序？").arg(m_busyWhat), dlg::Buttons::YesNo,
-                    dlg::Icon::Question) != dlg::Answer::Yes)
+                    dlg::Icon::Question, QString(), dlg::Answer::No) != dlg::Answer::Yes)
         return false;
     askToStopBusy();
     m_closeWhenDone = true;

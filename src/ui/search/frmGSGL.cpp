@@ -13,7 +13,6 @@
 #include "search/searchSession.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -74,20 +73,36 @@ void frmGSGL::resumeEngines(const std::array<bool, 3>& running) {
         if (running[i]) timers[i]->start();
 }
 
-bool frmGSGL::agreeToEnd() {
-    const SearchRun run = Timer1.isActive()   ? SearchRun::Manual
-                          : Timer2.isActive() ? SearchRun::Scheme
-                          : Timer3.isActive() ? SearchRun::Tuning
-                                              : SearchRun::None;
-    const QString question = m_search.endQuestion(run);
-    if (question.isEmpty()) return true;
+bool frmGSGL::agreedToEnd(const std::array<bool, 3>& running, SearchEnd end) {
+    const SearchRun run = running[0]   ? SearchRun::Manual
+                          : running[1] ? SearchRun::Scheme
+                          : running[2] ? SearchRun::Tuning
+                                       : SearchRun::None;
+    const QString question = m_search.endQuestion(run, end);
+    // Enter keeps what would be lost.
+    return question.isEmpty() || dlg::MsgBox(question, dlg::Buttons::YesNo, dlg::Icon::Question,
+                                             QStringLiteral("公式搜索"), dlg::Answer::No) == dlg::Answer::Yes;
+}
+
+bool frmGSGL::agreeToEnd(SearchEnd end) {
     // The run waits for the answer: a plan reaching its end meanwhile would
     // store, or a list filling up say so, over the question.
     const std::array<bool, 3> running = pauseEngines();
-    const bool agreed = dlg::MsgBox(question, dlg::Buttons::YesNo, dlg::Icon::Question,
-                                    QStringLiteral("公式搜索")) == dlg::Answer::Yes;
-    if (!agreed) resumeEngines(running);
-    return agreed;
+    if (agreedToEnd(running, end)) return true;
+    resumeEngines(running);
+    return false;
+}
+
+bool frmGSGL::closeForExit() {
+    if (!agreeToEnd(SearchEnd::ProgramExit)) return false;
+    m_endAgreed = true;
+    return close();
+}
+
+void frmGSGL::reject() {
+    if (!m_endAgreed && !agreeToEnd(SearchEnd::WindowClose)) return;
+    stopEngines();
+    QDialog::reject();
 }
 
 CandidateForm frmGSGL::candidateForm() const {
@@ -664,6 +679,12 @@ void frmGSGL::Command10Click() {
 
 void frmGSGL::Command5Click() {
     const std::vector<QString> quotas = quotaTexts();
+    // The run going waits for the answers; a plan not started lets it go on.
+    const std::array<bool, 3> running = pauseEngines();
+    if (!agreedToEnd(running, SearchEnd::NewScheme)) {
+        resumeEngines(running);
+        return;
+    }
     // A plan that replaces by itself at its end asks now, while the user is
     // at hand; "no" starts nothing.
     const bool replacesAtEnd = !chkAutApd[0]->isChecked() && chkAutApd[1]->isChecked();
@@ -671,9 +692,11 @@ void frmGSGL::Command5Click() {
     if (replacesAtEnd) {
         db::Database& database = m_session.formulaDb().db();
         tables = m_search.schemeTables(database, quotas, Option4[0]->isChecked());
-        if (!agreeToReplace(tableCounts(database, m_session.profile(), tables), true)) return;
+        if (!agreeToReplace(tableCounts(database, m_session.profile(), tables), true)) {
+            resumeEngines(running);
+            return;
+        }
     }
-    stopEngines();
     m_search.startScheme(m_session.formulaDb().db(), quotas, tables);
     paintSchemeLabels();
     Timer2.start();
@@ -810,11 +833,6 @@ void frmGSGL::Command20Click() {
         dlg::MsgBox(
             QStringLiteral("没有可以打开文本文件的程序，文件保存在：\n%1").arg(QDir::toNativeSeparators(*r)),
             dlg::Buttons::OK, dlg::Icon::Exclamation);
-}
-
-void frmGSGL::closeEvent(QCloseEvent* event) {
-    stopEngines();
-    QDialog::closeEvent(event);
 }
 
 bool frmGSGL::eventFilter(QObject* watched, QEvent* event) {

@@ -26,6 +26,7 @@ class QScrollBar;
 class QVBoxLayout;
 class Session;
 class SearchSession;
+enum class SearchEnd;
 
 class frmGSGL : public QDialog {
     Q_OBJECT
@@ -78,12 +79,13 @@ public:
     bool keepMode() const { return m_keepMode; }
 
     // Before the program ends with the window open: asks whether to end the
-    // run going or leave the finds not stored; true when nothing is lost or
-    // the user agrees. "No" lets the run go on.
-    bool agreeToEnd();
+    // run going or leave the finds not stored, and closes the window when
+    // nothing is lost or the user agrees. "No" keeps it open, the run going.
+    bool closeForExit();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The close box, Alt+F4 and Esc: asks as closeForExit does.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,6 +139,12 @@ private:
     // refusal lets them go on.
     std::array<bool, 3> pauseEngines();
     void resumeEngines(const std::array<bool, 3>& running);
+    // Whether the user lets `end` stop the engines that were `running`,
+    // paused by the caller, and drop the finds not stored; true when nothing
+    // is lost.
+    bool agreedToEnd(const std::array<bool, 3>& running, SearchEnd end);
+    // The same, the engines paused for the question and going on after a "no".
+    bool agreeToEnd(SearchEnd end);
     void showMeasures();
     // Adds to List1 the finds after the first `listed`.
     void listNewFinds(qsizetype listed);
@@ -160,4 +168,5 @@ private:
     QString m_issueText;
     SearchKindState m_kind;
     bool m_keepMode = true;
+    bool m_endAgreed = false; // the program's end was agreed: the close asks no more
 };

@@ -1,9 +1,16 @@
 // Prompts under a script: answers come from the queue in order, an empty
-// queue answers OK or Cancel, and every prompt is recorded as shown.
+// queue answers OK or Cancel, and every prompt is recorded as shown. Enter
+// presses the default button a box names, and a prompt under a busy pointer
+// shows the normal one.
+#include "platform/widgets/busyPointer.h"
 #include "platform/widgets/scriptedDialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +74,57 @@ TEST(ScriptedDialogs, TitleDefaultsToTheProgramsCaption) {
     ASSERT_EQ(script.prompts().size(), 2u);
     EXPECT_EQ(script.prompts()[0].title, "七星彩程序");
     EXPECT_EQ(script.prompts()[1].title, "七星彩程序");
+}
+
+// The real box, Enter pressed as soon as it shows: the first button unless
+// the caller named another, and the script records the same default.
+TEST(MsgBox, EnterPressesTheDefaultButton) {
+    struct Case {
+        dlg::Buttons buttons;
+        std::optional<dlg::Answer> named;
+        dlg::Answer pressed;
+    };
+    const Case cases[] = {
+        {dlg::Buttons::YesNo, std::nullopt, dlg::Answer::Yes},
+        {dlg::Buttons::YesNo, dlg::Answer::No, dlg::Answer::No},
+        {dlg::Buttons::YesNoCancel, dlg::Answer::No, dlg::Answer::No},
+        {dlg::Buttons::OKCancel, std::nullopt, dlg::Answer::OK},
+        {dlg::Buttons::OKCancel, dlg::Answer::Cancel, dlg::Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.pressed));
+        QTimer enter;
+        enter.setInterval(5);
+        QObject::connect(&enter, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            enter.stop();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+        enter.start();
+        EXPECT_EQ(dlg::MsgBox("?", c.buttons, dlg::Icon::Question, "t", c.named), c.pressed);
+
+        ScriptedDialogs script;
+        dlg::MsgBox("?", c.buttons, dlg::Icon::Question, "t", c.named);
+        EXPECT_EQ(script.prompts().back().defaultAnswer, c.pressed);
+    }
+}
+
+// The user is waited for, not the program: every kind of prompt shows the
+// normal pointer over a busy one, which comes back after.
+TEST(ScriptedDialogs, PromptsShowTheNormalPointerOverABusyOne) {
+    ScriptedDialogs script;
+    {
+        const BusyPointer busy;
+        dlg::MsgBox("?", dlg::Buttons::OKCancel);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        dlg::InputBox("?");
+        dlg::OpenFileName("t", ".", "*.txt");
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(script.pointers(), (std::vector<Qt::CursorShape>(3, Qt::ArrowCursor)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Ending the program while the search window is open: the main window's
 // close box reaches it, closes the search window first and asks before it
 // ends a run or leaves finds not stored; "no" keeps both windows and the run.
+// The search window's own close box and Esc ask the same, naming the closing.
 #include "support/ui_mouse.h"
 #include "support/ui_searchWindowFixture.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -66,7 +68,7 @@ TEST_F(program_close, TheSearchWindowClosesFirstAndTheMainWindowWaitsMeanwhile) 
     EXPECT_EQ(w.findChild<frmGSGL*>(), nullptr);
 }
 
-TEST_F(program_close, ARunGoingOrFindsNotStoredAreAskedAboutAndNoKeepsBoth) {
+TEST_F(program_close, ARunGoingOrFindsNotStoredAreAskedAboutAndNoKeepsThem) {
     const QStringList openBounds{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
     struct Case {
         const char* name;
@@ -94,39 +96,58 @@ TEST_F(program_close, ARunGoingOrFindsNotStoredAreAskedAboutAndNoKeepsBoth) {
          },
          "找到的 2 条公式还没有存入数据库", nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        frmMain& w = openWindow();
-        withSearchOpen([&](frmGSGL& search) {
-            c.start(search);
-            ASSERT_TRUE(!c.running || (search.*c.running).isActive());
-            const int found = w.session().search().foundCount();
+    struct Ending {
+        const char* name;
+        std::function<void(frmMain&, frmGSGL&)> end;
+        QString asks;
+        bool program; // the main window closes too
+    };
+    const Ending endings[] = {
+        {"the main window's close box", [](frmMain& w, frmGSGL&) { w.close(); }, "确实要退出程序吗？", true},
+        {"the search window's close box", [](frmMain&, frmGSGL& s) { s.close(); },
+         "确实要关闭公式搜索窗口吗？", false},
+        {"Esc",
+         [](frmMain&, frmGSGL& s) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&s, &esc);
+         },
+         "确实要关闭公式搜索窗口吗？", false},
+    };
+    for (const Ending& e : endings)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            frmMain& w = openWindow();
+            withSearchOpen([&](frmGSGL& search) {
+                c.start(search);
+                ASSERT_TRUE(!c.running || (search.*c.running).isActive());
+                const int found = w.session().search().foundCount();
 
-            dialogs().answer(dlg::Answer::No);
-            size_t asked = dialogs().prompts().size();
-            EXPECT_FALSE(w.close());
-            ASSERT_EQ(dialogs().prompts().size(), asked + 1);
-            const dlg::Prompt& question = dialogs().prompts().back();
-            EXPECT_EQ(question.buttons, dlg::Buttons::YesNo);
-            EXPECT_TRUE(question.text.contains(c.says)) << question.text.toStdString();
-            EXPECT_TRUE(question.text.endsWith("确实要退出程序吗？"));
-            EXPECT_TRUE(search.isVisible());
-            EXPECT_TRUE(w.isVisible());
-            if (c.running) {
-                EXPECT_TRUE((search.*c.running).isActive()) << "the run goes on";
-            }
-            EXPECT_GE(w.session().search().foundCount(), found);
+                dialogs().answer(dlg::Answer::No);
+                size_t asked = dialogs().prompts().size();
+                e.end(w, search);
+                ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+                const dlg::Prompt& question = dialogs().prompts().back();
+                EXPECT_EQ(question.buttons, dlg::Buttons::YesNo);
+                EXPECT_EQ(question.defaultAnswer, dlg::Answer::No) << "Enter keeps them";
+                EXPECT_TRUE(question.text.contains(c.says)) << question.text.toStdString();
+                EXPECT_TRUE(question.text.endsWith(e.asks)) << question.text.toStdString();
+                EXPECT_TRUE(search.isVisible());
+                EXPECT_TRUE(w.isVisible());
+                if (c.running) {
+                    EXPECT_TRUE((search.*c.running).isActive()) << "the run goes on";
+                }
+                EXPECT_GE(w.session().search().foundCount(), found);
 
-            dialogs().answer(dlg::Answer::Yes);
-            asked = dialogs().prompts().size();
-            EXPECT_TRUE(w.close());
-            EXPECT_EQ(dialogs().prompts().size(), asked + 1);
-            EXPECT_FALSE(search.isVisible());
-            EXPECT_FALSE(w.isVisible());
-            for (const QTimer* timer : {&search.Timer1, &search.Timer2, &search.Timer3})
-                EXPECT_FALSE(timer->isActive());
-        });
-    }
+                dialogs().answer(dlg::Answer::Yes);
+                asked = dialogs().prompts().size();
+                e.end(w, search);
+                EXPECT_EQ(dialogs().prompts().size(), asked + 1);
+                EXPECT_FALSE(search.isVisible());
+                EXPECT_EQ(w.isVisible(), !e.program);
+                for (const QTimer* timer : {&search.Timer1, &search.Timer2, &search.Timer3})
+                    EXPECT_FALSE(timer->isActive());
+            });
+        }
 }
 
 } // namespace

@@ -329,6 +329,7 @@ TEST_F(OnlineWindowTest, CloseBoxDuringAnUpdateAsksAndNoLetsItGoOn) {
         const dlg::Prompt& question = dialogs().prompts()[asked + 1];
         EXPECT_EQ(question.text, QStringLiteral("在线更新正在进行，是否停止并关闭程序？"));
         EXPECT_EQ(question.buttons, dlg::Buttons::YesNo);
+        EXPECT_EQ(question.defaultAnswer, dlg::Answer::No);
         if (answer == dlg::Answer::No) {
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(storedIssues().last(), QStringLiteral("2018050"));

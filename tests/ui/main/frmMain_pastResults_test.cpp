@@ -140,6 +140,7 @@ TEST_F(PastResultsTest, ConfirmationThenTheListWindow) {
     EXPECT_EQ(asked.title, QStringLiteral("查询等待确认"));
     EXPECT_EQ(asked.buttons, dlg::Buttons::OKCancel);
     EXPECT_EQ(asked.icon, dlg::Icon::Question);
+    EXPECT_EQ(dialogs().pointers()[0], Qt::ArrowCursor) << "the question waits for the user";
     EXPECT_EQ(list(), nullptr);
     EXPECT_EQ(window().session().pastVotes().count(), 0);
     EXPECT_EQ(errarr(), before);

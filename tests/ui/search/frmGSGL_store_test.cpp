@@ -150,7 +150,7 @@ TEST_F(search_window_store, AnAppendCountsWhatItAddedAndAnEmptyTableIsReplacedWi
 // A store that does not fit a table stores nothing at all: the message names
 // that kind once by caption and table, the kinds that received nothing with
 // it, and keeps the finds listed for another store or the export.
-TEST_F(search_window_store, AFullTableNamesItsKindOnceAndTheKindsThatReceivedNothing) {
+TEST_F(search_window_store, ATableTheFindsDoNotFitNamesItsKindOnceAndTheKindsThatReceivedNothing) {
     useProgram("redmira");
     seedBallDraws("2016001", 30);
     openWindow();
@@ -171,7 +171,7 @@ TEST_F(search_window_store, AFullTableNamesItsKindOnceAndTheKindsThatReceivedNot
     const QString& text = last().text;
     EXPECT_EQ(text.count(QStringLiteral("Gongshi1")), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(
-        QStringLiteral("平码 (Gongshi1)：已满（最多 32767 条公式），现有 32766 条，放不下找到的 2 条。")))
+        QStringLiteral("平码 (Gongshi1)：现有 32766 条公式，最多 32767 条，放不下找到的 2 条。")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("其余公式表也没有收到公式：特码 (Gongshi2)、平特 (Gongshi3)。")))
         << text.toStdString();
@@ -181,6 +181,50 @@ TEST_F(search_window_store, AFullTableNamesItsKindOnceAndTheKindsThatReceivedNot
     EXPECT_EQ(count("Gongshi3"), 0);
     EXPECT_EQ(window().session().search().foundCount(), 4);
     EXPECT_EQ(w.List1->count(), 4);
+}
+
+// A new plan begins its own list: over finds not stored, such as a failed
+// store leaves listed, it asks first, naming them and the run it would end;
+// "no" (Enter) starts nothing and the run goes on.
+TEST_F(search_window_store, ANewPlanAsksBeforeItDropsTheFindsNotStored) {
+    useProgram("tarvik");
+    seedDraws("2016001", 30);
+    frmGSGL& w = openSearch();
+    findIn(1, 0, 2);
+    choose("Option4(1)");
+    in<QLineEdit>("Text5(1)")->setText("30000");
+    const SearchSession& search = window().session().search();
+    {
+        // A manual run going, held before its first batch.
+        const QSignalBlocker noBatch(&w.Timer1);
+        click(w.Command1);
+        ASSERT_TRUE(w.Timer1.isActive());
+
+        dialogs().answer(dlg::Answer::No);
+        const size_t asked = dialogs().prompts().size();
+        click(w.Command5);
+        ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+        EXPECT_EQ(last().title, QStringLiteral("公式搜索"));
+        EXPECT_EQ(last().buttons, dlg::Buttons::YesNo);
+        EXPECT_EQ(last().defaultAnswer, dlg::Answer::No);
+        EXPECT_EQ(last().text,
+                  QStringLiteral("公式搜索正在进行，开始新的搜索方案将结束搜索。\n"
+                                 "找到的 2 条公式还没有存入数据库，开始新的搜索方案后将丢失。\n\n"
+                                 "确实要开始新的搜索方案吗？"));
+        EXPECT_TRUE(w.Timer1.isActive()) << "the run goes on";
+        EXPECT_FALSE(w.Timer2.isActive());
+        EXPECT_FALSE(search.schemeActive());
+        EXPECT_EQ(search.foundCount(), 2);
+
+        dialogs().answer(dlg::Answer::Yes);
+        const QSignalBlocker noPlanBatch(&w.Timer2);
+        click(w.Command5);
+        EXPECT_EQ(dialogs().prompts().size(), asked + 2);
+    }
+    EXPECT_FALSE(w.Timer1.isActive());
+    EXPECT_TRUE(w.Timer2.isActive());
+    EXPECT_TRUE(search.schemeActive());
+    EXPECT_EQ(search.foundCount(), 0) << "the plan's own list";
 }
 
 TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {

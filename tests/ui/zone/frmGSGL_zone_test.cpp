@@ -191,16 +191,20 @@ TEST_F(zone_search_runs, SchemeAddModeQuotasAndEndAction) {
     EXPECT_EQ(count("Gongshi1"), 0);
     EXPECT_TRUE(radio("optXing(1)")->isChecked()) << "the add mode leaves the zone options";
 
-    // A quota of 0 still tests one candidate; the end action runs once.
+    // A quota of 0 still tests one candidate; the end action runs once. The
+    // new plan drops the finds waiting, once agreed.
     w.Text5[1]->setText("0");
     w.Text5[3]->setText("");
     w.chkAutApd[0]->setChecked(true);
     const size_t prompts = dialogs().prompts().size();
     const qint64 tested = search().testedCount();
+    dialogs().answer(dlg::Answer::Yes);
     click(w.Command5);
+    ASSERT_GT(dialogs().prompts().size(), prompts);
+    EXPECT_TRUE(dialogs().prompts()[prompts].text.contains("找到的 150 条公式还没有存入数据库"));
     ASSERT_TRUE(waitWhile([&] { return w.Timer2.isActive(); }));
     EXPECT_EQ(search().testedCount() - tested, 1);
-    EXPECT_EQ(dialogs().prompts().size(), prompts + 1);
+    EXPECT_EQ(dialogs().prompts().size(), prompts + 2);
     EXPECT_EQ(count("Gongshi1"), 1);
 }
 
