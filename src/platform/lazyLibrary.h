@@ -8,6 +8,8 @@
 #include <QLibrary>
 #include <QString>
 
+#include <optional>
+
 class LazyLibrary {
 public:
     // The library "lib<name>.so.<version>".
@@ -25,6 +27,22 @@ public:
     QString failure() const {
         return QStringLiteral("无法载入程序库 %1（%2）").arg(m_fileName, m_library.errorString());
     }
+
+    // For tests: while a Withhold of `name` lives, the users of the library
+    // ask withheld() and fail as they would were it not installed.
+    class Withhold {
+    public:
+        explicit Withhold(QString name);
+        ~Withhold();
+        Withhold(const Withhold&) = delete;
+        Withhold& operator=(const Withhold&) = delete;
+
+    private:
+        QString m_name;
+    };
+    // The failure of loading library `name` while it is withheld; nullopt
+    // when it is not.
+    static std::optional<QString> withheld(const QString& name, int version);
 
 private:
     QLibrary m_library;

@@ -17,6 +17,10 @@ namespace web {
 
 namespace {
 
+// The library loaded at first use: libcurl.so.4.
+const QString kLibraryName = QStringLiteral("curl");
+constexpr int kLibraryVersion = 4;
+
 // The libcurl functions the loader calls, found when the first transfer
 // starts.
 struct Curl {
@@ -38,7 +42,7 @@ struct Curl {
 // Fails, naming the library and why, when libcurl cannot be loaded or set up.
 const Expected<Curl>& curl() {
     static const Expected<Curl> api = []() -> Expected<Curl> {
-        static LazyLibrary library(QStringLiteral("curl"), 4);
+        static LazyLibrary library(kLibraryName, kLibraryVersion);
         Curl c;
         const bool found = library.resolve(c.globalInit, "curl_global_init") &&
                            library.resolve(c.init, "curl_easy_init") &&
@@ -172,8 +176,9 @@ FetchResult transfer(const QString& url, std::chrono::milliseconds timeLimit, bo
         return result;
     }
     const Expected<Curl>& api = curl();
-    if (!api) {
-        result.error = api.error();
+    const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion);
+    if (!api || withheld) {
+        result.error = withheld ? *withheld : api.error();
         result.noLibrary = true;
         return result;
     }

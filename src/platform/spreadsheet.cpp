@@ -24,6 +24,10 @@ namespace sheet {
 
 namespace {
 
+// The library loaded at first use: libxlsxwriter.so.4.
+const QString kLibraryName = QStringLiteral("xlsxwriter");
+constexpr int kLibraryVersion = 4;
+
 QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
 
 // The libxlsxwriter functions the writer calls, found when the first
@@ -46,7 +50,7 @@ struct Xlsx {
 // Fails, naming the library and why, when libxlsxwriter cannot be loaded.
 const Expected<Xlsx>& xlsx() {
     static const Expected<Xlsx> api = []() -> Expected<Xlsx> {
-        static LazyLibrary library(QStringLiteral("xlsxwriter"), 4);
+        static LazyLibrary library(kLibraryName, kLibraryVersion);
         Xlsx x;
         const bool found = library.resolve(x.newWorkbook, "workbook_new_opt") &&
                            library.resolve(x.addWorksheet, "workbook_add_worksheet") &&
@@ -205,6 +209,8 @@ Expected<> writeWorkbook(const QString& path, const SheetSource& src) {
 
     ScratchFile scratch(path + QStringLiteral(".part.xlsx"));
     const Expected<Xlsx>& api = xlsx();
+    if (const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion))
+        return fail(*withheld);
     if (!api) return fail(api.error());
     Workbook book(*api, nativeName(scratch.path()), src.constantMemory);
     if (!book.get())

@@ -10,7 +10,9 @@
 #include "app/sharedState.h"
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
+#include "platform/lazyLibrary.h"
 #include "platform/settings.h"
+#include "platform/widgets/wholeText.h"
 #include "platform/widgets/flexGrid.h"
 
 #include <QAction>
@@ -195,6 +197,23 @@ TEST_F(frmMainOnlineTest, WindowStaysAliveButTakesNoInputWhileAPageLoads) {
     EXPECT_EQ(lastIssue(), "2018045");
 }
 
+// Without libcurl no page can be asked for: the message names the library
+// and why, and no address is to blame, so none is offered for mending.
+TEST_F(frmMainOnlineTest, AMissingLibraryIsNamedAndNoAddressIsBlamed) {
+    const LazyLibrary::Withhold withhold(QStringLiteral("curl"));
+    writeSetting(kResultsAddressKey, server.address());
+    open();
+    dialogs().answer(dlg::Answer::OK);
+    click(command21());
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    const dlg::Prompt& closing = dialogs().prompts()[1];
+    EXPECT_TRUE(closing.text.startsWith(QStringLiteral("无法读取 2018 年的开奖页面（无法载入程序库 libcurl.so.4（")))
+        << closing.text.toStdString();
+    EXPECT_EQ(closing.buttons, dlg::Buttons::OK);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(lastIssue(), "2018045");
+}
+
 // A page that used to take the program down with it (the parser freed its
 // tree recursively, past the stack) ends the update with its message; the
 // window lives on and nothing of the year is stored.
@@ -258,7 +277,7 @@ TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
         server.serve(tarvikTarget(2017), c.page);
         const qsizetype asked = server.requests().size();
         QString label;
-        bool shown = false, stopping = false;
+        bool shown = false, stopping = false, titleWhole = false;
         QElapsedTimer sinceStop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -267,6 +286,8 @@ TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
             QApplication::processEvents(); // the year's label, posted before its page was asked for
             shown = progress->isVisible();
             label = progress->labelText();
+            titleWhole = progress->width() >= widthForTitle(*progress) &&
+                         progress->windowFlags().testFlag(Qt::WindowCloseButtonHint);
             // The page coming, or being read.
             QElapsedTimer waited;
             waited.start();
@@ -285,6 +306,7 @@ TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
         ASSERT_TRUE(sinceStop.isValid());
         EXPECT_LT(sinceStop.elapsed(), 1000);
         EXPECT_TRUE(shown);
+        EXPECT_TRUE(titleWhole);
         EXPECT_TRUE(stopping);
         EXPECT_EQ(label, onlineUpdateProgress(2017));
         EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr);

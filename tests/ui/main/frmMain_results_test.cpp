@@ -1,6 +1,7 @@
 // The main window's result columns and history exports, driven by their
 // controls: Check1 and the scroll bar's range, the pages of HScroll1, the
 // text file of cmdLsdcTxt and the workbook of cmdDcexl and mnuDcls.
+#include "platform/lazyLibrary.h"
 #include "support/ui_mainWindowFixture.h"
 
 #include "formulas/formulaStore.h"
@@ -261,6 +262,21 @@ QByteArray sheetXml(const QString& xlsx) {
                 {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
     return unzip.waitForFinished(30000) && unzip.exitCode() == 0 ? unzip.readAllStandardOutput()
                                                                  : QByteArray();
+}
+
+// Without libxlsxwriter no workbook is written: the message names the
+// library and why.
+TEST_F(ResultColumnsWindow, WorkbookExportNamesAMissingLibrary) {
+    const LazyLibrary::Withhold withhold(QStringLiteral("xlsxwriter"));
+    useGame(tarvikProfile());
+    seedThreeDraws();
+    openWindow();
+    click(control<QPushButton>(QStringLiteral("cmdDcexl")));
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    EXPECT_TRUE(dialogs().prompts()[0].text.contains(QStringLiteral("无法载入程序库 libxlsxwriter.so.4（")))
+        << dialogs().prompts()[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("lishi.xlsx"))));
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(ResultColumnsWindow, WorkbookExportAsksFirstWhileResultsAreShown) {
