@@ -6,6 +6,8 @@
 // with the cells along one axis only, which is exactly how fixed cells move.
 #include "platform/widgets/flexGrid.h"
 
+#include "platform/widgets/wholeText.h"
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
@@ -72,7 +74,7 @@ protected:
         if (event->type() == QEvent::ToolTip && index.isValid()) {
             const QString whole = m_grid->cutText(index.row(), index.column());
             if (!whole.isEmpty()) {
-                QToolTip::showText(event->globalPos(), whole, view, view->visualRect(index));
+                QToolTip::showText(event->globalPos(), wrappingToolTip(whole), view, view->visualRect(index));
                 return true;
             }
         }
@@ -167,7 +169,7 @@ protected:
             const auto [r, c] = cellAt(help->pos());
             const QString whole = r >= 0 && c >= 0 ? m_grid.cutText(r, c) : QString();
             if (!whole.isEmpty()) {
-                QToolTip::showText(help->globalPos(), whole, this);
+                QToolTip::showText(help->globalPos(), wrappingToolTip(whole), this);
                 return true;
             }
         }

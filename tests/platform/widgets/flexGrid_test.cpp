@@ -1,7 +1,9 @@
 // The grid view on the offscreen platform: scrolling by TopRow, widths in
 // twips, fixed rows that stay drawn while the cells scroll, colours painted
-// from &HBBGGRR, and mouse releases that move the current cell first.
+// from &HBBGGRR, mouse releases that move the current cell first, and cut
+// texts shown whole in their tool tips.
 #include "platform/widgets/flexGrid.h"
+#include "support/ui_mouse.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -324,6 +326,32 @@ TEST_F(FlexGridTest, KeptColumnTakingTheRoomFillsTheView) {
     QApplication::processEvents();
     EXPECT_TRUE(grid.colKeepsWidth(1)) << "still kept";
     EXPECT_EQ(grid.columnWidth(1), 100);
+}
+
+// A cut text of any length, with spaces or none, shows whole in a tool tip
+// no wider than the screen, over its cell as over its column's header.
+TEST_F(FlexGridTest, CutTextShowsWholeInAToolTipWithinTheScreen) {
+    grid.setColKeepsWidth(1, true);
+    QString expansion;
+    for (int term = 0; term < 64; ++term)
+        expansion += QString::number(term * 37 % 101) + QStringLiteral("+");
+    expansion += QStringLiteral("L1A*2.5");
+    const QString texts[] = {
+        expansion,
+        QString(300, u'7'),
+        QStringLiteral("第七位单双 + <b>质数和</b> & \"第六位\"  ").repeated(12),
+    };
+    QHeaderView* header = grid.horizontalHeader();
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        grid.setTextMatrix(0, 1, text);
+        grid.setTextMatrix(2, 1, text);
+        QApplication::processEvents();
+        ASSERT_EQ(grid.cutText(2, 1), text);
+        EXPECT_EQ(cellToolTip(&grid, 2, 1), text);
+        const QPoint overHeader(header->sectionViewportPosition(1) + 4, header->height() / 2);
+        EXPECT_EQ(toolTipAt(header->viewport(), overHeader), text);
+    }
 }
 
 TEST_F(FlexGridTest, RedrawOffRebuildsOnceAndKeepsPlace) {
