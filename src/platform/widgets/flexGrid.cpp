@@ -299,6 +299,9 @@ void FlexGrid::init() {
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { clampCurrent(); });
     connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this] { clampCurrent(); });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        // A grid that follows its end stays at it: a hidden one shows no
+        // TopRow to come back to.
+        m_endBeforeReset = m_followsEnd && verticalScrollBar()->value() >= verticalScrollBar()->maximum();
         m_topRowBeforeReset = topRow();
         m_leftColBeforeReset = leftCol();
     });
@@ -309,9 +312,7 @@ void FlexGrid::init() {
         applyAll();
         clampCurrent();
         setCurrentCell(m_row, m_col);
-        const bool followed = m_followsEnd;
-        setTopRow(m_topRowBeforeReset);
-        m_followsEnd = followed && verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+        setTopRow(m_endBeforeReset ? rows() - 1 : m_topRowBeforeReset);
         setLeftCol(m_leftColBeforeReset);
     });
 
@@ -656,8 +657,13 @@ void FlexGrid::setColSel(int col) {
 }
 
 int FlexGrid::topRow() const {
-    const int r = rowAt(0);
-    return r < 0 ? fixedRows() : r;
+    // At the end of its range the view shows the last row whole and may show
+    // part of a row above the first whole one. That part is not TopRow: a
+    // refill that restores TopRow would cut the last row.
+    int r = rowAt(0);
+    if (r < 0) return fixedRows();
+    if (rowViewportPosition(r) < 0 && r + 1 < rows()) ++r;
+    return r;
 }
 
 void FlexGrid::setTopRow(int row) {

@@ -98,7 +98,8 @@ TEST_F(FlexGridTest, TopRowPastTheLastPageStaysAtTheEndAsTheGridShrinks) {
         grid.setTopRow(c.topRow);
         if (c.scrolledTo >= 0) grid.verticalScrollBar()->setValue(c.scrolledTo);
         const int top = grid.topRow();
-        for (const int height : {180, 120, 300, 90}) {
+        // Some steps shrink the view by less than a row: as many rows fit.
+        for (const int height : {180, 177, 174, 120, 300, 90}) {
             grid.resize(320, height);
             QApplication::processEvents();
             const QRect last = grid.visualRect(grid.gridModel()->index(99, 1));
@@ -326,6 +327,26 @@ TEST_F(FlexGridTest, KeptColumnTakingTheRoomFillsTheView) {
     QApplication::processEvents();
     EXPECT_TRUE(grid.colKeepsWidth(1)) << "still kept";
     EXPECT_EQ(grid.columnWidth(1), 100);
+}
+
+// At its end the grid shows its last row whole and, in a view that is not a
+// whole number of rows high, part of a row above: TopRow is the first row
+// shown whole, so that a refill, which keeps TopRow, keeps the end in view.
+TEST_F(FlexGridTest, RefillAtTheEndKeepsTheLastRowWhole) {
+    for (const int height : {200, 205, 211}) {
+        SCOPED_TRACE(height);
+        grid.resize(320, height);
+        QApplication::processEvents();
+        grid.setTopRow(99);
+        const int top = grid.topRow();
+        EXPECT_GE(grid.rowViewportPosition(top), 0);
+        grid.setRedraw(false);
+        grid.setTextMatrix(99, 1, QStringLiteral("refilled"));
+        grid.setRedraw(true);
+        QApplication::processEvents();
+        EXPECT_EQ(grid.topRow(), top);
+        EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.gridModel()->index(99, 1))));
+    }
 }
 
 // A cut text of any length, with spaces or none, shows whole in a tool tip

@@ -155,6 +155,47 @@ TEST_P(TypedFormulaWindow, IsStoredAndVerifiedWithItsRate) {
 INSTANTIATE_TEST_SUITE_P(Programs, TypedFormulaWindow,
                          ::testing::ValuesIn(registeredPrograms()), programTestName);
 
+using NewestFormulaWindow = PerProgram<FormulaWindowTest>;
+
+// A grid longer than its view shows the newest formula whole as the window
+// opens, and lists a typed or an imported one last and whole in view, in the
+// window as opened and at its least width, where most programs' grids take
+// room for a horizontal scroll bar.
+TEST_P(NewestFormulaWindow, IsWholeInViewOnOpeningAndAfterATypedOrImportedFormula) {
+    seedDraws(QStringLiteral("2016001"), 5);
+    const QString table = game().kindTable(game().startPosition, game().startPlay == 0);
+    for (int i = 1; i <= 60; ++i)
+        seedFormula(table, true, QStringLiteral("%1+%2").arg(game().paramCode.value(1)).arg(i));
+    frmMain& w = openWindow();
+    const auto expectNewestInView = [&](const std::string& how) {
+        QApplication::processEvents();
+        FlexGrid* g = grid();
+        ASSERT_GT(g->rows(), 60) << how;
+        const QRect newest = g->visualRect(g->gridModel()->index(g->rows() - 1, 1));
+        EXPECT_TRUE(g->viewport()->rect().contains(newest))
+            << how << ": newest row at y " << newest.top() << ".." << newest.bottom() << " of a viewport "
+            << g->viewport()->height() << " high";
+    };
+    expectNewestInView("opened");
+    const QString line =
+        QStringLiteral("[%1杀]%2").arg(w.session().kind().caption, game().paramName.value(1));
+    const QString file = inFolder(QStringLiteral("newest.txt"));
+    ASSERT_TRUE(textfile::writeLines(file, {line}));
+    for (const int width : {w.width(), w.minimumSizeHint().width()}) {
+        const std::string at = " at width " + std::to_string(width);
+        w.resize(width, w.height());
+        control<QLineEdit>(QStringLiteral("Text2"))->setText(line);
+        click(button("Command1"));
+        expectNewestInView("typed" + at);
+        dialogs().chooseFile(file);
+        click(button("Command10"));
+        expectNewestInView("imported" + at);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+INSTANTIATE_TEST_SUITE_P(Programs, NewestFormulaWindow, ::testing::ValuesIn(registeredPrograms()),
+                         programTestName);
+
 // ---------------------------------------------------------------- import
 
 using formula_import_window = FormulaWindowTest;
