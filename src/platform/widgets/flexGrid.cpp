@@ -282,6 +282,15 @@ void FlexGrid::init() {
     });
     // Any change of the cells may change what the columns must show.
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { scheduleFit(); });
+    // The table repaints the changed cells it draws; the headers draw the
+    // fixed ones and repaint them as promptly.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+        const bool inFixedRows = topLeft.row() < fixedRows();
+        const bool inFixedCols = topLeft.column() < fixedCols();
+        if (inFixedRows) m_topHeader->viewport()->update();
+        if (inFixedCols) m_leftHeader->viewport()->update();
+        if (inFixedRows && inFixedCols) m_corner->update();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { scheduleFit(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { scheduleFit(); });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { scheduleFit(); });
