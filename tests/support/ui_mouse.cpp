@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTextDocument>
 #include <QToolTip>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 void clickAt(QWidget* target, QPoint pos, Qt::MouseButton button, bool twice) {
     auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
@@ -35,9 +39,29 @@ void clickCell(FlexGrid* grid, int row, int col, Qt::MouseButton button, bool tw
 QString cellToolTip(FlexGrid* grid, int row, int col) {
     const QPoint pos = grid->visualRect(grid->gridModel()->index(row, col)).center();
     EXPECT_TRUE(grid->viewport()->rect().contains(pos)) << "cell " << row << "," << col << " is not in view";
-    QHelpEvent help(QEvent::ToolTip, pos, grid->viewport()->mapToGlobal(pos));
-    QApplication::sendEvent(grid->viewport(), &help);
+    return toolTipAt(grid->viewport(), pos);
+}
+
+QString toolTipAt(QWidget* target, QPoint pos) {
+    QHelpEvent help(QEvent::ToolTip, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &help);
     const QString shown = QToolTip::text();
+    if (shown.isEmpty()) return shown;
+    // Qt names the label it shows a tool tip in.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget* w) {
+        return w->isVisible() && w->objectName() == QLatin1String("qtooltip_label");
+    });
+    EXPECT_NE(tip, windows.end()) << "no tool tip shown";
+    if (tip != windows.end()) {
+        const QRect screen = (*tip)->screen()->availableGeometry();
+        EXPECT_LE((*tip)->width(), screen.width()) << "a tool tip wider than the screen";
+    }
     QToolTip::hideText();
-    return shown;
+    // The text as the tip reads: a rich one without its markup and its
+    // invisible break opportunities.
+    if (!Qt::mightBeRichText(shown)) return shown;
+    QTextDocument read;
+    read.setHtml(shown);
+    return read.toPlainText().remove(QChar(0x200B));
 }

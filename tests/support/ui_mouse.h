@@ -18,6 +18,10 @@ void clickAt(QWidget* target, QPoint pos, Qt::MouseButton button = Qt::LeftButto
 // first; fails the test when the grid is missing or the cell stays hidden.
 void clickCell(FlexGrid* grid, int row, int col, Qt::MouseButton button = Qt::LeftButton, bool twice = false);
 
-// The tool tip shown while the mouse rests over the centre of cell (row,
-// col) of `grid`, hidden again; fails the test when the cell is not in view.
+// toolTipAt() the centre of cell (row, col) of `grid`; fails the test when
+// the cell is not in view.
 QString cellToolTip(FlexGrid* grid, int row, int col);
+// The text of the tool tip shown while the mouse rests at `pos` of `target`
+// (empty when none), as the user reads it, hidden again; fails the test when
+// the tip is wider than its screen.
+QString toolTipAt(QWidget* target, QPoint pos);

@@ -6,6 +6,8 @@
 // with the cells along one axis only, which is exactly how fixed cells move.
 #include "platform/widgets/flexGrid.h"
 
+#include "platform/widgets/wholeText.h"
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
@@ -72,7 +74,7 @@ protected:
         if (event->type() == QEvent::ToolTip && index.isValid()) {
             const QString whole = m_grid->cutText(index.row(), index.column());
             if (!whole.isEmpty()) {
-                QToolTip::showText(event->globalPos(), whole, view, view->visualRect(index));
+                QToolTip::showText(event->globalPos(), wrappingToolTip(whole), view, view->visualRect(index));
                 return true;
             }
         }
@@ -167,7 +169,7 @@ protected:
             const auto [r, c] = cellAt(help->pos());
             const QString whole = r >= 0 && c >= 0 ? m_grid.cutText(r, c) : QString();
             if (!whole.isEmpty()) {
-                QToolTip::showText(help->globalPos(), whole, this);
+                QToolTip::showText(help->globalPos(), wrappingToolTip(whole), this);
                 return true;
             }
         }
@@ -280,6 +282,15 @@ void FlexGrid::init() {
     });
     // Any change of the cells may change what the columns must show.
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { scheduleFit(); });
+    // The table repaints the changed cells it draws; the headers draw the
+    // fixed ones and repaint them as promptly.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+        const bool inFixedRows = topLeft.row() < fixedRows();
+        const bool inFixedCols = topLeft.column() < fixedCols();
+        if (inFixedRows) m_topHeader->viewport()->update();
+        if (inFixedCols) m_leftHeader->viewport()->update();
+        if (inFixedRows && inFixedCols) m_corner->update();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { scheduleFit(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { scheduleFit(); });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { scheduleFit(); });
@@ -297,6 +308,9 @@ void FlexGrid::init() {
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { clampCurrent(); });
     connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this] { clampCurrent(); });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        // A grid that follows its end stays at it: a hidden one shows no
+        // TopRow to come back to.
+        m_endBeforeReset = m_followsEnd && verticalScrollBar()->value() >= verticalScrollBar()->maximum();
         m_topRowBeforeReset = topRow();
         m_leftColBeforeReset = leftCol();
     });
@@ -307,9 +321,7 @@ void FlexGrid::init() {
         applyAll();
         clampCurrent();
         setCurrentCell(m_row, m_col);
-        const bool followed = m_followsEnd;
-        setTopRow(m_topRowBeforeReset);
-        m_followsEnd = followed && verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+        setTopRow(m_endBeforeReset ? rows() - 1 : m_topRowBeforeReset);
         setLeftCol(m_leftColBeforeReset);
     });
 
@@ -654,8 +666,13 @@ void FlexGrid::setColSel(int col) {
 }
 
 int FlexGrid::topRow() const {
-    const int r = rowAt(0);
-    return r < 0 ? fixedRows() : r;
+    // At the end of its range the view shows the last row whole and may show
+    // part of a row above the first whole one. That part is not TopRow: a
+    // refill that restores TopRow would cut the last row.
+    int r = rowAt(0);
+    if (r < 0) return fixedRows();
+    if (rowViewportPosition(r) < 0 && r + 1 < rows()) ++r;
+    return r;
 }
 
 void FlexGrid::setTopRow(int row) {

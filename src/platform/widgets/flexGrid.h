@@ -74,11 +74,12 @@ public:
     int rowHeightTwips(int row) const;
     void setRowHeightTwips(int row, int twips) { m_model->setRowHeightTwips(row, twips); }
 
-    // First scrollable row shown under the fixed rows.
+    // First scrollable row shown whole under the fixed rows.
     int topRow() const;
     // Scrolls so that `row` is at the top, or as near as the last page allows.
     // The last row, or a row past the last page, keeps the grid at its end
-    // while its height changes, until it is scrolled elsewhere.
+    // while its height changes and through refills, until it is scrolled
+    // elsewhere.
     void setTopRow(int row);
     // First scrollable column shown right of the fixed columns.
     int leftCol() const;
@@ -185,6 +186,7 @@ private:
     int m_pressedCol = -1;
     int m_topRowBeforeReset = -1;
     int m_leftColBeforeReset = -1;
+    bool m_endBeforeReset = false;
     std::vector<int> m_contentPx;    // by column: its widest text
     std::vector<char> m_numericCols; // by column: all its texts are numbers
     std::vector<char> m_keptCols;    // by column: keeps its set width (1), and takes the room left (2)

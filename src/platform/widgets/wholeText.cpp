@@ -15,6 +15,11 @@ constexpr int kCursorWidth = 1;
 // Room for the window manager's icon and buttons beside the title.
 constexpr int kTitleBarButtons = 160;
 
+// Letters and digits in a row that a tool tip keeps on one line; a longer run
+// may break after each such stretch.
+constexpr int kLongestUnbrokenRun = 16;
+constexpr QChar kBreakHere(0x200B); // zero width space
+
 } // namespace
 
 int lineEditWidthFor(const QLineEdit& edit, const QString& text) {
@@ -40,4 +45,24 @@ int widthForTitle(const QWidget& window) {
     if (!caption.isEmpty() && !shown.endsWith(caption))
         shown += (shown.isEmpty() ? QString() : QStringLiteral(" \u2014 ")) + caption;
     return window.fontMetrics().horizontalAdvance(shown) + kTitleBarButtons;
+}
+
+QString wrappingToolTip(const QString& text) {
+    // Qt wraps a tool tip only when it is rich text, and only where the text
+    // may break: after each sign of a formula, and inside long numbers.
+    QString breakable;
+    breakable.reserve(text.size() + text.size() / 4);
+    int run = 0;
+    for (const QChar ch : text) {
+        breakable += ch;
+        if (ch.isHighSurrogate()) continue;
+        if (ch.isSpace()) {
+            run = 0;
+        } else if (!(ch.isLetterOrNumber() || ch == u'.') || ++run == kLongestUnbrokenRun) {
+            breakable += kBreakHere;
+            run = 0;
+        }
+    }
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + breakable.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }

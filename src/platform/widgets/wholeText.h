@@ -1,4 +1,5 @@
-// The widths at which a control or a window shows a text whole.
+// The widths at which a control or a window shows a text whole, and the tool
+// tip that shows a text whole within the screen.
 #pragma once
 
 class QLineEdit;
@@ -13,3 +14,7 @@ int lineEditWidthFor(const QLineEdit& edit, const QString& text);
 // manager shows it with the program's caption after it (unless it ends
 // with it) and its buttons beside it, and cuts what does not fit.
 int widthForTitle(const QWidget& window);
+
+// A tool tip that shows `text` as it stands, wrapped within the screen
+// however long it is and whether or not it has spaces.
+QString wrappingToolTip(const QString& text);

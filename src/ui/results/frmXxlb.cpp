@@ -20,6 +20,8 @@ frmXxlb::frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QW
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     registerWheelGrid(MSFlexGrid1);
+    // One long formula would push 类型, 生杀 and 结果 off screen for every row.
+    MSFlexGrid1->setColKeepsWidth(1, true);
     writeDetailGrid(*MSFlexGrid1->gridModel(), rows, columns);
     Command1 = new QPushButton(QStringLiteral("导出数据(&E)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -1,7 +1,9 @@
 // The grid view on the offscreen platform: scrolling by TopRow, widths in
 // twips, fixed rows that stay drawn while the cells scroll, colours painted
-// from &HBBGGRR, and mouse releases that move the current cell first.
+// from &HBBGGRR, mouse releases that move the current cell first, and cut
+// texts shown whole in their tool tips.
 #include "platform/widgets/flexGrid.h"
+#include "support/ui_mouse.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -96,7 +98,8 @@ TEST_F(FlexGridTest, TopRowPastTheLastPageStaysAtTheEndAsTheGridShrinks) {
         grid.setTopRow(c.topRow);
         if (c.scrolledTo >= 0) grid.verticalScrollBar()->setValue(c.scrolledTo);
         const int top = grid.topRow();
-        for (const int height : {180, 120, 300, 90}) {
+        // Some steps shrink the view by less than a row: as many rows fit.
+        for (const int height : {180, 177, 174, 120, 300, 90}) {
             grid.resize(320, height);
             QApplication::processEvents();
             const QRect last = grid.visualRect(grid.gridModel()->index(99, 1));
@@ -324,6 +327,52 @@ TEST_F(FlexGridTest, KeptColumnTakingTheRoomFillsTheView) {
     QApplication::processEvents();
     EXPECT_TRUE(grid.colKeepsWidth(1)) << "still kept";
     EXPECT_EQ(grid.columnWidth(1), 100);
+}
+
+// At its end the grid shows its last row whole and, in a view that is not a
+// whole number of rows high, part of a row above: TopRow is the first row
+// shown whole, so that a refill, which keeps TopRow, keeps the end in view.
+TEST_F(FlexGridTest, RefillAtTheEndKeepsTheLastRowWhole) {
+    for (const int height : {200, 205, 211}) {
+        SCOPED_TRACE(height);
+        grid.resize(320, height);
+        QApplication::processEvents();
+        grid.setTopRow(99);
+        const int top = grid.topRow();
+        EXPECT_GE(grid.rowViewportPosition(top), 0);
+        grid.setRedraw(false);
+        grid.setTextMatrix(99, 1, QStringLiteral("refilled"));
+        grid.setRedraw(true);
+        QApplication::processEvents();
+        EXPECT_EQ(grid.topRow(), top);
+        EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.gridModel()->index(99, 1))));
+    }
+}
+
+// A cut text of any length, with spaces or none, shows whole in a tool tip
+// no wider than the screen, over its cell as over its column's header.
+TEST_F(FlexGridTest, CutTextShowsWholeInAToolTipWithinTheScreen) {
+    grid.setColKeepsWidth(1, true);
+    QString expansion;
+    for (int term = 0; term < 64; ++term)
+        expansion += QString::number(term * 37 % 101) + QStringLiteral("+");
+    expansion += QStringLiteral("L1A*2.5");
+    const QString texts[] = {
+        expansion,
+        QString(300, u'7'),
+        QStringLiteral("第七位单双 + <b>质数和</b> & \"第六位\"  ").repeated(12),
+    };
+    QHeaderView* header = grid.horizontalHeader();
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        grid.setTextMatrix(0, 1, text);
+        grid.setTextMatrix(2, 1, text);
+        QApplication::processEvents();
+        ASSERT_EQ(grid.cutText(2, 1), text);
+        EXPECT_EQ(cellToolTip(&grid, 2, 1), text);
+        const QPoint overHeader(header->sectionViewportPosition(1) + 4, header->height() / 2);
+        EXPECT_EQ(toolTipAt(header->viewport(), overHeader), text);
+    }
 }
 
 TEST_F(FlexGridTest, RedrawOffRebuildsOnceAndKeepsPlace) {

@@ -20,9 +20,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -40,6 +42,17 @@ struct Formula {
     bool kill;
     const char* gongshi;
     const char* cn;
+};
+
+// Gathers what `widget` paints from now on.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
 };
 
 class FormulaWindowTest : public MainWindowFixture {
@@ -154,6 +167,47 @@ TEST_P(TypedFormulaWindow, IsStoredAndVerifiedWithItsRate) {
 }
 INSTANTIATE_TEST_SUITE_P(Programs, TypedFormulaWindow,
                          ::testing::ValuesIn(registeredPrograms()), programTestName);
+
+using NewestFormulaWindow = PerProgram<FormulaWindowTest>;
+
+// A grid longer than its view shows the newest formula whole as the window
+// opens, and lists a typed or an imported one last and whole in view, in the
+// window as opened and at its least width, where most programs' grids take
+// room for a horizontal scroll bar.
+TEST_P(NewestFormulaWindow, IsWholeInViewOnOpeningAndAfterATypedOrImportedFormula) {
+    seedDraws(QStringLiteral("2016001"), 5);
+    const QString table = game().kindTable(game().startPosition, game().startPlay == 0);
+    for (int i = 1; i <= 60; ++i)
+        seedFormula(table, true, QStringLiteral("%1+%2").arg(game().paramCode.value(1)).arg(i));
+    frmMain& w = openWindow();
+    const auto expectNewestInView = [&](const std::string& how) {
+        QApplication::processEvents();
+        FlexGrid* g = grid();
+        ASSERT_GT(g->rows(), 60) << how;
+        const QRect newest = g->visualRect(g->gridModel()->index(g->rows() - 1, 1));
+        EXPECT_TRUE(g->viewport()->rect().contains(newest))
+            << how << ": newest row at y " << newest.top() << ".." << newest.bottom() << " of a viewport "
+            << g->viewport()->height() << " high";
+    };
+    expectNewestInView("opened");
+    const QString line =
+        QStringLiteral("[%1杀]%2").arg(w.session().kind().caption, game().paramName.value(1));
+    const QString file = inFolder(QStringLiteral("newest.txt"));
+    ASSERT_TRUE(textfile::writeLines(file, {line}));
+    for (const int width : {w.width(), w.minimumSizeHint().width()}) {
+        const std::string at = " at width " + std::to_string(width);
+        w.resize(width, w.height());
+        control<QLineEdit>(QStringLiteral("Text2"))->setText(line);
+        click(button("Command1"));
+        expectNewestInView("typed" + at);
+        dialogs().chooseFile(file);
+        click(button("Command10"));
+        expectNewestInView("imported" + at);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+INSTANTIATE_TEST_SUITE_P(Programs, NewestFormulaWindow, ::testing::ValuesIn(registeredPrograms()),
+                         programTestName);
 
 // ---------------------------------------------------------------- import
 
@@ -355,6 +409,55 @@ TEST_F(formula_choice_window, ClicksChooseAndMark) {
     click(button("Command8"));
     EXPECT_TRUE(unchosen().empty());
     EXPECT_EQ(button("Command5")->toolTip(), QStringLiteral("执行公式列表中序号为蓝色的公式"));
+}
+
+// The 序号 cell takes the colour of its choice at once: the click, 选中所有公式
+// and 反选所有公式 repaint the rows whose choice they change, before any
+// later work of the grid.
+TEST_F(formula_choice_window, ChoiceRepaintsItsRowsAtOnce) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 20);
+    openWindow();
+    addFormulas("Gongshi1D", {{true, "L7A", "a"}, {true, "L7A+10", "b"}, {true, "L6A", "c"}});
+    QApplication::processEvents();
+    QWidget* numbers = grid()->verticalHeader()->viewport();
+    PaintedRegion painted(numbers);
+    // Runs the paints asked for so far, and nothing else that waits.
+    const auto repainted = [&](int row) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        return painted.region.contains(
+            QRect(0, grid()->rowViewportPosition(row), numbers->width(), grid()->rowHeight(row)));
+    };
+    const auto clickFormula = [&](int row) {
+        QWidget* cells = grid()->viewport();
+        const QPoint at = grid()->visualRect(grid()->gridModel()->index(row, 1)).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, cells->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(cells, &e);
+        }
+    };
+    const auto press = [&](const char* name) {
+        QApplication::processEvents();
+        painted.region = {};
+        button(name)->click();
+    };
+
+    for (const bool chosen : {false, true}) {
+        QApplication::processEvents();
+        painted.region = {};
+        clickFormula(2);
+        EXPECT_TRUE(repainted(2)) << (chosen ? "chosen" : "unchosen") << " by a click";
+        EXPECT_EQ(unchosen(), chosen ? std::vector<int>{} : std::vector<int>{2});
+    }
+    press("Command5");
+    press("Command8");
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_TRUE(repainted(r)) << "row " << r << " chosen by 选中所有公式";
+    press("Command5");
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_TRUE(repainted(r)) << "row " << r << " unchosen by 反选所有公式";
+    EXPECT_EQ(unchosen(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(formula_choice_window, SingleDeletionsMoveOrKeepTheChoice) {

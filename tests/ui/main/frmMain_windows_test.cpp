@@ -220,7 +220,7 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
 }
 // After a store of 30,000 long formulas the 公式 column keeps its width,
 // giving up only what the statistics need to stay in the grid's view, and
-// cuts them, showing each whole in its tool tip.
+// cuts them, showing each whole in its tool tip; the newest is whole in view.
 TEST_P(EveryWindow, StatisticsStayInViewAfterALargeStore) {
     nameProgram();
     // Enough draws for weighted rates of many digits.
@@ -245,6 +245,8 @@ TEST_P(EveryWindow, StatisticsStayInViewAfterALargeStore) {
 
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
     ASSERT_EQ(formulas->rows(), 30001);
+    EXPECT_TRUE(
+        formulas->viewport()->rect().contains(formulas->visualRect(formulas->gridModel()->index(30000, 1))));
     // The 公式 column as wide as set, or given up in part to the statistics.
     const int formulaPx = game().formulaGridWidths[1] / FlexGridModel::TwipsPerPixel;
     EXPECT_LE(formulas->columnWidth(1), formulaPx);

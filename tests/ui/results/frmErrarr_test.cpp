@@ -231,6 +231,35 @@ TEST_F(RankingWindowTest, TabCaptionsAndWidthsOfTheOtherGames) {
     EXPECT_EQ(g->colWidth(4), FlexGridModel::DefaultColWidthTwips);
 }
 
+// One formula of 64 terms: the 公式 column keeps its width, cuts the formula
+// and shows it whole in its tool tip, and 类型, 生杀 and 结果 stay in view.
+TEST_F(RankingWindowTest, DetailedListCutsALongFormula) {
+    use(oskelnProfile());
+    QString formula = QStringLiteral("第一位");
+    for (int term = 2; term <= 64; ++term)
+        formula += QStringLiteral("+第%1位邻号差").arg(term % 7 + 1);
+    const struct {
+        int columns;
+        int twips;
+    } lists[] = {{5, 8000}, {6, 6000}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.columns);
+        const std::vector<QStringList> rows{{formula, "前区", "杀", "3", "50%"},
+                                            {"第二位", "前区", "杀", "4", "60%"}};
+        frmXxlb w(rows, program->folder(), nullptr, list.columns);
+        w.show();
+        QApplication::processEvents();
+        FlexGrid* g = grid(w, QStringLiteral("MSFlexGrid1"));
+        EXPECT_EQ(g->columnWidth(1), list.twips / FlexGridModel::TwipsPerPixel);
+        for (int c = 2; c <= 4; ++c)
+            EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width())
+                << g->textMatrix(0, c).toStdString();
+        EXPECT_EQ(g->cutText(1, 1), formula);
+        EXPECT_EQ(cellToolTip(g, 1, 1), formula);
+        EXPECT_EQ(g->cutText(2, 1), QString());
+    }
+}
+
 TEST_F(RankingWindowTest, DetailedListAndItsExport) {
     use(tarvikProfile());
     const std::vector<QStringList> rows{{"公式2", "第七位直选", "杀", "3", "50%"},
