@@ -31,5 +31,5 @@ std::optional<QString> LazyLibrary::withheld(const QString& name, int version) {
     LazyLibrary missing(name + QStringLiteral("-withheld"), version);
     void (*function)() = nullptr;
     missing.resolve(function, "withheld");
-    return QStringLiteral("无法载入程序库 lib%1.so.%2（%3）").arg(name).arg(version).arg(missing.m_library.errorString());
+    return failureText(LazyLibrary(name, version).m_fileName, missing.m_library.errorString());
 }

@@ -24,9 +24,7 @@ public:
     }
 
     // Why a resolve() failed, naming the library, for a message.
-    QString failure() const {
-        return QStringLiteral("无法载入程序库 %1（%2）").arg(m_fileName, m_library.errorString());
-    }
+    QString failure() const { return failureText(m_fileName, m_library.errorString()); }
 
     // For tests: while a Withhold of `name` lives, the users of the library
     // ask withheld() and fail as they would were it not installed.
@@ -45,6 +43,10 @@ public:
     static std::optional<QString> withheld(const QString& name, int version);
 
 private:
+    static QString failureText(const QString& fileName, const QString& reason) {
+        return QStringLiteral("无法载入程序库 %1（%2）").arg(fileName, reason);
+    }
+
     QLibrary m_library;
     QString m_fileName;
 };

@@ -12,8 +12,8 @@
 #include "history/onlineUpdate.h"
 #include "platform/lazyLibrary.h"
 #include "platform/settings.h"
-#include "platform/widgets/wholeText.h"
 #include "platform/widgets/flexGrid.h"
+#include "platform/widgets/wholeText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -207,7 +207,8 @@ TEST_F(frmMainOnlineTest, AMissingLibraryIsNamedAndNoAddressIsBlamed) {
     click(command21());
     ASSERT_EQ(dialogs().prompts().size(), 2u);
     const dlg::Prompt& closing = dialogs().prompts()[1];
-    EXPECT_TRUE(closing.text.startsWith(QStringLiteral("无法读取 2018 年的开奖页面（无法载入程序库 libcurl.so.4（")))
+    EXPECT_TRUE(
+        closing.text.startsWith(QStringLiteral("无法读取 2018 年的开奖页面（无法载入程序库 libcurl.so.4（")))
         << closing.text.toStdString();
     EXPECT_EQ(closing.buttons, dlg::Buttons::OK);
     EXPECT_TRUE(server.requests().isEmpty());
