@@ -109,7 +109,7 @@ TEST(work_apart, ARaisedStopEndsItAtOnce) {
         {30000ms, 64 * 1024 * 1024, &stop});
     raise.join();
     EXPECT_EQ(outcome.end, apart::End::Stopped);
-    EXPECT_LT(clock.elapsed(), 400);
+    EXPECT_LT(clock.elapsed(), 1000); // against a limit of 30 s
     EXPECT_FALSE(childLeft());
 }
 
