@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <optional>
 
 namespace web {
 
@@ -39,9 +40,10 @@ struct Curl {
     decltype(&curl_multi_cleanup) multiCleanup = nullptr;
 };
 
-// Fails, naming the library and why, when libcurl cannot be loaded or set up.
-const Expected<Curl>& curl() {
-    static const Expected<Curl> api = []() -> Expected<Curl> {
+// Fails, naming the library and why, when libcurl cannot be loaded or set
+// up, or while a test withholds it.
+Expected<Curl> curl() {
+    static const Expected<Curl> loaded = []() -> Expected<Curl> {
         static LazyLibrary library(kLibraryName, kLibraryVersion);
         Curl c;
         const bool found = library.resolve(c.globalInit, "curl_global_init") &&
@@ -63,16 +65,20 @@ const Expected<Curl>& curl() {
             return failure(QStringLiteral("无法启动网络传输（libcurl 初始化失败）"));
         return c;
     }();
-    return api;
+    if (const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion))
+        return failure(*withheld);
+    return loaded;
 }
 
 struct CurlCleanup {
-    void operator()(CURL* handle) const { curl()->cleanup(handle); }
+    decltype(&curl_easy_cleanup) cleanup;
+    void operator()(CURL* handle) const { cleanup(handle); }
 };
 using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
 
 struct MultiCleanup {
-    void operator()(CURLM* multi) const { curl()->multiCleanup(multi); }
+    decltype(&curl_multi_cleanup) cleanup;
+    void operator()(CURLM* multi) const { cleanup(multi); }
 };
 using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
 
@@ -82,7 +88,7 @@ constexpr int kStopPollMs = 50;
 // Performs the transfer of `h` to its end, or until `stop` is raised
 // (CURLE_ABORTED_BY_CALLBACK then).
 CURLcode perform(const Curl& api, CURL* h, const std::atomic<bool>* stop) {
-    const MultiHandle multi(api.multiInit());
+    const MultiHandle multi(api.multiInit(), MultiCleanup{api.multiCleanup});
     if (!multi || api.multiAdd(multi.get(), h) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode code = CURLE_OK;
     for (;;) {
@@ -134,7 +140,7 @@ QByteArray noProxyList() {
     return list + "localhost,127.0.0.1,::1";
 }
 
-QString transferError(CURLcode code, const char* detail) {
+QString transferError(const Curl& api, CURLcode code, const char* detail) {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("等待超时");
@@ -155,7 +161,7 @@ QString transferError(CURLcode code, const char* detail) {
         break;
     }
     const QString text = QString::fromUtf8(detail).trimmed();
-    return text.isEmpty() ? QString::fromUtf8(curl()->strerror(code)) : text;
+    return text.isEmpty() ? QString::fromUtf8(api.strerror(code)) : text;
 }
 
 } // namespace
@@ -175,14 +181,13 @@ FetchResult transfer(const QString& url, std::chrono::milliseconds timeLimit, bo
         result.error = QStringLiteral("只支持 http 和 https 网址");
         return result;
     }
-    const Expected<Curl>& api = curl();
-    const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion);
-    if (!api || withheld) {
-        result.error = withheld ? *withheld : api.error();
+    const Expected<Curl> api = curl();
+    if (!api) {
+        result.error = api.error();
         result.noLibrary = true;
         return result;
     }
-    const CurlHandle handle(api->init());
+    const CurlHandle handle(api->init(), CurlCleanup{api->cleanup});
     if (!handle) {
         result.error = QStringLiteral("无法启动网络传输");
         return result;
@@ -219,12 +224,12 @@ FetchResult transfer(const QString& url, std::chrono::milliseconds timeLimit, bo
     if (api->getinfo(h, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         result.contentType = QString::fromLatin1(type);
     if (sink.overflow) {
-        result.error = transferError(CURLE_FILESIZE_EXCEEDED, detail);
+        result.error = transferError(*api, CURLE_FILESIZE_EXCEEDED, detail);
         return result;
     }
     result.bytes = std::move(sink.bytes);
     if (code != CURLE_OK) {
-        result.error = transferError(code, detail);
+        result.error = transferError(*api, code, detail);
         return result;
     }
     if (result.status >= 400) {

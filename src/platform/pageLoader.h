@@ -33,8 +33,8 @@ struct FetchResult {
 // An address the loader accepts: http:// or https:// followed by something.
 bool isWebAddress(const QString& url);
 
-// Loads `url`, following at most 5 redirects, within `timeLimit` for the
-// connection and again for the whole transfer. A proxy comes from the
+// Loads `url`, following at most 5 redirects, within `timeLimit` in all,
+// the connection included. A proxy comes from the
 // environment as libcurl reads it; loopback addresses never use one. Bodies
 // over 16 MiB fail. Raising `stop` from any thread ends the transfer within
 // a twentieth of a second, as failed. Safe to call from any thread.

@@ -47,9 +47,10 @@ struct Xlsx {
     decltype(&lxw_strerror) strerror = nullptr;
 };
 
-// Fails, naming the library and why, when libxlsxwriter cannot be loaded.
-const Expected<Xlsx>& xlsx() {
-    static const Expected<Xlsx> api = []() -> Expected<Xlsx> {
+// Fails, naming the library and why, when libxlsxwriter cannot be loaded,
+// or while a test withholds it.
+Expected<Xlsx> xlsx() {
+    static const Expected<Xlsx> loaded = []() -> Expected<Xlsx> {
         static LazyLibrary library(kLibraryName, kLibraryVersion);
         Xlsx x;
         const bool found = library.resolve(x.newWorkbook, "workbook_new_opt") &&
@@ -67,7 +68,9 @@ const Expected<Xlsx>& xlsx() {
         if (!found) return failure(library.failure());
         return x;
     }();
-    return api;
+    if (const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion))
+        return failure(*withheld);
+    return loaded;
 }
 
 // &HBBGGRR to libxlsxwriter's 0xRRGGBB. libxlsxwriter reads 0 as "no
@@ -208,9 +211,7 @@ Expected<> writeWorkbook(const QString& path, const SheetSource& src) {
         return fail(QStringLiteral("文件夹不存在"));
 
     ScratchFile scratch(path + QStringLiteral(".part.xlsx"));
-    const Expected<Xlsx>& api = xlsx();
-    if (const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion))
-        return fail(*withheld);
+    const Expected<Xlsx> api = xlsx();
     if (!api) return fail(api.error());
     Workbook book(*api, nativeName(scratch.path()), src.constantMemory);
     if (!book.get())
