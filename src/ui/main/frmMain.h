@@ -155,8 +155,9 @@ public:
     // Runs `job`, the command `what`, off the window's thread under the busy
     // pointer; the window keeps painting but takes no input until the job
     // ends, but for the widgets `reachable` accepts. Its close box asks
-    // whether to stop the job (through m_stopAsked) and close.
-    void runBusy(const QString& what, const std::function<void()>& job,
+    // whether to stop the job, which then sees its `stop` flag raised, and
+    // close.
+    void runBusy(const QString& what, const std::function<void(const std::atomic<bool>& stop)>& job,
                  const std::function<bool(const QObject*)>& reachable = {});
 
 private:

@@ -107,7 +107,7 @@ void frmMain::setOnlineClock(int currentYear, std::chrono::milliseconds pageTime
     m_pageTimeLimit = pageTimeLimit;
 }
 
-void frmMain::runBusy(const QString& what, const std::function<void()>& job,
+void frmMain::runBusy(const QString& what, const std::function<void(const std::atomic<bool>& stop)>& job,
                       const std::function<bool(const QObject*)>& reachable) {
     const BusyPointer busy;
     m_busyWhat = what;
@@ -117,7 +117,7 @@ void frmMain::runBusy(const QString& what, const std::function<void()>& job,
     m_stopAsked = false;
     m_closeWhenDone = false;
     m_busyOffThread = true;
-    web::runOffThread(job);
+    web::runOffThread([&] { job(m_stopAsked); });
     m_busyOffThread = false;
 }
 
@@ -192,12 +192,11 @@ FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan&
     };
     FetchedHistory fetched;
     const std::chrono::milliseconds limit = m_pageTimeLimit;
-    const std::atomic<bool>* stop = &m_stopAsked;
-    const auto fetch = [&] {
+    const auto fetch = [&](const std::atomic<bool>& stop) {
         fetched = fetchNewDraws(
             m_profile, source, plan, site,
-            [limit, stop](const QString& url) { return web::fetch(url, limit, stop); }, yearStart,
-            web::readBounds(limit, stop));
+            [limit, &stop](const QString& url) { return web::fetch(url, limit, &stop); }, yearStart,
+            web::readBounds(limit, &stop));
     };
     const auto inProgress = [&progress](const QObject* o) {
         for (; o; o = o->parent())
@@ -282,9 +281,9 @@ void frmMain::onlineFormulaUpdate() {
             const BusyPointer busy;
             web::FetchResult fetched;
             const std::chrono::milliseconds limit = m_pageTimeLimit;
-            const std::atomic<bool>* stop = &m_stopAsked;
             const QString url = *address;
-            runBusy(formulaUpdateTitle(), [&] { fetched = web::fetch(url, limit, stop); });
+            runBusy(formulaUpdateTitle(),
+                    [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); });
             if (closingAfterBusy()) return;
             Session& s = *m_session;
             r = updateFormulas(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), fetched,

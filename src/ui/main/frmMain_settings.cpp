@@ -86,8 +86,8 @@ void frmMain::openDocumentation(const QString& key, const QString& what) {
     for (;;) {
         web::FetchResult reached;
         const std::chrono::milliseconds limit = m_pageTimeLimit;
-        const std::atomic<bool>* stop = &m_stopAsked;
-        runBusy(QStringLiteral("%1下载").arg(what), [&] { reached = web::reach(address, limit, stop); });
+        runBusy(QStringLiteral("%1下载").arg(what),
+                [&](const std::atomic<bool>& stop) { reached = web::reach(address, limit, &stop); });
         if (closingAfterBusy()) return;
         const QString failed = QStringLiteral("无法下载%1（%2）。").arg(what, reached.error);
         if (!reached.ok && reached.noLibrary) {
