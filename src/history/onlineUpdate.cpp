@@ -140,6 +140,15 @@ bool drawHolds(const GameProfile& p, const std::vector<int>& numbers) {
     return !repeatedPosition(p, numbers);
 }
 
+// The texts a page is read for: its body's, or those of its table bodies.
+Expected<QStringList> pageTexts(const web::FetchResult& page, bool tableBodies,
+                                const apart::Bounds& reading) {
+    if (tableBodies) return web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"), reading);
+    const Expected<QString> body = web::bodyText(page.bytes, page.contentType, reading);
+    if (!body) return failure(body.error());
+    return QStringList{*body};
+}
+
 } // namespace
 
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
@@ -262,12 +271,15 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
         QStringList texts;
         // A page may come before its table does: it is asked for again.
         for (int attempt = 1; attempt <= (tableBodies ? kTableAttempts : 1); ++attempt) {
-            if ((yearStart && !yearStart(year)) || stopAsked()) {
-                fetched.stoppedYear = year;
-                break;
+            web::FetchResult page;
+            Expected<QStringList> read;
+            if (yearStart) yearStart(year);
+            if (!stopAsked()) {
+                fetched.addresses << address;
+                page = fetch(address);
+                if (page.ok) read = pageTexts(page, tableBodies, reading);
             }
-            fetched.addresses << address;
-            const web::FetchResult page = fetch(address);
+            // A page a stop cut short, coming or being read, is not read.
             if (stopAsked()) {
                 fetched.stoppedYear = year;
                 break;
@@ -275,18 +287,6 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
             if (!page.ok) {
                 fetched.failure = page.error;
                 fetched.noLibrary = page.noLibrary;
-                break;
-            }
-            Expected<QStringList> read;
-            if (tableBodies) {
-                read = web::elementTexts(page.bytes, page.contentType, QStringLiteral("tbody"), reading);
-            } else if (Expected<QString> body = web::bodyText(page.bytes, page.contentType, reading); body) {
-                read = QStringList{*body};
-            } else {
-                read = failure(body.error());
-            }
-            if (stopAsked()) {
-                fetched.stoppedYear = year;
                 break;
             }
             // A page refused unread comes no better when asked again.

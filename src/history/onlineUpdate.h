@@ -79,8 +79,8 @@ Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, co
 using PageFetch = std::function<web::FetchResult(const QString& url)>;
 
 // Called before each page is asked for, with its year, on the thread that
-// fetches; false stops the update there, before that page.
-using YearStart = std::function<bool(int year)>;
+// fetches: where the update has got to.
+using YearStart = std::function<void(int year)>;
 
 // The draws an update read, derived and ready to store, and where it stopped.
 struct FetchedHistory {
@@ -97,8 +97,8 @@ struct FetchedHistory {
 
 // Loads the years of `plan` in order and reads their draws, each page within
 // `reading`; the first page that does not come or is not read, the first
-// issue that does not read, a missing one, a stop asked by `yearStart` or the
-// stop flag of `reading` (which should end `fetch` too) ends it. A source read
+// issue that does not read, a missing one or the stop flag of `reading`
+// (which should end `fetch` too) ends it. A source read
 // from its table bodies asks a page without any again, three times in all.
 // Safe off the window's thread.
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,

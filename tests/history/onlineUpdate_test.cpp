@@ -43,9 +43,9 @@ protected:
     }
     void serveYear(int year, int first, int last) { servePage(year, yearDraws(year, first, last, game())); }
 
-    UpdateOutcome update(int updateYears, int currentYear = kYear, const YearStart& yearStart = {}) {
-        return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address(), 0,
-                               yearStart, readLimit);
+    UpdateOutcome update(int updateYears, int currentYear = kYear, const GoOn& goOn = {}) {
+        return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address(), 0, goOn,
+                               readLimit);
     }
     // The time each page may take to be read.
     std::chrono::milliseconds readLimit = web::kDefaultTimeLimit;
@@ -372,7 +372,7 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
     const struct {
         const char* name;
         std::function<void()> serve;
-        YearStart yearStart = {};
+        GoOn goOn = {};
     } cases[] = {
         {"stopped before 2013", [] {}, [](int year) { return year < 2013; }},
         {"silent server",
@@ -396,7 +396,7 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
         serveKeptYears();
         c.serve();
         const QStringList before = dump();
-        const UpdateOutcome outcome = update(6, kYear, c.yearStart);
+        const UpdateOutcome outcome = update(6, kYear, c.goOn);
         EXPECT_FALSE(outcome.purged);
         EXPECT_FALSE(outcome.message.isEmpty());
         EXPECT_TRUE(outcome.message.contains(QStringLiteral("历史记录没有改动")))

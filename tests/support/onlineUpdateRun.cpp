@@ -3,20 +3,23 @@
 #include "platform/pageLoader.h"
 #include "support/testHistory.h"
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
-                              const QString& address, int lotteryKind, const YearStart& yearStart,
+                              const QString& address, int lotteryKind, const GoOn& goOn,
                               std::chrono::milliseconds readLimit) {
     const OnlineSource& source = *p.procedures.online;
     const Expected<UpdatePlan> plan = planUpdate(database, p, source, updateYears, currentYear, lotteryKind);
     EXPECT_TRUE(plan) << plan.error().toStdString();
     if (!plan) return {};
+    std::atomic<bool> stop = false;
     const FetchedHistory fetched = fetchNewDraws(
-        p, source, *plan, address, [](const QString& url) { return web::fetch(url, 1000ms); }, yearStart,
-        web::readBounds(readLimit));
+        p, source, *plan, address, [&stop](const QString& url) { return web::fetch(url, 1000ms, &stop); },
+        [&](int year) { stop = goOn && !goOn(year); }, web::readBounds(readLimit, &stop));
     return storeNewDraws(database, p, *plan, fetched);
 }
 

@@ -24,11 +24,15 @@ namespace db {
 class Database;
 }
 
+// Whether the update goes on to the page of `year`: false stops it there,
+// as 停止 does.
+using GoOn = std::function<bool(int year)>;
+
 // Plans, fetches and stores; a plan that cannot be made fails the test and
-// stores nothing. `yearStart` is asked before each page, as the window asks;
-// each page is read within `readLimit`.
+// stores nothing. `goOn` is asked before each page; each page is read within
+// `readLimit`.
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
-                              const QString& address, int lotteryKind = 0, const YearStart& yearStart = {},
+                              const QString& address, int lotteryKind = 0, const GoOn& goOn = {},
                               std::chrono::milliseconds readLimit = web::kDefaultTimeLimit);
 
 // Lists compared as text, so that a failure reads.

@@ -188,7 +188,6 @@ FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan&
         QMetaObject::invokeMethod(
             &progress, [&progress, year, startYear] { progress.showYear(year, year - startYear); },
             Qt::QueuedConnection);
-        return true;
     };
     FetchedHistory fetched;
     const std::chrono::milliseconds limit = m_pageTimeLimit;
