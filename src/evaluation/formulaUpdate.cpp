@@ -6,10 +6,10 @@
 // once, which is what the old numbering at the next evaluation came to.
 #include "evaluation/formulaUpdate.h"
 
-#include "model/gameProfile.h"
-#include "formulas/formulaState.h"
 #include "evaluation/formulaLineReader.h"
+#include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
+#include "model/gameProfile.h"
 #include "platform/database.h"
 #include "platform/textfile.h"
 #include "platform/transaction.h"
@@ -90,6 +90,18 @@ QString formulaUpdateTitle() {
     return QStringLiteral("读入历史");
 }
 
+QString formulaUpdateWork() {
+    return QStringLiteral("公式在线更新");
+}
+
+QString formulaUpdateProgress() {
+    return QStringLiteral("正在下载公式文件……");
+}
+
+QString formulaUpdateStopped() {
+    return QStringLiteral("公式在线更新已按要求停止，") + kUnchanged;
+}
+
 QString formulaAddressPrompt() {
     return QStringLiteral(
         "请输入公式文件的下载地址（以 http:// 或 https:// 开头），输入一次后软件会记住它：");
@@ -103,7 +115,7 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
     if (name.isEmpty()) return failed(QStringLiteral("本软件没有公式在线更新。"));
     if (!fetched.ok)
         return failed(QStringLiteral("无法下载公式文件（%1），").arg(fetched.error) + kUnchanged,
-                      !fetched.noLibrary);
+                      fetched.addressMayBeAtFault());
 
     const QString path = QDir(folder).filePath(name);
     if (const Expected<> written = filewrite::replaceFile(path, fetched.bytes, write); !written)

@@ -5,8 +5,8 @@
 // gives a formula, so a failed or odd download never costs a formula.
 #pragma once
 
-#include "platform/pageLoader.h"
 #include "platform/fileWrite.h"
+#include "platform/pageLoader.h"
 
 #include <QString>
 
@@ -28,6 +28,12 @@ inline constexpr qint64 kMinFormulaFileBytes = 1025;
 // and the prompt of the input box asking for the download address.
 QString formulaUpdateQuestion(const GameProfile& profile);
 QString formulaUpdateTitle();
+// The command's name, as its progress and the close question name it.
+QString formulaUpdateWork();
+// What its progress says while the file comes.
+QString formulaUpdateProgress();
+// The closing message of an update stopped by the user.
+QString formulaUpdateStopped();
 QString formulaAddressPrompt();
 
 // What an update did.

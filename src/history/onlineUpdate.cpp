@@ -16,7 +16,6 @@
 #include <QDate>
 #include <QSet>
 
-
 namespace {
 
 // Each scan reads at most this serial of a year.
@@ -287,18 +286,21 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
             if (!page.ok) {
                 fetched.failure = page.error;
                 fetched.noLibrary = page.noLibrary;
+                fetched.addressAtFault = page.addressMayBeAtFault();
                 break;
             }
             // A page refused unread comes no better when asked again.
             if (!read) {
                 fetched.failure = read.error();
                 fetched.pageUnread = true;
+                fetched.addressAtFault = false;
                 break;
             }
             fetched.failure.clear();
             texts = *read;
             if (!texts.isEmpty()) break;
             fetched.failure = QStringLiteral("页面中没有开奖号码表");
+            fetched.addressAtFault = true;
         }
         if (fetched.stoppedYear != 0) break;
         if (texts.isEmpty()) {

@@ -66,7 +66,7 @@ struct UpdatePlan {
     QString newestIssue;       // newest draw that stays stored; empty when none does
     QString mustReachIssue;    // with a purge: the stored newest, which the fetched draws must reach
     std::vector<int> prevDraw; // numbers of the draw before the first fetched one
-    int lotteryKind = 0; // the official game's code when the update started (GameProfile::subGames)
+    int lotteryKind = 0;       // the official game's code when the update started (GameProfile::subGames)
     int purgedCount = 0; // with a purge: the stored draws before the start year, which no page brings back
     QString purgedUpTo;  // the newest of them
 };
@@ -93,6 +93,12 @@ struct FetchedHistory {
     QString unreadableIssue;       // the issue that could not be read; empty when none
     QString missingIssue;          // the issue missing before a later one; empty when none
     int stoppedYear = 0;           // the year whose page the update was stopped before; 0 when none
+    bool addressAtFault = false;   // the failed year's page failed in a way the address may be to blame for
+
+    // Whether a mended address could do better: the page did not come, or
+    // came without the year's draws; a page refused unread or too large
+    // came from the right place.
+    bool addressMayBeAtFault() const { return failedYear != 0 && addressAtFault; }
 };
 
 // Loads the years of `plan` in order and reads their draws, each page within

@@ -223,8 +223,9 @@ FetchResult transfer(const QString& url, std::chrono::milliseconds timeLimit, bo
     const char* type = nullptr;
     if (api->getinfo(h, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         result.contentType = QString::fromLatin1(type);
-    if (sink.overflow) {
+    if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = transferError(*api, CURLE_FILESIZE_EXCEEDED, detail);
+        result.tooLarge = true;
         return result;
     }
     result.bytes = std::move(sink.bytes);

@@ -25,9 +25,14 @@ struct FetchResult {
     bool ok = false;
     long status = 0; // last HTTP status; 0 when no answer came
     QByteArray bytes;
-    QString contentType; // the Content-Type header as sent, empty when none
-    QString error;       // why it failed, for a message
+    QString contentType;    // the Content-Type header as sent, empty when none
+    QString error;          // why it failed, for a message
     bool noLibrary = false; // failed because libcurl could not be loaded: no address is to blame
+    bool tooLarge = false;  // failed because the body passed the size limit: it came, so the address answers
+
+    // A failure the address may be to blame for: it could not be reached,
+    // was not found or answered with an error.
+    bool addressMayBeAtFault() const { return !ok && !noLibrary && !tooLarge; }
 };
 
 // An address the loader accepts: http:// or https:// followed by something.

@@ -2,14 +2,14 @@
 // size threshold, the lines read as the import reads them, every formula
 // table replaced at once, and every failure leaving the tables as they were.
 #include "evaluation/formulaCache.h"
+#include "evaluation/formulaUpdate.h"
 #include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
-#include "evaluation/formulaUpdate.h"
 #include "games/registry.h"
 #include "platform/database.h"
-#include "support/tempProgram.h"
 #include "support/formulaRows.h"
 #include "support/fullDisk.h"
+#include "support/tempProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +64,8 @@ protected:
     }
     FormulaUpdateResult update(const web::FetchResult& f, const QString& table = QStringLiteral("Gongshi1D"),
                                bool kill = true, filewrite::WriteCall write = ::write) {
-        return updateFormulas(program->db(), *profile, cache, state, f, program->folder(), table, kill, write);
+        return updateFormulas(program->db(), *profile, cache, state, f, program->folder(), table, kill,
+                              write);
     }
     QString localFile() const {
         return QDir(program->folder()).filePath(profile->procedures.formulaUpdateFile);
@@ -76,7 +77,8 @@ protected:
         f.gongshiCN = gongshi;
         f.intGsTrueLst = 4;
         QString error;
-        ASSERT_GT(FormulaStore(program->db(), *profile).append(table, f).value_or(0), 0) << error.toStdString();
+        ASSERT_GT(FormulaStore(program->db(), *profile).append(table, f).value_or(0), 0)
+            << error.toStdString();
     }
     // Every formula row of every table in stored order, all columns.
     QString dump() { return dumpFormulaTables(program->db(), *profile); }
@@ -188,20 +190,25 @@ TEST_F(formula_update, GameWordsAndFileNames) {
 // state as they were, and says why.
 TEST_F(formula_update, FailuresChangeNoFormula) {
     const QByteArray formulas = formulaFile({kTarvikKill}, 1024);
+    web::FetchResult tooLarge = failedFetch(200, {});
+    tooLarge.tooLarge = true;
     const struct {
         const char* name;
         web::FetchResult fetch;
-        bool fileWritten; // the local file then holds the fetched bytes
+        bool fileWritten;          // the local file then holds the fetched bytes
+        bool addressFailed = true; // the address may be to blame
     } cases[] = {
         {"1024 bytes", fetched(formulas), true},
         {"404", failedFetch(404, QByteArray(2000, 'x')), false},
         {"silent server", failedFetch(0, {}), false},
+        {"too large", tooLarge, false, false},
         {"200 html", fetched("<html><body>" + QByteArray(1990, 'x') + "</body></html>"), true},
         {"not code page 936", fetched(QByteArray("\x81\x7F").repeated(600) + formulas), true},
         // Bytes the codec reads without an error, between good lines: the
         // import refuses such a file whole, and so does the update.
         {"0xFF amid formulas",
-         fetched(formulaFile({kTarvikKill, QStringLiteral("第二位码=下期杀第七位直选")}) + "\xFF\r\n" + formulas),
+         fetched(formulaFile({kTarvikKill, QStringLiteral("第二位码=下期杀第七位直选")}) + "\xFF\r\n" +
+                 formulas),
          true},
         {"no line compiles", fetched(formulaFile({QStringLiteral("[第七位直选杀]第一位码+甲")})), true},
     };
@@ -220,6 +227,7 @@ TEST_F(formula_update, FailuresChangeNoFormula) {
         const FormulaUpdateResult r = update(c.fetch);
         EXPECT_FALSE(r.replaced);
         EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(r.addressFailed, c.addressFailed);
         EXPECT_EQ(dump(), before);
         EXPECT_FALSE(state.isSelected("Gongshi1D", 1));
         EXPECT_EQ(bytesOf(localFile()), c.fileWritten ? c.fetch.bytes : QByteArray("older"));
@@ -237,9 +245,8 @@ TEST_F(formula_update, FullDiskIsNamedAndChangesNothing) {
         older.write("older");
     }
     const QString before = dump();
-    const FormulaUpdateResult r =
-        update(fetched(formulaFile({QStringLiteral("万位码=下期杀个位直选")})), QStringLiteral("Gongshi1D"), true,
-               diskWithRoom<512>);
+    const FormulaUpdateResult r = update(fetched(formulaFile({QStringLiteral("万位码=下期杀个位直选")})),
+                                         QStringLiteral("Gongshi1D"), true, diskWithRoom<512>);
     EXPECT_FALSE(r.replaced);
     EXPECT_TRUE(r.message.contains(QStringLiteral("rozev.txt"))) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(diskFullText())) << r.message.toStdString();

@@ -114,6 +114,10 @@ TEST_F(PageLoaderTest, SizeCapAndSchemes) {
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_TRUE(r.bytes.size() < web::kMaxBytes);
+        // A page too large came from where it was asked for.
+        const bool over = url.endsWith(QLatin1String("/over"));
+        EXPECT_EQ(r.tooLarge, over);
+        EXPECT_EQ(r.addressMayBeAtFault(), !over);
     }
 }
 

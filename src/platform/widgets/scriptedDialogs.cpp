@@ -6,11 +6,18 @@
 ScriptedDialogs::ScriptedDialogs() : ScriptedDialogs(std::initializer_list<dlg::Reply>{}) {}
 
 ScriptedDialogs::ScriptedDialogs(std::initializer_list<dlg::Reply> replies) : m_replies(replies) {
-    dlg::setResponder([this](const dlg::Prompt& prompt) { return respond(prompt); });
+    showReal(false);
 }
 
 ScriptedDialogs::~ScriptedDialogs() {
     dlg::setResponder({});
+}
+
+void ScriptedDialogs::showReal(bool real) {
+    if (real)
+        dlg::setResponder({});
+    else
+        dlg::setResponder([this](const dlg::Prompt& prompt) { return respond(prompt); });
 }
 
 dlg::Reply ScriptedDialogs::respond(const dlg::Prompt& prompt) {

@@ -29,6 +29,10 @@ public:
     // Queues the file chosen in the next file dialog.
     void chooseFile(const QString& path) { type(path); }
 
+    // While `real`, prompts show the real dialogs and wait for the user's
+    // keys and clicks, as a test sends them; they are not recorded.
+    void showReal(bool real);
+
     // Every prompt so far, oldest first.
     const std::vector<dlg::Prompt>& prompts() const { return m_prompts; }
     // The pointer shown over each prompt, in the order of prompts().

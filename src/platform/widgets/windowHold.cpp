@@ -4,10 +4,33 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
+#include <QWindow>
 
 #include <utility>
 
 namespace {
+
+// A window opened over a hold or a held window: a modal one (a question, a
+// message, an input box), a menu or a tool tip. It takes input as it would
+// without the hold, and Qt's modality holds the windows behind it.
+bool opensOver(const QWidget& window) {
+    return window.isModal() || window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip;
+}
+
+// Whether an event to `watched` is meant for such a window.
+bool meantForWindowOver(const QObject& watched) {
+    if (watched.isWindowType()) {
+        const auto& window = static_cast<const QWindow&>(watched);
+        return window.modality() != Qt::NonModal || window.type() == Qt::Popup ||
+               window.type() == Qt::ToolTip;
+    }
+    const QWidget* target = qobject_cast<const QWidget*>(&watched);
+    // A shortcut goes to its action or the widget that owns it, in the
+    // active window.
+    if (!target) target = QApplication::activeWindow();
+    if (!target) return false;
+    return opensOver(*target->window());
+}
 
 bool isPress(QEvent::Type type) {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
@@ -43,10 +66,7 @@ protected:
     }
 
 private:
-    bool held(const QWidget& window) const {
-        return &window != m_open && !window.isModal() && window.windowType() != Qt::Popup &&
-               window.windowType() != Qt::ToolTip;
-    }
+    bool held(const QWidget& window) const { return &window != m_open && !opensOver(window); }
 
     QPointer<QDialog> m_open;
 };
@@ -95,13 +115,17 @@ InputHold::~InputHold() {
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close) {
         // The window system's request goes on to the window's widget.
-        if (watched->isWindowType() || (m_closable && m_closable(watched))) return false;
+        if (watched->isWindowType() || meantForWindowOver(*watched) || (m_closable && m_closable(watched)))
+            return false;
         // Ignored, not swallowed: a swallowed request counts as granted, and
         // the widget would hide.
         event->ignore();
         return true;
     }
     if (!isUserInput(event->type())) return false;
+    // A question asked while the hold lasts must be answerable, or its
+    // modal loop would keep the work from ever returning.
+    if (meantForWindowOver(*watched)) return false;
     if (m_reachable && watched->isWindowType()) return false;
     return !(m_reachable && m_reachable(watched));
 }

@@ -18,10 +18,13 @@ class QDialog;
 bool isUserInput(QEvent::Type type);
 
 // Holds the user's input to every window while it lives, except for the
-// objects `reachable` accepts. Input reaches a widget through its window
-// first, so with exceptions the window's share passes and the widget
-// decides. A close request reaches only the widgets `closable` accepts,
-// which decide themselves; any other is refused.
+// objects `reachable` accepts and the windows opened over the others (a
+// question, a message or an input box asked meanwhile, a menu, a tool tip),
+// which take input and close requests as they would without the hold. Input
+// reaches a widget through its window first, so with exceptions the
+// window's share passes and the widget decides. A close request reaches
+// only those windows and the widgets `closable` accepts, which decide
+// themselves; any other is refused.
 class InputHold : public QObject {
 public:
     explicit InputHold(std::function<bool(const QObject*)> reachable = {},

@@ -34,6 +34,7 @@ class frmGsCsArr;
 class frmGsbz;
 class frmLslb;
 class frmXhfw;
+class QProgressDialog;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -178,6 +179,11 @@ private:
     // Asks the job of runBusy() to stop: its stop flag is raised and the
     // update's progress says so.
     void askToStopBusy();
+    // runBusy() with `progress` shown meanwhile and within reach: its 停止,
+    // close box and Esc ask the job to stop. Kosmar's game choice stays
+    // within reach too, for the next update.
+    void runWithProgress(QProgressDialog& progress, const QString& what,
+                         const std::function<void(const std::atomic<bool>& stop)>& job);
     // The main window's close while a job runs: asks whether to stop it and
     // close once it has ended; true when the user agreed.
     bool closeWhileBusy();

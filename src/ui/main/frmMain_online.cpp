@@ -35,15 +35,16 @@
 
 namespace {
 
-// The update's progress. 停止, the close box and Esc all ask the update to
-// stop; the window then stays, saying so, until the update has ended, so
-// that the user sees the request was taken.
-class UpdateProgress : public QProgressDialog {
+// The progress of an online update. 停止, the close box and Esc all ask the
+// update to stop; the window then stays, saying so, until the update has
+// ended, so that the user sees the request was taken. `steps` 0 shows work
+// of unknown length.
+class WorkProgress : public QProgressDialog {
 public:
-    UpdateProgress(int startYear, int years, std::function<void()> askStop, QWidget* parent)
-        : QProgressDialog(onlineUpdateProgress(startYear), QStringLiteral("停止"), 0, years, parent),
-          m_askStop(std::move(askStop)) {
-        setWindowTitle(onlineUpdateTitle());
+    WorkProgress(const QString& title, const QString& label, int steps, std::function<void()> askStop,
+                 QWidget* parent)
+        : QProgressDialog(label, QStringLiteral("停止"), 0, steps, parent), m_askStop(std::move(askStop)) {
+        setWindowTitle(title);
         // By default a cancel hides and resets the window at once (a
         // connection Qt makes by name, so undone by name).
         disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
@@ -58,10 +59,10 @@ public:
         setLabelText(QStringLiteral("正在停止……"));
         if (auto* stop = findChild<QPushButton*>()) stop->setEnabled(false);
     }
-    // Names the year being read, unless the update is stopping.
-    void showYear(int year, int step) {
+    // Says what the update does at `step`, unless it is stopping.
+    void showStep(const QString& label, int step) {
         if (m_stopping) return;
-        setLabelText(onlineUpdateProgress(year));
+        setLabelText(label);
         setValue(step);
     }
     void reject() override { m_askStop(); }
@@ -123,7 +124,35 @@ void frmMain::runBusy(const QString& what, const std::function<void(const std::a
 
 void frmMain::askToStopBusy() {
     m_stopAsked = true;
-    if (auto* progress = findChild<UpdateProgress*>()) progress->showStopping();
+    if (auto* progress = findChild<WorkProgress*>()) progress->showStopping();
+}
+
+void frmMain::runWithProgress(QProgressDialog& progress, const QString& what,
+                              const std::function<void(const std::atomic<bool>& stop)>& job) {
+    const bool wasActive = isActiveWindow();
+    progress.show();
+    const auto inProgress = [&progress](const QObject* o) {
+        for (; o; o = o->parent())
+            if (o == &progress) return true;
+        return false;
+    };
+    if (!m_profile.subGames.empty()) {
+        // The game choice changes neither the history nor the formulas, so
+        // it stays within reach.
+        const SetupMenuHold menuHold(m_commands.mnuSetup);
+        const QObject* setupButton = m_commands.Command9;
+        runBusy(what, job, [this, setupButton, inProgress](const QObject* o) {
+            if (o == setupButton || inProgress(o)) return true;
+            for (; o; o = o->parent())
+                if (o == m_commands.mnuSetup) return true;
+            return false;
+        });
+    } else {
+        runBusy(what, job, inProgress);
+    }
+    progress.hide();
+    // The user goes on in the window the update started from.
+    if (wasActive && !isActiveWindow()) activateWindow();
 }
 
 bool frmMain::closeWhileBusy() {
@@ -170,8 +199,9 @@ std::optional<QString> frmMain::offerNewAddress(const QString& message, const QS
     const std::optional<QString> typed = dlg::InputBox(prompt, title, address);
     if (!typed || typed->trimmed().isEmpty() || typed->trimmed() == address) return std::nullopt;
     if (!web::isWebAddress(typed->trimmed())) {
-        dlg::MsgBox(QStringLiteral("网址必须以 http:// 或 https:// 开头：%1，网址没有修改。").arg(typed->trimmed()),
-                    dlg::Buttons::OK, dlg::Icon::Exclamation, title);
+        dlg::MsgBox(
+            QStringLiteral("网址必须以 http:// 或 https:// 开头：%1，网址没有修改。").arg(typed->trimmed()),
+            dlg::Buttons::OK, dlg::Icon::Exclamation, title);
         return std::nullopt;
     }
     store.setText(kIniSetting, key, typed->trimmed());
@@ -179,45 +209,23 @@ std::optional<QString> frmMain::offerNewAddress(const QString& message, const QS
 }
 
 FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan& plan, const QString& site) {
-    const bool wasActive = isActiveWindow();
-    UpdateProgress progress(
-        plan.startYear, std::max(plan.currentYear - plan.startYear + 1, 1), [this] { askToStopBusy(); },
-        this);
-    progress.show();
+    WorkProgress progress(
+        onlineUpdateTitle(), onlineUpdateProgress(plan.startYear),
+        std::max(plan.currentYear - plan.startYear + 1, 1), [this] { askToStopBusy(); }, this);
     const YearStart yearStart = [&progress, startYear = plan.startYear](int year) {
         QMetaObject::invokeMethod(
-            &progress, [&progress, year, startYear] { progress.showYear(year, year - startYear); },
+            &progress,
+            [&progress, year, startYear] { progress.showStep(onlineUpdateProgress(year), year - startYear); },
             Qt::QueuedConnection);
     };
     FetchedHistory fetched;
     const std::chrono::milliseconds limit = m_pageTimeLimit;
-    const auto fetch = [&](const std::atomic<bool>& stop) {
+    runWithProgress(progress, onlineUpdateTitle(), [&](const std::atomic<bool>& stop) {
         fetched = fetchNewDraws(
             m_profile, source, plan, site,
             [limit, &stop](const QString& url) { return web::fetch(url, limit, &stop); }, yearStart,
             web::readBounds(limit, &stop));
-    };
-    const auto inProgress = [&progress](const QObject* o) {
-        for (; o; o = o->parent())
-            if (o == &progress) return true;
-        return false;
-    };
-    if (!m_profile.subGames.empty()) {
-        // The game choice changes no history, so it stays within reach.
-        const SetupMenuHold menuHold(m_commands.mnuSetup);
-        const QObject* setupButton = m_commands.Command9;
-        runBusy(onlineUpdateTitle(), fetch, [this, setupButton, inProgress](const QObject* o) {
-            if (o == setupButton || inProgress(o)) return true;
-            for (; o; o = o->parent())
-                if (o == m_commands.mnuSetup) return true;
-            return false;
-        });
-    } else {
-        runBusy(onlineUpdateTitle(), fetch, inProgress);
-    }
-    progress.hide();
-    // The user goes on in the window the update started from.
-    if (wasActive && !isActiveWindow()) activateWindow();
+    });
     return fetched;
 }
 
@@ -246,7 +254,7 @@ void frmMain::onlineHistoryUpdate() {
             if (plan) {
                 const FetchedHistory fetched = fetchYears(*source, *plan, *site);
                 outcome = storeNewDraws(m_session->formulaDb().db(), m_profile, *plan, fetched);
-                unreachable = fetched.failedYear != 0 && !fetched.noLibrary;
+                unreachable = fetched.addressMayBeAtFault();
             } else {
                 outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(plan.error());
             }
@@ -281,9 +289,17 @@ void frmMain::onlineFormulaUpdate() {
             web::FetchResult fetched;
             const std::chrono::milliseconds limit = m_pageTimeLimit;
             const QString url = *address;
-            runBusy(formulaUpdateTitle(),
-                    [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); });
+            WorkProgress progress(
+                formulaUpdateWork(), formulaUpdateProgress(), 0, [this] { askToStopBusy(); }, this);
+            runWithProgress(progress, formulaUpdateWork(),
+                            [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); });
             if (closingAfterBusy()) return;
+            // A stopped update changes nothing, whatever came before the stop.
+            if (m_stopAsked) {
+                dlg::MsgBox(formulaUpdateStopped(), dlg::Buttons::OK, dlg::Icon::Information,
+                            formulaUpdateTitle());
+                return;
+            }
             Session& s = *m_session;
             r = updateFormulas(s.formulaDb().db(), m_profile, s.cache(), s.formulaState(), fetched,
                                s.formulaDb().folder(), s.kind().table, s.killMode());

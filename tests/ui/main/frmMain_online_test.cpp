@@ -2,8 +2,8 @@
 // address asked once and kept, the refresh at the end, and the window while
 // a page loads: busy pointer, events served, input and a second start held
 // back, one message at the end.
-#include "support/loopbackServer.h"
 #include "support/drawPage.h"
+#include "support/loopbackServer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 
@@ -11,6 +11,7 @@
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
 #include "platform/lazyLibrary.h"
+#include "platform/pageLoader.h"
 #include "platform/settings.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/wholeText.h"
@@ -141,8 +142,12 @@ TEST_F(frmMainOnlineTest, AFailedUpdateOffersToChangeTheAddress) {
     } cases[] = {
         {"no", {{dlg::Answer::No, std::nullopt}}, wrong},
         {"cancel", {{dlg::Answer::Yes, std::nullopt}, {dlg::Answer::Cancel, std::nullopt}}, wrong},
-        {"no web address", {{dlg::Answer::Yes, std::nullopt}, {dlg::Answer::OK, QStringLiteral("127.0.0.1")}}, wrong},
-        {"new address", {{dlg::Answer::Yes, std::nullopt}, {dlg::Answer::OK, server.address()}}, server.address()},
+        {"no web address",
+         {{dlg::Answer::Yes, std::nullopt}, {dlg::Answer::OK, QStringLiteral("127.0.0.1")}},
+         wrong},
+        {"new address",
+         {{dlg::Answer::Yes, std::nullopt}, {dlg::Answer::OK, server.address()}},
+         server.address()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +160,8 @@ TEST_F(frmMainOnlineTest, AFailedUpdateOffersToChangeTheAddress) {
         const dlg::Prompt& failure = dialogs().prompts()[before + 1];
         EXPECT_EQ(failure.buttons, dlg::Buttons::YesNo);
         EXPECT_EQ(failure.title, QStringLiteral("在线更新"));
-        EXPECT_TRUE(failure.text.contains(QStringLiteral("无法读取 2018 年的开奖页面"))) << failure.text.toStdString();
+        EXPECT_TRUE(failure.text.contains(QStringLiteral("无法读取 2018 年的开奖页面")))
+            << failure.text.toStdString();
         EXPECT_TRUE(failure.text.contains(wrong)) << failure.text.toStdString();
         if (c.replies.size() > 1) {
             const dlg::Prompt& box = dialogs().prompts()[before + 2];
@@ -230,6 +236,38 @@ TEST_F(frmMainOnlineTest, APageThatBrokeTheParserEndsTheUpdateWithTheWindowAlive
               QStringLiteral("没有读到新的开奖号码。\n本次更新新增 0 期历史号码，删除 0 期历史号码。"));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(lastIssue(), "2018045");
+}
+
+// Only a failure the address may be to blame for offers to change it: a page
+// that came but was refused unread or too large ends the update with its
+// message alone.
+TEST_F(frmMainOnlineTest, OnlyAFailureOfTheAddressOffersToChangeIt) {
+    writeSetting(kResultsAddressKey, server.address());
+    open();
+    const struct {
+        const char* name;
+        LoopbackServer::Response page;
+        bool offered;
+    } cases[] = {
+        {"not read within its time",
+         LoopbackServer::Response::page("<body>" + QByteArray("<div>").repeated(100000)), false},
+        {"too large", LoopbackServer::Response::page(QByteArray(web::kMaxBytes + 1, 'a')), false},
+        {"an HTTP error", LoopbackServer::Response::error(404, "gone"), true},
+        {"no answer", LoopbackServer::Response::none(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.serve(tarvikTarget(2018), c.page);
+        const size_t asked = dialogs().prompts().size();
+        dialogs().answer(dlg::Answer::OK);
+        dialogs().answer(dlg::Answer::No);
+        click(command21());
+        ASSERT_EQ(dialogs().prompts().size(), asked + 2);
+        const dlg::Prompt& last = dialogs().prompts().back();
+        EXPECT_EQ(last.buttons, c.offered ? dlg::Buttons::YesNo : dlg::Buttons::OK);
+        EXPECT_EQ(last.text.contains(QStringLiteral("可能有误")), c.offered) << last.text.toStdString();
+        EXPECT_EQ(lastIssue(), "2018045");
+    }
 }
 
 // Each year's page may take its whole time limit, to come and again to be

@@ -1,0 +1,223 @@
+// Closing the main window while online work runs, as a user meets it: the
+// main window active, its close box clicked through the window system, and
+// the real question answered by keys and clicks. 否 (the default, Enter,
+// Esc, the question's own close box) lets the work go on to its end; 是
+// stops it within a second, keeps what was read and closes the window. The
+// history update, the formula update and each documentation button's check
+// of its address ask alike, each naming its work.
+#include "support/drawPage.h"
+#include "support/formulaRows.h"
+#include "support/loopbackServer.h"
+#include "support/ui_mainWindowFixture.h"
+
+#include "evaluation/formulaUpdate.h"
+#include "games/registry.h"
+#include "history/onlineUpdate.h"
+#include "platform/settings.h"
+#include "platform/widgets/showWorkbook.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One way of answering the question.
+struct Answering {
+    const char* name;
+    std::function<void(QMessageBox&)> answer;
+    bool stops; // 是
+};
+
+void clickButton(QMessageBox& box, QMessageBox::StandardButton which) {
+    QAbstractButton* button = box.button(which);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {}, button->mapTo(&box, button->rect().center()));
+}
+
+// 是 last: it closes the window.
+const Answering kAnswerings[] = {
+    {"Enter", [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Return); }, false},
+    {"Esc", [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Escape); }, false},
+    {"a click on 否", [](QMessageBox& box) { clickButton(box, QMessageBox::No); }, false},
+    {"the question's close box", [](QMessageBox& box) { box.windowHandle()->close(); }, false},
+    {"a click on 是", [](QMessageBox& box) { clickButton(box, QMessageBox::Yes); }, true},
+};
+
+// What the user met on closing the main window while work ran.
+struct CloseSeen {
+    bool mainActive = false;   // the main window was active at the click on its close box
+    bool closedAtOnce = false; // the window closed before the work ended
+    QString question;          // the question shown; empty when none was
+    bool noIsDefault = false;
+    bool answerTaken = false; // the question went away on the user's answer
+    QElapsedTimer sinceAnswer;
+};
+
+class CloseQuestionTest : public MainWindowFixture {
+protected:
+    // Runs `start`, which begins online work and returns when it has ended;
+    // 200 ms in, the main window is activated and its close box clicked,
+    // and the question that shows is answered by `answering`.
+    CloseSeen closeWhileWorking(frmMain& w, const Answering& answering, const std::function<void()>& start) {
+        CloseSeen seen;
+        QTimer::singleShot(200ms, &w, [&] {
+            w.activateWindow();
+            QApplication::processEvents();
+            seen.mainActive = QApplication::activeWindow() == &w;
+            dialogs().showReal(true);
+            QTimer poll;
+            QPointer<QMessageBox> shown;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (shown) {
+                    // An answer that is not taken would hold the test for
+                    // good; hiding ends the question's loop even where a
+                    // close request would be refused.
+                    if (seen.sinceAnswer.elapsed() > 3000) shown->hide();
+                    return;
+                }
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible()) return;
+                shown = box;
+                seen.question = box->text();
+                seen.noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+                seen.sinceAnswer.start();
+                answering.answer(*box);
+            });
+            poll.start(20);
+            seen.closedAtOnce = w.windowHandle()->close();
+            seen.answerTaken = seen.sinceAnswer.isValid() && seen.sinceAnswer.elapsed() <= 3000;
+            dialogs().showReal(false);
+        });
+        start();
+        return seen;
+    }
+
+    // The checks every command shares; `what` names the work.
+    void expectAsked(const CloseSeen& seen, const frmMain& w, const Answering& answering,
+                     const QString& what) {
+        EXPECT_TRUE(seen.mainActive);
+        EXPECT_FALSE(seen.closedAtOnce) << "the window closes only once the work has ended";
+        EXPECT_EQ(seen.question, QStringLiteral("%1正在进行，是否停止并关闭程序？").arg(what));
+        EXPECT_TRUE(seen.noIsDefault);
+        EXPECT_TRUE(seen.answerTaken) << "the question took no input";
+        QApplication::processEvents();
+        if (answering.stops) {
+            EXPECT_LT(seen.sinceAnswer.elapsed(), 1000) << "是 stops the work within a second";
+            EXPECT_FALSE(w.isVisible());
+        } else {
+            EXPECT_TRUE(w.isVisible());
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(CloseQuestionTest, HistoryUpdate) {
+    ASSERT_TRUE(server.ok());
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
+    writeSetting(kResultsAddressKey, server.address());
+    frmMain& w = openWindow();
+    w.setOnlineClock(2018, 20000ms);
+    int serial = 45;
+    for (const Answering& a : kAnswerings) {
+        SCOPED_TRACE(a.name);
+        // Each going on reads one draw more; 是 stops before its page is read.
+        LoopbackServer::Response slow =
+            LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, serial + 1, 7)));
+        slow.delay = 800ms;
+        server.serve(tarvikTarget(2018), slow);
+        const size_t asked = dialogs().prompts().size();
+        dialogs().answer(dlg::Answer::OK);
+        const CloseSeen seen =
+            closeWhileWorking(w, a, [&] { click(control<QPushButton>(QStringLiteral("Command21"))); });
+        expectAsked(seen, w, a, QStringLiteral("在线更新"));
+        if (!a.stops) ++serial;
+        EXPECT_EQ(storedIssues().last(), QStringLiteral("2018%1").arg(serial, 3, 10, QLatin1Char('0')));
+        // The closing message, but none after 是.
+        EXPECT_EQ(dialogs().prompts().size(), asked + (a.stops ? 1 : 2));
+    }
+}
+
+TEST_F(CloseQuestionTest, FormulaUpdate) {
+    ASSERT_TRUE(server.ok());
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 5);
+    seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L1A"));
+    writeSetting(kFormulaAddressKey, server.url(QStringLiteral("/rozev.txt")));
+    frmMain& w = openWindow();
+    w.setOnlineClock(2018, 20000ms);
+    for (const Answering& a : kAnswerings) {
+        SCOPED_TRACE(a.name);
+        // Each going on replaces the formulas with the file's one formula.
+        const QString formula = QStringLiteral("L%1A").arg(a.stops ? 7 : 2);
+        LoopbackServer::Response slow = LoopbackServer::Response::page(
+            formulaFile({QStringLiteral("第%1位码=下期杀第一位直选")
+                             .arg(a.stops ? QStringLiteral("七") : QStringLiteral("二"))}),
+            "text/plain");
+        slow.delay = 800ms;
+        server.serve(QStringLiteral("/rozev.txt"), slow);
+        const QString before = dumpFormulaTables(w.session().formulaDb().db(), game());
+        dialogs().answer(dlg::Answer::OK);
+        const CloseSeen seen =
+            closeWhileWorking(w, a, [&] { click(control<QPushButton>(QStringLiteral("cmdGsgx"))); });
+        expectAsked(seen, w, a, formulaUpdateWork());
+        const QString after = dumpFormulaTables(w.session().formulaDb().db(), game());
+        if (a.stops)
+            EXPECT_EQ(after, before) << "a stopped update changes no formula";
+        else
+            EXPECT_TRUE(after.contains(QStringLiteral("|L2A|"))) << after.toStdString();
+    }
+}
+
+// Each documentation button checks its address before the browser is
+// asked to open it.
+TEST_F(CloseQuestionTest, DocumentationButtons) {
+    ASSERT_TRUE(server.ok());
+    QList<QUrl> opened;
+    sheet::setDocumentOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const struct {
+        const char* button;
+        const char* key;
+        const char* what;
+    } buttons[] = {{"Command139", "DocSlidesUrl", "幻灯图示说明"},
+                   {"Command18", "DocManualUrl", "使用说明文档"},
+                   {"Command6", "DocVideoUrl", "演示说明录像"}};
+    useGame(tarvikProfile());
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        const QString key = QString::fromLatin1(b.key);
+        LoopbackServer::Response slow = LoopbackServer::Response::page("document", "application/pdf");
+        slow.delay = 800ms;
+        server.serve(QLatin1Char('/') + key, slow);
+        writeSetting(key, server.url(QLatin1Char('/') + key));
+        frmMain& w = openWindow();
+        w.setOnlineClock(2018, 20000ms);
+        for (const Answering& a : kAnswerings) {
+            SCOPED_TRACE(a.name);
+            opened.clear();
+            const CloseSeen seen =
+                closeWhileWorking(w, a, [&] { click(control<QPushButton>(QString::fromLatin1(b.button))); });
+            expectAsked(seen, w, a, QStringLiteral("%1下载").arg(QString::fromUtf8(b.what)));
+            EXPECT_EQ(opened.size(), a.stops ? 0 : 1);
+        }
+    }
+    sheet::setDocumentOpener({});
+}
+
+} // namespace
