@@ -37,8 +37,8 @@ Expected<QString> exportAllKinds(db::Database& database, const GameProfile& prof
     for (const QString& table : allKindsTables(profile)) {
         const Expected<std::vector<FormulaRecord>> formulas = store.modeFormulas(table, kill);
         if (!formulas)
-            return failure(
-                QStringLiteral("无法读取公式表 %1，公式没有导出。\n%2").arg(table, formulas.error()));
+            return failure(QStringLiteral("无法读取公式表 %1，公式没有导出。\n%2")
+                               .arg(profile.tableTitle(table), formulas.error()));
         for (const CalcuRow& row : YansuanCalcu(profile, history, cache, *formulas, table, kill, options))
             lines << allKindsLine(row.gongshiCN, row.lastHitRun);
     }

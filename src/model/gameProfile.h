@@ -255,8 +255,8 @@ struct GameProfile {
     QStringList formulaTables() const;
     // The kind whose formulas `table` holds; nullptr for no kind of the game.
     const KindSpec* kindOfTable(const QString& table) const;
-    // How a message names `table`: its kind's caption and the table
-    // ("平码 (Gongshi1)"), or the table alone for no captioned kind.
+    // How a message names `table`: as the player knows it, by its kind's
+    // caption ("平码"); the table itself only for no captioned kind.
     QString tableTitle(const QString& table) const;
     // The kind chosen by option k with the play option (true: opTDG(0));
     // nullptr when the game has no such kind.
