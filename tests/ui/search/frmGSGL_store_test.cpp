@@ -103,6 +103,7 @@ TEST_F(search_window_store, AReplaceAsksNamingTablesAndCountsAndNoChangesNothing
     click(m_search->Command4);
     ASSERT_EQ(dialogs().prompts().size(), asked + 1) << "the question alone";
     EXPECT_EQ(last().buttons, dlg::Buttons::YesNo);
+    EXPECT_EQ(last().defaultAnswer, dlg::Answer::No) << "Enter keeps the formulas";
     EXPECT_EQ(last().title, QStringLiteral("公式更新到数据库"));
     EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选：将删除 2 条公式")))
         << last().text.toStdString();
@@ -244,6 +245,7 @@ TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
     click(w.Command5);
     ASSERT_EQ(dialogs().prompts().size(), asked + 1);
     EXPECT_EQ(last().buttons, dlg::Buttons::YesNo);
+    EXPECT_EQ(last().defaultAnswer, dlg::Answer::No) << "Enter keeps the formulas";
     EXPECT_TRUE(last().text.contains(QStringLiteral("第六位直选：将删除 1 条公式")))
         << last().text.toStdString();
     EXPECT_FALSE(w.Timer2.isActive()) << "no plan started";
