@@ -1,8 +1,8 @@
 // The all-kinds exports of Tarvik and Glimon and the all-zone export of
 // Varnel: 2,000 formulas spread over the game's formula tables, each verified
-// over 3,600 draws for its final run of hits, and the file written in code
-// page 936 to a temporary program folder. The budget is 100 ms each; exit
-// status 1 when one misses it.
+// over 3,600 draws for its final run of hits and, where the game sets it, its
+// 计算值, and the file written in code page 936 to a temporary program
+// folder. The budget is 100 ms each; exit status 1 when one misses it.
 #include "evaluation/exportVerify.h"
 #include "evaluation/formulaCache.h"
 #include "evaluation/verify.h"
@@ -73,9 +73,10 @@ void exportAll(benchmark::State& state, const GameProfile& p) {
     const History history = History::load(prog.formulaDb().db(), p).value();
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
     const VerifyOptions wholeHistory{0, true, true};
+    FormulaState held; // every formula chosen: each one's 计算值 is worked out where the game sets it
     Expected<QString> r;
     for (auto _ : state) {
-        r = formulaexport::exportAllKinds(prog.formulaDb().db(), p, history, cache, prog.folder(),
+        r = formulaexport::exportAllKinds(prog.formulaDb().db(), p, history, cache, held, prog.folder(),
                                           QStringLiteral("2016124"), true, wholeHistory);
         if (!r) {
             state.SkipWithError(qPrintable(r.error()));

@@ -8,16 +8,15 @@
 
 std::vector<CalcuRow> YansuanCalcu(const GameProfile& profile, const History& history, FormulaCache& cache,
                                    const std::vector<FormulaRecord>& formulas, const QString& table,
-                                   bool kill, const VerifyOptions& options) {
+                                   bool kill, const VerifyOptions& options, FormulaState& state) {
     EvaluationOptions run;
     run.finalRunOnly = true;
-    // A final run keeps nothing: the state it is handed stays as it is.
-    FormulaState untouched;
+    run.calcValues = profile.exportCalcValues;
     // The export scores over the look-back even while an issue interval is in force.
     VerifyOptions lookback = options;
     lookback.issueInterval.reset();
     const EvaluationRun done =
-        evaluateFormulas(profile, history, cache, formulas, table, kill, lookback, run, untouched);
+        evaluateFormulas(profile, history, cache, formulas, table, kill, lookback, run, state);
     std::vector<CalcuRow> rows;
     rows.reserve(done.formulas.size());
     for (const EvaluatedFormula& e : done.formulas)
@@ -28,8 +27,8 @@ std::vector<CalcuRow> YansuanCalcu(const GameProfile& profile, const History& hi
 namespace formulaexport {
 
 Expected<QString> exportAllKinds(db::Database& database, const GameProfile& profile, const History& history,
-                                 FormulaCache& cache, const QString& folder, const QString& issueText,
-                                 bool kill, const VerifyOptions& options) {
+                                 FormulaCache& cache, FormulaState& state, const QString& folder,
+                                 const QString& issueText, bool kill, const VerifyOptions& options) {
     // An issue that names no file is refused before anything is verified.
     if (!isValidIssue(issueText)) return exportLines(profile, folder, issueText, {});
     const FormulaStore store(database, profile);
@@ -37,9 +36,10 @@ Expected<QString> exportAllKinds(db::Database& database, const GameProfile& prof
     for (const QString& table : allKindsTables(profile)) {
         const Expected<std::vector<FormulaRecord>> formulas = store.modeFormulas(table, kill);
         if (!formulas)
-            return failure(
-                QStringLiteral("无法读取公式表 %1，公式没有导出。\n%2").arg(table, formulas.error()));
-        for (const CalcuRow& row : YansuanCalcu(profile, history, cache, *formulas, table, kill, options))
+            return failure(QStringLiteral("无法读取公式表 %1，公式没有导出。\n%2")
+                               .arg(profile.tableTitle(table), formulas.error()));
+        for (const CalcuRow& row :
+             YansuanCalcu(profile, history, cache, *formulas, table, kill, options, state))
             lines << allKindsLine(row.gongshiCN, row.lastHitRun);
     }
     return exportLines(profile, folder, issueText, lines);

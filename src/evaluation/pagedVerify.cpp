@@ -35,7 +35,8 @@ quint8 outcome(char success) {
 class FinalRunWalk {
 public:
     FinalRunWalk(const History& history, const TestedSets& tested, const VerifyOptions& options)
-        : m_data(columnDataOf(history)), m_window(verifyWindow(history, options)) {
+        : m_data(columnDataOf(history)), m_window(verifyWindow(history, options)),
+          m_newest(history.count() - 1) {
         for (const TestedColumns& set : tested) {
             Set s{set.range, {}};
             for (int c : set.columns)
@@ -44,10 +45,14 @@ public:
         }
     }
 
-    // stats.lastHitRun alone.
-    FormulaVerification verify(const CompiledFormula& formula, bool kill) {
+    // stats.lastHitRun, and newestValue when `withNewest`.
+    FormulaVerification verify(const CompiledFormula& formula, bool kill, bool withNewest) {
         FormulaVerification out;
         out.stats.lastHitRun = finalRun(formula, kill);
+        if (withNewest && m_newest >= 0) {
+            const std::optional<double> value = evaluateFormulaAt(formula, m_data, m_newest);
+            out.newestValue = value ? predictionOf(*value) : std::nullopt;
+        }
         return out;
     }
 
@@ -87,6 +92,7 @@ private:
     };
     const ColumnData m_data;
     const VerifyWindow m_window;
+    const int m_newest;
     std::vector<Set> m_sets;
     std::vector<double> m_values;
 };
@@ -149,8 +155,8 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
         const FormulaRecord& f = formulas[std::size_t(first - 1) + k];
         texts[k] = &f.gongshi;
         chosen[k] = state.isSelected(table, f.idx);
-        keepCalc[k] = !run.finalRunOnly && (run.calcValues == CalcValueRule::Engine ||
-                                            (run.calcValues == CalcValueRule::ChosenOnly && chosen[k]));
+        keepCalc[k] = run.calcValues == CalcValueRule::Engine ||
+                      (run.calcValues == CalcValueRule::ChosenOnly && chosen[k]);
     }
     const std::vector<const CompiledFormula*> programs = cache.getAll(texts, run.threads);
     // The threads write each formula's result in place.
@@ -164,7 +170,7 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
         forEachInParallel(
             count, run.threads, [&] { return FinalRunWalk(history, tested, options); },
             [&](FinalRunWalk& walk, std::size_t k) {
-                out.formulas[k].result = walk.verify(*programs[k], kill);
+                out.formulas[k].result = walk.verify(*programs[k], kill, keepCalc[k] && chosen[k]);
             });
     } else {
         forEachInParallel(

@@ -36,8 +36,9 @@ struct EvaluationOptions {
     bool showInCurrent = false; // ResultColumn "Canshu" rather than "PreCanshu"
     int firstColumn = 0;
     // Works out only each formula's run of successes ending at the newest
-    // draw (stats.lastHitRun); keeps no statistics and no 计算值 and shows no
-    // result column whatever the above say.
+    // draw (stats.lastHitRun) and, where a 计算值 is kept, its value on the
+    // newest draw; keeps no statistics and shows no result column whatever
+    // the above say.
     bool finalRunOnly = false;
     // Threads the formulas are verified on (0: one per core); the results are
     // the same whatever the number.

@@ -42,6 +42,7 @@ FormulaState::Writer FormulaState::writer(const QString& table, bool kill, qsize
 }
 
 void FormulaState::clearCalcValues(const QString& table, bool kill, CalcValueRule rule) {
+    if (rule == CalcValueRule::None) return;
     if (rule == CalcValueRule::Engine) {
         m_calc.remove(key(table, kill));
         return;

@@ -37,7 +37,8 @@ public:
     // Empties what a run of (table, mode) is about to write anew, by the
     // game's rule: every 计算值 where an unchosen formula shows none
     // (CalcValueRule::Engine), only the chosen formulas' where an unchosen
-    // formula keeps the value it had (CalcValueRule::ChosenOnly).
+    // formula keeps the value it had (CalcValueRule::ChosenOnly), nothing
+    // where the run writes none (CalcValueRule::None).
     void clearCalcValues(const QString& table, bool kill, CalcValueRule rule);
 
     // Writes the statistics and 计算值 of many formulas of one table and

@@ -58,7 +58,7 @@ const KindSpec* GameProfile::kindOfTable(const QString& table) const {
 
 QString GameProfile::tableTitle(const QString& table) const {
     const KindSpec* kind = kindOfTable(table);
-    return kind && !kind->caption.isEmpty() ? QStringLiteral("%1 (%2)").arg(kind->caption, table) : table;
+    return kind && !kind->caption.isEmpty() ? kind->caption : table;
 }
 
 const KindSpec* GameProfile::kindOf(int k, bool direct) const {

@@ -148,8 +148,9 @@ struct SubGame {
 
 // How the 计算值 of a verified formula is kept.
 enum class CalcValueRule {
-    Engine,    // a chosen formula's value, the empty text for the others
-    ChosenOnly // a chosen formula's value; the others keep theirs
+    Engine,     // a chosen formula's value, the empty text for the others
+    ChosenOnly, // a chosen formula's value; the others keep theirs
+    None,       // none is written: every formula keeps its own
 };
 
 struct GameProfile {
@@ -236,6 +237,10 @@ struct GameProfile {
     // grid's refresh, the votes) treats an unchosen formula's: Engine clears
     // it, ChosenOnly keeps the value it had.
     CalcValueRule calcValues = CalcValueRule::Engine;
+    // How the all-kinds export treats the 计算值 of the formulas it verifies:
+    // ChosenOnly gives a chosen formula its value on the newest draw (the
+    // digit games), None leaves every one as the last verification left it.
+    CalcValueRule exportCalcValues = CalcValueRule::ChosenOnly;
     // Parameter catalogue, index 0 (and any padding entry) empty.
     QStringList paramCode;
     QStringList paramName;
@@ -255,8 +260,8 @@ struct GameProfile {
     QStringList formulaTables() const;
     // The kind whose formulas `table` holds; nullptr for no kind of the game.
     const KindSpec* kindOfTable(const QString& table) const;
-    // How a message names `table`: its kind's caption and the table
-    // ("平码 (Gongshi1)"), or the table alone for no captioned kind.
+    // How a message names `table`: as the player knows it, by its kind's
+    // caption ("平码"); the table itself only for no captioned kind.
     QString tableTitle(const QString& table) const;
     // The kind chosen by option k with the play option (true: opTDG(0));
     // nullptr when the game has no such kind.

@@ -4,11 +4,12 @@
 // another had just removed sees it gone from its name and starts over.
 #include "platform/fileLock.h"
 
+#include "platform/systemError.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,7 +18,7 @@
 namespace {
 
 QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return systemErrorText(errno);
 }
 
 // Same file as the one the name leads to now.
@@ -56,7 +57,7 @@ Expected<FileLock::Taken> FileLock::acquire(const QString& path, const QString& 
         if (fd < 0) return failure(systemError());
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int code = errno;
-            Expected<Taken> refused = failure(QString::fromLocal8Bit(std::strerror(code)));
+            Expected<Taken> refused = failure(systemErrorText(code));
             if (code == EWOULDBLOCK) refused = readHolder(fd);
             ::close(fd);
             return refused;

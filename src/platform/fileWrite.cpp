@@ -1,9 +1,10 @@
 #include "platform/fileWrite.h"
 
+#include "platform/systemError.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -12,7 +13,7 @@ namespace filewrite {
 namespace {
 
 QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return systemErrorText(code);
 }
 
 } // namespace

@@ -5,26 +5,30 @@
 // write a workbook.
 #pragma once
 
-#include <QLibrary>
 #include <QString>
 
 #include <optional>
 
 class LazyLibrary {
 public:
-    // The library "lib<name>.so.<version>".
-    LazyLibrary(const QString& name, int version)
-        : m_library(name, version), m_fileName(QStringLiteral("lib%1.so.%2").arg(name).arg(version)) {}
+    // The library "lib<name>.so.<version>". Once loaded it stays loaded: the
+    // functions found in it are kept for the program's life.
+    LazyLibrary(const QString& name, int version);
 
     // Sets `function` to the library's `symbol`, loading the library first;
     // false when the library or the symbol is missing.
     template <typename F> bool resolve(F*& function, const char* symbol) {
-        function = reinterpret_cast<F*>(m_library.resolve(symbol));
+        function = reinterpret_cast<F*>(find(symbol));
         return function != nullptr;
     }
 
     // Why a resolve() failed, naming the library, for a message.
-    QString failure() const { return failureText(m_fileName, m_library.errorString()); }
+    QString failure() const { return failureText(m_fileName, m_reason); }
+
+    // The reason, for the user, in the loader's report `loaderText` of a
+    // library that could not be loaded ("<file>: <cause>[: <system error>]");
+    // a file other than `fileName` in it (a library it needs) is named.
+    static QString loadReason(const QString& loaderText, const QString& fileName);
 
     // For tests: while a Withhold of `name` lives, the users of the library
     // ask withheld() and fail as they would were it not installed.
@@ -46,7 +50,9 @@ private:
     static QString failureText(const QString& fileName, const QString& reason) {
         return QStringLiteral("无法载入程序库 %1（%2）").arg(fileName, reason);
     }
+    void* find(const char* symbol);
 
-    QLibrary m_library;
     QString m_fileName;
+    void* m_handle = nullptr;
+    QString m_reason; // why the last find() failed
 };

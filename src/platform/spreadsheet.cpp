@@ -44,7 +44,6 @@ struct Xlsx {
     decltype(&worksheet_write_blank) writeBlank = nullptr;
     decltype(&worksheet_write_number) writeNumber = nullptr;
     decltype(&worksheet_write_string) writeString = nullptr;
-    decltype(&lxw_strerror) strerror = nullptr;
 };
 
 // Fails, naming the library and why, when libxlsxwriter cannot be loaded,
@@ -63,8 +62,7 @@ Expected<Xlsx> xlsx() {
                            library.resolve(x.setBold, "format_set_bold") &&
                            library.resolve(x.writeBlank, "worksheet_write_blank") &&
                            library.resolve(x.writeNumber, "worksheet_write_number") &&
-                           library.resolve(x.writeString, "worksheet_write_string") &&
-                           library.resolve(x.strerror, "lxw_strerror");
+                           library.resolve(x.writeString, "worksheet_write_string");
         if (!found) return failure(library.failure());
         return x;
     }();
@@ -173,7 +171,28 @@ private:
     QString path_;
 };
 
-QString lxwMessage(const Xlsx& api, lxw_error e) { return QString::fromUtf8(api.strerror(e)); }
+// The library's own texts are English: its failures as the user is told them.
+QString lxwMessage(lxw_error e) {
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("内存不足");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("无法创建文件");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("无法使用临时文件");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("写入文件内容时出错");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("文字超过了单元格能容纳的 32767 个字符");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("超出了工作表的行数或列数");
+    default:
+        return QStringLiteral("表格程序库错误 %1").arg(int(e));
+    }
+}
 
 lxw_error writeCell(const Xlsx& api, lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetCell& cell,
                     lxw_format* format) {
@@ -196,29 +215,22 @@ QString noSpreadsheetProgramMessage(const QString& path) {
 }
 
 Expected<> writeWorkbook(const QString& path, const SheetSource& src) {
-    const auto fail = [&path](const QString& why) {
-        return failure(QStringLiteral("%1：%2").arg(why, QDir::toNativeSeparators(path)));
-    };
 
     // Root may write anything, so look at the owner's write bit rather than
     // asking whether we could write: a read-only export stays as it is.
     const QFileInfo target(path);
-    if (target.isDir())
-        return fail(QStringLiteral("目标是一个文件夹"));
+    if (target.isDir()) return failure(QStringLiteral("目标是一个文件夹"));
     if (target.exists() && !(QFile::permissions(path) & QFileDevice::WriteOwner))
-        return fail(QStringLiteral("文件是只读的"));
-    if (!target.absoluteDir().exists())
-        return fail(QStringLiteral("文件夹不存在"));
+        return failure(QStringLiteral("文件是只读的"));
+    if (!target.absoluteDir().exists()) return failure(QStringLiteral("文件夹不存在"));
 
     ScratchFile scratch(path + QStringLiteral(".part.xlsx"));
     const Expected<Xlsx> api = xlsx();
-    if (!api) return fail(api.error());
+    if (!api) return failure(api.error());
     Workbook book(*api, nativeName(scratch.path()), src.constantMemory);
-    if (!book.get())
-        return fail(QStringLiteral("无法创建工作簿"));
+    if (!book.get()) return failure(QStringLiteral("无法创建工作簿"));
     lxw_worksheet* const sheet = api->addWorksheet(book.get(), "Sheet1");
-    if (!sheet)
-        return fail(QStringLiteral("无法创建工作表"));
+    if (!sheet) return failure(QStringLiteral("无法创建工作表"));
 
     for (int r = 0; r < src.rows; ++r) {
         for (int c = 0; c < src.cols; ++c) {
@@ -226,17 +238,15 @@ Expected<> writeWorkbook(const QString& path, const SheetSource& src) {
             const lxw_error e = writeCell(*api, sheet, static_cast<lxw_row_t>(r),
                                           static_cast<lxw_col_t>(c), cell, book.format(cell));
             if (e != LXW_NO_ERROR)
-                return fail(QStringLiteral("第%1行第%2列无法写入（%3）")
-                                .arg(r + 1)
-                                .arg(c + 1)
-                                .arg(lxwMessage(*api, e)));
+                return failure(
+                    QStringLiteral("第%1行第%2列无法写入（%3）").arg(r + 1).arg(c + 1).arg(lxwMessage(e)));
         }
     }
 
     if (const lxw_error e = book.close(); e != LXW_NO_ERROR)
-        return fail(QStringLiteral("无法保存工作簿（%1）").arg(lxwMessage(*api, e)));
+        return failure(QStringLiteral("无法保存工作簿（%1）").arg(lxwMessage(e)));
     if (std::rename(nativeName(scratch.path()).constData(), nativeName(path).constData()) != 0)
-        return fail(QStringLiteral("无法替换文件"));
+        return failure(QStringLiteral("无法替换文件"));
     scratch.release();
     return {};
 }

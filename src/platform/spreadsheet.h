@@ -38,7 +38,8 @@ struct SheetSource {
 // Writes src to the single worksheet "Sheet1" of a new workbook at path, grid
 // cell (0, 0) going to A1. Texts that read as decimal numbers are stored as
 // numbers, but for cells marked asText. An existing target is replaced only after the new workbook is
-// complete, and never when it is read-only. A failure names the file.
+// complete, and never when it is read-only. A failure gives the reason alone: the caller's message names
+// the file.
 Expected<> writeWorkbook(const QString& path, const SheetSource& src);
 
 // The file an export named baseName ("lishi") goes to inside folder.

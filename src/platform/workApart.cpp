@@ -6,6 +6,8 @@
 // it writes no core file, and it dies with the thread that forked it.
 #include "platform/workApart.h"
 
+#include "platform/systemError.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -116,14 +118,14 @@ Outcome run(const std::function<void(Output&)>& work, const Bounds& bounds) {
     Outcome outcome;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-        outcome.detail = QString::fromLocal8Bit(std::strerror(errno));
+        outcome.detail = systemErrorText(errno);
         return outcome;
     }
     const pid_t parent = ::getpid();
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     const pid_t pid = ::fork();
     if (pid < 0) {
-        outcome.detail = QString::fromLocal8Bit(std::strerror(errno));
+        outcome.detail = systemErrorText(errno);
         ::close(fds[0]);
         ::close(fds[1]);
         return outcome;

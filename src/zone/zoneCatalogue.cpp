@@ -29,6 +29,7 @@ void applyZoneDefaults(GameProfile& p) {
     p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
     p.calcValueForeColor = 0xFF0000; // blue
     p.calcValues = CalcValueRule::ChosenOnly;
+    p.exportCalcValues = CalcValueRule::None;
     p.historyLineTwoDigits = true;
     p.procedures.entry.boxChars = 2;
     p.keepLimitText = QStringLiteral("6");

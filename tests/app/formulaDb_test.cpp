@@ -206,7 +206,7 @@ TEST(FormulaDb, FailedCompactionLeavesTheFileAndAnOpenConnection) {
 }
 
 // The copy that replaces the file meets a full disk: the message says so in
-// the system's words, the file and the connection stay as they were, and
+// the user's words, the file and the connection stay as they were, and
 // nothing the compaction wrote is left to take the room the user needs.
 TEST(FormulaDb, CompactionOnAFullDiskSaysSoAndKeepsTheFile) {
     QTemporaryDir dir;

@@ -319,6 +319,7 @@ TEST(zone_verify, ExportScoresEachTableByItsZone) {
     const GameProfile& p = varnelProfile();
     const History history = varnelThree();
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
+    FormulaState state;
     VerifyOptions options = optionsOf(p, 0, true);
     options.issueInterval = IssueRange{2016001, 2016001};
     // L1A: front 1 misses the third draw, back 1 hits it.
@@ -329,7 +330,7 @@ TEST(zone_verify, ExportScoresEachTableByItsZone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table.toStdString());
         const std::vector<CalcuRow> rows =
-            YansuanCalcu(p, history, cache, {{true, "L1A", "cn", 1}}, c.table, true, options);
+            YansuanCalcu(p, history, cache, {{true, "L1A", "cn", 1}}, c.table, true, options, state);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].lastHitRun, c.run);
     }

@@ -134,8 +134,9 @@ TEST(formula_export, AllKindsFileListsTheTablesInOrderInTheMode) {
         store(program.db(), t, true, "L1A", t + QStringLiteral("杀"));
     }
     FormulaCache cache = newCache();
+    FormulaState held;
     const Expected<QString> r = formulaexport::exportAllKinds(
-        program.db(), tarvik(), History(tarvik()), cache, program.folder(), "2016124", true, kWhole);
+        program.db(), tarvik(), History(tarvik()), cache, held, program.folder(), "2016124", true, kWhole);
     ASSERT_TRUE(r.has_value()) << r.error().toStdString();
     EXPECT_EQ((*r), QDir(program.folder()).filePath(QStringLiteral("2016124期七星彩公式.txt")));
     EXPECT_EQ(textfile::readLines(*r).value_or(QStringList()).filter(QStringLiteral("连准：")).size(), 13);
@@ -157,11 +158,13 @@ TEST(formula_export, RefusalsKeepTheOlderFile) {
     ASSERT_TRUE(textfile::writeLines(older, {"older"}));
     const QByteArray before = bytesOf(older);
     const History none(tarvik());
+    FormulaState held;
 
     for (const char* issue : {"../x", "", "2016-124", "2016124 "}) {
         SCOPED_TRACE(issue);
-        const auto r = formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, program.folder(),
-                                                     QString::fromUtf8(issue), true, kWhole);
+        const auto r =
+            formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, held, program.folder(),
+                                          QString::fromUtf8(issue), true, kWhole);
         EXPECT_FALSE(r.has_value());
         EXPECT_FALSE(r.error().isEmpty());
     }
@@ -169,7 +172,7 @@ TEST(formula_export, RefusalsKeepTheOlderFile) {
 
     // A text code page 936 cannot hold.
     store(program.db(), "Gongshi1D", true, "L1A", QStringLiteral("[第七位直选杀]\U0001F600"));
-    const auto r = formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, program.folder(),
+    const auto r = formulaexport::exportAllKinds(program.db(), tarvik(), none, cache, held, program.folder(),
                                                  "2016124", true, kWhole);
     EXPECT_FALSE(r.has_value());
     EXPECT_EQ(bytesOf(older), before);
@@ -262,8 +265,9 @@ TEST(formula_export, ReadsBackThroughTheImport) {
     FormulaState state;
     for (bool kill : {true, false}) {
         SCOPED_TRACE(kill ? "kill" : "keep");
-        const auto out = formulaexport::exportAllKinds(source.db(), p, History(p), cache, source.folder(),
-                                                       kill ? "2016124" : "2016125", kill, kWhole);
+        const auto out =
+            formulaexport::exportAllKinds(source.db(), p, History(p), cache, state, source.folder(),
+                                          kill ? "2016124" : "2016125", kill, kWhole);
         ASSERT_TRUE(out) << out.error().toStdString();
         const QStringList written = textfile::readLines(*out).value_or(QStringList());
         ASSERT_EQ(written.filter(QStringLiteral("连准：")).size(), 13 * 3);
@@ -320,9 +324,10 @@ TEST(export_verify, RunOfSuccessesAtTheEndOfTheWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.gongshi);
         FormulaCache cache = newCache();
+        FormulaState held;
         const std::vector<FormulaRecord> formulas{{c.kill, QString::fromUtf8(c.gongshi), "cn", 1}};
-        const std::vector<CalcuRow> rows =
-            YansuanCalcu(tarvik(), lastDigitHistory(c.digits), cache, formulas, c.table, c.kill, c.options);
+        const std::vector<CalcuRow> rows = YansuanCalcu(tarvik(), lastDigitHistory(c.digits), cache, formulas,
+                                                        c.table, c.kill, c.options, held);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].lastHitRun, c.run);
         EXPECT_EQ(rows[0].gongshiCN, QStringLiteral("cn"));
@@ -350,6 +355,7 @@ TEST(export_verify, FinalRunIsTheVerificationsLastHitRun) {
     for (const QString& t : texts)
         formulas.push_back({true, t, t, int(formulas.size()) + 1});
     FormulaCache cache = newCache();
+    FormulaState held;
     Verifier verifier(history, &cache);
     for (const QString& table : p.formulaTables())
         for (bool kill : {true, false})
@@ -357,7 +363,8 @@ TEST(export_verify, FinalRunIsTheVerificationsLastHitRun) {
                  {kWhole, VerifyOptions{100, true, false}, VerifyOptions{300, false, true}}) {
                 SCOPED_TRACE(table.toStdString() + (kill ? " kill " : " keep ") +
                              std::to_string(o.lookbackPeriods));
-                const std::vector<CalcuRow> rows = YansuanCalcu(p, history, cache, formulas, table, kill, o);
+                const std::vector<CalcuRow> rows =
+                    YansuanCalcu(p, history, cache, formulas, table, kill, o, held);
                 ASSERT_EQ(rows.size(), formulas.size());
                 for (size_t i = 0; i < formulas.size(); ++i) {
                     const auto v =
@@ -374,9 +381,10 @@ TEST(export_verify, OneRowPerFormulaOfTheModeInIdxOrder) {
     store(program.db(), "Gongshi1D", false, "L7A", "c");
     store(program.db(), "Gongshi1D", true, "L7A+2", "d");
     FormulaCache cache = newCache();
+    FormulaState held;
     const auto formulas = FormulaStore(program.db(), tarvik()).modeFormulas("Gongshi1D", true).value();
     const std::vector<CalcuRow> rows =
-        YansuanCalcu(tarvik(), lastDigitHistory({3, 5, 5}), cache, formulas, "Gongshi1D", true, kWhole);
+        YansuanCalcu(tarvik(), lastDigitHistory({3, 5, 5}), cache, formulas, "Gongshi1D", true, kWhole, held);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ((std::vector<int>{rows[0].idx, rows[1].idx, rows[2].idx}), (std::vector<int>{1, 2, 4}));
     EXPECT_EQ((QStringList{rows[0].gongshiCN, rows[1].gongshiCN, rows[2].gongshiCN}),

@@ -32,8 +32,9 @@ TEST(glimon_formula_export, TablesInKindOrderEachByItsOwnPositions) {
         ASSERT_GT(FormulaStore(program.db(), p).append(f.gongshiCN, f).value_or(0), 0);
     }
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
+    FormulaState state;
     const Expected<QString> r =
-        formulaexport::exportAllKinds(program.db(), p, history, cache, program.folder(),
+        formulaexport::exportAllKinds(program.db(), p, history, cache, state, program.folder(),
                                       QStringLiteral("2016125"), true, VerifyOptions{0, true, true});
     ASSERT_TRUE(r.has_value()) << r.error().toStdString();
     EXPECT_TRUE(r->endsWith(QStringLiteral("/2016125期华东15选5公式.txt"))) << r->toStdString();
@@ -63,8 +64,8 @@ TEST(glimon_formula_export, ReadsBackIntoTheTablesItNames) {
     FormulaCache cache(makeColumnIndex(p.historyColumns()));
     FormulaState state;
     const Expected<QString> exported =
-        formulaexport::exportAllKinds(from.db(), p, none, cache, from.folder(), QStringLiteral("2016125"),
-                                      true, VerifyOptions{0, true, true});
+        formulaexport::exportAllKinds(from.db(), p, none, cache, state, from.folder(),
+                                      QStringLiteral("2016125"), true, VerifyOptions{0, true, true});
     ASSERT_TRUE(exported.has_value()) << exported.error().toStdString();
 
     TempProgram to(p);

@@ -280,8 +280,8 @@ TEST_F(SpreadsheetTest, SuccessfulWriteReplacesOlderFileAndLeavesNoScratch) {
 }
 
 // Every failure keeps the older export byte for byte, cleans up after
-// itself and names the file.
-TEST_F(SpreadsheetTest, FailedWriteKeepsOlderFileAndNamesIt) {
+// itself and gives its reason, for a message that names the file.
+TEST_F(SpreadsheetTest, FailedWriteKeepsOlderFileAndSaysWhy) {
     const QByteArray older = "older export";
     const QString readOnly = pathOf(QStringLiteral("readonly.xlsx"));
     const QString tooLong = pathOf(QStringLiteral("toolong.xlsx"));
@@ -299,18 +299,24 @@ TEST_F(SpreadsheetTest, FailedWriteKeepsOlderFileAndNamesIt) {
         return SheetCell{r == 0 ? QStringLiteral("ok") : QString(40000, QLatin1Char('x'))};
     }};
 
-    struct Case { const char* what; QString path; const SheetSource& src; };
+    struct Case {
+        const char* what;
+        QString path;
+        const SheetSource& src;
+        QString reason;
+    };
     const Case cases[] = {
-        {"read-only older file", readOnly, small},
-        {"cell too long", tooLong, oversized},
-        {"target is a folder", folderTarget, small},
-        {"folder missing", missingFolder, small},
+        {"read-only older file", readOnly, small, QStringLiteral("文件是只读的")},
+        {"cell too long", tooLong, oversized,
+         QStringLiteral("第2行第1列无法写入（文字超过了单元格能容纳的 32767 个字符）")},
+        {"target is a folder", folderTarget, small, QStringLiteral("目标是一个文件夹")},
+        {"folder missing", missingFolder, small, QStringLiteral("文件夹不存在")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Expected<> result = writeWorkbook(c.path, c.src);
         ASSERT_FALSE(result);
-        EXPECT_TRUE(result.error().contains(QDir::toNativeSeparators(c.path))) << result.error().toStdString();
+        EXPECT_EQ(result.error(), c.reason);
     }
     EXPECT_EQ(readAll(readOnly), older);
     EXPECT_EQ(readAll(tooLong), older);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,20 @@ TEST(work_apart, ARaisedStopEndsItAtOnce) {
     raise.join();
     EXPECT_EQ(outcome.end, apart::End::Stopped);
     EXPECT_LT(clock.elapsed(), 1000); // against a limit of 30 s
+    EXPECT_FALSE(childLeft());
+}
+
+// With no file left to open, no pipe to the work can be made: it does not
+// start, and the reason is the user's to read.
+TEST(work_apart, AWorkThatCannotStartSaysWhy) {
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    const rlimit none{0, files.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const apart::Outcome outcome = apart::run([](apart::Output& out) { out.write("x"); }, {});
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    EXPECT_EQ(outcome.end, apart::End::NotStarted);
+    EXPECT_EQ(outcome.detail, QStringLiteral("程序打开的文件太多"));
     EXPECT_FALSE(childLeft());
 }
 

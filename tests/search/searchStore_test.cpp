@@ -126,7 +126,7 @@ TEST(search_store, CountsPerTableAddedAndRemoved) {
         EXPECT_EQ(asked[1].before, 0);
         EXPECT_TRUE(replaceLoses(asked));
         EXPECT_FALSE(replaceLoses({asked[1]}));
-        EXPECT_TRUE(replaceQuestion(p, asked).contains("第六位直选 (Gongshi2D)：将删除 3 条公式"));
+        EXPECT_TRUE(replaceQuestion(p, asked).contains("第六位直选：将删除 3 条公式"));
         EXPECT_FALSE(replaceQuestion(p, asked).contains("Gongshi3G")) << "it loses nothing";
 
         const Expected<StoredFinds> r = storeFoundFormulas(program.db(), p, found, c.replace);
@@ -137,11 +137,10 @@ TEST(search_store, CountsPerTableAddedAndRemoved) {
         EXPECT_EQ(r->counts[1].added, 1);
         EXPECT_EQ(r->counts[1].removed, 0);
         const QString closing = storeClosing(p, *r);
-        EXPECT_TRUE(closing.contains(QStringLiteral("第六位直选 (Gongshi2D)：新增 %1 条，删除 %2 条")
-                                         .arg(c.added2D)
-                                         .arg(c.removed2D)))
+        EXPECT_TRUE(closing.contains(
+            QStringLiteral("第六位直选：新增 %1 条，删除 %2 条").arg(c.added2D).arg(c.removed2D)))
             << closing.toStdString();
-        EXPECT_TRUE(closing.contains("第五位组选 (Gongshi3G)：新增 1 条，删除 0 条"));
+        EXPECT_TRUE(closing.contains("第五位组选：新增 1 条，删除 0 条"));
     }
 }
 
@@ -198,9 +197,9 @@ TEST(search_store, FailuresLeaveEveryTableAndTheListAsTheyWere) {
     for (bool replace : {false, true}) {
         const Expected<StoredFinds> r = s.storeFound(program.db(), state, replace);
         EXPECT_FALSE(r.has_value());
-        EXPECT_TRUE(r.error().startsWith("公式没有存入数据库，数据库没有改动。\n第五位直选 (Gongshi3D)："))
+        EXPECT_TRUE(r.error().startsWith("公式没有存入数据库，数据库没有改动。\n第五位直选："))
             << r.error().toStdString();
-        EXPECT_TRUE(r.error().contains("\n其余公式表也没有收到公式：第六位直选 (Gongshi2D)。"))
+        EXPECT_TRUE(r.error().contains("\n其余公式表也没有收到公式：第六位直选。"))
             << "written first, then rolled back";
         EXPECT_EQ(dumpFormulaTables(program.db(), p), before);
         EXPECT_EQ(s.found(), found);
@@ -218,8 +217,8 @@ TEST(search_store, FailuresLeaveEveryTableAndTheListAsTheyWere) {
     const Expected<StoredFinds> r = s.storeFound(program.db(), state, false);
     EXPECT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), "公式没有存入数据库，数据库没有改动。\n"
-                         "第五位直选 (Gongshi3D)：现有 32765 条公式，最多 32767 条，放不下找到的 4 条。\n"
-                         "其余公式表也没有收到公式：第六位直选 (Gongshi2D)。\n"
+                         "第五位直选：现有 32765 条公式，最多 32767 条，放不下找到的 4 条。\n"
+                         "其余公式表也没有收到公式：第六位直选。\n"
                          "找到的公式仍在列表中，可以再次存入，或用“公式中文导出”导出。");
     EXPECT_EQ(dumpFormulaTables(program.db(), p), fullBefore);
     EXPECT_EQ(s.foundCount(), 8);
@@ -229,7 +228,7 @@ TEST(search_store, FailuresLeaveEveryTableAndTheListAsTheyWere) {
     const Expected<StoredFinds> atLimit = s.storeFound(program.db(), state, false);
     ASSERT_FALSE(atLimit.has_value());
     EXPECT_TRUE(atLimit.error().contains(
-        "第五位直选 (Gongshi3D)：已满（最多 32767 条公式），现有 32767 条，放不下找到的 4 条。\n"))
+        "第五位直选：已满（最多 32767 条公式），现有 32767 条，放不下找到的 4 条。\n"))
         << atLimit.error().toStdString();
 
     // The replace empties the full table first, so it fits.

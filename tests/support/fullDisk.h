@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -20,7 +19,7 @@ template <off_t Room> ssize_t diskWithRoom(int fd, const void* buffer, size_t co
     return ::write(fd, buffer, std::min(count, size_t(Room - at)));
 }
 
-// The system's words for a full disk.
+// What the user is told of a full disk.
 inline QString diskFullText() {
-    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return QStringLiteral("磁盘已满");
 }

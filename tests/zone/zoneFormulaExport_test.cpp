@@ -34,7 +34,7 @@ QByteArray gbk(const QString& text) {
 class ZoneExportTest : public ::testing::Test {
 protected:
     Expected<QString> exportAll(const History& history, bool kill = true) {
-        return formulaexport::exportAllKinds(program.db(), varnel(), history, cache, program.folder(),
+        return formulaexport::exportAllKinds(program.db(), varnel(), history, cache, state, program.folder(),
                                              QStringLiteral("2016001"), kill, kWhole);
     }
     QStringList lines(const Expected<QString>& r) {
@@ -45,6 +45,7 @@ protected:
 
     TempProgram program{varnel()};
     FormulaCache cache{makeColumnIndex(varnel().historyColumns())};
+    FormulaState state;
 };
 
 using zone_formula_export = ZoneExportTest;
@@ -69,8 +70,9 @@ TEST_F(zone_formula_export, SeparatorsCountAcrossTheZonesInTheModeOnly) {
                 expected << formulaexport::allKindsLine(QStringLiteral("L1A+%1").arg(i), 0);
             }
         }
-        const Expected<QString> r = formulaexport::exportAllKinds(
-            fresh.db(), varnel(), none, cache, fresh.folder(), QStringLiteral("2016001"), true, kWhole);
+        const Expected<QString> r =
+            formulaexport::exportAllKinds(fresh.db(), varnel(), none, cache, state, fresh.folder(),
+                                          QStringLiteral("2016001"), true, kWhole);
         ASSERT_TRUE(r.has_value()) << r.error().toStdString();
         const Expected<QStringList> read = textfile::readLines(*r);
         ASSERT_TRUE(read.has_value());

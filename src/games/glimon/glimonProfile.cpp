@@ -124,6 +124,7 @@ const GameProfile& glimonProfile() {
         p.detailColumns = 5;
         p.calcValueForeColor = 0xFF0000; // blue
         p.calcValues = CalcValueRule::ChosenOnly;
+        p.exportCalcValues = CalcValueRule::None;
         p.startIssue = QStringLiteral("2007001");
         p.rankingSummaryHeader = QStringLiteral("项目");
         p.stepsIssueWidth = 1200;

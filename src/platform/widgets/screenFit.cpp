@@ -29,9 +29,25 @@ QMargins reportedFrame(const QWidget* window) {
             outer.bottom() - inner.bottom()};
 }
 
+// The geometry, frame excluded, that centres a window of client size `size`,
+// framed by `frame`, over `over`.
+QRect centredOver(QSize size, const QMargins& frame, const QRect& over) {
+    QRect outer(QPoint(), size.grownBy(frame));
+    outer.moveCenter(over.center());
+    return outer.marginsRemoved(frame);
+}
+
+// The main window `window` belongs to: the window of its last owner.
+const QWidget* mainWindowOf(const QWidget* window) {
+    const QWidget* owner = window->parentWidget();
+    while (owner && owner->window()->parentWidget())
+        owner = owner->window()->parentWidget();
+    return owner ? owner->window() : nullptr;
+}
+
 // Shrinks `window` to the area, its frame included, widens it to show its
-// title, and moves it inside.
-void fitInside(QWidget* window) {
+// title, and moves it inside; first centred as `opening` says.
+void fitInside(QWidget* window, Opening opening = Opening::AsPlaced) {
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QRect area = availableArea(window);
     if (area.isEmpty()) return;
@@ -41,7 +57,13 @@ void fitInside(QWidget* window) {
     const int titleWidth =
         std::min(widthForTitle(*window), area.width() - g_frameSeen.left() - g_frameSeen.right());
     const QSize least = window->minimumSize().expandedTo(QSize(titleWidth, 0));
-    const QRect target = fitIntoArea(window->geometry(), g_frameSeen, area, least);
+    QRect client = window->geometry();
+    if (opening != Opening::AsPlaced) {
+        const QWidget* main = opening == Opening::OverMainWindow ? mainWindowOf(window) : nullptr;
+        client =
+            centredOver(client.size().expandedTo(least), g_frameSeen, main ? main->frameGeometry() : area);
+    }
+    const QRect target = fitIntoArea(client, g_frameSeen, area, least);
     if (target.size() != window->size()) window->resize(target.size());
     // A window's position is that of the frame its window system knows.
     if (target.topLeft() != window->geometry().topLeft())
@@ -53,7 +75,7 @@ void fitInside(QWidget* window) {
 // the window where the user puts it.
 class ScreenKeeper : public QObject {
 public:
-    explicit ScreenKeeper(QWidget* window) : QObject(window), m_window(window) {
+    ScreenKeeper(QWidget* window, Opening opening) : QObject(window), m_window(window), m_opening(opening) {
         setObjectName(QStringLiteral("screenKeeper"));
         window->installEventFilter(this);
         m_watch.setInterval(kWatchMs);
@@ -62,8 +84,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window the window manager shows again, restored from an icon,
+        // stays where it was.
         if (watched == m_window && event->type() == QEvent::Show) {
-            fitInside(m_window);
+            fitInside(m_window, event->spontaneous() ? Opening::AsPlaced : m_opening);
             m_fitFrame = reportedFrame(m_window);
             m_watchTicks = 0;
             m_watch.start();
@@ -87,6 +111,7 @@ private:
     }
 
     QPointer<QWidget> m_window;
+    const Opening m_opening;
     QTimer m_watch;
     QMargins m_fitFrame;
     int m_watchTicks = 0;
@@ -116,10 +141,10 @@ void expectFrameAtLeast(const QMargins& frame) {
     g_frameSeen = frame;
 }
 
-void openOnScreen(QWidget* window, QSize preferred) {
+void openOnScreen(QWidget* window, QSize preferred, Opening opening) {
     const QRect area = availableArea(window);
     window->resize(area.isEmpty() ? preferred
                                   : preferred.boundedTo(area.size().shrunkBy(expectedFrame(window))));
     if (!window->findChild<QObject*>(QStringLiteral("screenKeeper"), Qt::FindDirectChildrenOnly))
-        new ScreenKeeper(window);
+        new ScreenKeeper(window, opening);
 }

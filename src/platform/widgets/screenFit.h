@@ -1,6 +1,7 @@
 // Windows open inside the available area of their screen, their frame (title
 // bar and borders) included, however large they were laid out, wide enough
-// for their titles, and stay resizable there.
+// for their titles, and stay resizable there; each where it is meant to open,
+// rather than where the window manager would put it.
 #pragma once
 
 #include <QMargins>
@@ -28,7 +29,15 @@ QMargins expectedFrame(const QWidget* window);
 // manager's title bar would add; the frames seen so far are forgotten.
 void expectFrameAtLeast(const QMargins& frame);
 
+// Where a window opens, each time it is shown.
+enum class Opening {
+    AsPlaced,       // where its own code or the window manager puts it
+    OverMainWindow, // centred over the main window its owners lead to
+    ScreenCentre,   // centred on its screen's available area
+};
+
 // Gives `window` the size `preferred`, cut to the available area less its
-// frame, and keeps its frame inside that area each time it is shown, at
-// least as wide as its title needs where the area has the room.
-void openOnScreen(QWidget* window, QSize preferred);
+// frame, and each time it is shown places it as `opening` says and keeps its
+// frame inside that area, at least as wide as its title needs where the area
+// has the room.
+void openOnScreen(QWidget* window, QSize preferred, Opening opening = Opening::AsPlaced);

@@ -4,6 +4,7 @@
 #include "platform/widgets/dialogs.h"
 
 #include <QDesktopServices>
+#include <QDir>
 
 namespace sheet {
 
@@ -32,8 +33,9 @@ bool showWorkbook(const QString& path) {
 bool exportAndShow(const QString& path, const SheetSource& src) {
     const Expected<> written = writeWorkbook(path, src);
     if (!written) {
-        dlg::MsgBox(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n') + written.error(),
-                    dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("文件写入失败"));
+        dlg::MsgBox(
+            QStringLiteral("无法写入文件：%1\n%2").arg(QDir::toNativeSeparators(path), written.error()),
+            dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("文件写入失败"));
         return false;
     }
     return showWorkbook(path);

@@ -17,7 +17,7 @@ frmGSGuolv::frmGSGuolv(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmGSGuolv"));
     setWindowTitle(QStringLiteral("公式过滤设置窗口"));
     setModal(true);
-    openOnScreen(this, QSize(4770 / 15, 3810 / 15));
+    openOnScreen(this, QSize(4770 / 15, 3810 / 15), Opening::OverMainWindow);
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10.5);
 

@@ -18,15 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-// A ranking window opens centred on its owner.
-void placeOnOwner(QWidget* window, QWidget* owner) {
-    window->move(owner->geometry().center() - window->rect().center());
-}
-
-} // namespace
-
 void frmMain::Command23Click() {
     // The play is the one this window's kind was chosen with, whatever the
     // search window last set in DirectPlay.
@@ -82,14 +73,11 @@ std::vector<QStringList> frmMain::detailedListRows() const {
 void frmMain::handOverVotes(bool byPosition, bool chosen) {
     const DetailSource detail = [this] { return detailedListRows(); };
     QWidget* shown = nullptr;
-    // A new window is placed once its lists have given it its width.
-    bool created = false;
     const RankingShow show = rankingShowOf(m_profile, byPosition);
     if (show.byPosition) {
         if (!m_frmErrarrLei) {
             m_frmErrarrLei = new frmErrarrLei(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarrLei->setAttribute(Qt::WA_DeleteOnClose);
-            created = true;
         }
         if (show.runPositions) {
             // The tabs are the positions the run passed, in its order.
@@ -105,14 +93,12 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
         if (!m_frmErrarr) {
             m_frmErrarr = new frmErrarr(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarr->setAttribute(Qt::WA_DeleteOnClose);
-            created = true;
         }
         m_frmErrarr->FormActivate(m_session->voteTallies(), m_session->killMode(),
                                   rankingRange(m_profile, m_profile.kindOfTable(m_session->kind().table)));
         m_frmErrarr->detailButton()->setVisible(chosen);
         shown = m_frmErrarr;
     }
-    if (created) placeOnOwner(shown, this);
     shown->show();
     shown->raise();
     shown->activateWindow();

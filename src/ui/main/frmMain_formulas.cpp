@@ -80,7 +80,7 @@ void frmMain::exportAllKinds() {
         const BusyPointer busy;
         Session& s = *m_session;
         r = formulaexport::exportAllKinds(s.formulaDb().db(), m_profile, s.historyByIssue(), s.cache(),
-                                          s.formulaDb().folder(), m_issueText, s.killMode(),
+                                          s.formulaState(), s.formulaDb().folder(), m_issueText, s.killMode(),
                                           s.verifyOptions());
     }
     finishExport(r);

@@ -9,7 +9,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,8 +33,8 @@ frmShuoming::frmShuoming(const GameProfile& profile, const History& history, QWi
         return (twips + FlexGridModel::TwipsPerPixel / 2) / FlexGridModel::TwipsPerPixel;
     };
     const QSize preferred(px(table.windowWidthTwips), px(table.windowHeightTwips));
-    openOnScreen(this, QSize(std::max(preferred.width(), MSFlexGrid1->fullWidth()), preferred.height()));
-    m_centredOnOwner = table.centredOnOwner;
+    openOnScreen(this, QSize(std::max(preferred.width(), MSFlexGrid1->fullWidth()), preferred.height()),
+                 table.centredOnOwner ? Opening::OverMainWindow : Opening::ScreenCentre);
 }
 
 frmShuoming* frmShuoming::showFor(const GameProfile& profile, const History& history, QWidget* owner) {
@@ -43,10 +42,6 @@ frmShuoming* frmShuoming::showFor(const GameProfile& profile, const History& his
     if (!window) {
         window = new frmShuoming(profile, history, owner);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        if (window->m_centredOnOwner)
-            window->move(owner->frameGeometry().center() - window->rect().center());
-        else if (const QScreen* screen = owner->screen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
     }
     window->show();
     window->raise();

@@ -26,5 +26,4 @@ private:
     void copyCurrentCell();
 
     FlexGrid* MSFlexGrid1 = nullptr;
-    bool m_centredOnOwner = false;
 };

@@ -23,7 +23,7 @@ ErrarrWindow::ErrarrWindow(const QString& name, int widthTwips, const GameProfil
     setFont(QFont(QStringLiteral("宋体"), 10));
     HookWheel(this);
     m_body = new QVBoxLayout(this);
-    openOnScreen(this, QSize(widthTwips / 15, 9555 / 15));
+    openOnScreen(this, QSize(widthTwips / 15, 9555 / 15), Opening::OverMainWindow);
 }
 
 void ErrarrWindow::addButtons(Qt::Alignment alignment) {

@@ -25,7 +25,7 @@ frmGsbz::frmGsbz(const GameProfile& profile, const QString& folder, QWidget* own
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { exportSteps(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFlexGrid1);
-    openOnScreen(this, QSize(1100, 600));
+    openOnScreen(this, QSize(1100, 600), Opening::OverMainWindow);
 }
 
 void frmGsbz::fill(const QString& gongshi, const QString& gongshiCN, const History& history,

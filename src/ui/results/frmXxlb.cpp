@@ -34,8 +34,8 @@ frmXxlb::frmXxlb(const std::vector<QStringList>& rows, const QString& folder, QW
     buttons->addWidget(Command1);
     layout->addLayout(buttons);
     const QMargins margins = layout->contentsMargins();
-    openOnScreen(this,
-                 QSize(std::max(900, MSFlexGrid1->fullWidth() + margins.left() + margins.right()), 600));
+    openOnScreen(this, QSize(std::max(900, MSFlexGrid1->fullWidth() + margins.left() + margins.right()), 600),
+                 Opening::OverMainWindow);
 }
 
 void frmXxlb::exportData() {

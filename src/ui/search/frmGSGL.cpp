@@ -624,10 +624,12 @@ void frmGSGL::showListFull() {
                 dlg::Buttons::OK, dlg::Icon::Exclamation);
 }
 
+// 是 deletes the player's formulas, so Enter answers 否.
 bool frmGSGL::agreeToReplace(const std::vector<FoundTableCount>& tables, bool atPlanStart) {
     if (!replaceLoses(tables)) return true;
     return dlg::MsgBox(replaceQuestion(m_session.profile(), tables, atPlanStart), dlg::Buttons::YesNo,
-                       dlg::Icon::Question, QStringLiteral("公式更新到数据库")) == dlg::Answer::Yes;
+                       dlg::Icon::Question, QStringLiteral("公式更新到数据库"),
+                       dlg::Answer::No) == dlg::Answer::Yes;
 }
 
 void frmGSGL::storeFound(bool replace, bool planEnd) {

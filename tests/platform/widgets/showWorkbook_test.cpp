@@ -4,6 +4,7 @@
 
 #include "platform/widgets/dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -74,7 +75,7 @@ TEST_F(ShowWorkbookTest, ExportWritesThenOpens) {
     EXPECT_TRUE(prompts.empty());
 }
 
-TEST_F(ShowWorkbookTest, FailedExportNamesTheFileAndOpensNothing) {
+TEST_F(ShowWorkbookTest, FailedExportNamesTheFileOnceAndOpensNothing) {
     openerAnswers(true);
     const QString path = dir.filePath(QStringLiteral("missing/lishi.xlsx"));
     const SheetSource grid{1, 1, [](int, int) { return SheetCell{QStringLiteral("1")}; }};
@@ -83,8 +84,8 @@ TEST_F(ShowWorkbookTest, FailedExportNamesTheFileAndOpensNothing) {
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].title, QStringLiteral("文件写入失败"));
-    EXPECT_TRUE(prompts[0].text.startsWith(QStringLiteral("无法写入文件：") + path + QLatin1Char('\n')))
-        << prompts[0].text.toStdString();
+    EXPECT_EQ(prompts[0].text,
+              QStringLiteral("无法写入文件：%1\n文件夹不存在").arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace

@@ -306,9 +306,10 @@ TEST_F(CalculateTest, UnreadableTableIsNamedAndNothingIsRanked) {
     ASSERT_EQ(dialogs().prompts().size(), asked + 1);
     const dlg::Prompt& message = dialogs().prompts().back();
     EXPECT_EQ(message.title, QStringLiteral("计算公式"));
-    EXPECT_TRUE(
-        message.text.contains(game().kindOfTable(QStringLiteral("Gongshi2D"))->caption + " (Gongshi2D)"))
+    EXPECT_TRUE(message.text.contains(QStringLiteral("无法读取公式表 第六位直选 的公式")))
         << message.text.toStdString();
+    EXPECT_FALSE(message.text.contains(QStringLiteral("(Gongshi2D)")))
+        << "a table's name is not the player's";
     EXPECT_EQ(rankingByPosition(), nullptr);
     EXPECT_EQ(votesOf(w.session().voteTallies().at(1).eTrr), (std::map<int, int>{}));
 }

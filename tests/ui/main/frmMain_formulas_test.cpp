@@ -332,6 +332,62 @@ TEST_F(export_verify_window, AllKindsLinesLeaveTheKindShownAsItWas) {
     EXPECT_EQ(window().session().evalTable(), QStringLiteral("Gongshi1D"));
 }
 
+// A formula verified, unchosen over a typed draw and chosen again: in a
+// digit game the all-kinds export gives it its value on the newest draw as
+// its 计算值, which the grid shows once a sort redraws it; in a zone game the
+// 计算值 stays as the verification left it.
+TEST_F(export_verify_window, ChosenFormulasCalcValueAfterTheExport) {
+    const struct {
+        const char* program;
+        std::vector<std::vector<int>> seeded; // L1A: the newest names the 计算值 first shown
+        QStringList typed;                    // L1A 0, or ball 1
+        QString first;
+        QString unchosen; // after the typed draw
+        QString exported; // after the export
+    } cases[] = {
+        {"tarvik",
+         {{5, 0, 0, 0, 0, 0, 1}, {3, 0, 0, 0, 0, 0, 2}, {8, 0, 0, 0, 0, 0, 3}},
+         {"0", "0", "0", "0", "0", "0", "4"},
+         "8",
+         "",
+         "0"},
+        {"varnel",
+         {{5, 10, 15, 20, 25, 3, 7}, {3, 11, 16, 21, 26, 4, 8}, {2, 12, 17, 22, 27, 5, 9}},
+         {"01", "13", "18", "23", "28", "06", "10"},
+         "2",
+         "2",
+         "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        useProgram(c.program);
+        for (size_t d = 0; d < c.seeded.size(); ++d)
+            seedDraw(QStringLiteral("201600%1").arg(d + 1), c.seeded[d],
+                     QDate(2016, 1, 1).addDays(qint64(2 * d)));
+        seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), true,
+                    QStringLiteral("L1A"));
+        frmMain& w = openWindow();
+        ASSERT_EQ(grid()->textMatrix(1, 4), c.first);
+
+        clickFormulaCell(1, 1, Qt::LeftButton);
+        ASSERT_EQ(unchosen().size(), 1u);
+        if (auto* date = w.findChild<QLineEdit*>(QStringLiteral("Text4")))
+            date->setText(QStringLiteral("2016-01-20"));
+        completeDraw(c.typed);
+        ASSERT_EQ(storedIssues().size(), 4);
+        EXPECT_EQ(grid()->textMatrix(1, 4), c.unchosen);
+        clickFormulaCell(1, 1, Qt::LeftButton);
+        ASSERT_TRUE(unchosen().empty());
+        EXPECT_EQ(grid()->textMatrix(1, 4), c.unchosen) << "a choice computes nothing";
+
+        click(button("Command11"));
+        ASSERT_EQ(opened.size(), 1);
+        opened.clear();
+        clickCell(grid(), 1, 5, Qt::LeftButton, true);
+        EXPECT_EQ(grid()->textMatrix(1, 4), c.exported);
+    }
+}
+
 using formula_export_window = ExportWindowTest;
 
 TEST_F(formula_export_window, GridFileIsNamedAfterTheKindAndShowsChineseText) {

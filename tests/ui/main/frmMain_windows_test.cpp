@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -218,6 +219,80 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     expected.sort();
     EXPECT_EQ(shown, expected);
 }
+// The calculation steps, the formula filter and the detailed list open
+// centred over the main window, wherever it stands, frame and all, and
+// inside the screen where centring would take them out of it.
+using WindowsOverTheMainWindow = WindowsOnScreen;
+
+TEST_F(WindowsOverTheMainWindow, OpenCentredOnItInsideTheScreen) {
+    useProgram("tarvik");
+    seedDraws(QStringLiteral("2016001"), 60);
+    for (int i = 0; i < 5; ++i)
+        seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L1A+%1").arg(i));
+    frmMain& w = openWindow();
+    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    const QRect area = w.screen()->availableGeometry();
+    w.resize(w.minimumSizeHint().width(), 550);
+    QApplication::processEvents();
+    // Off the screen's centre, with room around it for each window centred.
+    w.move(QPoint(760, 420) - w.frameGeometry().center() + w.pos());
+    QApplication::processEvents();
+    const QPoint centre = w.frameGeometry().center();
+    ASSERT_NE(centre, area.center());
+
+    std::map<std::string, QRect> opened; // each window's frame as it opened
+    auto note = [&opened](QWidget* window) {
+        QApplication::processEvents();
+        opened[window->objectName().toStdString()] = window->geometry().marginsAdded(expectedFrame(window));
+    };
+    auto open = [&] {
+        clickCell(formulas, 1, 2, Qt::RightButton);
+        if (auto* menu = w.findChild<QMenu*>(QStringLiteral("mnuMang")); menu && menu->isVisible())
+            menu->close();
+        control<QAction>(QStringLiteral("mnuCulate"))->trigger();
+        if (auto* steps = w.findChild<QWidget*>(QStringLiteral("frmGsbz"))) {
+            note(steps);
+            steps->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        onNextModal([&](QWidget* filter) {
+            note(filter);
+            filter->close();
+        });
+        click(control<QPushButton>(QStringLiteral("Command7")));
+        click(control<QRadioButton>(QStringLiteral("Option6(1)")));
+        calculate();
+        QWidget* ranking = w.findChild<frmErrarrLei*>();
+        if (!ranking) ranking = w.findChild<frmErrarr*>();
+        ASSERT_NE(ranking, nullptr);
+        // The ranking window is moved aside: the list still opens over the main window.
+        ranking->move(area.topLeft());
+        onNextModal([&](QWidget* list) {
+            note(list);
+            list->close();
+        });
+        click(ranking->findChild<QPushButton*>(QStringLiteral("Command2")));
+        ranking->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    open();
+    ASSERT_EQ(opened.size(), 3u);
+    for (const auto& [name, frame] : opened) {
+        SCOPED_TRACE(name);
+        EXPECT_LE((frame.center() - centre).manhattanLength(), 1) << text(frame);
+        EXPECT_TRUE(area.contains(frame)) << text(frame);
+    }
+
+    // Against the screen's bottom right corner: inside the screen.
+    w.move(area.bottomRight() - QPoint(w.frameGeometry().width(), w.frameGeometry().height()) + QPoint(1, 1));
+    QApplication::processEvents();
+    opened.clear();
+    open();
+    ASSERT_EQ(opened.size(), 3u);
+    for (const auto& [name, frame] : opened)
+        EXPECT_TRUE(area.contains(frame)) << name << " " << text(frame);
+}
+
 // After a store of 30,000 long formulas the 公式 column keeps its width,
 // giving up only what the statistics need to stay in the grid's view, and
 // cuts them, showing each whole in its tool tip; the newest is whole in view.

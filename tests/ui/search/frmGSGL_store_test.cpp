@@ -103,8 +103,9 @@ TEST_F(search_window_store, AReplaceAsksNamingTablesAndCountsAndNoChangesNothing
     click(m_search->Command4);
     ASSERT_EQ(dialogs().prompts().size(), asked + 1) << "the question alone";
     EXPECT_EQ(last().buttons, dlg::Buttons::YesNo);
+    EXPECT_EQ(last().defaultAnswer, dlg::Answer::No) << "Enter keeps the formulas";
     EXPECT_EQ(last().title, QStringLiteral("公式更新到数据库"));
-    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：将删除 2 条公式")))
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选：将删除 2 条公式")))
         << last().text.toStdString();
     EXPECT_EQ(count("Gongshi2G"), 2);
     EXPECT_EQ(window().session().search().foundCount(), 3) << "the finds wait for a store";
@@ -120,7 +121,7 @@ TEST_F(search_window_store, AReplaceAsksNamingTablesAndCountsAndNoChangesNothing
     for (const FormulaRecord& r : readBack)
         EXPECT_TRUE(r.bolKill) << "the keep formula went with the replace";
     EXPECT_EQ(last().title, QStringLiteral("追加公式"));
-    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：新增 %1 条，删除 2 条").arg(stored)))
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选：新增 %1 条，删除 2 条").arg(stored)))
         << last().text.toStdString();
 }
 
@@ -133,7 +134,8 @@ TEST_F(search_window_store, AnAppendCountsWhatItAddedAndAnEmptyTableIsReplacedWi
     size_t asked = dialogs().prompts().size();
     click(m_search->Command4);
     ASSERT_EQ(dialogs().prompts().size(), asked + 1) << "nothing to lose, nothing asked";
-    EXPECT_TRUE(last().text.contains(QStringLiteral("第五位组选 (Gongshi3G)：新增 %1 条，删除 0 条").arg(count("Gongshi3G"))))
+    EXPECT_TRUE(
+        last().text.contains(QStringLiteral("第五位组选：新增 %1 条，删除 0 条").arg(count("Gongshi3G"))))
         << last().text.toStdString();
 
     findInGroup(2, 2);
@@ -142,7 +144,7 @@ TEST_F(search_window_store, AnAppendCountsWhatItAddedAndAnEmptyTableIsReplacedWi
     ASSERT_EQ(dialogs().prompts().size(), asked + 1);
     const int added = count("Gongshi2G") - 1;
     EXPECT_GE(added, 1);
-    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：新增 %1 条，删除 0 条").arg(added)))
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选：新增 %1 条，删除 0 条").arg(added)))
         << last().text.toStdString();
     EXPECT_FALSE(last().text.contains(QStringLiteral("Gongshi3G"))) << "only the tables of this store";
 }
@@ -169,11 +171,11 @@ TEST_F(search_window_store, ATableTheFindsDoNotFitNamesItsKindOnceAndTheKindsTha
     EXPECT_EQ(last().title, QStringLiteral("追加公式"));
     EXPECT_EQ(last().icon, dlg::Icon::Exclamation);
     const QString& text = last().text;
-    EXPECT_EQ(text.count(QStringLiteral("Gongshi1")), 1) << text.toStdString();
-    EXPECT_TRUE(text.contains(
-        QStringLiteral("平码 (Gongshi1)：现有 32766 条公式，最多 32767 条，放不下找到的 2 条。")))
+    EXPECT_EQ(text.count(QStringLiteral("平码")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Gongshi"))) << "a table's name is not the player's";
+    EXPECT_TRUE(text.contains(QStringLiteral("平码：现有 32766 条公式，最多 32767 条，放不下找到的 2 条。")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("其余公式表也没有收到公式：特码 (Gongshi2)、平特 (Gongshi3)。")))
+    EXPECT_TRUE(text.contains(QStringLiteral("其余公式表也没有收到公式：特码、平特。")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("找到的公式仍在列表中"))) << text.toStdString();
     EXPECT_EQ(count("Gongshi1"), kMaxFormulas - 1);
@@ -243,7 +245,8 @@ TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
     click(w.Command5);
     ASSERT_EQ(dialogs().prompts().size(), asked + 1);
     EXPECT_EQ(last().buttons, dlg::Buttons::YesNo);
-    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位直选 (Gongshi2D)：将删除 1 条公式")))
+    EXPECT_EQ(last().defaultAnswer, dlg::Answer::No) << "Enter keeps the formulas";
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位直选：将删除 1 条公式")))
         << last().text.toStdString();
     EXPECT_FALSE(w.Timer2.isActive()) << "no plan started";
     EXPECT_FALSE(window().session().search().schemeActive());
@@ -256,7 +259,7 @@ TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
     ASSERT_FALSE(w.Timer2.isActive());
     ASSERT_EQ(dialogs().prompts().size(), asked + 2) << "asked once, at the start";
     const int stored = count("Gongshi2D");
-    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位直选 (Gongshi2D)：新增 %1 条，删除 1 条").arg(stored)))
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位直选：新增 %1 条，删除 1 条").arg(stored)))
         << last().text.toStdString();
 }
 
@@ -276,9 +279,9 @@ TEST_F(search_window_store, APlanAsksAtItsEndAboutATableAPausedRunAdded) {
     ASSERT_FALSE(w.Timer2.isActive());
     ASSERT_EQ(dialogs().prompts().size(), asked + 1);
     EXPECT_EQ(last().buttons, dlg::Buttons::YesNo);
-    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：将删除 1 条公式")))
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选：将删除 1 条公式")))
         << last().text.toStdString();
-    EXPECT_FALSE(last().text.contains(QStringLiteral("Gongshi2D"))) << "agreed at the start";
+    EXPECT_FALSE(last().text.contains(QStringLiteral("第六位直选"))) << "agreed at the start";
     EXPECT_EQ(count("Gongshi2G"), 1);
     EXPECT_EQ(count("Gongshi2D"), 1);
 }
@@ -295,7 +298,7 @@ TEST_F(search_window_store, ARefusedReplaceKeepsThePlansAgreement) {
     size_t asked = dialogs().prompts().size();
     click(w.Command4);
     ASSERT_EQ(dialogs().prompts().size(), asked + 1);
-    EXPECT_TRUE(last().text.contains(QStringLiteral("Gongshi2G"))) << last().text.toStdString();
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选"))) << last().text.toStdString();
     EXPECT_EQ(count("Gongshi2G"), 1);
 
     asked = dialogs().prompts().size();
@@ -303,9 +306,9 @@ TEST_F(search_window_store, ARefusedReplaceKeepsThePlansAgreement) {
     waitWhile(w.Timer2);
     ASSERT_FALSE(w.Timer2.isActive());
     ASSERT_EQ(dialogs().prompts().size(), asked + 1);
-    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选 (Gongshi2G)：将删除 1 条公式")))
+    EXPECT_TRUE(last().text.contains(QStringLiteral("第六位组选：将删除 1 条公式")))
         << last().text.toStdString();
-    EXPECT_FALSE(last().text.contains(QStringLiteral("Gongshi2D"))) << "agreed at the start";
+    EXPECT_FALSE(last().text.contains(QStringLiteral("第六位直选"))) << "agreed at the start";
     EXPECT_EQ(count("Gongshi2D"), 1);
 }
 

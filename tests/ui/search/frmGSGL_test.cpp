@@ -338,7 +338,7 @@ TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
 
     click(w.Command3);
     ASSERT_FALSE(dialogs().prompts().empty());
-    EXPECT_TRUE(dialogs().prompts().back().text.startsWith("公式追加完毕！\n第六位组选 (Gongshi2G)："))
+    EXPECT_TRUE(dialogs().prompts().back().text.startsWith("公式追加完毕！\n第六位组选："))
         << dialogs().prompts().back().text.toStdString();
     EXPECT_EQ(dialogs().prompts().back().title, "追加公式");
     EXPECT_TRUE(radio("optXing(2)")->isChecked());
@@ -451,7 +451,7 @@ TEST_F(search_window, APlanPaintsItsKindsAndStoresAtItsEnd) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(w.Timer2.isActive());
     EXPECT_TRUE(dialogs().prompts().back().text.startsWith("公式追加完毕！"));
-    EXPECT_TRUE(dialogs().prompts().back().text.contains("第六位直选 (Gongshi2D)：新增 3 条，删除 0 条"))
+    EXPECT_TRUE(dialogs().prompts().back().text.contains("第六位直选：新增 3 条，删除 0 条"))
         << dialogs().prompts().back().text.toStdString();
     const FormulaStore tables(window().session().formulaDb().db(), game());
     EXPECT_EQ(tables.count("Gongshi2D"), 3);

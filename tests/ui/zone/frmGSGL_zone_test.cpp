@@ -157,7 +157,7 @@ TEST_F(zone_search_runs, ManualSearchFollowsZoneAndModeAndStoresEach) {
     // The closing message names both tables written.
     const QString closing = dialogs().prompts().back().text;
     EXPECT_TRUE(closing.startsWith("公式追加完毕！")) << closing.toStdString();
-    EXPECT_TRUE(closing.contains("(Gongshi1)：新增 3 条") && closing.contains("(Gongshi2)：新增 3 条"))
+    EXPECT_TRUE(closing.contains("\n前区：新增 3 条") && closing.contains("\n后区：新增 3 条"))
         << closing.toStdString();
     const FormulaStore tables(window().session().formulaDb().db(), game());
     EXPECT_EQ(tables.modeFormulas("Gongshi1", true).value().size(), 3u);
