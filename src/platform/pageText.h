@@ -15,9 +15,12 @@
 
 namespace web {
 
-// The address space a page's reading may take: a few hundred MB, some thirty
-// times the largest page a fetch brings.
-inline constexpr qsizetype kReadMemory = qsizetype(512) * 1024 * 1024;
+// The address space a page's reading may take, so that a well-formed page
+// as large as a fetch brings is read. The parser's tree holds a node of 128
+// bytes (144 with malloc's own) for every five bytes or so of a table's
+// markup: a plain chart table of one-digit cells ("<td>1</td> "), 16 MiB of
+// it, took 650 MB (600 MB read from a thread other than the main one).
+inline constexpr qsizetype kReadMemory = 48 * kMaxBytes;
 
 // The bounds a page is read within: the time limit (a fetch's, by default),
 // kReadMemory, and the caller's stop flag, if any.

@@ -255,7 +255,7 @@ TEST_F(OnlineUpdateTest, APageNotReadEndsTheUpdateWithTheYearsBeforeKept) {
         const char* says;
     } cases[] = {
         {"nested deep", "<body>" + repeated("<div>", 100000) + "2017001</body>", 1000ms, "在 1 秒内没有读完"},
-        {"formatting elements reopened", paragraphs, 120000ms, "读取时用尽了内存（上限 512 MB）"},
+        {"formatting elements reopened", paragraphs, 120000ms, "读取时用尽了内存（上限 768 MB）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -215,6 +215,24 @@ TEST(BodyText, LooseMarkupIsRead) {
     }
 }
 
+// A well-formed page as large as a fetch brings is read within the bounds:
+// a plain chart table of one-digit cells, whose parsed tree is about the
+// largest such a page makes (one node for every five bytes of it).
+TEST(BodyText, APageAsLargeAsAFetchBringsIsRead) {
+    const QByteArray row =
+        "<tr><td>2016001</td><td>2016-01-01</td><td>星期五</td><td>1</td> <td>2</td> <td>3</td> "
+        "<td>4</td> <td>5</td> <td>6</td> <td>7</td></tr>\n";
+    const QByteArray head = "<html><body><table>\n";
+    const QByteArray tail = "</table></body></html>";
+    const qsizetype rows = (web::kMaxBytes - head.size() - tail.size()) / row.size();
+    const QByteArray page = head + row.repeated(rows) + tail;
+    // Time enough for a loaded machine: the bound at stake is the memory's.
+    const Expected<QString> text =
+        web::bodyText(page, QStringLiteral("text/html; charset=utf-8"), web::readBounds(120s));
+    ASSERT_TRUE(text) << text.error().toStdString();
+    EXPECT_EQ(text->count(QStringLiteral("2016001")), rows);
+}
+
 TEST(BodyText, CountsCharactersNotBytes) {
     const QByteArray page = drawPage(yearDraws(2016, 1, 2, 7));
     const QString text = web::bodyText(page, QStringLiteral("text/html; charset=utf-8")).value();
