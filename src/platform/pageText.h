@@ -28,14 +28,18 @@ apart::Bounds readBounds(std::chrono::milliseconds timeLimit, const std::atomic<
 
 // The charset a page names for itself in a <meta> (charset or http-equiv),
 // found in one pass over its bytes as a browser's prescan finds it, without
-// parsing the page; empty when it names none.
+// parsing the page; empty when it names none. As for a browser, a meta whose
+// label names no encoding a browser knows (utf-7) names none, and the prescan
+// goes on; a UTF-16 label gives utf-8 (the page was just read as ASCII to
+// find it) and x-user-defined gives windows-1252.
 QString metaCharset(QByteArrayView page);
 
 // The text of the page's <body>: every text node in document order, script
 // and style left out, entities decoded, nothing inserted between nodes and no
 // white space collapsed. The bytes are decoded by the charset of
-// `contentType`, else of the page's <meta>, else as UTF-8. Refused, with the
-// reason, when the reading ends outside `bounds`.
+// `contentType`, else of the page's <meta>, else as UTF-8, a charset counting
+// only when a browser knows it. Refused, with the reason, when the reading
+// ends outside `bounds`.
 Expected<QString> bodyText(const QByteArray& bytes, const QString& contentType,
                            const apart::Bounds& bounds = readBounds(kDefaultTimeLimit));
 
