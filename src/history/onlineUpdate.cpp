@@ -15,11 +15,16 @@
 
 #include <QDate>
 #include <QSet>
+#include <QStringMatcher>
+
+#include <algorithm>
 
 namespace {
 
 // Each scan reads at most this serial of a year.
 constexpr int kLastSerial = 365;
+// The characters a scan reads between two looks at its stop flag.
+constexpr qsizetype kScanStretch = qsizetype(1) << 20;
 // Loads of a page whose table has not come yet.
 constexpr int kTableAttempts = 3;
 
@@ -70,11 +75,32 @@ bool standsWhole(const PageLayout& layout, int positions, const QString& text, q
     return true;
 }
 
-// The first whole occurrence of `marker`; -1 when there is none.
-qsizetype wholeMarkerAt(const PageLayout& layout, int positions, const QString& text, const QString& marker) {
-    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1))
-        if (standsWhole(layout, positions, text, at, marker.size())) return at;
-    return -1;
+// Where each serial's marker first stands whole in the text, -1 where it
+// does not: one pass over the text, whatever it holds, looking at `stop`
+// between stretches of it. Empty when the stop ended it.
+std::vector<qsizetype> firstMarkers(const PageLayout& layout, int positions, const QString& text,
+                                    const QString& year, const std::atomic<bool>* stop) {
+    const QString prefix = year + layout.serialSeparator;
+    const qsizetype markerLength = prefix.size() + 3;
+    const QStringMatcher matcher(prefix);
+    std::vector<qsizetype> markers(kLastSerial + 1, -1);
+    qsizetype from = 0;
+    for (qsizetype stretchEnd = 0; stretchEnd < text.size();) {
+        if (stop && stop->load()) return {};
+        stretchEnd = std::min(text.size(), stretchEnd + kScanStretch);
+        // A marker that begins in this stretch, though it may end past it.
+        const QStringView view =
+            QStringView(text).first(std::min(text.size(), stretchEnd + markerLength - 1));
+        for (qsizetype at = matcher.indexIn(view, from); at >= 0; at = matcher.indexIn(view, at + 1)) {
+            const std::optional<int> serial = numberAt(text, at + prefix.size(), 3);
+            if (serial && *serial >= 1 && *serial <= kLastSerial && markers[size_t(*serial)] < 0 &&
+                standsWhole(layout, positions, text, at, markerLength))
+                markers[size_t(*serial)] = at;
+            from = at + 1;
+        }
+        from = std::max(from, stretchEnd);
+    }
+    return markers;
 }
 
 // A number of the layout's width; with blankBeforeDigit, a blank may take
@@ -99,17 +125,11 @@ bool firstNumberHasDigit(const PageLayout& layout, const QString& text, qsizetyp
     return false;
 }
 
-QString markerOf(const PageLayout& layout, const QString& year, int serial) {
-    return year + layout.serialSeparator + serialText(serial);
-}
-
 // Whether a serial after `serial` is listed with numbers.
-bool laterSerialDrawn(const PageLayout& layout, int positions, const QString& text, const QString& year,
+bool laterSerialDrawn(const PageLayout& layout, const QString& text, const std::vector<qsizetype>& markers,
                       int serial) {
-    for (int n = serial + 1; n <= kLastSerial; ++n) {
-        const qsizetype at = wholeMarkerAt(layout, positions, text, markerOf(layout, year, n));
-        if (at >= 0 && firstNumberHasDigit(layout, text, at)) return true;
-    }
+    for (int n = serial + 1; n <= kLastSerial; ++n)
+        if (markers[size_t(n)] >= 0 && firstNumberHasDigit(layout, text, markers[size_t(n)])) return true;
     return false;
 }
 
@@ -151,15 +171,21 @@ Expected<QStringList> pageTexts(const web::FetchResult& page, bool tableBodies,
 } // namespace
 
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
-                  const QString& newestIssue, const std::vector<NumberRange>& ranges) {
+                  const QString& newestIssue, const std::vector<NumberRange>& ranges,
+                  const std::atomic<bool>* stop) {
     YearScan scan;
     const QString y = yearText(year);
+    const std::vector<qsizetype> markers = firstMarkers(layout, positions, pageText, y, stop);
+    if (markers.empty()) {
+        scan.stopped = true;
+        return scan;
+    }
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
-        const qsizetype at = wholeMarkerAt(layout, positions, pageText, markerOf(layout, y, n));
+        const qsizetype at = markers[size_t(n)];
         const QString issue = y + serialText(n);
         if (at >= 0 && !newestIssue.isEmpty() && issue <= newestIssue) break;
         if (at < 0 || (layout.comingDrawsEndYear && !firstNumberHasDigit(layout, pageText, at))) {
-            if (layout.comingDrawsEndYear && laterSerialDrawn(layout, positions, pageText, y, n))
+            if (layout.comingDrawsEndYear && laterSerialDrawn(layout, pageText, markers, n))
                 scan.missingIssue = issue;
             break;
         }
@@ -312,7 +338,11 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
                                     : plan.startSerial;
         const YearScan scan = source.readYear ? source.readYear(p, texts, year, firstSerial)
                                               : scanYear(source.layout, p.positions, texts.front(), year,
-                                                         firstSerial, newest, ranges);
+                                                         firstSerial, newest, ranges, reading.stop);
+        if (scan.stopped) {
+            fetched.stoppedYear = year;
+            break;
+        }
         for (const FetchedDraw& d : scan.draws) {
             if (!drawHolds(p, d.digits)) {
                 fetched.unreadableIssue = d.issue;

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -42,6 +43,7 @@ struct YearScan {
     std::vector<FetchedDraw> draws;
     QString unreadableIssue;
     QString missingIssue; // a serial not listed while a later one is
+    bool stopped = false; // the stop flag ended the scan: it found nothing
 };
 
 // Reads one year's draws out of the text of its page as `layout` lists them,
@@ -50,9 +52,12 @@ struct YearScan {
 // layout reads), an issue counts only when every number and the date read,
 // number i within ranges[i] when given; the first that does not is reported
 // and ends the scan. Stops before the first serial whose marker is missing or
-// whose issue is not after `newestIssue` (empty: none stored).
+// whose issue is not after `newestIssue` (empty: none stored). The text is
+// read once, whatever its length; a raised `stop` ends the reading within a
+// few milliseconds, and the scan comes back stopped.
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
-                  const QString& newestIssue, const std::vector<NumberRange>& ranges = {});
+                  const QString& newestIssue, const std::vector<NumberRange>& ranges = {},
+                  const std::atomic<bool>* stop = nullptr);
 
 // The page of `year`: the site's address, the path and query, the year span.
 QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year, int lotteryKind = 0);
@@ -92,7 +97,7 @@ struct FetchedHistory {
     bool noLibrary = false;        // the failed year's page could not be asked for: libcurl is missing
     QString unreadableIssue;       // the issue that could not be read; empty when none
     QString missingIssue;          // the issue missing before a later one; empty when none
-    int stoppedYear = 0;           // the year whose page the update was stopped before; 0 when none
+    int stoppedYear = 0;           // the year the stop came at, its page coming or read; 0 when none
     bool addressAtFault = false;   // the failed year's page failed in a way the address may be to blame for
 
     // Whether a mended address could do better: the page did not come, or

@@ -9,6 +9,7 @@
 // UTF-8, each after its length.
 #include "platform/pageText.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 #include <gumbo.h>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace web {
@@ -42,6 +44,83 @@ QString charsetParameter(const QString& contentType) {
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The labels a browser knows, each encoding's after its name: a page's label
+// outside them names no encoding at all.
+constexpr std::pair<const char*, const char*> kEncodingLabels[] = {
+    {"UTF-8", "unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8"},
+    {"IBM866", "866 cp866 csibm866 ibm866"},
+    {"ISO-8859-2",
+     "csisolatin2 iso-8859-2 iso-ir-101 iso8859-2 iso88592 iso_8859-2 iso_8859-2:1987 l2 latin2"},
+    {"ISO-8859-3",
+     "csisolatin3 iso-8859-3 iso-ir-109 iso8859-3 iso88593 iso_8859-3 iso_8859-3:1988 l3 latin3"},
+    {"ISO-8859-4",
+     "csisolatin4 iso-8859-4 iso-ir-110 iso8859-4 iso88594 iso_8859-4 iso_8859-4:1988 l4 latin4"},
+    {"ISO-8859-5",
+     "csisolatincyrillic cyrillic iso-8859-5 iso-ir-144 iso8859-5 iso88595 iso_8859-5 iso_8859-5:1988"},
+    {"ISO-8859-6",
+     "arabic asmo-708 csiso88596e csiso88596i csisolatinarabic ecma-114 iso-8859-6 iso-8859-6-e "
+     "iso-8859-6-i iso-ir-127 iso8859-6 iso88596 iso_8859-6 iso_8859-6:1987"},
+    {"ISO-8859-7", "csisolatingreek ecma-118 elot_928 greek greek8 iso-8859-7 iso-ir-126 iso8859-7 iso88597 "
+                   "iso_8859-7 iso_8859-7:1987 sun_eu_greek"},
+    {"ISO-8859-8",
+     "csiso88598e csisolatinhebrew hebrew iso-8859-8 iso-8859-8-e iso-ir-138 iso8859-8 iso88598 "
+     "iso_8859-8 iso_8859-8:1988 visual"},
+    {"ISO-8859-8-I", "csiso88598i iso-8859-8-i logical"},
+    {"ISO-8859-10", "csisolatin6 iso-8859-10 iso-ir-157 iso8859-10 iso885910 l6 latin6"},
+    {"ISO-8859-13", "iso-8859-13 iso8859-13 iso885913"},
+    {"ISO-8859-14", "iso-8859-14 iso8859-14 iso885914"},
+    {"ISO-8859-15", "csisolatin9 iso-8859-15 iso8859-15 iso885915 iso_8859-15 l9"},
+    {"ISO-8859-16", "iso-8859-16"},
+    {"KOI8-R", "cskoi8r koi koi8 koi8-r koi8_r"},
+    {"KOI8-U", "koi8-ru koi8-u"},
+    {"macintosh", "csmacintosh mac macintosh x-mac-roman"},
+    {"windows-874", "dos-874 iso-8859-11 iso8859-11 iso885911 tis-620 windows-874"},
+    {"windows-1250", "cp1250 windows-1250 x-cp1250"},
+    {"windows-1251", "cp1251 windows-1251 x-cp1251"},
+    {"windows-1252", "ansi_x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 "
+                     "iso88591 iso_8859-1 iso_8859-1:1987 l1 latin1 us-ascii windows-1252 x-cp1252"},
+    {"windows-1253", "cp1253 windows-1253 x-cp1253"},
+    {"windows-1254",
+     "cp1254 csisolatin5 iso-8859-9 iso-ir-148 iso8859-9 iso88599 iso_8859-9 iso_8859-9:1989 l5 "
+     "latin5 windows-1254 x-cp1254"},
+    {"windows-1255", "cp1255 windows-1255 x-cp1255"},
+    {"windows-1256", "cp1256 windows-1256 x-cp1256"},
+    {"windows-1257", "cp1257 windows-1257 x-cp1257"},
+    {"windows-1258", "cp1258 windows-1258 x-cp1258"},
+    {"x-mac-cyrillic", "x-mac-cyrillic x-mac-ukrainian"},
+    {"GBK", "chinese csgb2312 csiso58gb231280 gb2312 gb_2312 gb_2312-80 gbk iso-ir-58 x-gbk"},
+    {"gb18030", "gb18030"},
+    {"Big5", "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
+    {"EUC-JP", "cseucpkdfmtjapanese euc-jp x-euc-jp"},
+    {"ISO-2022-JP", "csiso2022jp iso-2022-jp"},
+    {"Shift_JIS", "csshiftjis ms932 ms_kanji shift-jis shift_jis sjis windows-31j x-sjis"},
+    {"EUC-KR",
+     "cseuckr csksc56011987 euc-kr iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 ksc_5601 "
+     "windows-949"},
+    {"replacement", "csiso2022kr hz-gb-2312 iso-2022-cn iso-2022-cn-ext iso-2022-kr"},
+    {"UTF-16BE", "unicodefffe utf-16be"},
+    {"UTF-16LE", "csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff utf-16 utf-16le"},
+    {"x-user-defined", "x-user-defined"},
+};
+
+// The encoding a browser reads a page in when it is named by `label` (blanks
+// around it and the letters' case do not count); empty when none is.
+QByteArray encodingOf(QByteArrayView label) {
+    static const QHash<QByteArray, QByteArray> encodings = [] {
+        QHash<QByteArray, QByteArray> byLabel;
+        for (const auto& [encoding, labels] : kEncodingLabels)
+            for (const QByteArray& one : QByteArray(labels).split(' '))
+                byLabel.insert(one, encoding);
+        return byLabel;
+    }();
+    qsizetype from = 0, to = label.size();
+    while (from < to && isSpace(label[from]))
+        ++from;
+    while (to > from && isSpace(label[to - 1]))
+        --to;
+    return encodings.value(label.sliced(from, to - from).toByteArray().toLower());
 }
 
 bool isLetter(char c) {
@@ -135,25 +214,39 @@ qsizetype rawTextEnd(QByteArrayView page, qsizetype at, QByteArrayView endTag) {
 
 // ---------------------------------------------------------------- decoding
 
-QString decode(const QByteArray& bytes, const QString& charset) {
-    const QString name = charset.toLower();
-    if (name == QLatin1String("gbk") || name == QLatin1String("gb2312") || name == QLatin1String("x-gbk") ||
-        name == QLatin1String("cp936") || name == QLatin1String("windows-936")) {
-        QStringDecoder gbk("GBK");
-        if (gbk.isValid()) return gbk.decode(bytes);
-    } else if (!name.isEmpty() && name != QLatin1String("utf-8") && name != QLatin1String("utf8")) {
-        QStringDecoder other(name.toLatin1().constData());
+// The text `bytes` hold in `encoding` (a name encodingOf() gives), decoded as
+// a browser decodes it; UTF-8 where this system has no decoder for it.
+QString decode(const QByteArray& bytes, const QByteArray& encoding) {
+    if (encoding == "replacement") return bytes.isEmpty() ? QString() : QString(QChar::ReplacementCharacter);
+    if (encoding == "x-user-defined") {
+        QString text(bytes.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto byte = char16_t(static_cast<unsigned char>(bytes[i]));
+            text[i] = QChar(byte < 0x80 ? byte : char16_t(0xF780 + byte - 0x80));
+        }
+        return text;
+    }
+    if (encoding == "UTF-16LE" || encoding == "UTF-16BE") {
+        // A byte order mark says the order, as it does to a browser.
+        const bool big =
+            bytes.startsWith("\xFE\xFF") || (encoding == "UTF-16BE" && !bytes.startsWith("\xFF\xFE"));
+        QStringDecoder utf16(big ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+        return utf16.decode(bytes);
+    }
+    if (!encoding.isEmpty() && encoding != "UTF-8") {
+        QStringDecoder other(encoding.constData());
         if (other.isValid()) return other.decode(bytes);
     }
     QStringDecoder utf8(QStringConverter::Utf8);
     return utf8.decode(bytes);
 }
 
-// The page as UTF-8, decoded by the header's charset, else the <meta>'s.
+// The page as UTF-8, decoded by the header's charset, else the <meta>'s,
+// each only when a browser knows it.
 QByteArray pageUtf8(const QByteArray& bytes, const QString& contentType) {
-    QString charset = charsetParameter(contentType);
-    if (charset.isEmpty()) charset = metaCharset(bytes);
-    return decode(bytes, charset).toUtf8();
+    QByteArray encoding = encodingOf(charsetParameter(contentType).toLatin1());
+    if (encoding.isEmpty()) encoding = encodingOf(metaCharset(bytes).toLatin1());
+    return decode(bytes, encoding).toUtf8();
 }
 
 // ---------------------------------------------------------------- the tree
@@ -332,24 +425,31 @@ QString metaCharset(QByteArrayView page) {
             (isSpace(page[at + 5]) || page[at + 5] == '/')) {
             AttributeReader reader(page, at + 5);
             QByteArray name, value, charset;
-            bool pragma = false, seenCharset = false, seenContent = false, needPragma = false;
+            // A charset attribute's label counts even when no browser knows
+            // it, and then the meta names none; a content's only when one does.
+            bool pragma = false, seenCharset = false, seenContent = false, named = false, needPragma = false;
             while (reader.next(name, value)) {
                 if (name == "http-equiv") {
                     pragma = pragma || value.trimmed() == "content-type";
                 } else if (name == "charset" && !seenCharset) {
-                    seenCharset = true;
+                    seenCharset = named = true;
                     charset = value.trimmed();
                     needPragma = false;
                 } else if (name == "content" && !seenContent) {
                     seenContent = true;
-                    if (charset.isEmpty()) {
-                        charset = contentCharset(value).trimmed();
-                        needPragma = !charset.isEmpty();
+                    if (const QByteArray label = contentCharset(value).trimmed();
+                        !named && !encodingOf(label).isEmpty()) {
+                        charset = label;
+                        named = needPragma = true;
                     }
                 }
             }
             at = reader.at();
-            if (!charset.isEmpty() && (!needPragma || pragma)) return QString::fromLatin1(charset);
+            const QByteArray encoding = named && (!needPragma || pragma) ? encodingOf(charset) : QByteArray();
+            // A page that reads its own meta is no UTF-16 page.
+            if (encoding == "UTF-16LE" || encoding == "UTF-16BE") return QStringLiteral("utf-8");
+            if (encoding == "x-user-defined") return QStringLiteral("windows-1252");
+            if (!encoding.isEmpty()) return QString::fromLatin1(charset);
             continue;
         }
         const bool endTag = at + 1 < page.size() && page[at + 1] == '/';

@@ -15,9 +15,12 @@
 
 namespace web {
 
-// The address space a page's reading may take: a few hundred MB, some thirty
-// times the largest page a fetch brings.
-inline constexpr qsizetype kReadMemory = qsizetype(512) * 1024 * 1024;
+// The address space a page's reading may take, so that a well-formed page
+// as large as a fetch brings is read. The parser's tree holds a node of 128
+// bytes (144 with malloc's own) for every five bytes or so of a table's
+// markup: a plain chart table of one-digit cells ("<td>1</td> "), 16 MiB of
+// it, took 650 MB (600 MB read from a thread other than the main one).
+inline constexpr qsizetype kReadMemory = 48 * kMaxBytes;
 
 // The bounds a page is read within: the time limit (a fetch's, by default),
 // kReadMemory, and the caller's stop flag, if any.
@@ -25,14 +28,18 @@ apart::Bounds readBounds(std::chrono::milliseconds timeLimit, const std::atomic<
 
 // The charset a page names for itself in a <meta> (charset or http-equiv),
 // found in one pass over its bytes as a browser's prescan finds it, without
-// parsing the page; empty when it names none.
+// parsing the page; empty when it names none. As for a browser, a meta whose
+// label names no encoding a browser knows (utf-7) names none, and the prescan
+// goes on; a UTF-16 label gives utf-8 (the page was just read as ASCII to
+// find it) and x-user-defined gives windows-1252.
 QString metaCharset(QByteArrayView page);
 
 // The text of the page's <body>: every text node in document order, script
 // and style left out, entities decoded, nothing inserted between nodes and no
 // white space collapsed. The bytes are decoded by the charset of
-// `contentType`, else of the page's <meta>, else as UTF-8. Refused, with the
-// reason, when the reading ends outside `bounds`.
+// `contentType`, else of the page's <meta>, else as UTF-8, a charset counting
+// only when a browser knows it. Refused, with the reason, when the reading
+// ends outside `bounds`.
 Expected<QString> bodyText(const QByteArray& bytes, const QString& contentType,
                            const apart::Bounds& bounds = readBounds(kDefaultTimeLimit));
 

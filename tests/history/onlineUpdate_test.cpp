@@ -18,10 +18,12 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -232,6 +234,12 @@ QByteArray repeated(const QByteArray& unit, int times) {
     return unit.repeated(times);
 }
 
+// Filler of digits and blanks, as long as `characters`, that holds no issue
+// marker of any year.
+QString digitFiller(qsizetype characters) {
+    return QStringLiteral("0123456789 ").repeated(characters / 11 + 1).left(characters);
+}
+
 // A page the reader cannot finish, in its time or within its memory, is
 // refused like a page that did not come: nothing of its year is stored, the
 // years read before it are, and the update ends there saying why.
@@ -247,7 +255,7 @@ TEST_F(OnlineUpdateTest, APageNotReadEndsTheUpdateWithTheYearsBeforeKept) {
         const char* says;
     } cases[] = {
         {"nested deep", "<body>" + repeated("<div>", 100000) + "2017001</body>", 1000ms, "在 1 秒内没有读完"},
-        {"formatting elements reopened", paragraphs, 120000ms, "读取时用尽了内存（上限 512 MB）"},
+        {"formatting elements reopened", paragraphs, 120000ms, "读取时用尽了内存（上限 768 MB）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,6 +291,62 @@ TEST_F(OnlineUpdateTest, StopBeforeAPageKeepsTheYearsRead) {
     EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 4)));
     EXPECT_EQ(outcome.message.toStdString(),
               "更新已按要求停止，2017 年及以后的开奖页面没有读取。此前读到的 4 期已经保存。");
+}
+
+// 停止 ends the update within a second wherever it comes, a page as large as
+// a fetch brings being read or scanned included: the years before it are
+// kept and nothing of the year it came at. The stop comes a little after the
+// long page's reading should have ended, where a scan that ran on long after
+// the reading would hold the update up.
+TEST_F(OnlineUpdateTest, AStopEndsTheUpdateWithinASecondWhateverThePage) {
+    serveYear(2016, 1, 3);
+    QByteArray longPage = drawPage(yearDraws(2017, 1, 365, game()));
+    const qsizetype room = web::kMaxBytes - longPage.size() - 16;
+    longPage.replace("<table>", "<p>" + digitFiller(room).toLatin1() + "</p>\n<table>");
+    ASSERT_LE(longPage.size(), web::kMaxBytes);
+    server->serve(tarvikTarget(2017), LoopbackServer::Response::page(longPage));
+    server->serve(tarvikTarget(2018), LoopbackServer::Response::none());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(web::bodyText(longPage, QStringLiteral("text/html; charset=utf-8")));
+    const auto readTime = std::chrono::milliseconds(clock.elapsed());
+
+    const OnlineSource& source = *game().procedures.online;
+    const Expected<UpdatePlan> plan = planUpdate(program->db(), game(), source, 2, kYear);
+    ASSERT_TRUE(plan);
+    std::atomic<bool> stop = false, longPageCame = false, ended = false;
+    std::atomic<qint64> stoppedAt = -1;
+    std::thread stopper([&] {
+        while (!longPageCame && !ended)
+            std::this_thread::sleep_for(5ms);
+        if (ended) return;
+        std::this_thread::sleep_for(readTime * 6 / 5 + 200ms);
+        stoppedAt = clock.elapsed();
+        stop = true;
+    });
+    const FetchedHistory fetched = fetchNewDraws(
+        game(), source, *plan, server->address(),
+        [&](const QString& url) {
+            const web::FetchResult page = web::fetch(url, web::kDefaultTimeLimit, &stop);
+            if (url.endsWith(tarvikTarget(2017))) longPageCame = true;
+            return page;
+        },
+        {}, web::readBounds(web::kDefaultTimeLimit, &stop));
+    const qint64 returnedAt = clock.elapsed();
+    ended = true;
+    stopper.join();
+    ASSERT_GE(stoppedAt, 0);
+    EXPECT_LT(returnedAt - stoppedAt, 1000);
+
+    const UpdateOutcome outcome = storeNewDraws(program->db(), game(), *plan, fetched);
+    ASSERT_TRUE(fetched.stoppedYear == 2017 || fetched.stoppedYear == 2018) << fetched.stoppedYear;
+    const QStringList kept = fetched.stoppedYear == 2017 ? yearIssues(2016, 1, 3)
+                                                         : yearIssues(2016, 1, 3) + yearIssues(2017, 1, 365);
+    EXPECT_EQ(listText(addedOrder()), listText(kept));
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("更新已按要求停止，%1 年及以后的开奖页面没有读取。此前读到的 %2 期已经保存。")
+                  .arg(fetched.stoppedYear)
+                  .arg(kept.size()));
 }
 
 TEST_F(OnlineUpdateTest, PageListingNothingNewEndsItsYearOnly) {
@@ -451,6 +515,51 @@ TEST(YearScan, MarkerInsideALongerRunOfDigitsIsNoIssue) {
         EXPECT_TRUE(none.draws.empty());
         EXPECT_TRUE(none.unreadableIssue.isEmpty());
     }
+}
+
+// A long text is read once, in stretches: the year's rows after any length
+// of filler, a marker astride the end of a stretch (a MiB of text) included,
+// read as they do alone, the gap too; a raised stop ends the scan stopped,
+// with nothing found.
+TEST(YearScan, RowsAfterFillerReadAsAloneAndAStopEndsTheScan) {
+    const GameProfile& redmira = redmiraProfile();
+    const PageLayout& layout = redmira.procedures.online->layout;
+    std::vector<NumberRange> ranges;
+    for (int i = 1; i <= redmira.positions; ++i)
+        ranges.push_back(redmira.rangeOfPosition(i));
+    std::vector<PageDraw> draws = ballYearDraws(2016, 1, 40, 30);
+    draws.erase(draws.begin() + 29);
+    const QString rows =
+        web::bodyText(drawPage(draws, 2), QStringLiteral("text/html; charset=utf-8")).value();
+    const auto scan = [&](const QString& text, const std::atomic<bool>* stop = nullptr) {
+        return scanYear(layout, redmira.positions, text, 2016, 1, QString(), ranges, stop);
+    };
+    const YearScan alone = scan(rows);
+    ASSERT_EQ(alone.draws.size(), 29u);
+    ASSERT_EQ(alone.missingIssue, QStringLiteral("2016030"));
+
+    const qsizetype firstMarker = rows.indexOf(QStringLiteral("2016001"));
+    const qsizetype stretch = qsizetype(1) << 20;
+    for (const qsizetype filler :
+         {stretch - firstMarker - 7, stretch - firstMarker - 3, stretch - firstMarker,
+          3 * stretch - firstMarker - 1, qsizetype(16) * stretch}) {
+        SCOPED_TRACE(filler);
+        const YearScan after = scan(digitFiller(filler) + rows);
+        EXPECT_FALSE(after.stopped);
+        EXPECT_EQ(after.missingIssue, alone.missingIssue);
+        ASSERT_EQ(after.draws.size(), alone.draws.size());
+        for (size_t i = 0; i < alone.draws.size(); ++i) {
+            EXPECT_EQ(after.draws[i].issue, alone.draws[i].issue);
+            EXPECT_EQ(after.draws[i].digits, alone.draws[i].digits);
+        }
+    }
+
+    const std::atomic<bool> stop = true;
+    const YearScan stopped = scan(digitFiller(qsizetype(16) * stretch) + rows, &stop);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.draws.empty());
+    EXPECT_TRUE(stopped.missingIssue.isEmpty());
+    EXPECT_TRUE(stopped.unreadableIssue.isEmpty());
 }
 
 TEST_F(OnlineUpdatePurgeTest, HistoryWithinTheKeptYearsStays) {

@@ -167,6 +167,16 @@ TEST(BodyText, ReadsTheBodyAsAReaderSeesIt) {
          "<meta http-equiv=\"content-type\" content=\"text/html; charset=gb2312\"><body>\xC6\xDF</body>", "",
          QStringLiteral("七")},
         {"no body tag", "2016001 text", "", "2016001 text"},
+        // As a browser reads them: a page that names UTF-16 in its own bytes
+        // is no UTF-16 page, and a charset no browser knows names none.
+        {"utf-16 meta read as utf-8", "<meta charset=\"utf-16\"><body>2016001 \xE6\x9C\x9F</body>", "",
+         QStringLiteral("2016001 期")},
+        {"utf-7 meta passed over", "<meta charset=utf-7><body>+ZeVnHw- \xE6\x9C\x9F</body>", "",
+         QStringLiteral("+ZeVnHw- 期")},
+        {"utf-7 header passed over for the meta", gbkPage, "text/html; charset=utf-7",
+         QStringLiteral("七星")},
+        {"utf-16 header kept", QByteArray("<\0b\0o\0d\0y\0>\0\x1F\x67", 14), "text/html; charset=utf-16",
+         QStringLiteral("期")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +201,15 @@ TEST(BodyText, MetaCharsetIsFoundAsTheParserSeesTheMeta) {
         {"in another tag's attribute", "<a title='<meta charset=gbk>'>x</a>", ""},
         {"far into the page", QByteArray(5000, ' ') + "<body><meta charset=gbk>", "gbk"},
         {"none", "<body>x</body>", ""},
+        {"utf-16 means utf-8", "<meta charset=UTF-16LE>", "utf-8"},
+        {"utf-16 in http-equiv", "<meta http-equiv=content-type content='text/html; charset=utf-16be'>",
+         "utf-8"},
+        {"x-user-defined means windows-1252", "<meta charset=x-user-defined>", "windows-1252"},
+        {"a label no browser knows, then a known one", "<meta charset=utf-7><meta charset=gbk>", "gbk"},
+        {"an unknown charset attribute outweighs the content",
+         "<meta charset=utf-7 http-equiv=content-type content='text/html; charset=gbk'>", ""},
+        {"an unknown content label leaves the meta to the next",
+         "<meta http-equiv=content-type content='text/html; charset=x-none'><meta charset=' Big5 '>", "big5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +236,24 @@ TEST(BodyText, LooseMarkupIsRead) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(web::bodyText(c.page, QStringLiteral("text/html; charset=utf-8")).value(), c.text);
     }
+}
+
+// A well-formed page as large as a fetch brings is read within the bounds:
+// a plain chart table of one-digit cells, whose parsed tree is about the
+// largest such a page makes (one node for every five bytes of it).
+TEST(BodyText, APageAsLargeAsAFetchBringsIsRead) {
+    const QByteArray row =
+        "<tr><td>2016001</td><td>2016-01-01</td><td>星期五</td><td>1</td> <td>2</td> <td>3</td> "
+        "<td>4</td> <td>5</td> <td>6</td> <td>7</td></tr>\n";
+    const QByteArray head = "<html><body><table>\n";
+    const QByteArray tail = "</table></body></html>";
+    const qsizetype rows = (web::kMaxBytes - head.size() - tail.size()) / row.size();
+    const QByteArray page = head + row.repeated(rows) + tail;
+    // Time enough for a loaded machine: the bound at stake is the memory's.
+    const Expected<QString> text =
+        web::bodyText(page, QStringLiteral("text/html; charset=utf-8"), web::readBounds(120s));
+    ASSERT_TRUE(text) << text.error().toStdString();
+    EXPECT_EQ(text->count(QStringLiteral("2016001")), rows);
 }
 
 TEST(BodyText, CountsCharactersNotBytes) {

@@ -9,14 +9,17 @@ namespace {
 constexpr int kShortText = 32;
 constexpr int kLastSerial = 365;
 
-// Blanks (spaces, tabs) off both ends, as the list's fields are padded; line
-// feeds stay.
+// A blank pads the list's fields; a line feed is no blank.
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Blanks off both ends.
 QString trimBlanks(const QString& text) {
     qsizetype from = 0, to = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(text[from]))
+    while (from < to && isBlank(text[from]))
         ++from;
-    while (to > from && blank(text[to - 1]))
+    while (to > from && isBlank(text[to - 1]))
         --to;
     return text.mid(from, to - from);
 }
@@ -45,15 +48,18 @@ QString oskelnYearPath(int lotteryKind, int year) {
     return QStringLiteral("/lottery/draw/list/510?d=%1-01-01").arg(year);
 }
 
+// The text is walked once: what remains of it is where `from` stands, blanks
+// skipped (it ends in the added carriage return, so no blank ends it).
 QStringList oskelnRecordLines(const QStringList& texts) {
     QStringList lines;
-    for (QString t : texts) {
-        if (t.size() <= kShortText) continue;
-        t += QLatin1Char('\r');
-        while (t.size() > kShortText) {
-            const qsizetype cut = t.indexOf(QLatin1Char('\r'));
-            lines << trimBlanks(t.left(cut));
-            t = trimBlanks(t.mid(cut + 1));
+    for (const QString& text : texts) {
+        if (text.size() <= kShortText) continue;
+        const QString t = text + QLatin1Char('\r');
+        for (qsizetype from = 0; t.size() - from > kShortText;) {
+            const qsizetype cut = t.indexOf(QLatin1Char('\r'), from);
+            lines << trimBlanks(t.mid(from, cut - from));
+            for (from = cut + 1; from < t.size() && isBlank(t[from]);)
+                ++from;
         }
     }
     return lines;
