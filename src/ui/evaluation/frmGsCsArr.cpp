@@ -60,7 +60,7 @@ frmGsCsArr::frmGsCsArr(const GameProfile& profile, BestSettings& settings, QWidg
     limitRow->addStretch(1);
     limitRow->addWidget(Command1);
     layout->addLayout(limitRow);
-    openOnScreen(this, QSize(6630 / 15, 4170 / 15));
+    openOnScreen(this, QSize(6630 / 15, 4170 / 15), Opening::OverMainWindow);
     connect(Command1, &QPushButton::clicked, this, &frmGsCsArr::confirm);
 }
 

@@ -78,7 +78,7 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFlexGrid1, 1);
     layout->addLayout(controls);
-    openOnScreen(this, QSize(1000, 640));
+    openOnScreen(this, QSize(1000, 640), Opening::ScreenCentre);
 
     const std::vector<int>& starts = form.startPositions;
     m_listPosition = curPosition >= 1 && curPosition <= int(starts.size())

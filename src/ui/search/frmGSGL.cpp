@@ -46,7 +46,7 @@ frmGSGL::frmGSGL(Session& session, const QString& issueText, QWidget* parent)
     setWindowTitle(QStringLiteral("公式搜索设置以及搜索结果"));
     buildControls();
     // Its laid-out size, cut to the screen and kept inside it at each showing.
-    openOnScreen(this, sizeHint());
+    openOnScreen(this, sizeHint(), Opening::OverMainWindow);
     load();
 }
 

@@ -219,8 +219,9 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     expected.sort();
     EXPECT_EQ(shown, expected);
 }
-// The calculation steps, the formula filter and the detailed list open
-// centred over the main window, wherever it stands, frame and all, and
+// The calculation steps, the formula filter, the formula search, the
+// best-formula settings and the detailed list open centred over the main
+// window, wherever it stands, frame and all, and
 // inside the screen where centring would take them out of it.
 using WindowsOverTheMainWindow = WindowsOnScreen;
 
@@ -260,6 +261,21 @@ TEST_F(WindowsOverTheMainWindow, OpenCentredOnItInsideTheScreen) {
             filter->close();
         });
         click(control<QPushButton>(QStringLiteral("Command7")));
+        onNextModal([&](QWidget* search) {
+            note(search);
+            search->close();
+        });
+        click(control<QPushButton>(QStringLiteral("Command22")));
+        // The ranking of the best formulas asks for their settings first.
+        click(control<QRadioButton>(QStringLiteral("Option6(0)")));
+        onNextModal([&](QWidget* settings) {
+            note(settings);
+            settings->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        });
+        calculate();
+        if (auto* best = w.findChild<frmErrarrLei*>()) best->close();
+        if (auto* best = w.findChild<frmErrarr*>()) best->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         click(control<QRadioButton>(QStringLiteral("Option6(1)")));
         calculate();
         QWidget* ranking = w.findChild<frmErrarrLei*>();
@@ -276,19 +292,35 @@ TEST_F(WindowsOverTheMainWindow, OpenCentredOnItInsideTheScreen) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     open();
-    ASSERT_EQ(opened.size(), 3u);
+    ASSERT_EQ(opened.size(), 5u);
     for (const auto& [name, frame] : opened) {
         SCOPED_TRACE(name);
-        EXPECT_LE((frame.center() - centre).manhattanLength(), 1) << text(frame);
+        // A window as tall as the screen (the search) is centred across only.
+        const QPoint off = frame.center() - centre;
+        EXPECT_LE(std::abs(off.x()), 1) << text(frame);
+        if (frame.height() < area.height()) {
+            EXPECT_LE(std::abs(off.y()), 1) << text(frame);
+        }
         EXPECT_TRUE(area.contains(frame)) << text(frame);
     }
+
+    // The past-results list is centred on the screen instead.
+    dialogs().answer(dlg::Answer::OK);
+    click(control<QPushButton>(QStringLiteral("Command12")));
+    QWidget* list = w.findChild<QWidget*>(QStringLiteral("frmLslb"));
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    const QRect listFrame = list->geometry().marginsAdded(expectedFrame(list));
+    EXPECT_LE((listFrame.center() - area.center()).manhattanLength(), 1) << text(listFrame);
+    EXPECT_TRUE(area.contains(listFrame)) << text(listFrame);
+    list->close();
 
     // Against the screen's bottom right corner: inside the screen.
     w.move(area.bottomRight() - QPoint(w.frameGeometry().width(), w.frameGeometry().height()) + QPoint(1, 1));
     QApplication::processEvents();
     opened.clear();
     open();
-    ASSERT_EQ(opened.size(), 3u);
+    ASSERT_EQ(opened.size(), 5u);
     for (const auto& [name, frame] : opened)
         EXPECT_TRUE(area.contains(frame)) << name << " " << text(frame);
 }
