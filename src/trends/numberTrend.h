@@ -14,23 +14,9 @@
 
 class History;
 
-// One part of a draw as the charts show it.
-struct TrendPart {
-    QString name;               // as the player knows it: "第一位", "前区", "蓝球", "特别号", ...
-    std::vector<int> positions; // the history columns L{p}A it reads, 1-based
-    NumberRange range;
-    // The index of the part in whose columns the chart draws this one (the
-    // special ball among the ordinary balls, marked apart); -1: its own.
-    int drawnInPart = -1;
-
-    // One number a draw: the chart joins them row to row with a line.
-    bool oneNumber() const { return positions.size() == 1; }
-    // The chance that a given number comes in one draw: the part's numbers a
-    // draw over the numbers it can hold.
-    double chancePerDraw() const;
-};
-
-// The parts of `profile`'s draws, in the order the chart shows them.
+// The parts of `profile`'s draws, in the order the chart shows them: the
+// game's own list (GameProfile::trendParts), else one part per position,
+// named and ranged as the position is. TrendPart itself is the game model's.
 std::vector<TrendPart> trendParts(const GameProfile& profile);
 
 // The figures of one number over the window.
@@ -43,8 +29,11 @@ struct NumberFigures {
     double meanGap = 0;  // 平均遗漏: (N - 出现次数) / (出现次数 + 1), unrounded
     int maxRun = 0;      // 最大连出: the longest run of draws with it
     double expected = 0; // 理论次数: N * the part's chance per draw
+    // How far 出现次数 strays from 理论次数 by chance alone (the standard
+    // deviation of the count, √(N·p·(1 − p)) for a chance p per draw).
+    double spread = 0;
 
-    double deviation() const { return appearances - expected; }             // 偏差
+    double deviation() const { return appearances - expected; }                // 偏差
     double dueRatio() const { return meanGap > 0 ? currentGap / meanGap : 0; } // 欲出几率
 };
 
@@ -55,32 +44,47 @@ Heat heatOf(const NumberFigures& figures);
 QString heatRule();
 
 // The newest `draws` draws of a history (all when `draws` <= 0 or more than
-// it holds), counted part by part.
+// it holds), counted part by part. It keeps its own copy of what it counted,
+// so a reload of the history leaves it whole.
 class NumberTrend {
 public:
     NumberTrend() = default;
     NumberTrend(const History& history, std::vector<TrendPart> parts, int draws);
 
     const std::vector<TrendPart>& parts() const { return m_parts; }
-    int rows() const;                 // N: the draws in the window, oldest first
-    int firstHistoryRow() const;      // the history row of window row 0
-    const QString& issue(int row) const;
+    int rows() const { return int(m_issues.size()); }  // N: the draws in the window, oldest first
+    int firstHistoryRow() const { return m_firstRow; } // the history row of window row 0
+    const QString& issue(int row) const { return m_issues[row]; }
+    const QStringList& issues() const { return m_issues; }
 
     // The numbers of `part` drawn at window row `row`: bit (n - range.low).
-    std::uint64_t drawn(int part, int row) const;
-    // The number of a one-number part at `row`.
+    std::uint64_t drawn(int part, int row) const { return m_data[size_t(part)].drawn[size_t(row)]; }
+    bool isDrawn(int part, int row, int number) const;
+    // The number of a one-number part at `row`; -1 when the row holds none of
+    // its range.
     int drawnNumber(int part, int row) const;
     // 遗漏值 of `number` at `row`: 0 when drawn there, else the draws since it
-    // last came within the window (row + 1 when it has not yet come).
+    // last came within the window (row + 1 when it has not yet come); -1 for
+    // a number the part does not hold.
     int gap(int part, int row, int number) const;
     // The figures of every number of `part`, range.low first.
-    const std::vector<NumberFigures>& figures(int part) const;
+    const std::vector<NumberFigures>& figures(int part) const { return m_data[size_t(part)].figures; }
 
 private:
-    // see the .cpp
+    struct PartData {
+        std::vector<std::uint64_t> drawn; // per row
+        std::vector<int> gaps;            // row * count + (n - low)
+        std::vector<NumberFigures> figures;
+    };
+
+    std::vector<TrendPart> m_parts;
+    QStringList m_issues;
+    int m_firstRow = 0;
+    std::vector<PartData> m_data;
 };
 
 // One history column over the window: its values oldest first, mean and range.
+// An unknown column gives no values.
 struct ParamSeries {
     QString column;
     QStringList issues;
