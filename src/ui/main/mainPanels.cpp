@@ -75,6 +75,14 @@ QWidget* EntryRow::build(QWidget* parent, const GameProfile& profile) {
         txtIpt[size_t(i)] = edit;
     }
     row->addStretch(1);
+    // In the room the stretch leaves, so that the updates keep their places.
+    cmdZoushi = button(box, "cmdZoushi", QStringLiteral("走势统计(&Z)"));
+    mnuZoushiLst = named(new QMenu(QStringLiteral("走势统计"), cmdZoushi), QStringLiteral("mnuZoushiLst"));
+    mnuZoushi = menuItem(mnuZoushiLst, "mnuZoushi", QStringLiteral("号码走势图"));
+    mnuYilou = menuItem(mnuZoushiLst, "mnuYilou", QStringLiteral("遗漏统计"));
+    mnuCanshuZs = menuItem(mnuZoushiLst, "mnuCanshuZs", QStringLiteral("参数走势"));
+    cmdZoushi->setMenu(mnuZoushiLst);
+    row->addWidget(cmdZoushi);
     Command21 = button(box, "Command21", profile.procedures.texts.onlineButtonCaption);
     Command21->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
     Command21->setEnabled(profile.procedures.online.has_value());
@@ -195,6 +203,11 @@ void HistoryPanel::buildMenu(QWidget* owner) {
     mnuDlAll = menuItem(mnuLsgl, "mnuDlAll", QStringLiteral("删除所有历史(&A）"));
     mnuDlzd = menuItem(mnuLsgl, "mnuDlzd", QStringLiteral("删除到选定期(&D)"));
     mnuEszhzd = menuItem(mnuLsgl, "mnuEszhzd", QStringLiteral("删除最后指定数量期历史(&E)"));
+}
+
+void HistoryPanel::addTrendItems(const EntryRow& entry) {
+    mnuLsgl->addSeparator();
+    mnuLsgl->addActions({entry.mnuZoushi, entry.mnuYilou, entry.mnuCanshuZs});
 }
 
 // ---------------------------------------------------------------- command rows
