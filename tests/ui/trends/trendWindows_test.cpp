@@ -19,6 +19,7 @@
 #include "ui/trends/trendChart.h"
 #include "ui/trends/trendWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -106,6 +107,9 @@ protected:
 
     QStringList opened;
 };
+
+// The chart's work in one program.
+class TrendChartWork : public TrendWindowsTest {};
 
 // ---------------------------------------------------------------- the chart
 
@@ -244,6 +248,35 @@ TEST_P(TrendChartWindow, ShowsTheChosenFormulasVotes) {
     EXPECT_EQ(chart->cell(chart->nextRow(), col).kind, TrendChart::Cell::Blank);
     EXPECT_EQ(databaseBytes(), stored) << "the chart wrote to the database";
     EXPECT_EQ(w.session().pastVotes().count(), 0);
+}
+
+// In the keep mode the votes are keep votes: 下期 holds the one keep vote
+// for 3, and a 3 that came is a kept number that came, not a failed kill.
+TEST_F(TrendChartWork, ShowsKeepVotesApart) {
+    useProgram("tarvik");
+    seedDraws(QStringLiteral("2016001"), 40);
+    seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), false, QStringLiteral("L1A*0+3"));
+    openWindow();
+    click(control<QAbstractButton>(QStringLiteral("Option2(1)")));
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    ASSERT_NE(z, nullptr);
+    waitForVotes(z);
+    child<QCheckBox>(z, "chkShahao")->setChecked(true);
+    TrendChart* chart = z->chart();
+    ASSERT_TRUE(chart->marks() && !chart->marks()->kill);
+    const int part = chart->marks()->parts.front();
+    const int col = chart->columnOf(part, 3);
+    EXPECT_EQ(chart->cell(chart->nextRow(), col).text, QStringLiteral("1"));
+    EXPECT_EQ(chart->cell(chart->nextRow(), chart->columnOf(part, 4)).kind, TrendChart::Cell::Blank);
+    int kept = 0;
+    for (int r = 1; r < chart->nextRow(); ++r) {
+        const TrendChart::Cell cell = chart->cell(r, col);
+        EXPECT_FALSE(cell.failedKill);
+        EXPECT_EQ(cell.keptCame, came(chart->trend().parts()[size_t(part)], r, 3)) << "row " << r;
+        kept += cell.keptCame;
+    }
+    EXPECT_EQ(chart->figureRow(QStringLiteral("杀号次数")), -1);
+    EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("生中次数")), col).text, QString::number(kept));
 }
 
 // ---------------------------------------------------------------- the omission table
@@ -402,8 +435,6 @@ TEST_P(TrendWindows, FollowATypedAndADeletedDraw) {
 INSTANTIATE_TEST_SUITE_P(Programs, TrendWindows, ::testing::ValuesIn(registeredPrograms()), programTestName);
 
 // ---------------------------------------------------------------- the replay and the scrolling
-
-class TrendChartWork : public TrendWindowsTest {};
 
 // The replay shows the busy pointer and its progress over the chart while
 // it runs, and its 停止 ends it without votes.
