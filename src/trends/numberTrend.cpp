@@ -51,40 +51,42 @@ NumberTrend::NumberTrend(const History& history, std::vector<TrendPart> parts, i
                     d.drawn[size_t(r)] |= std::uint64_t(1) << (values[r] - part.range.low);
         }
 
+        // The rows of each number, gathered from the set bits of the rows
+        // (a few a row) rather than by asking every number on every row;
+        // the figures then follow from the rows alone.
+        std::vector<int>& first = d.firstAppearance;
+        first.assign(size_t(count) + 1, 0);
+        for (const std::uint64_t mask : d.drawn)
+            for (std::uint64_t m = mask; m; m &= m - 1)
+                ++first[size_t(std::countr_zero(m)) + 1];
+        for (int i = 0; i < count; ++i)
+            first[size_t(i) + 1] += first[size_t(i)];
+        d.appearances.resize(size_t(first[size_t(count)]));
+        std::vector<int> next(first.begin(), first.end() - 1);
+        for (int r = 0; r < n; ++r)
+            for (std::uint64_t m = d.drawn[size_t(r)]; m; m &= m - 1)
+                d.appearances[size_t(next[size_t(std::countr_zero(m))]++)] = r;
+
         const double chance = part.chancePerDraw();
         d.figures.resize(size_t(count));
         for (int i = 0; i < count; ++i) {
+            const int* rows = d.appearances.data() + first[size_t(i)];
+            const int m = first[size_t(i) + 1] - first[size_t(i)];
             NumberFigures& f = d.figures[size_t(i)];
             f.number = part.range.low + i;
+            f.appearances = m;
+            f.currentGap = m ? n - 1 - rows[m - 1] : n;
+            f.lastGap = m == 0 ? 0 : m == 1 ? rows[0] : rows[m - 1] - rows[m - 2] - 1;
+            f.maxGap = m ? std::max(rows[0], f.currentGap) : n;
+            f.maxRun = m ? 1 : 0;
+            for (int j = 1, run = 1; j < m; ++j) {
+                run = rows[j] == rows[j - 1] + 1 ? run + 1 : 1;
+                f.maxRun = std::max(f.maxRun, run);
+                f.maxGap = std::max(f.maxGap, rows[j] - rows[j - 1] - 1);
+            }
+            f.meanGap = double(n - m) / double(m + 1);
             f.expected = n * chance;
             f.spread = std::sqrt(n * chance * (1 - chance));
-        }
-        // One pass over the rows, each number's running gap and run carried
-        // from row to row.
-        d.gaps.resize(size_t(n) * size_t(count));
-        std::vector<int> gap(size_t(count), 0);
-        std::vector<int> run(size_t(count), 0);
-        for (int r = 0; r < n; ++r) {
-            const std::uint64_t mask = d.drawn[size_t(r)];
-            int* rowGaps = d.gaps.data() + size_t(r) * size_t(count);
-            for (int i = 0; i < count; ++i) {
-                NumberFigures& f = d.figures[size_t(i)];
-                if (mask >> i & 1) {
-                    f.lastGap = gap[size_t(i)];
-                    gap[size_t(i)] = 0;
-                    ++f.appearances;
-                    f.maxRun = std::max(f.maxRun, ++run[size_t(i)]);
-                } else {
-                    run[size_t(i)] = 0;
-                    f.maxGap = std::max(f.maxGap, ++gap[size_t(i)]);
-                }
-                rowGaps[i] = gap[size_t(i)];
-            }
-        }
-        for (int i = 0; i < count; ++i) {
-            NumberFigures& f = d.figures[size_t(i)];
-            f.currentGap = gap[size_t(i)];
-            f.meanGap = double(n - f.appearances) / double(f.appearances + 1);
         }
     }
 }
@@ -102,7 +104,11 @@ int NumberTrend::drawnNumber(int part, int row) const {
 int NumberTrend::gap(int part, int row, int number) const {
     const NumberRange& range = m_parts[size_t(part)].range;
     if (!range.contains(number)) return -1;
-    return m_data[size_t(part)].gaps[size_t(row) * size_t(range.count()) + size_t(number - range.low)];
+    const PartData& d = m_data[size_t(part)];
+    const int* first = d.appearances.data() + d.firstAppearance[size_t(number - range.low)];
+    const int* last = d.appearances.data() + d.firstAppearance[size_t(number - range.low) + 1];
+    const int* after = std::upper_bound(first, last, row);
+    return after == first ? row + 1 : row - after[-1];
 }
 
 ParamSeries paramSeries(const History& history, const QString& column, int draws) {

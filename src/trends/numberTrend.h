@@ -73,7 +73,10 @@ public:
 private:
     struct PartData {
         std::vector<std::uint64_t> drawn; // per row
-        std::vector<int> gaps;            // row * count + (n - low)
+        // The rows where number low + i came, ascending, are
+        // appearances[firstAppearance[i] .. firstAppearance[i + 1]).
+        std::vector<int> appearances;
+        std::vector<int> firstAppearance;
         std::vector<NumberFigures> figures;
     };
 

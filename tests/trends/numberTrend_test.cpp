@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -198,6 +199,43 @@ TEST(NumberTrend, GlimonsFiveAreOneSet) {
     for (const NumberFigures& f : trend.figures(0))
         total += f.appearances;
     EXPECT_EQ(total, 15);
+}
+
+// Every game's parts over a random history: each figure read again off the
+// gap grid and the drawn numbers, row by row.
+TEST(NumberTrend, FiguresAgreeWithTheGapGridInEveryGame) {
+    for (const QString& name : profileNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const GameProfile& p = *profileByName(name);
+        const History history = randomTestHistory(p, 300, 17);
+        for (const int draws : {0, 100}) {
+            const NumberTrend trend(history, trendParts(p), draws);
+            const int n = trend.rows();
+            for (int z = 0; z < int(trend.parts().size()); ++z) {
+                for (const NumberFigures& f : trend.figures(z)) {
+                    int appearances = 0, maxGap = 0, maxRun = 0, run = 0, lastGap = 0;
+                    for (int r = 0; r < n; ++r) {
+                        const int gap = trend.gap(z, r, f.number);
+                        ASSERT_EQ(gap == 0, trend.isDrawn(z, r, f.number));
+                        ASSERT_EQ(gap, gap == 0 ? 0 : r == 0 ? 1 : trend.gap(z, r - 1, f.number) + 1);
+                        if (gap == 0) {
+                            ++appearances;
+                            lastGap = r == 0 ? 0 : trend.gap(z, r - 1, f.number);
+                        }
+                        run = gap == 0 ? run + 1 : 0;
+                        maxRun = std::max(maxRun, run);
+                        maxGap = std::max(maxGap, gap);
+                    }
+                    EXPECT_EQ(f.appearances, appearances);
+                    EXPECT_EQ(f.currentGap, trend.gap(z, n - 1, f.number));
+                    EXPECT_EQ(f.lastGap, lastGap);
+                    EXPECT_EQ(f.maxGap, maxGap);
+                    EXPECT_EQ(f.maxRun, maxRun);
+                    EXPECT_DOUBLE_EQ(f.meanGap, double(n - appearances) / (appearances + 1));
+                }
+            }
+        }
+    }
 }
 
 TEST(NumberTrend, AnEmptyHistoryCountsNothing) {
