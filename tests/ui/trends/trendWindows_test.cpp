@@ -255,7 +255,8 @@ TEST_P(TrendChartWindow, ShowsTheChosenFormulasVotes) {
 TEST_F(TrendChartWork, ShowsKeepVotesApart) {
     useProgram("tarvik");
     seedDraws(QStringLiteral("2016001"), 40);
-    seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), false, QStringLiteral("L1A*0+3"));
+    seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), false,
+                QStringLiteral("L1A*0+3"));
     openWindow();
     click(control<QAbstractButton>(QStringLiteral("Option2(1)")));
     frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
@@ -459,6 +460,27 @@ TEST_F(TrendChartWork, TheReplayCanBeStopped) {
     EXPECT_NE(z->cursor().shape(), Qt::BusyCursor);
     EXPECT_FALSE(z->chart()->marks().has_value());
     EXPECT_TRUE(child<QLabel>(z, "lblShahao")->text().contains(QStringLiteral("停止")));
+}
+
+// A program without draws yet opens every window: the chart holds 下期 and
+// its figures, the table its numbers, the course says it has no draws.
+TEST_F(TrendChartWork, OpenOverAnEmptyHistory) {
+    useProgram("oskeln");
+    openWindow();
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    frmYilou* y = openFrom<frmYilou>("mnuYilou");
+    frmCanshuZs* c = openFrom<frmCanshuZs>("mnuCanshuZs");
+    ASSERT_TRUE(z && y && c);
+    waitForVotes(z);
+    EXPECT_EQ(z->chart()->nextRow(), 0);
+    EXPECT_EQ(z->chart()->rowCaption(0), QStringLiteral("下期"));
+    EXPECT_EQ(z->chart()->cell(z->chart()->figureRow(QStringLiteral("出现次数")), 0).text,
+              QStringLiteral("0"));
+    ASSERT_GT(y->table()->rowCount(), 0);
+    EXPECT_EQ(y->table()->index(0, frmYilou::Appearances).data().toString(), QStringLiteral("0"));
+    EXPECT_TRUE(c->chart()->title().contains(QStringLiteral("没有历史记录")));
+    z->chart()->grab();
+    c->chart()->grab();
 }
 
 // A scroll by one row paints that row, not the rows that were in view.
