@@ -62,7 +62,9 @@ void KillReplay::ended() {
     m_thread->wait();
     m_thread.reset();
     const std::shared_ptr<Run> run = std::move(m_run);
-    emit finished(run->result.votes, run->result.stopped);
+    // A stop asked for is a stop, though the last draw was replayed before
+    // the flag was looked at: what the user sees follows what they asked.
+    emit finished(run->result.votes, run->result.stopped || run->stop);
 }
 
 void KillReplay::abandon() {

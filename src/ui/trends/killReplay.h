@@ -25,7 +25,8 @@ public:
     // mode; draws() is the work to do. The run before, if any, is stopped
     // and its end not reported.
     void start(Session& session);
-    // Asks the run to stop; finished() follows with `stopped` set.
+    // Asks the run to stop; finished() follows with `stopped` set, also
+    // when the run had ended before it saw the request.
     void stop();
     bool running() const { return m_thread != nullptr; }
     int draws() const { return m_draws; }

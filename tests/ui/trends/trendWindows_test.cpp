@@ -438,7 +438,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, TrendWindows, ::testing::ValuesIn(registeredP
 // ---------------------------------------------------------------- the replay and the scrolling
 
 // The replay shows the busy pointer and its progress over the chart while
-// it runs, and its 停止 ends it without votes.
+// it runs, and its 停止 ends it without votes. The window is built as the
+// menu builds it and 停止 clicked at once, before the replay can end.
 TEST_F(TrendChartWork, TheReplayCanBeStopped) {
     useProgram("tarvik");
     seedDraws(QStringLiteral("2016001"), 400);
@@ -446,15 +447,14 @@ TEST_F(TrendChartWork, TheReplayCanBeStopped) {
         seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), true,
                     QStringLiteral("L1A+L2A*%1").arg(i));
     openWindow();
-    control<QAction>(QStringLiteral("mnuZoushi"))->trigger();
-    auto* z = window().findChild<frmZoushi*>();
-    ASSERT_NE(z, nullptr);
+    auto* z = new frmZoushi(window().session(), &window());
+    auto* stop = child<QPushButton>(z, "cmdStop");
+    stop->click();
     ASSERT_TRUE(z->replaying());
     EXPECT_EQ(z->cursor().shape(), Qt::BusyCursor);
-    auto* stop = child<QPushButton>(z, "cmdStop");
-    EXPECT_TRUE(stop->isVisible());
-    EXPECT_TRUE(child<QWidget>(z, "prgShahao")->isVisible());
-    stop->click();
+    EXPECT_FALSE(stop->isHidden());
+    EXPECT_FALSE(child<QWidget>(z, "prgShahao")->isHidden());
+    z->show();
     waitForVotes(z);
     EXPECT_FALSE(stop->isVisible());
     EXPECT_NE(z->cursor().shape(), Qt::BusyCursor);
