@@ -5,7 +5,7 @@ The layers, from the bottom up, each a folder (or a set of folders):
 
     platform/            the layers that stand in for the original platform
     model/               the game model
-    history/ formulas/ evaluation/ results/ search/ zone/
+    history/ formulas/ evaluation/ results/ search/ zone/ trends/
                          the core features, in that order
     app/                 the session, shared state, database and settings
     ui/<feature>/        the windows
@@ -29,7 +29,7 @@ import os
 import re
 import sys
 
-FEATURES = ["history", "formulas", "evaluation", "results", "search", "zone"]
+FEATURES = ["history", "formulas", "evaluation", "results", "search", "zone", "trends"]
 RANKS = {"platform": 0, "model": 1, **{f: 2 for f in FEATURES}, "app": 3, "ui": 4, "games": 5}
 WIDGETS = "platform/widgets"
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')

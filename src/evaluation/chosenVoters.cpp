@@ -39,12 +39,13 @@ bool ChosenVoters::compiles(int i) const {
     return m_formulas[size_t(i)]->isValid();
 }
 
-void ChosenVoters::evaluateAll(const ColumnData& data) {
+void ChosenVoters::evaluateAll(const ColumnData& data, const std::atomic<bool>* stop) {
     m_draws = data.drawCount();
     m_remainders.assign(m_formulas.size() * size_t(m_draws), kEmpty);
     if (m_draws == 0) return;
     std::vector<double> values;
     for (size_t i = 0; i < m_formulas.size(); ++i) {
+        if (stop && stop->load(std::memory_order_relaxed)) return;
         evaluateFormula(*m_formulas[i], data, 0, m_draws - 1, values);
         ++m_evaluations;
         for (int d = 0; d < m_draws; ++d) {

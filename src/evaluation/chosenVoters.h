@@ -8,6 +8,7 @@
 #include "model/gameProfile.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -48,8 +49,10 @@ public:
     int evaluations() const { return m_evaluations; }
 
     // Evaluates every voter over all draws of `data` at once; later questions
-    // about any draw of the same data only read what this kept.
-    void evaluateAll(const ColumnData& data);
+    // about any draw of the same data only read what this kept. A raised
+    // `stop` ends it between two voters, and what it kept is then of no use:
+    // the caller stops too.
+    void evaluateAll(const ColumnData& data, const std::atomic<bool>* stop = nullptr);
     // The remainder voter i names on `draw`; nullopt where its value is empty.
     std::optional<int> remainderAt(int i, const ColumnData& data, int draw) const;
     // Adds one vote to counts[number] for each voter naming a number of the

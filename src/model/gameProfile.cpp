@@ -33,6 +33,10 @@ std::optional<int> mapValue(const NumberRange& range, double value) {
     return int((qint64(r) - range.low) % range.count()) + range.low;
 }
 
+double TrendPart::chancePerDraw() const {
+    return range.isSet() ? std::min(1.0, double(positions.size()) / double(range.count())) : 0.0;
+}
+
 std::vector<int> KindSpec::positions() const {
     std::vector<int> all;
     for (const TestedSet& set : tested)

@@ -88,6 +88,24 @@ struct KindSpec {
     std::vector<int> positions() const;
 };
 
+// One part of a draw as the trend chart and the omission table show it: a
+// digit position, a zone, the special ball, a set of balls. A number of the
+// part is counted as drawn when it stands at any of the part's positions.
+struct TrendPart {
+    QString name;               // as the player knows it: "第一位", "前区", "蓝球", "特码", ...
+    std::vector<int> positions; // the history columns L{p}A it reads, 1-based
+    NumberRange range;
+    // The index of the part in whose columns the chart draws this one (the
+    // special ball among the ordinary balls, marked apart); -1: its own.
+    int drawnInPart = -1;
+
+    // One number a draw: the chart joins them row to row with a line.
+    bool oneNumber() const { return positions.size() == 1; }
+    // The chance that a given number comes in one draw: the part's numbers a
+    // draw over the numbers it can hold (each number at most once a draw).
+    double chancePerDraw() const;
+};
+
 // The position choice of the past-results list window ("历史开奖列表").
 struct PastListForm {
     QString optionName = QStringLiteral("Option2"); // control array of the position options
@@ -241,6 +259,9 @@ struct GameProfile {
     // ChosenOnly gives a chosen formula its value on the newest draw (the
     // digit games), None leaves every one as the last verification left it.
     CalcValueRule exportCalcValues = CalcValueRule::ChosenOnly;
+    // The parts of a draw the trend chart shows, in its order; none: one part
+    // per position, named and ranged as the position is.
+    std::vector<TrendPart> trendParts;
     // Parameter catalogue, index 0 (and any padding entry) empty.
     QStringList paramCode;
     QStringList paramName;

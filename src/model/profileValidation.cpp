@@ -26,6 +26,59 @@ void checkRange(QStringList& faults, const QString& what, const NumberRange& ran
                       .arg(range.high);
 }
 
+// The trend parts a game lists: each with a name, positions of the game and
+// a range that holds every number its positions can draw, each position in
+// one part, and a part drawn in another's columns only where that part has
+// columns of its own for every number of it.
+void checkTrendParts(QStringList& faults, const GameProfile& profile) {
+    const std::vector<TrendPart>& parts = profile.trendParts;
+    if (parts.empty()) return;
+    QSet<int> placed;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const TrendPart& part = parts[i];
+        const QString name =
+            QStringLiteral("trend part %1").arg(part.name.isEmpty() ? QString::number(i) : part.name);
+        if (part.name.isEmpty()) faults << QStringLiteral("%1: no name").arg(name);
+        if (part.positions.empty()) faults << QStringLiteral("%1: no position").arg(name);
+        checkRange(faults, name, part.range);
+        for (const int p : part.positions) {
+            if (p < 1 || p > profile.positions) {
+                faults << QStringLiteral("%1: position %2, the game has %3")
+                              .arg(name)
+                              .arg(p)
+                              .arg(profile.positions);
+                continue;
+            }
+            if (placed.contains(p))
+                faults << QStringLiteral("%1: position %2 is in another part too").arg(name).arg(p);
+            placed.insert(p);
+            const NumberRange drawn = profile.rangeOfPosition(p);
+            if (drawn.isSet() && part.range.isSet() &&
+                !(part.range.contains(drawn.low) && part.range.contains(drawn.high)))
+                faults << QStringLiteral("%1: position %2 draws %3..%4, beyond the part's %5..%6")
+                              .arg(name)
+                              .arg(p)
+                              .arg(drawn.low)
+                              .arg(drawn.high)
+                              .arg(part.range.low)
+                              .arg(part.range.high);
+        }
+        if (part.drawnInPart == -1) continue;
+        const int host = part.drawnInPart;
+        if (host < 0 || size_t(host) >= parts.size() || size_t(host) == i ||
+            parts[size_t(host)].drawnInPart != -1)
+            faults << QStringLiteral("%1: drawn in part %2, which has no columns of its own")
+                          .arg(name)
+                          .arg(host);
+        else if (!(parts[size_t(host)].range.contains(part.range.low) &&
+                   parts[size_t(host)].range.contains(part.range.high)))
+            faults
+                << QStringLiteral("%1: numbers beyond the columns of %2").arg(name, parts[size_t(host)].name);
+    }
+    for (int p = 1; p <= profile.positions; ++p)
+        if (!placed.contains(p)) faults << QStringLiteral("position %1: in no trend part").arg(p);
+}
+
 } // namespace
 
 QStringList validate(const GameProfile& profile) {
@@ -81,5 +134,6 @@ QStringList validate(const GameProfile& profile) {
             faults << QStringLiteral("export order: %1 is no kind's table").arg(table);
     if (!profile.procedures.deriveDraw)
         faults << QStringLiteral("no draw derivation");
+    checkTrendParts(faults, profile);
     return faults;
 }

@@ -56,25 +56,31 @@ void tallyVoter(const ChosenVoters& voters, int i, const ColumnData& data, bool 
     }
 }
 
-// The numbers the list's formulas name: their kind's, or the first kind's
-// where the game maps every kind there.
+} // namespace
+
 NumberRange pastVoteRange(const GameProfile& profile, const QString& table) {
     if (profile.pastVotesInFirstKindRange && !profile.kinds.empty()) return profile.kinds.front().voteRange;
     const KindSpec* kind = profile.kindOfTable(table);
     return kind ? kind->voteRange : NumberRange{};
 }
 
-} // namespace
-
 PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, FormulaCache& cache,
                             const std::vector<FormulaRecord>& set, const QString& table, bool kill,
                             const FormulaState& state, const RankingList& errarrRows,
-                            const std::function<void(int done)>& progress) {
+                            const std::function<void(int done)>& progress, const std::atomic<bool>* stop) {
     PastVoteRun run;
+    const auto stopped = [stop, &run, &errarrRows] {
+        if (!stop || !stop->load(std::memory_order_relaxed)) return false;
+        run.stopped = true;
+        run.errarr = errarrRows;
+        return true;
+    };
     const int draws = history.count();
     const ColumnData data = columnDataOf(history);
     ChosenVoters voters(profile, cache, set, table, state, pastVoteRange(profile, table));
-    voters.evaluateAll(data);
+    voters.evaluateAll(data, stop);
+    run.evaluations = voters.evaluations();
+    if (stopped()) return run;
 
     DrawTallies t;
     t.numberCount = voters.range().high + 1;
@@ -98,6 +104,7 @@ PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, 
     RankingList rows = errarrRows;
     for (int d = 0; d < draws; ++d) {
         if (progress) progress(d);
+        if (stopped()) return run;
         for (NumberTally& row : rows) {
             if (row.num < 0 || row.num >= t.numberCount) continue;
             const int votes = t.at(t.votes, d, row.num);
@@ -124,7 +131,6 @@ PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, 
         out.ranks.push_back(std::move(places));
     }
     run.errarr = draws > 0 ? rows : errarrRows;
-    run.evaluations = voters.evaluations();
     return run;
 }
 
@@ -155,9 +161,11 @@ Expected<> writeErrarr(db::Database& database, const RankingList& rows) {
     return {};
 }
 
-Expected<> runPastVotes(db::Database& database, const GameProfile& profile, const History& history,
-                        FormulaCache& cache, const QString& table, bool kill, const FormulaState& state,
-                        PastVoteRun& run, const std::function<void(int done)>& progress) {
+Expected<> replayStoredPastVotes(db::Database& database, const GameProfile& profile, const History& history,
+                                 FormulaCache& cache, const QString& table, bool kill,
+                                 const FormulaState& state, PastVoteRun& run,
+                                 const std::function<void(int done)>& progress,
+                                 const std::atomic<bool>* stop) {
     const Expected<std::vector<FormulaRecord>> set =
         FormulaStore(database, profile).modeFormulas(table, kill);
     const Expected<RankingList> rows = readErrarr(database);
@@ -165,10 +173,20 @@ Expected<> runPastVotes(db::Database& database, const GameProfile& profile, cons
     // read in place rather than copied.
     static const std::vector<FormulaRecord> noFormulas;
     static const RankingList noRows;
-    run = replayPastVotes(profile, history, cache, set ? *set : noFormulas, table, kill, state, rows ? *rows : noRows,
-                          progress);
+    run = replayPastVotes(profile, history, cache, set ? *set : noFormulas, table, kill, state,
+                          rows ? *rows : noRows, progress, stop);
     if (!set) return failure(set.error());
     if (!rows) return failure(rows.error());
+    return {};
+}
+
+Expected<> runPastVotes(db::Database& database, const GameProfile& profile, const History& history,
+                        FormulaCache& cache, const QString& table, bool kill, const FormulaState& state,
+                        PastVoteRun& run, const std::function<void(int done)>& progress) {
+    if (Expected<> replayed =
+            replayStoredPastVotes(database, profile, history, cache, table, kill, state, run, progress);
+        !replayed)
+        return replayed;
     if (run.votes.count() == 0) return {};
     return writeErrarr(database, run.errarr);
 }

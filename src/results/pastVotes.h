@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -51,7 +52,15 @@ struct PastVoteRun {
     PastVotes votes;
     RankingList errarr;  // Errarr's rows after the run: the newest draw's counts
     int evaluations = 0; // formula evaluations made, for the record
+    // The run was stopped: `votes` holds the draws recorded before the stop
+    // (none when it stopped before the formulas were all evaluated) and
+    // `errarr` the rows as they were before the run.
+    bool stopped = false;
 };
+
+// The numbers the list's formulas of `table` name: their kind's vote range,
+// or the first kind's where the game's list maps every kind there.
+NumberRange pastVoteRange(const GameProfile& profile, const QString& table);
 
 // The replay without the database. `set` is the table's formulas of the
 // mode in idx order; those chosen in `state` under `table` vote, in that
@@ -62,11 +71,13 @@ struct PastVoteRun {
 // `errarrRows` are the rows of Errarr before the run, in table order; a row
 // whose number lies outside the game's tallies keeps its counts and is
 // ranked with them. Equal counts rank by number. `progress` is told the
-// draws done before each draw is recorded.
+// draws done before each draw is recorded. A raised `stop` ends the run
+// early, looked at between formulas and before each draw is recorded.
 PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, FormulaCache& cache,
                             const std::vector<FormulaRecord>& set, const QString& table, bool kill,
                             const FormulaState& state, const RankingList& errarrRows,
-                            const std::function<void(int done)>& progress = {});
+                            const std::function<void(int done)>& progress = {},
+                            const std::atomic<bool>* stop = nullptr);
 
 // The rows of the work table Errarr in table order; fails when it cannot be
 // read.
@@ -75,10 +86,18 @@ Expected<RankingList> readErrarr(db::Database& database);
 // in one transaction; no row is added or removed.
 Expected<> writeErrarr(db::Database& database, const RankingList& rows);
 
-// Command12's core: the formulas of (table, mode) and Errarr read, the
-// replay, and Errarr written once when a draw was replayed. Fails when the
-// database could not be read or written; `run` then still holds what could
-// be computed.
+// The formulas of (table, mode) and Errarr read and replayed, nothing
+// written. Fails when the database could not be read; `run` then still
+// holds what could be computed from what was read.
+Expected<> replayStoredPastVotes(db::Database& database, const GameProfile& profile, const History& history,
+                                 FormulaCache& cache, const QString& table, bool kill,
+                                 const FormulaState& state, PastVoteRun& run,
+                                 const std::function<void(int done)>& progress = {},
+                                 const std::atomic<bool>* stop = nullptr);
+
+// Command12's core: the replay of replayStoredPastVotes, and Errarr written
+// once when a draw was replayed. Fails when the database could not be read
+// or written; `run` then still holds what could be computed.
 Expected<> runPastVotes(db::Database& database, const GameProfile& profile, const History& history,
                         FormulaCache& cache, const QString& table, bool kill, const FormulaState& state,
                         PastVoteRun& run, const std::function<void(int done)>& progress = {});

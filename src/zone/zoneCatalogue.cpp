@@ -7,6 +7,11 @@ TestedSet Zone::tested() const {
     return set;
 }
 
+TrendPart Zone::trendPart(const QString& name) const {
+    const TestedSet set = tested();
+    return {name, set.positions, set.range};
+}
+
 void applyZoneDefaults(GameProfile& p) {
     p.yearDrawCount = 154;
     p.exampleIssue = QStringLiteral("2016001");

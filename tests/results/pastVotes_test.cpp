@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 
 namespace {
@@ -240,6 +241,57 @@ TEST(PastVotes, WholeHistoryEqualsTheDrawByDrawReplay) {
             EXPECT_EQ(run.errarr[size_t(p.num)].eTrr, p.count);
         EXPECT_EQ(run.evaluations, 40 - 5) << "each chosen formula once, not once per draw";
     }
+}
+
+TEST(PastVotes, AStopEndsTheReplayEarly) {
+    const History history = randomHistory(30, 5);
+    const std::vector<FormulaRecord> set = randomFormulas(20, true, 13);
+    FormulaCache cache(makeColumnIndex(tarvik().historyColumns()));
+    const FormulaState state;
+    std::atomic<bool> stop{false};
+    const PastVoteRun plain = replayPastVotes(tarvik(), history, cache, set, kTable, true, state, zeroRows());
+    const PastVoteRun whole =
+        replayPastVotes(tarvik(), history, cache, set, kTable, true, state, zeroRows(), {}, &stop);
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.votes.ranks, plain.votes.ranks) << "a flag never raised changes nothing";
+    EXPECT_EQ(whole.errarr, plain.errarr);
+
+    stop = true;
+    const PastVoteRun before =
+        replayPastVotes(tarvik(), history, cache, set, kTable, true, state, zeroRows(), {}, &stop);
+    EXPECT_TRUE(before.stopped);
+    EXPECT_EQ(before.evaluations, 0) << "no formula evaluated";
+    EXPECT_EQ(before.votes.count(), 0);
+    EXPECT_EQ(before.errarr, zeroRows());
+
+    stop = false;
+    const PastVoteRun midway = replayPastVotes(
+        tarvik(), history, cache, set, kTable, true, state, zeroRows(),
+        [&stop](int done) {
+            if (done == 12) stop = true;
+        },
+        &stop);
+    EXPECT_TRUE(midway.stopped);
+    ASSERT_EQ(midway.votes.count(), 12) << "the draws before the stop are recorded";
+    EXPECT_EQ(midway.votes.ranks,
+              std::vector<std::vector<RankPlace>>(plain.votes.ranks.begin(), plain.votes.ranks.begin() + 12));
+    EXPECT_EQ(midway.errarr, zeroRows());
+}
+
+TEST(PastVotes, TheStoredReplayWritesNothing) {
+    TempProgram program(tarvik());
+    ASSERT_TRUE(program.ok());
+    FormulaRecord f;
+    f.gongshi = QStringLiteral("3");
+    ASSERT_GT(FormulaStore(program.db(), tarvik()).append(kTable, f).value_or(0), 0);
+    FormulaCache cache(makeColumnIndex(tarvik().historyColumns()));
+    PastVoteRun run;
+    const Expected<> replayed = replayStoredPastVotes(program.db(), tarvik(), randomHistory(5, 3), cache,
+                                                      kTable, true, FormulaState(), run);
+    ASSERT_TRUE(replayed) << replayed.error().toStdString();
+    ASSERT_EQ(run.votes.count(), 5);
+    EXPECT_EQ(run.errarr[3], (NumberTally{3, 1, 1, 0}));
+    EXPECT_EQ(readErrarr(program.db()).value(), zeroRows());
 }
 
 TEST(PastVotes, ErrarrIsWrittenOnceWithTheNewestCounts) {

@@ -35,7 +35,13 @@ void fillTemaGame(GameProfile& p, int top) {
     p.positions = 8;
     p.positionNames = {"平一", "平二", "平三", "平四", "平五", "平六", "平七", "特码"};
     p.optionCaptions = {"平码", "特码", "平特"};
-    buildZoneKinds(p, {Zone{1, 7, top}}, {Zone{8, 8, top}}, {Zone{1, 8, top}});
+    const Zone ordinary{1, 7, top};
+    const Zone special{8, 8, top};
+    buildZoneKinds(p, {ordinary}, {special}, {Zone{1, 8, top}});
+    // The special ball comes from the same numbers: the chart marks it in the
+    // ordinary balls' columns and counts it apart.
+    p.trendParts = {ordinary.trendPart(QStringLiteral("平码")), special.trendPart(QStringLiteral("特码"))};
+    p.trendParts[1].drawnInPart = 0;
     applyZoneDefaults(p);
     setZoneSearchBounds(
         p, {{{{{82, 100, 0, 3, 23, 32768, 0, 0, 8, 32768}, {26, 100, 0, 12, 4, 32768, 0, 0, 1, 32768}}},

@@ -193,6 +193,20 @@ std::optional<QString> OpenFileName(const QString& title, const QString& folder,
     return dialog->selectedFiles().constFirst();
 }
 
+std::optional<QString> SaveFileName(const QString& title, const QString& path, const QString& filter) {
+    const Prompt prompt{Prompt::SaveFile, path, titleOrDefault(title), Buttons::OKCancel, Icon::None, filter};
+    const NormalPointer pointer;
+    if (responder()) return responder()(prompt).text;
+
+    const std::unique_ptr<QFileDialog> dialog =
+        openFileDialog(QApplication::activeWindow(), prompt.title, QFileInfo(path).absolutePath(), filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(QFileInfo(path).fileName());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
 std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent, const QString& title, const QString& folder,
                                             const QString& filter) {
     auto dialog = std::make_unique<QFileDialog>(parent, title, folder, filter);

@@ -21,9 +21,9 @@ enum class Answer { OK, Cancel, Yes, No, Retry };
 
 // What was asked: handed to a scripted responder and kept in the log.
 // For a file to open, text is the folder shown first and defaultText the
-// name filter.
+// name filter; for a file to save, text is the path proposed.
 struct Prompt {
-    enum Kind { Message, Input, OpenFile } kind = Message;
+    enum Kind { Message, Input, OpenFile, SaveFile } kind = Message;
     QString text;
     QString title;
     Buttons buttons = Buttons::OK;
@@ -34,7 +34,7 @@ struct Prompt {
 };
 
 // A scripted reply: the button for a message box; for an input box the text
-// typed, for a file to open its path (nullopt stands for Cancel).
+// typed, for a file to open or save its path (nullopt stands for Cancel).
 struct Reply {
     Answer answer = Answer::OK;
     std::optional<QString> text;
@@ -56,7 +56,11 @@ std::optional<QString> InputBox(const QString& text, const QString& title = QStr
 // form ("文本文件 (*.txt)"). Returns nullopt when the user cancels.
 std::optional<QString> OpenFileName(const QString& title, const QString& folder, const QString& filter);
 
-// The dialog OpenFileName shows: Qt's own, not the desktop's, so that it
+// Asks where to save a file, proposing `path` (its folder and name);
+// `filter` as for OpenFileName. Returns nullopt when the user cancels.
+std::optional<QString> SaveFileName(const QString& title, const QString& path, const QString& filter);
+
+// The dialog OpenFileName shows, and SaveFileName set to save: Qt's own, not the desktop's, so that it
 // speaks the programs' language whatever the desktop's; its size, type and
 // date columns are written in the default locale and as wide as their texts.
 std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent, const QString& title, const QString& folder,

@@ -117,6 +117,7 @@ void frmMain::buildWindow() {
     main->addLayout(m_history.buildGrid(central), 0);
     setCentralWidget(central);
     m_history.buildMenu(this);
+    m_history.addTrendItems(m_entry);
     m_commands.buildSetupMenu(this, m_profile);
     wirePanels();
     // The rows above the formula grid are kept low, so that at 1366 x 768 it
@@ -133,6 +134,9 @@ void frmMain::wirePanels() {
     connect(entry.Text1, &QLineEdit::textChanged, this, [this](const QString& text) { m_issueText = text; });
     connect(entry.Command21, &QPushButton::clicked, this, &frmMain::onlineHistoryUpdate);
     connect(entry.cmdGsgx, &QPushButton::clicked, this, &frmMain::onlineFormulaUpdate);
+    connect(entry.mnuZoushi, &QAction::triggered, this, &frmMain::showTrendChart);
+    connect(entry.mnuYilou, &QAction::triggered, this, &frmMain::showOmissions);
+    connect(entry.mnuCanshuZs, &QAction::triggered, this, &frmMain::showParamTrend);
 
     // Kind choice
     for (int k = 1; k < int(m_kindChoice.optXing.size()); ++k)

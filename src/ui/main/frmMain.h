@@ -35,6 +35,9 @@ class frmGsbz;
 class frmLslb;
 class frmXhfw;
 class QProgressDialog;
+class frmZoushi;
+class frmYilou;
+class frmCanshuZs;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -277,4 +280,17 @@ private:
     QPointer<frmLslb> m_frmLslb;
     QPointer<frmXhfw> m_frmXhfw;
     QPointer<frmGsbz> m_frmGsbz;
+
+    // The trend windows: each opened once and brought forward after.
+private:
+    void showTrendChart();  // mnuZoushi
+    void showOmissions();   // mnuYilou
+    void showParamTrend();  // mnuCanshuZs
+    // The choice of formulas changed in the formula grid: the trend chart
+    // replays their votes.
+    void trendFormulasChosen();
+
+    QPointer<frmZoushi> m_frmZoushi;
+    QPointer<frmYilou> m_frmYilou;
+    QPointer<frmCanshuZs> m_frmCanshuZs;
 };

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -50,39 +51,56 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
 // ---------------------------------------------------------------- entry row
 
 QWidget* EntryRow::build(QWidget* parent, const GameProfile& profile) {
-    auto [box, layout] = plainBox<QVBoxLayout>(parent);
-    layout->addWidget(new QLabel(QStringLiteral("手工输入已经开出的历史号码记录下一期:"), box));
-    auto* row = new QHBoxLayout;
+    // The row's controls stand in the grid's second row, one a column; the
+    // first holds the caption and, over the online update of the draws,
+    // 走势统计, where the row itself has no room to spare in every game. The
+    // button takes the height of the caption and the gap below it, so the
+    // row stays where it was.
+    auto [box, grid] = plainBox<QGridLayout>(parent);
+    const int gap = grid->verticalSpacing();
+    grid->setVerticalSpacing(0);
+    int column = 0;
+    auto put = [&](QWidget* w) { grid->addWidget(w, 1, column++); };
     auto addEdit = [&](const QString& label, const QString& name, int width) {
-        row->addWidget(new QLabel(label, box));
+        put(new QLabel(label, box));
         auto* edit = named(new QLineEdit(box), name);
         edit->setFixedWidth(width);
-        row->addWidget(edit);
+        put(edit);
         return edit;
     };
     Text1 = addEdit(QStringLiteral("期号："), QStringLiteral("Text1"), 80);
     Text1->setText(profile.startIssue);
     if (profile.procedures.entry.hasDateBox)
         Text4 = addEdit(QStringLiteral("日期："), QStringLiteral("Text4"), 90);
-    row->addWidget(new QLabel(QStringLiteral("开奖号："), box));
+    put(new QLabel(QStringLiteral("开奖号："), box));
     txtIpt.assign(size_t(profile.positions) + 1, nullptr);
     for (int i = 1; i <= profile.positions; ++i) {
-        if (i == profile.procedures.entry.boxAfterPlus) row->addWidget(new QLabel(QStringLiteral("+"), box));
+        if (i == profile.procedures.entry.boxAfterPlus) put(new QLabel(QStringLiteral("+"), box));
         auto* edit = named(new QLineEdit(box), arrayName("txtIpt", i));
         edit->setFixedWidth(26);
         edit->setAlignment(Qt::AlignCenter);
-        row->addWidget(edit);
+        put(edit);
         txtIpt[size_t(i)] = edit;
     }
-    row->addStretch(1);
+    const int stretch = column++;
+    grid->setColumnStretch(stretch, 1);
+    auto* caption = new QLabel(QStringLiteral("手工输入已经开出的历史号码记录下一期:"), box);
+    grid->addWidget(caption, 0, 0, 1, stretch + 1, Qt::AlignTop);
+    cmdZoushi = button(box, "cmdZoushi", QStringLiteral("走势统计(&Z)"));
+    mnuZoushiLst = named(new QMenu(QStringLiteral("走势统计"), cmdZoushi), QStringLiteral("mnuZoushiLst"));
+    mnuZoushi = menuItem(mnuZoushiLst, "mnuZoushi", QStringLiteral("号码走势图"));
+    mnuYilou = menuItem(mnuZoushiLst, "mnuYilou", QStringLiteral("遗漏统计"));
+    mnuCanshuZs = menuItem(mnuZoushiLst, "mnuCanshuZs", QStringLiteral("参数走势"));
+    cmdZoushi->setMenu(mnuZoushiLst);
+    cmdZoushi->setFixedHeight(caption->sizeHint().height() + std::max(gap, 0));
+    grid->addWidget(cmdZoushi, 0, column, Qt::AlignLeft | Qt::AlignTop);
     Command21 = button(box, "Command21", profile.procedures.texts.onlineButtonCaption);
     Command21->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
     Command21->setEnabled(profile.procedures.online.has_value());
-    row->addWidget(Command21);
+    put(Command21);
     cmdGsgx = button(box, "cmdGsgx", QStringLiteral("公式在线更新（&W)"));
     cmdGsgx->setEnabled(!profile.procedures.formulaUpdateFile.isEmpty());
-    row->addWidget(cmdGsgx);
-    layout->addLayout(row);
+    put(cmdGsgx);
     return box;
 }
 
@@ -195,6 +213,11 @@ void HistoryPanel::buildMenu(QWidget* owner) {
     mnuDlAll = menuItem(mnuLsgl, "mnuDlAll", QStringLiteral("删除所有历史(&A）"));
     mnuDlzd = menuItem(mnuLsgl, "mnuDlzd", QStringLiteral("删除到选定期(&D)"));
     mnuEszhzd = menuItem(mnuLsgl, "mnuEszhzd", QStringLiteral("删除最后指定数量期历史(&E)"));
+}
+
+void HistoryPanel::addTrendItems(const EntryRow& entry) {
+    mnuLsgl->addSeparator();
+    mnuLsgl->addActions({entry.mnuZoushi, entry.mnuYilou, entry.mnuCanshuZs});
 }
 
 // ---------------------------------------------------------------- command rows

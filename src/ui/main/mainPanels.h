@@ -23,12 +23,17 @@ class QScrollBar;
 class QTabBar;
 class QWidget;
 
-// The row for a new draw: its issue, date and number boxes, and the two
-// online updates.
+// The row for a new draw: its issue, date and number boxes, the trend
+// windows' button and the two online updates.
 struct EntryRow {
     QLineEdit* Text1 = nullptr;       // the issue
     QLineEdit* Text4 = nullptr;       // the date; none when the entry has no date box
     std::vector<QLineEdit*> txtIpt;   // 1..P, [0] unused
+    QPushButton* cmdZoushi = nullptr; // drops the trend windows' menu
+    QMenu* mnuZoushiLst = nullptr;
+    QAction* mnuZoushi = nullptr;     // the trend chart
+    QAction* mnuYilou = nullptr;      // the omission table
+    QAction* mnuCanshuZs = nullptr;   // a parameter's course
     QPushButton* Command21 = nullptr; // the draws' online update
     QPushButton* cmdGsgx = nullptr;   // the formulas' online update
 
@@ -79,6 +84,8 @@ struct HistoryPanel {
     // The page bar over the grid.
     QLayout* buildGrid(QWidget* parent);
     void buildMenu(QWidget* owner);
+    // The trend windows' items close the menu.
+    void addTrendItems(const EntryRow& entry);
 };
 
 // The rows of commands between the options and the formulas: settings,

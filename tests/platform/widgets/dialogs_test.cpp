@@ -7,9 +7,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -111,6 +116,31 @@ TEST(MsgBox, EnterPressesTheDefaultButton) {
     }
 }
 
+// The real save dialog opens in the proposed file's folder with its name
+// filled in, and gives back the file the user accepts.
+TEST(SaveFileName, ProposesTheFileAndGivesTheOneAccepted) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString proposed = QDir(folder.path()).filePath(QStringLiteral("Zoushi.png"));
+    QString shownName;
+    QTimer accept;
+    accept.setInterval(5);
+    QObject::connect(&accept, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        accept.stop();
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        if (auto* name = dialog->findChild<QLineEdit*>()) shownName = name->text();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    accept.start();
+    const std::optional<QString> chosen = dlg::SaveFileName("保存图片", proposed, "PNG 图片 (*.png)");
+    EXPECT_EQ(shownName, QStringLiteral("Zoushi.png"));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QFileInfo(*chosen).fileName(), QStringLiteral("Zoushi.png"));
+}
+
 // The user is waited for, not the program: every kind of prompt shows the
 // normal pointer over a busy one, which comes back after.
 TEST(ScriptedDialogs, PromptsShowTheNormalPointerOverABusyOne) {
@@ -121,10 +151,11 @@ TEST(ScriptedDialogs, PromptsShowTheNormalPointerOverABusyOne) {
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         dlg::InputBox("?");
         dlg::OpenFileName("t", ".", "*.txt");
+        dlg::SaveFileName("t", "./a.png", "*.png");
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(script.pointers(), (std::vector<Qt::CursorShape>(3, Qt::ArrowCursor)));
+    EXPECT_EQ(script.pointers(), (std::vector<Qt::CursorShape>(4, Qt::ArrowCursor)));
 }
 
 } // namespace

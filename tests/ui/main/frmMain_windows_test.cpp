@@ -172,8 +172,10 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     EXPECT_GT(formulas->height(), smaller.height());
 
     // The windows placed over the main window come inside the screen wherever it stands.
+    std::fprintf(stderr, "MIN %d %d\n", w.minimumSizeHint().width(), w.minimumSizeHint().height());
     w.resize(w.minimumSizeHint().width(), 550);
     QApplication::processEvents();
+    std::fprintf(stderr, "GEO %d %d %d %d\n", w.geometry().x(), w.geometry().y(), w.geometry().width(), w.geometry().height());
     const QRect area = w.screen()->availableGeometry();
     w.move(area.right() + 1 - w.frameGeometry().width(), area.bottom() + 1 - w.frameGeometry().height());
 
@@ -197,7 +199,10 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     checkNextModal();
     click(control<QPushButton>(QStringLiteral("Command22"))); // the formula search
     EXPECT_EQ(m_modalsChecked, 3);
-    QStringList expected{"frmErrarrLei", "frmGsbz", "frmLslb", "frmMain", "frmShuoming"};
+    for (const char* item : {"mnuZoushi", "mnuYilou", "mnuCanshuZs"}) // the trend windows
+        control<QAction>(QString::fromLatin1(item))->trigger();
+    QStringList expected{"frmCanshuZs", "frmErrarrLei", "frmGsbz", "frmLslb",
+                         "frmMain",     "frmShuoming",  "frmYilou", "frmZoushi"};
     // A group kind's ranking has a window of its own, unless its votes stand
     // at the kind's position in the ranking window.
     for (int k = 1; k <= game().kindOptions(); ++k) {

@@ -1,0 +1,133 @@
+#include "trends/numberTrend.h"
+
+#include "history/history.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+std::vector<TrendPart> trendParts(const GameProfile& profile) {
+    if (!profile.trendParts.empty()) return profile.trendParts;
+    std::vector<TrendPart> parts;
+    for (int p = 1; p <= profile.positions; ++p)
+        parts.push_back({profile.positionNames.value(p - 1), {p}, profile.rangeOfPosition(p)});
+    return parts;
+}
+
+// A count that strays one standard deviation from what chance gives is as
+// far as a number goes in about one window in six by chance alone; the rule
+// reads the same over 30 draws and over 3,000, where a fixed share of 理论次数
+// would call nearly every number 温 over a long window.
+Heat heatOf(const NumberFigures& f) {
+    if (f.spread <= 0) return Heat::Warm;
+    if (f.deviation() >= f.spread) return Heat::Hot;
+    if (-f.deviation() >= f.spread) return Heat::Cold;
+    return Heat::Warm;
+}
+
+QString heatRule() {
+    return QStringLiteral("热：出现次数比理论次数多一个标准差或更多；冷：少一个标准差或更多；其余为温。"
+                          "标准差 = √(N×p×(1−p))，N 为统计期数，p 为该号码每期开出的概率。");
+}
+
+NumberTrend::NumberTrend(const History& history, std::vector<TrendPart> parts, int draws)
+    : m_parts(std::move(parts)) {
+    const int total = history.count();
+    const int n = draws <= 0 || draws > total ? total : draws;
+    m_firstRow = total - n;
+    m_issues = history.issues().mid(m_firstRow, n);
+    m_data.resize(m_parts.size());
+    for (size_t z = 0; z < m_parts.size(); ++z) {
+        const TrendPart& part = m_parts[z];
+        PartData& d = m_data[z];
+        const int count = part.range.count();
+        d.drawn.assign(size_t(n), 0);
+        for (const int p : part.positions) {
+            const int column = history.column(QStringLiteral("L%1A").arg(p));
+            if (column < 0) continue;
+            const int* values = history.values(column).data() + m_firstRow;
+            for (int r = 0; r < n; ++r)
+                if (part.range.contains(values[r]))
+                    d.drawn[size_t(r)] |= std::uint64_t(1) << (values[r] - part.range.low);
+        }
+
+        // The rows of each number, gathered from the set bits of the rows
+        // (a few a row) rather than by asking every number on every row;
+        // the figures then follow from the rows alone.
+        std::vector<int>& first = d.firstAppearance;
+        first.assign(size_t(count) + 1, 0);
+        for (const std::uint64_t mask : d.drawn)
+            for (std::uint64_t m = mask; m; m &= m - 1)
+                ++first[size_t(std::countr_zero(m)) + 1];
+        for (int i = 0; i < count; ++i)
+            first[size_t(i) + 1] += first[size_t(i)];
+        d.appearances.resize(size_t(first[size_t(count)]));
+        std::vector<int> next(first.begin(), first.end() - 1);
+        for (int r = 0; r < n; ++r)
+            for (std::uint64_t m = d.drawn[size_t(r)]; m; m &= m - 1)
+                d.appearances[size_t(next[size_t(std::countr_zero(m))]++)] = r;
+
+        const double chance = part.chancePerDraw();
+        d.figures.resize(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const int* rows = d.appearances.data() + first[size_t(i)];
+            const int m = first[size_t(i) + 1] - first[size_t(i)];
+            NumberFigures& f = d.figures[size_t(i)];
+            f.number = part.range.low + i;
+            f.appearances = m;
+            f.currentGap = m ? n - 1 - rows[m - 1] : n;
+            f.lastGap = m == 0 ? 0 : m == 1 ? rows[0] : rows[m - 1] - rows[m - 2] - 1;
+            f.maxGap = m ? std::max(rows[0], f.currentGap) : n;
+            f.maxRun = m ? 1 : 0;
+            for (int j = 1, run = 1; j < m; ++j) {
+                run = rows[j] == rows[j - 1] + 1 ? run + 1 : 1;
+                f.maxRun = std::max(f.maxRun, run);
+                f.maxGap = std::max(f.maxGap, rows[j] - rows[j - 1] - 1);
+            }
+            f.meanGap = double(n - m) / double(m + 1);
+            f.expected = n * chance;
+            f.spread = std::sqrt(n * chance * (1 - chance));
+        }
+    }
+}
+
+bool NumberTrend::isDrawn(int part, int row, int number) const {
+    const NumberRange& range = m_parts[size_t(part)].range;
+    return range.contains(number) && (drawn(part, row) >> (number - range.low) & 1);
+}
+
+int NumberTrend::drawnNumber(int part, int row) const {
+    const std::uint64_t mask = drawn(part, row);
+    return mask ? m_parts[size_t(part)].range.low + std::countr_zero(mask) : -1;
+}
+
+int NumberTrend::gap(int part, int row, int number) const {
+    const NumberRange& range = m_parts[size_t(part)].range;
+    if (!range.contains(number)) return -1;
+    const PartData& d = m_data[size_t(part)];
+    const int* first = d.appearances.data() + d.firstAppearance[size_t(number - range.low)];
+    const int* last = d.appearances.data() + d.firstAppearance[size_t(number - range.low) + 1];
+    const int* after = std::upper_bound(first, last, row);
+    return after == first ? row + 1 : row - after[-1];
+}
+
+ParamSeries paramSeries(const History& history, const QString& column, int draws) {
+    ParamSeries s;
+    s.column = column;
+    const int c = history.column(column);
+    if (c < 0) return s;
+    const int total = history.count();
+    const int n = draws <= 0 || draws > total ? total : draws;
+    s.issues = history.issues().mid(total - n, n);
+    const std::vector<int>& all = history.values(c);
+    s.values.assign(all.end() - n, all.end());
+    if (n == 0) return s;
+    const auto [low, high] = std::minmax_element(s.values.begin(), s.values.end());
+    s.low = *low;
+    s.high = *high;
+    double sum = 0;
+    for (const int v : s.values)
+        sum += v;
+    s.mean = sum / n;
+    return s;
+}

@@ -1,0 +1,99 @@
+// The counting behind the trend chart and the omission table: for every part
+// of a draw (a digit position, a zone, the special ball) and every number of
+// it, where it came over the newest N draws, the gap since it last came at
+// each draw, and the figures of the chart's footer and the omission table.
+// Everything is counted over the window of draws shown, never before it.
+#pragma once
+
+#include "model/gameProfile.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class History;
+
+// The parts of `profile`'s draws, in the order the chart shows them: the
+// game's own list (GameProfile::trendParts), else one part per position,
+// named and ranged as the position is. TrendPart itself is the game model's.
+std::vector<TrendPart> trendParts(const GameProfile& profile);
+
+// The figures of one number over the window.
+struct NumberFigures {
+    int number = 0;
+    int appearances = 0; // 出现次数: draws with the number
+    int currentGap = 0;  // 当前遗漏: draws after the newest one with it (N when none)
+    int lastGap = 0;     // 上次遗漏: the run without it that ended at its newest appearance (0 when none)
+    int maxGap = 0;      // 最大遗漏: the longest run without it, before the first and after the last included
+    double meanGap = 0;  // 平均遗漏: (N - 出现次数) / (出现次数 + 1), unrounded
+    int maxRun = 0;      // 最大连出: the longest run of draws with it
+    double expected = 0; // 理论次数: N * the part's chance per draw
+    // How far 出现次数 strays from 理论次数 by chance alone (the standard
+    // deviation of the count, √(N·p·(1 − p)) for a chance p per draw).
+    double spread = 0;
+
+    double deviation() const { return appearances - expected; }                // 偏差
+    double dueRatio() const { return meanGap > 0 ? currentGap / meanGap : 0; } // 欲出几率
+};
+
+// 热, 温 or 冷 by the rule the omission window states.
+enum class Heat { Hot, Warm, Cold };
+Heat heatOf(const NumberFigures& figures);
+// The rule, as the window states it.
+QString heatRule();
+
+// The newest `draws` draws of a history (all when `draws` <= 0 or more than
+// it holds), counted part by part. It keeps its own copy of what it counted,
+// so a reload of the history leaves it whole.
+class NumberTrend {
+public:
+    NumberTrend() = default;
+    NumberTrend(const History& history, std::vector<TrendPart> parts, int draws);
+
+    const std::vector<TrendPart>& parts() const { return m_parts; }
+    int rows() const { return int(m_issues.size()); }  // N: the draws in the window, oldest first
+    int firstHistoryRow() const { return m_firstRow; } // the history row of window row 0
+    const QString& issue(int row) const { return m_issues[row]; }
+    const QStringList& issues() const { return m_issues; }
+
+    // The numbers of `part` drawn at window row `row`: bit (n - range.low).
+    std::uint64_t drawn(int part, int row) const { return m_data[size_t(part)].drawn[size_t(row)]; }
+    bool isDrawn(int part, int row, int number) const;
+    // The number of a one-number part at `row`; -1 when the row holds none of
+    // its range.
+    int drawnNumber(int part, int row) const;
+    // 遗漏值 of `number` at `row`: 0 when drawn there, else the draws since it
+    // last came within the window (row + 1 when it has not yet come); -1 for
+    // a number the part does not hold.
+    int gap(int part, int row, int number) const;
+    // The figures of every number of `part`, range.low first.
+    const std::vector<NumberFigures>& figures(int part) const { return m_data[size_t(part)].figures; }
+
+private:
+    struct PartData {
+        std::vector<std::uint64_t> drawn; // per row
+        // The rows where number low + i came, ascending, are
+        // appearances[firstAppearance[i] .. firstAppearance[i + 1]).
+        std::vector<int> appearances;
+        std::vector<int> firstAppearance;
+        std::vector<NumberFigures> figures;
+    };
+
+    std::vector<TrendPart> m_parts;
+    QStringList m_issues;
+    int m_firstRow = 0;
+    std::vector<PartData> m_data;
+};
+
+// One history column over the window: its values oldest first, mean and range.
+// An unknown column gives no values.
+struct ParamSeries {
+    QString column;
+    QStringList issues;
+    std::vector<int> values;
+    double mean = 0;
+    int low = 0;
+    int high = 0;
+};
+ParamSeries paramSeries(const History& history, const QString& column, int draws);

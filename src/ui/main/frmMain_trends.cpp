@@ -1,0 +1,46 @@
+// The trend windows of 走势统计: the trend chart, the omission table and a
+// parameter's course, each modeless over the session, opened once and
+// brought forward after. They follow the session's signals themselves; the
+// choice of formulas, which changes in the formula grid without one, is
+// handed to the chart here.
+#include "ui/main/frmMain.h"
+
+#include "ui/trends/frmCanshuZs.h"
+#include "ui/trends/frmYilou.h"
+#include "ui/trends/frmZoushi.h"
+#include "ui/trends/trendWindow.h"
+
+namespace {
+
+// Opens the window `pointer` holds, building it with `make` when it is not
+// open, as large as it asks to be.
+template <class Window, class Make>
+void openTrendWindow(QPointer<Window>& pointer, QWidget* owner, Make make) {
+    if (pointer) {
+        pointer->show();
+        pointer->raise();
+        pointer->activateWindow();
+        return;
+    }
+    pointer = make();
+    pointer->setAttribute(Qt::WA_DeleteOnClose);
+    trendwindow::showOverOwner(pointer, owner, pointer->sizeHint());
+}
+
+} // namespace
+
+void frmMain::showTrendChart() {
+    openTrendWindow(m_frmZoushi, this, [this] { return new frmZoushi(*m_session, this); });
+}
+
+void frmMain::showOmissions() {
+    openTrendWindow(m_frmYilou, this, [this] { return new frmYilou(*m_session, this); });
+}
+
+void frmMain::showParamTrend() {
+    openTrendWindow(m_frmCanshuZs, this, [this] { return new frmCanshuZs(*m_session, this); });
+}
+
+void frmMain::trendFormulasChosen() {
+    if (m_frmZoushi) m_frmZoushi->formulasChanged();
+}

@@ -1,0 +1,73 @@
+#include "ui/trends/frmCanshuZs.h"
+
+#include "app/session.h"
+#include "platform/widgets/controlNames.h"
+#include "trends/numberTrend.h"
+#include "ui/trends/paramChart.h"
+#include "ui/trends/trendWindow.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmCanshuZs::frmCanshuZs(Session& session, QWidget* owner) : QWidget(owner, Qt::Window), m_session(session) {
+    setObjectName(QStringLiteral("frmCanshuZs"));
+    setWindowTitle(QStringLiteral("参数走势"));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("参数："), this));
+    cboCanshu = named(new QComboBox(this), QStringLiteral("cboCanshu"));
+    cboCanshu->setMaxVisibleItems(25);
+    cboCanshu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    bar->addWidget(cboCanshu);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("期数："), this));
+    cboQishu = trendwindow::drawCountBox(this);
+    bar->addWidget(cboQishu);
+    bar->addStretch(1);
+    cmdSaveImage =
+        named(new QPushButton(QStringLiteral("保存图片(&P)"), this), QStringLiteral("cmdSaveImage"));
+    bar->addWidget(cmdSaveImage);
+
+    m_chart = new ParamChart(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_chart, 1);
+
+    fillChoice();
+    connect(cboCanshu, &QComboBox::currentIndexChanged, this, &frmCanshuZs::redraw);
+    connect(cboQishu, &QComboBox::currentIndexChanged, this, &frmCanshuZs::redraw);
+    connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
+        trendwindow::saveImage(m_chart, m_session.formulaDb().folder(), QStringLiteral("Canshu"));
+    });
+    connect(&session, &Session::historyReloaded, this, [this](const QString& error) {
+        if (error.isEmpty()) redraw();
+    });
+    redraw();
+}
+
+void frmCanshuZs::fillChoice() {
+    // The catalogue's captions in its order; a caption two columns share
+    // names its column too.
+    const GameProfile& profile = m_session.profile();
+    const History& history = m_session.historyByIssue();
+    QHash<QString, int> uses;
+    for (int i = 1; i <= profile.paramCount(); ++i)
+        ++uses[profile.paramName.value(i)];
+    for (int i = 1; i <= profile.paramCount(); ++i) {
+        const QString name = profile.paramName.value(i);
+        const QString code = profile.paramCode.value(i);
+        if (name.isEmpty() || code.isEmpty() || history.column(code) < 0) continue;
+        cboCanshu->addItem(uses.value(name) > 1 ? QStringLiteral("%1（%2）").arg(name, code) : name, code);
+    }
+}
+
+void frmCanshuZs::redraw() {
+    const QString column = cboCanshu->currentData().toString();
+    if (column.isEmpty()) return;
+    m_chart->setSeries(paramSeries(m_session.historyByIssue(), column, trendwindow::chosenDraws(cboQishu)),
+                       cboCanshu->currentText());
+}

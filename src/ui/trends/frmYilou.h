@@ -1,0 +1,54 @@
+// "遗漏统计": one row a number of each part with its figures over the newest
+// draws, sorted by any column with a click on its header, heat by the rule
+// the window states. Exports to "Yilou.xlsx" in the program folder. Modeless;
+// a reloaded history counts it anew.
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+class Session;
+
+class frmYilou : public QWidget {
+    Q_OBJECT
+public:
+    frmYilou(Session& session, QWidget* owner);
+
+    QSize sizeHint() const override { return {900, 680}; }
+
+    // The table as shown, sorted as the user sorted it.
+    const QSortFilterProxyModel* table() const { return m_sorted; }
+
+    enum Column {
+        Part,
+        Number,
+        Appearances,
+        Expected,
+        Deviation,
+        CurrentGap,
+        LastGap,
+        MaxGap,
+        MeanGap,
+        DueRatio,
+        HeatColumn,
+        ColumnCount
+    };
+
+private:
+    void recount();
+    void exportWorkbook();
+
+    Session& m_session;
+    QComboBox* cboQishu = nullptr;
+    QLabel* lblRule = nullptr;
+    QPushButton* cmdExcel = nullptr;
+    QPushButton* cmdSaveImage = nullptr;
+    QTableView* tblYilou = nullptr;
+    QStandardItemModel* m_rows = nullptr;
+    QSortFilterProxyModel* m_sorted = nullptr;
+};

@@ -1,0 +1,504 @@
+// The trend windows of 走势统计 in every program, opened from the main
+// window's menus over a stored history: the chart's balls, gaps and figures
+// counted here from the history's columns, the omission table's sort and
+// workbook, a parameter's course, the pictures saved, the refresh after a
+// typed and a deleted draw, and the formulas' votes on the chart.
+#include "support/registeredPrograms.h"
+#include "support/ui_mainWindowFixture.h"
+#include "support/ui_mouse.h"
+#include "support/workbookCells.h"
+
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/screenFit.h"
+#include "platform/widgets/showWorkbook.h"
+#include "trends/numberTrend.h"
+#include "ui/trends/frmCanshuZs.h"
+#include "ui/trends/frmYilou.h"
+#include "ui/trends/frmZoushi.h"
+#include "ui/trends/paramChart.h"
+#include "ui/trends/trendChart.h"
+#include "ui/trends/trendWindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+class TrendWindowsTest : public MainWindowFixture {
+protected:
+    TrendWindowsTest() {
+        sheet::setDocumentOpener([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+    }
+    ~TrendWindowsTest() override { sheet::setDocumentOpener({}); }
+
+    // Triggers the menu item `name` and gives the window it brought up.
+    template <class W> W* openFrom(const char* name) {
+        QAction* item = control<QAction>(QString::fromLatin1(name));
+        if (!item) return nullptr;
+        item->trigger();
+        QApplication::processEvents();
+        W* w = window().findChild<W*>();
+        EXPECT_TRUE(w && w->isVisible()) << name;
+        return w;
+    }
+    template <class T, class W> T* child(W* w, const char* name) {
+        T* found = w->template findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void waitForVotes(frmZoushi* chart) {
+        QElapsedTimer clock;
+        clock.start();
+        while (chart->replaying() && clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(chart->replaying());
+    }
+    QString inFolder(const QString& name) {
+        return QDir(window().session().formulaDb().folder()).filePath(name);
+    }
+    QByteArray databaseBytes() {
+        QFile f(formulaPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Whether `number` came in `part` on the history's draw `row`, read from
+    // its columns.
+    bool came(const TrendPart& part, int row, int number) {
+        const History& h = window().session().historyByIssue();
+        return std::any_of(part.positions.begin(), part.positions.end(),
+                           [&](int p) { return h.value(row, QStringLiteral("L%1A").arg(p)) == number; });
+    }
+    // The part whose columns show `part`.
+    static int hostOf(const std::vector<TrendPart>& parts, int part) {
+        return parts[size_t(part)].drawnInPart >= 0 ? parts[size_t(part)].drawnInPart : part;
+    }
+
+    // Types a draw of 1, 2, 3, ... into the number boxes, the main window
+    // brought forward over the trend windows.
+    void typeDraw() {
+        window().activateWindow();
+        QApplication::processEvents();
+        const int width = game().procedures.entry.boxChars;
+        QStringList boxes;
+        for (int i = 1; i <= game().positions; ++i)
+            boxes << QStringLiteral("%1").arg(i % 10, width, 10, QLatin1Char('0'));
+        completeDraw(boxes);
+        QApplication::processEvents();
+    }
+
+    QStringList opened;
+};
+
+// The chart's work in one program.
+class TrendChartWork : public TrendWindowsTest {};
+
+// ---------------------------------------------------------------- the chart
+
+using TrendChartWindow = PerProgram<TrendWindowsTest>;
+
+TEST_P(TrendChartWindow, ShowsTheNewestDrawsTheirGapsAndFigures) {
+    seedBallDraws(QStringLiteral("2016001"), 130);
+    frmMain& w = openWindow();
+    // The button drops the three items, which close the history grid's menu too.
+    auto* button = control<QPushButton>(QStringLiteral("cmdZoushi"));
+    ASSERT_TRUE(button && button->menu());
+    QStringList names;
+    for (QAction* a : button->menu()->actions())
+        names << a->objectName();
+    EXPECT_EQ(names, (QStringList{"mnuZoushi", "mnuYilou", "mnuCanshuZs"}));
+    const QList<QAction*> history = control<QMenu>(QStringLiteral("mnuLsgl"))->actions();
+    EXPECT_EQ(history.mid(history.size() - 3), button->menu()->actions());
+
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    ASSERT_NE(z, nullptr);
+    TrendChart* chart = z->chart();
+    const History& h = w.session().historyByIssue();
+    const int first = h.count() - 100; // the newest hundred of 130
+    ASSERT_EQ(chart->nextRow(), 100);
+    EXPECT_EQ(chart->rowCaption(0), h.issues()[first]);
+    EXPECT_EQ(chart->rowCaption(99), h.issues().last());
+    EXPECT_EQ(chart->rowCaption(100), QStringLiteral("下期"));
+
+    const std::vector<TrendPart>& parts = chart->trend().parts();
+    for (int p = 0; p < int(parts.size()); ++p) {
+        // Every number of the newest draw is a ball in its part's columns,
+        // the special ball apart.
+        for (int pos : parts[size_t(p)].positions) {
+            const int n = h.value(h.count() - 1, QStringLiteral("L%1A").arg(pos));
+            const int col = chart->columnOf(hostOf(parts, p), n);
+            ASSERT_GE(col, 0) << "part " << p << " number " << n;
+            const TrendChart::Cell cell = chart->cell(99, col);
+            EXPECT_EQ(cell.kind, TrendChart::Cell::Ball) << "part " << p << " number " << n;
+            EXPECT_EQ(cell.text.toInt(), n);
+            EXPECT_EQ(cell.special, parts[size_t(p)].drawnInPart >= 0);
+        }
+        if (parts[size_t(p)].drawnInPart >= 0) continue;
+        // A number's gap on the newest row and its figures, counted here.
+        const NumberRange& range = parts[size_t(p)].range;
+        for (int n = range.low; n <= range.high; ++n) {
+            if (came(parts[size_t(p)], h.count() - 1, n)) continue;
+            int last = -1;
+            int count = 0;
+            for (int r = first; r < h.count(); ++r) {
+                if (!came(parts[size_t(p)], r, n)) continue;
+                last = r;
+                ++count;
+            }
+            const int col = chart->columnOf(p, n);
+            const int gap = last < 0 ? 100 : h.count() - 1 - last;
+            EXPECT_EQ(chart->cell(99, col).kind, TrendChart::Cell::Gap);
+            EXPECT_EQ(chart->cell(99, col).text, QString::number(gap)) << "part " << p << " number " << n;
+            EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("出现次数")), col).text,
+                      QString::number(count));
+            EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("当前遗漏")), col).text,
+                      QString::number(gap));
+            EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("平均遗漏")), col).text,
+                      QString::number((100.0 - count) / (count + 1), 'f', 2));
+            break;
+        }
+    }
+    // 显示遗漏 off empties those cells.
+    child<QCheckBox>(z, "chkYilou")->setChecked(false);
+    for (int c = 0; c < chart->columnCount(); ++c)
+        EXPECT_NE(chart->cell(99, c).kind, TrendChart::Cell::Gap);
+
+    // The newest draw in view at open, the last part reachable, all inside the screen.
+    const QRect view = chart->viewport()->rect();
+    EXPECT_TRUE(view.contains(chart->cellRect(99, 0))) << "newest row out of view";
+    chart->horizontalScrollBar()->setValue(chart->horizontalScrollBar()->maximum());
+    EXPECT_TRUE(view.contains(chart->cellRect(99, chart->columnCount() - 1))) << "last column out of reach";
+    EXPECT_TRUE(availableArea(z).contains(z->frameGeometry()));
+
+    // 全部 shows every draw.
+    auto* draws = child<QComboBox>(z, "cboQishu");
+    draws->setCurrentIndex(draws->findData(0));
+    EXPECT_EQ(chart->nextRow(), 130);
+    EXPECT_EQ(chart->rowCaption(0), h.issues().first());
+}
+INSTANTIATE_TEST_SUITE_P(Programs, TrendChartWindow, ::testing::ValuesIn(registeredPrograms()),
+                         programTestName);
+
+// With a kill formula of the current kind naming 3 on every draw: 下期 holds
+// its vote, 显示杀号 shades the draws and marks every 3 that came, and
+// un-choosing the formula in the main window takes its votes off.
+TEST_P(TrendChartWindow, ShowsTheChosenFormulasVotes) {
+    seedBallDraws(QStringLiteral("2016001"), 40);
+    seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), true,
+                QStringLiteral("L1A*0+3"));
+    frmMain& w = openWindow();
+    const QByteArray stored = databaseBytes();
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    ASSERT_NE(z, nullptr);
+    waitForVotes(z);
+    TrendChart* chart = z->chart();
+    ASSERT_TRUE(chart->marks().has_value());
+    const std::vector<TrendPart>& parts = chart->trend().parts();
+    const std::vector<int>& marked = chart->marks()->parts;
+    ASSERT_FALSE(marked.empty());
+    for (int p : marked) {
+        const int col = chart->columnOf(hostOf(parts, p), 3);
+        ASSERT_GE(col, 0);
+        EXPECT_EQ(chart->cell(chart->nextRow(), col).kind, TrendChart::Cell::Votes);
+        EXPECT_EQ(chart->cell(chart->nextRow(), col).text, QStringLiteral("1"));
+    }
+    const int col = chart->columnOf(hostOf(parts, marked.front()), 3);
+    EXPECT_EQ(chart->figureRow(QStringLiteral("杀号次数")), -1);
+    for (int r = 0; r < chart->nextRow(); ++r)
+        EXPECT_EQ(chart->cell(r, col).votes, 0);
+
+    child<QCheckBox>(z, "chkShahao")->setChecked(true);
+    // Every draw after the first had the vote against 3; those where 3 came
+    // are failed kills.
+    int failed = 0;
+    for (int r = 1; r < chart->nextRow(); ++r) {
+        const bool three =
+            std::any_of(marked.begin(), marked.end(), [&](int p) { return came(parts[size_t(p)], r, 3); });
+        const TrendChart::Cell cell = chart->cell(r, col);
+        EXPECT_EQ(cell.votes, 1) << "row " << r;
+        EXPECT_EQ(cell.failedKill, three) << "row " << r;
+        failed += three;
+    }
+    ASSERT_GT(failed, 0) << "the history never drew a 3";
+    EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("杀号次数")), col).text, QStringLiteral("39"));
+    EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("杀错次数")), col).text, QString::number(failed));
+
+    // The formula un-chosen in the formula grid: no votes for the next draw.
+    clickCell(control<FlexGrid>(QStringLiteral("MSFlexGrid2")), 1, 1);
+    QApplication::processEvents();
+    waitForVotes(z);
+    EXPECT_EQ(chart->cell(chart->nextRow(), col).kind, TrendChart::Cell::Blank);
+    EXPECT_EQ(databaseBytes(), stored) << "the chart wrote to the database";
+    EXPECT_EQ(w.session().pastVotes().count(), 0);
+}
+
+// In the keep mode the votes are keep votes: 下期 holds the one keep vote
+// for 3, and a 3 that came is a kept number that came, not a failed kill.
+TEST_F(TrendChartWork, ShowsKeepVotesApart) {
+    useProgram("tarvik");
+    seedDraws(QStringLiteral("2016001"), 40);
+    seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), false,
+                QStringLiteral("L1A*0+3"));
+    openWindow();
+    click(control<QAbstractButton>(QStringLiteral("Option2(1)")));
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    ASSERT_NE(z, nullptr);
+    waitForVotes(z);
+    child<QCheckBox>(z, "chkShahao")->setChecked(true);
+    TrendChart* chart = z->chart();
+    ASSERT_TRUE(chart->marks() && !chart->marks()->kill);
+    const int part = chart->marks()->parts.front();
+    const int col = chart->columnOf(part, 3);
+    EXPECT_EQ(chart->cell(chart->nextRow(), col).text, QStringLiteral("1"));
+    EXPECT_EQ(chart->cell(chart->nextRow(), chart->columnOf(part, 4)).kind, TrendChart::Cell::Blank);
+    int kept = 0;
+    for (int r = 1; r < chart->nextRow(); ++r) {
+        const TrendChart::Cell cell = chart->cell(r, col);
+        EXPECT_FALSE(cell.failedKill);
+        EXPECT_EQ(cell.keptCame, came(chart->trend().parts()[size_t(part)], r, 3)) << "row " << r;
+        kept += cell.keptCame;
+    }
+    EXPECT_EQ(chart->figureRow(QStringLiteral("杀号次数")), -1);
+    EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("生中次数")), col).text, QString::number(kept));
+}
+
+// ---------------------------------------------------------------- the omission table
+
+using OmissionWindow = PerProgram<TrendWindowsTest>;
+
+TEST_P(OmissionWindow, SortsByAColumnAndExportsWhatItShows) {
+    seedBallDraws(QStringLiteral("2016001"), 60);
+    openWindow();
+    frmYilou* y = openFrom<frmYilou>("mnuYilou");
+    ASSERT_NE(y, nullptr);
+    const QSortFilterProxyModel* table = y->table();
+    const std::vector<TrendPart> parts = trendParts(game());
+    int numbers = 0;
+    for (const TrendPart& part : parts)
+        numbers += part.range.count();
+    ASSERT_EQ(table->rowCount(), numbers);
+    EXPECT_EQ(table->index(0, frmYilou::Part).data().toString(), parts.front().name);
+    EXPECT_EQ(table->index(numbers - 1, frmYilou::Part).data().toString(), parts.back().name);
+    EXPECT_TRUE(child<QLabel>(y, "lblRule")->text().contains(heatRule()));
+
+    // Two clicks on 当前遗漏 sort it one way, then the other.
+    QHeaderView* header = child<QTableView>(y, "tblYilou")->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(frmYilou::CurrentGap) + 8, header->height() / 2);
+    for (int click = 0; click < 2; ++click) {
+        clickAt(header->viewport(), at);
+        ASSERT_EQ(header->sortIndicatorSection(), frmYilou::CurrentGap);
+        const bool up = header->sortIndicatorOrder() == Qt::AscendingOrder;
+        for (int r = 1; r < numbers; ++r) {
+            const int a = table->index(r - 1, frmYilou::CurrentGap).data().toInt();
+            const int b = table->index(r, frmYilou::CurrentGap).data().toInt();
+            EXPECT_TRUE(up ? a <= b : a >= b) << "rows " << r - 1 << ", " << r;
+        }
+    }
+
+    click(child<QPushButton>(y, "cmdExcel"));
+    const QString path = inFolder(QStringLiteral("Yilou.xlsx"));
+    EXPECT_EQ(opened, QStringList{path});
+    const std::map<QString, QString> cells = workbookCells(path);
+    EXPECT_EQ(cells.at(QStringLiteral("A1")), QStringLiteral("分区"));
+    EXPECT_EQ(cells.at(QStringLiteral("K1")), QStringLiteral("冷热"));
+    for (const int c :
+         {int(frmYilou::Part), int(frmYilou::Number), int(frmYilou::CurrentGap), int(frmYilou::HeatColumn)})
+        EXPECT_EQ(cells.at(cellReference(1, c)), table->index(0, c).data().toString()) << "column " << c;
+}
+INSTANTIATE_TEST_SUITE_P(Programs, OmissionWindow, ::testing::ValuesIn(registeredPrograms()),
+                         programTestName);
+
+// ---------------------------------------------------------------- a parameter's course
+
+using ParamTrendWindow = PerProgram<TrendWindowsTest>;
+
+TEST_P(ParamTrendWindow, DrawsTheColumnChosenByItsCaption) {
+    seedBallDraws(QStringLiteral("2016001"), 60);
+    frmMain& w = openWindow();
+    frmCanshuZs* c = openFrom<frmCanshuZs>("mnuCanshuZs");
+    ASSERT_NE(c, nullptr);
+    auto* choice = child<QComboBox>(c, "cboCanshu");
+    ASSERT_GT(choice->count(), 1);
+    // An entry from the middle of the catalogue, by its caption.
+    const int entry = game().paramCount() / 2;
+    const QString code = game().paramCode[entry];
+    const int index = choice->findData(code);
+    ASSERT_GE(index, 0) << code.toStdString();
+    EXPECT_TRUE(choice->itemText(index).startsWith(game().paramName[entry]));
+    choice->setCurrentIndex(index);
+    child<QComboBox>(c, "cboQishu")->setCurrentIndex(0); // 30
+
+    const History& h = w.session().historyByIssue();
+    const std::vector<int>& column = h.values(h.column(code));
+    const ParamSeries& shown = c->chart()->series();
+    EXPECT_EQ(shown.column, code);
+    EXPECT_EQ(shown.values, std::vector<int>(column.end() - 30, column.end()));
+    EXPECT_EQ(shown.issues, h.issues().mid(30));
+    EXPECT_EQ(shown.low, *std::min_element(column.end() - 30, column.end()));
+    EXPECT_EQ(shown.high, *std::max_element(column.end() - 30, column.end()));
+    EXPECT_TRUE(c->chart()->title().contains(QStringLiteral("最大值 %1").arg(shown.high)));
+}
+INSTANTIATE_TEST_SUITE_P(Programs, ParamTrendWindow, ::testing::ValuesIn(registeredPrograms()),
+                         programTestName);
+
+// ---------------------------------------------------------------- all three
+
+using TrendWindows = PerProgram<TrendWindowsTest>;
+
+// 保存图片 proposes its name in the program folder and writes what the
+// window shows, the chart's newest ball in its part's colour.
+TEST_P(TrendWindows, SaveTheirPictures) {
+    seedBallDraws(QStringLiteral("2016001"), 40);
+    openWindow();
+    const struct {
+        const char* item;
+        const char* proposed;
+    } cases[] = {{"mnuZoushi", "Zoushi.png"}, {"mnuYilou", "Yilou.png"}, {"mnuCanshuZs", "Canshu.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        control<QAction>(QString::fromLatin1(c.item))->trigger();
+        QApplication::processEvents();
+        QWidget* shown = QApplication::activeWindow();
+        ASSERT_TRUE(shown && shown != &window());
+        const QString path = inFolder(QStringLiteral("saved-%1.png").arg(QString::fromLatin1(c.item)));
+        dialogs().chooseFile(path);
+        click(child<QPushButton>(shown, "cmdSaveImage"));
+        ASSERT_FALSE(dialogs().prompts().empty());
+        const dlg::Prompt& asked = dialogs().prompts().back();
+        EXPECT_EQ(asked.kind, dlg::Prompt::SaveFile);
+        EXPECT_EQ(asked.text, inFolder(QString::fromLatin1(c.proposed)));
+        const QImage image(path);
+        ASSERT_FALSE(image.isNull());
+        if (auto* z = qobject_cast<frmZoushi*>(shown)) {
+            TrendChart* chart = z->chart();
+            EXPECT_EQ(image.size(), chart->size());
+            const int col =
+                chart->columnOf(0, window().session().historyByIssue().value(39, QStringLiteral("L1A")));
+            const QRect cell =
+                chart->cellRect(chart->nextRow() - 1, col).translated(chart->viewport()->pos());
+            // Inside the ball, above its number.
+            const QColor seen = image.pixelColor(cell.center().x(), cell.top() + 4);
+            EXPECT_EQ(seen.rgb(), trendwindow::partColour(0).rgb());
+        }
+        shown->close();
+    }
+}
+
+// An open window follows a typed draw and the deletion of the newest one.
+TEST_P(TrendWindows, FollowATypedAndADeletedDraw) {
+    seedBallDraws(QStringLiteral("2016001"), 40);
+    openWindow();
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    frmYilou* y = openFrom<frmYilou>("mnuYilou");
+    frmCanshuZs* c = openFrom<frmCanshuZs>("mnuCanshuZs");
+    ASSERT_TRUE(z && y && c);
+    auto currentGapOfOne = [&] {
+        for (int r = 0; r < y->table()->rowCount(); ++r)
+            if (y->table()->index(r, frmYilou::Number).data().toInt() == 1)
+                return y->table()->index(r, frmYilou::CurrentGap).data().toInt();
+        return -1;
+    };
+    EXPECT_NE(currentGapOfOne(), 0);
+
+    typeDraw();
+    ASSERT_EQ(storedIssues().size(), 41);
+    EXPECT_EQ(z->chart()->nextRow(), 41);
+    EXPECT_EQ(z->chart()->rowCaption(40), QStringLiteral("2016041"));
+    EXPECT_EQ(currentGapOfOne(), 0) << "the first part's 1 came in the typed draw";
+    EXPECT_EQ(c->chart()->series().issues.last(), QStringLiteral("2016041"));
+
+    click(control<QPushButton>(QStringLiteral("Command3")));
+    QApplication::processEvents();
+    ASSERT_EQ(storedIssues().size(), 40);
+    EXPECT_EQ(z->chart()->nextRow(), 40);
+    EXPECT_EQ(z->chart()->rowCaption(39), QStringLiteral("2016040"));
+    EXPECT_NE(currentGapOfOne(), 0);
+    EXPECT_EQ(c->chart()->series().issues.last(), QStringLiteral("2016040"));
+}
+INSTANTIATE_TEST_SUITE_P(Programs, TrendWindows, ::testing::ValuesIn(registeredPrograms()), programTestName);
+
+// ---------------------------------------------------------------- the replay and the scrolling
+
+// The replay shows the busy pointer and its progress over the chart while
+// it runs, and its 停止 ends it without votes. The window is built as the
+// menu builds it and 停止 clicked at once, before the replay can end.
+TEST_F(TrendChartWork, TheReplayCanBeStopped) {
+    useProgram("tarvik");
+    seedDraws(QStringLiteral("2016001"), 400);
+    for (int i = 0; i < 40; ++i)
+        seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), true,
+                    QStringLiteral("L1A+L2A*%1").arg(i));
+    openWindow();
+    auto* z = new frmZoushi(window().session(), &window());
+    auto* stop = child<QPushButton>(z, "cmdStop");
+    stop->click();
+    ASSERT_TRUE(z->replaying());
+    EXPECT_EQ(z->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(stop->isHidden());
+    EXPECT_FALSE(child<QWidget>(z, "prgShahao")->isHidden());
+    z->show();
+    waitForVotes(z);
+    EXPECT_FALSE(stop->isVisible());
+    EXPECT_NE(z->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(z->chart()->marks().has_value());
+    EXPECT_TRUE(child<QLabel>(z, "lblShahao")->text().contains(QStringLiteral("停止")));
+}
+
+// A program without draws yet opens every window: the chart holds 下期 and
+// its figures, the table its numbers, the course says it has no draws.
+TEST_F(TrendChartWork, OpenOverAnEmptyHistory) {
+    useProgram("oskeln");
+    openWindow();
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    frmYilou* y = openFrom<frmYilou>("mnuYilou");
+    frmCanshuZs* c = openFrom<frmCanshuZs>("mnuCanshuZs");
+    ASSERT_TRUE(z && y && c);
+    waitForVotes(z);
+    EXPECT_EQ(z->chart()->nextRow(), 0);
+    EXPECT_EQ(z->chart()->rowCaption(0), QStringLiteral("下期"));
+    EXPECT_EQ(z->chart()->cell(z->chart()->figureRow(QStringLiteral("出现次数")), 0).text,
+              QStringLiteral("0"));
+    ASSERT_GT(y->table()->rowCount(), 0);
+    EXPECT_EQ(y->table()->index(0, frmYilou::Appearances).data().toString(), QStringLiteral("0"));
+    EXPECT_TRUE(c->chart()->title().contains(QStringLiteral("没有历史记录")));
+    z->chart()->grab();
+    c->chart()->grab();
+}
+
+// A scroll by one row paints that row, not the rows that were in view.
+TEST_F(TrendChartWork, AScrollPaintsOnlyTheRowsItBringsIntoView) {
+    useProgram("tarvik");
+    seedDraws(QStringLiteral("2016001"), 300);
+    openWindow();
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    ASSERT_NE(z, nullptr);
+    waitForVotes(z);
+    TrendChart* chart = z->chart();
+    QApplication::processEvents();
+    const int inView = chart->paintedRows();
+    ASSERT_GT(inView, 10);
+    QScrollBar* bar = chart->verticalScrollBar();
+    bar->setValue(bar->value() - bar->singleStep());
+    QApplication::processEvents();
+    EXPECT_LE(chart->paintedRows(), 2);
+}
+
+} // namespace
