@@ -88,7 +88,7 @@ private:
     const ColumnData m_data;
     const VerifyWindow m_window;
     std::vector<Set> m_sets;
-    std::vector<double> m_values;
+    FormulaValues m_values;
 };
 
 } // namespace
@@ -103,7 +103,7 @@ std::vector<int> resultTextPalette() {
 
 CompactColumn resultColumn(const Verifier& verifier, bool showInCurrent, const NumberRange& range) {
     const std::vector<char>& success = verifier.successes();
-    const std::vector<double>& values = verifier.values();
+    const FormulaValues& values = verifier.values();
     const std::size_t n = success.size();
     // Every draw must have been worked out.
     if (n == 0 || verifier.valuesFrom() != 0 || values.size() != n) return {};
