@@ -391,7 +391,10 @@ BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
 
 // The same run with the compiled formulas held, as after the first
 // verification, against the evaluation alone of those formulas over the
-// draws the run reads (the whole history), both on one thread.
+// draws the run reads (the whole history), both on one thread. The
+// evaluation writes into the kind of buffer the verifier keeps its values
+// in, so that the two sides store alike and the ratio does not hang on
+// where the heap put either buffer.
 void timeWarm(benchmark::State& state, const Workload& w, std::vector<EvaluatedFormula> (*run)(FormulaCache&)) {
     FormulaCache cache(makeColumnIndex(w.history.columnNames()));
     run(cache);
@@ -406,7 +409,7 @@ void timeEvaluation(benchmark::State& state, const Workload& w) {
     for (const FormulaRecord& f : w.formulas)
         compiled.push_back(&cache.get(f.gongshi));
     const ColumnData data = columnDataOf(w.history);
-    std::vector<double> out;
+    FormulaValues out;
     for (auto _ : state) {
         double sum = 0;
         for (const CompiledFormula* f : compiled) {

@@ -22,6 +22,8 @@
 #include "evaluation/compiledFormula.h"
 
 #include <QString>
+#include <cstddef>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -33,6 +35,25 @@ CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns);
 // The same, its program kept in `arena`, which must outlive the result.
 CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns, ProgramArena& arena);
 
+// Storage that starts on a cache line. The engine stores four draws' values
+// at a time; in a buffer that starts half a line in, every other store
+// straddles two lines, which costs a few per cent of a run, so where the heap
+// happened to put a buffer would decide how fast the run goes.
+template <class T> struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+
+    CacheLineAllocator() = default;
+    template <class U> CacheLineAllocator(const CacheLineAllocator<U>&) {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kAlignment); }
+    template <class U> bool operator==(const CacheLineAllocator<U>&) const { return true; }
+};
+
+// A formula's values draw by draw, as the verification keeps them.
+using FormulaValues = std::vector<double, CacheLineAllocator<double>>;
+
 // out[i] = the value on draw firstDraw + i, for draws firstDraw..lastDraw
 // (0 <= firstDraw, lastDraw < data.drawCount()); NaN where empty. An invalid
 // formula, or one reading a column `data` lacks, is NaN everywhere.
@@ -40,6 +61,8 @@ CompiledFormula compileFormula(const QString& text, const ColumnIndex& columns, 
 // keeps its storage and is written, never filled first.
 void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
                      std::vector<double>& out);
+void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
+                     FormulaValues& out);
 
 // The value on one draw; nullopt where empty.
 std::optional<double> evaluateFormulaAt(const CompiledFormula& formula, const ColumnData& data, int draw);

@@ -121,11 +121,12 @@ bool isAvailable(VectorUnit unit) {
     }
 }
 
-void evaluateFormulaOn(VectorUnit unit, const CompiledFormula& formula, const ColumnData& data, int firstDraw,
-                       int lastDraw, std::vector<double>& out) {
-    const int total = lastDraw >= firstDraw ? lastDraw - firstDraw + 1 : 0;
-    out.resize(std::size_t(total));
-    if (total == 0) return;
+namespace {
+
+// The values of draws firstDraw..lastDraw into `out`, which holds one for each.
+void runFormula(VectorUnit unit, const CompiledFormula& formula, const ColumnData& data, int firstDraw,
+                int lastDraw, std::span<double> out) {
+    if (out.empty()) return;
     if (!formula.isValid() || formula.ops().empty() || firstDraw < 0 || lastDraw >= data.drawCount() ||
         !readsOnlyAvailableColumns(formula, data)) {
         std::fill(out.begin(), out.end(), kEmpty);
@@ -134,17 +135,37 @@ void evaluateFormulaOn(VectorUnit unit, const CompiledFormula& formula, const Co
     const BlockRunner run = runnerFor(unit);
     // Every slot is written before it is read: the thread's scratch serves
     // formula after formula, grown but never cleared.
-    thread_local std::vector<double> scratch;
+    thread_local FormulaValues scratch;
     const std::size_t needed = std::size_t(std::max(formula.stackDepth() - 1, 0)) * kBlock;
     if (scratch.size() < needed) scratch.resize(needed);
+    const int total = int(out.size());
     for (int done = 0; done < total; done += kBlock)
         run(formula.ops(),
             Block{data, firstDraw + done, std::min(kBlock, total - done), out.data() + done, scratch.data()});
 }
 
+template <class Values>
+void evaluateInto(VectorUnit unit, const CompiledFormula& formula, const ColumnData& data, int firstDraw,
+                  int lastDraw, Values& out) {
+    out.resize(std::size_t(lastDraw >= firstDraw ? lastDraw - firstDraw + 1 : 0));
+    runFormula(unit, formula, data, firstDraw, lastDraw, out);
+}
+
+} // namespace
+
+void evaluateFormulaOn(VectorUnit unit, const CompiledFormula& formula, const ColumnData& data, int firstDraw,
+                       int lastDraw, std::vector<double>& out) {
+    evaluateInto(unit, formula, data, firstDraw, lastDraw, out);
+}
+
 void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
                      std::vector<double>& out) {
-    evaluateFormulaOn(widestUnit(), formula, data, firstDraw, lastDraw, out);
+    evaluateInto(widestUnit(), formula, data, firstDraw, lastDraw, out);
+}
+
+void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
+                     FormulaValues& out) {
+    evaluateInto(widestUnit(), formula, data, firstDraw, lastDraw, out);
 }
 
 std::optional<double> evaluateFormulaAt(const CompiledFormula& formula, const ColumnData& data, int draw) {

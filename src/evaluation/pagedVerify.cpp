@@ -94,7 +94,7 @@ private:
     const VerifyWindow m_window;
     const int m_newest;
     std::vector<Set> m_sets;
-    std::vector<double> m_values;
+    FormulaValues m_values;
 };
 
 } // namespace
@@ -109,7 +109,7 @@ std::vector<int> resultTextPalette() {
 
 CompactColumn resultColumn(const Verifier& verifier, bool showInCurrent, const NumberRange& range) {
     const std::vector<char>& success = verifier.successes();
-    const std::vector<double>& values = verifier.values();
+    const FormulaValues& values = verifier.values();
     const std::size_t n = success.size();
     // Every draw must have been worked out.
     if (n == 0 || verifier.valuesFrom() != 0 || values.size() != n) return {};

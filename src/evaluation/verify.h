@@ -8,6 +8,7 @@
 #include "evaluation/evalSettings.h"
 #include "evaluation/columnData.h"
 #include "evaluation/drawScoring.h"
+#include "evaluation/expression.h"
 #include "formulas/formulaState.h"
 
 #include <QString>
@@ -110,7 +111,7 @@ public:
     // The formula's value (NaN where empty) from the last verify();
     // values()[i] is draw valuesFrom() + i. They run to the newest draw
     // unless the window ends before it.
-    const std::vector<double>& values() const { return m_values; }
+    const FormulaValues& values() const { return m_values; }
     int valuesFrom() const { return m_valuesFrom; }
 
 private:
@@ -130,9 +131,9 @@ private:
     const History& m_history;
     FormulaCache* m_cache;
     ColumnData m_data;
-    std::vector<double> m_values;
+    FormulaValues m_values;
     int m_valuesFrom = 0;
-    std::vector<double> m_newest;
+    FormulaValues m_newest;
     // The window's flags, bit k: draw m_bitsWindow.first + k.
     std::vector<std::uint64_t> m_bits;
     VerifyWindow m_bitsWindow;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 
@@ -475,6 +476,23 @@ TEST(Verify, ExplicitWindowAndTheOldestDraw) {
     all.lookbackPeriods = 3000;
     EXPECT_EQ(verifyWindow(4, all), (VerifyWindow{0, 3}));
     EXPECT_EQ(verifier.verify(QStringLiteral("L7A"), false, tested, all).totalWeight, 4);
+}
+
+// How fast a verification runs must not hang on where the heap put its
+// values: they start on a cache line whatever the history's length and
+// whatever was allocated before them.
+TEST(Verify, ValuesStartOnACacheLine) {
+    FormulaCache cache = newCache();
+    std::vector<std::vector<char>> allocatedBefore;
+    for (int count : {2, 3, 7, 37, 600}) {
+        allocatedBefore.emplace_back(std::size_t(3 * count + 8));
+        const History history = lastDigitHistory(pairedDigits(count));
+        Verifier verifier(history, &cache);
+        const TestedSets tested = testedColumns(tarvik(), history, QStringLiteral("Gongshi1D"));
+        verifier.verify(QStringLiteral("L7A+1"), true, tested, wholeWeighted, VerifyExtent::AllDraws);
+        ASSERT_EQ(verifier.values().size(), std::size_t(count));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(verifier.values().data()) % 64, 0u) << count << " draws";
+    }
 }
 
 } // namespace
