@@ -12,10 +12,58 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <dlfcn.h>
+#include <netdb.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// A name whose lookup never answers until the test lets it go.
+constexpr char kHungName[] = "hung-lookup.invalid";
+
+struct HungLookups {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+};
+
+HungLookups& hungLookups() {
+    static HungLookups lookups;
+    return lookups;
+}
+
+} // namespace
+
+// The system's name lookup, as libcurl's resolver thread calls it (libcurl,
+// loaded at run time, finds it here first: the build exports it from this
+// program). A lookup of kHungName waits as for a name server that never
+// answers; every other goes to the system. The system's resolver takes its
+// servers from /etc/resolv.conf alone, on port 53, so a silent server of the
+// test's own cannot be put before it without changing the machine.
+extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** res) {
+    if (node && std::strcmp(node, kHungName) == 0) {
+        HungLookups& lookups = hungLookups();
+        std::unique_lock lock(lookups.mutex);
+        lookups.entered = true;
+        lookups.changed.notify_all();
+        lookups.changed.wait(lock, [&] { return lookups.released; });
+        return EAI_AGAIN;
+    }
+    using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto system = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    return system(node, service, hints, res);
+}
 
 namespace {
 
@@ -121,6 +169,54 @@ TEST_F(PageLoaderTest, SizeCapAndSchemes) {
     }
 }
 
+// A stop raised while the name lookup hangs ends the fetch at once: the
+// lookup's thread is left to end when its lookup does.
+TEST(FetchStop, AStopDuringAHungLookupEndsTheFetchAtOnce) {
+    HungLookups& lookups = hungLookups();
+    {
+        const std::lock_guard lock(lookups.mutex);
+        lookups.entered = lookups.released = false;
+    }
+    // The name is looked up here, never by a proxy the environment names.
+    struct NoProxyFor {
+        explicit NoProxyFor(const char* name)
+            : saved(qgetenv("no_proxy")), was(qEnvironmentVariableIsSet("no_proxy")) {
+            qputenv("no_proxy", name);
+        }
+        ~NoProxyFor() { was ? qputenv("no_proxy", saved) : qunsetenv("no_proxy"); }
+        QByteArray saved;
+        bool was;
+    } noProxy(kHungName);
+    std::atomic<bool> stop = false;
+    std::atomic<bool> returned = false;
+    web::FetchResult page;
+    std::thread fetching([&] {
+        page = web::fetch(QStringLiteral("http://%1/").arg(QLatin1String(kHungName)), 30s, &stop);
+        returned = true;
+    });
+    bool entered = false;
+    {
+        std::unique_lock lock(lookups.mutex);
+        entered = lookups.changed.wait_for(lock, 5s, [&] { return lookups.entered; });
+    }
+    stop = true;
+    QElapsedTimer clock;
+    clock.start();
+    while (!returned && clock.elapsed() < 1000)
+        std::this_thread::sleep_for(5ms);
+    const bool inTime = returned;
+    {
+        const std::lock_guard lock(lookups.mutex);
+        lookups.released = true;
+        lookups.changed.notify_all();
+    }
+    fetching.join();
+    ASSERT_TRUE(entered) << "the name was not looked up";
+    EXPECT_TRUE(inTime) << "the stopped fetch waited for the lookup";
+    EXPECT_FALSE(page.ok);
+    EXPECT_EQ(page.error, QStringLiteral("已停止"));
+}
+
 // A job off the thread still runs, and the caller comes back, when the system
 // can give no thread: the window waiting on it would otherwise wait forever.
 [[noreturn]] void runOffThreadWithNoThreadToSpare() {
@@ -138,6 +234,25 @@ TEST_F(PageLoaderTest, SizeCapAndSchemes) {
 TEST(RunOffThreadDeathTest, NoThreadToSpareRunsTheJobHere) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(runOffThreadWithNoThreadToSpare(), ::testing::ExitedWithCode(0), "");
+}
+
+// A reading for which the system gives no process says so. Root may start
+// processes past any limit, so the death test's child first becomes nobody.
+[[noreturn]] void readWithNoProcessToSpare() {
+    const rlimit none{0, 0};
+    if ((::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ||
+        ::setrlimit(RLIMIT_NPROC, &none) != 0) {
+        std::perror("no limit on processes");
+        std::_Exit(2);
+    }
+    const Expected<QString> text = web::bodyText("<body>x</body>", QString());
+    std::fputs(text ? "read" : text.error().toUtf8().constData(), stderr);
+    std::_Exit(text ? 1 : 0);
+}
+
+TEST(BodyTextDeathTest, NoProcessToSpareRefusesThePageWithTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(readWithNoProcessToSpare(), ::testing::ExitedWithCode(0), "无法开始读取（.+）");
 }
 
 TEST(BodyText, ReadsTheBodyAsAReaderSeesIt) {

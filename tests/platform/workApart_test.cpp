@@ -3,15 +3,22 @@
 // is left with no process.
 #include "platform/workApart.h"
 
+#include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +132,137 @@ TEST(work_apart, AWorkThatCannotStartSaysWhy) {
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
     EXPECT_EQ(outcome.end, apart::End::NotStarted);
     EXPECT_EQ(outcome.detail, QStringLiteral("程序打开的文件太多"));
+}
+
+// The thread that started the work ends here with its process, killed
+// mid-work as a program is killed while it reads a page; the work itself
+// would never end. This process adopts the orphaned child for the test, so
+// that it can see the child end and reap it.
+TEST(work_apart, TheChildEndsWithTheThreadThatStartedIt) {
+    struct Adoption {
+        Adoption() { ok = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
+        ~Adoption() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+        bool ok = false;
+    } adoption;
+    ASSERT_TRUE(adoption.ok);
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t starter = ::fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        ::close(told[0]);
+        apart::run(
+            [&](apart::Output&) {
+                const pid_t self = ::getpid();
+                if (::write(told[1], &self, sizeof self) != sizeof self) ::_exit(1);
+                for (;;)
+                    ::pause();
+            },
+            {30000ms, 64 * 1024 * 1024, nullptr});
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    pid_t child = 0;
+    pollfd wait{told[0], POLLIN, 0};
+    const bool started = ::poll(&wait, 1, 5000) == 1 && ::read(told[0], &child, sizeof child) == sizeof child;
+    ::close(told[0]);
+    ::kill(starter, SIGKILL);
+    ::waitpid(starter, nullptr, 0);
+    ASSERT_TRUE(started);
+
+    QElapsedTimer clock;
+    clock.start();
+    bool ended = false;
+    while (!ended && clock.elapsed() < 2000) {
+        ended = ::waitpid(child, nullptr, WNOHANG) == child;
+        if (!ended) std::this_thread::sleep_for(10ms);
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    EXPECT_TRUE(ended) << "the child outlived the thread that started it";
+    EXPECT_FALSE(childLeft());
+}
+
+// What the kernel writes where a crashing process stands: a file named by
+// the core pattern, when that is a plain name; nothing to look at when it
+// is a path of its own or a program that takes the core.
+bool coresLandInTheCrashingFolder() {
+    QFile pattern(QStringLiteral("/proc/sys/kernel/core_pattern"));
+    if (!pattern.open(QIODevice::ReadOnly)) return false;
+    const QByteArray name = pattern.readAll().trimmed();
+    return !name.isEmpty() && !name.startsWith('|') && !name.contains('/');
+}
+
+// A crashing child writes no core, however much this process may write: a
+// core of the caller's memory would take its time and disk, and hold what
+// the caller had in memory.
+TEST(work_apart, ACrashingChildWritesNoCore) {
+    struct CoresAllowed {
+        CoresAllowed() {
+            ::getrlimit(RLIMIT_CORE, &saved);
+            rlimit allowed = saved;
+            if (allowed.rlim_max == 0) allowed.rlim_max = RLIM_INFINITY;
+            allowed.rlim_cur = allowed.rlim_max;
+            ok = ::setrlimit(RLIMIT_CORE, &allowed) == 0;
+        }
+        ~CoresAllowed() { ::setrlimit(RLIMIT_CORE, &saved); }
+        rlimit saved{};
+        bool ok = false;
+    } cores;
+    if (!cores.ok) GTEST_SKIP() << "this process may write no core, so no child of it could";
+    const apart::Bounds bounds{5000ms, 64 * 1024 * 1024, nullptr};
+
+    // The limit the kernel, and any program the core pattern names, go by.
+    const apart::Outcome limit = apart::run(
+        [](apart::Output& out) {
+            rlimit core{};
+            ::getrlimit(RLIMIT_CORE, &core);
+            out.write(std::to_string(core.rlim_cur));
+        },
+        bounds);
+    EXPECT_EQ(limit.end, apart::End::Done);
+    EXPECT_EQ(limit.bytes.toStdString(), "0");
+
+    if (!coresLandInTheCrashingFolder()) return;
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray path = QFile::encodeName(folder.path());
+    // SIGABRT, which no sanitizer takes over, and whose default is a core.
+    const apart::Outcome crash = apart::run(
+        [&path](apart::Output&) {
+            if (::chdir(path.constData()) != 0) ::_exit(1);
+            std::raise(SIGABRT);
+        },
+        bounds);
+    EXPECT_EQ(crash.end, apart::End::Crashed);
+    EXPECT_EQ(crash.detail, QStringLiteral("SIGABRT"));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        << QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+}
+
+// Two threads each run a work at once, the two children under way together:
+// each thread learns of its own child's end and gets its bytes, and no other.
+// The works write what was made before the fork: a child that allocates
+// while the other thread holds a sanitizer's heap could wait on it forever.
+TEST(work_apart, TwoRunsAtOnceEachGetTheirOwn) {
+    const std::string a(1024 * 1024, 'a'), b(2 * 1024 * 1024, 'b');
+    const auto writeLater = [](const std::string& bytes) {
+        return [&bytes](apart::Output& out) {
+            std::this_thread::sleep_for(300ms);
+            out.write(bytes);
+        };
+    };
+    const apart::Bounds bounds{5000ms, 64 * 1024 * 1024, nullptr};
+    apart::Outcome second;
+    std::thread other([&] { second = apart::run(writeLater(b), bounds); });
+    const apart::Outcome first = apart::run(writeLater(a), bounds);
+    other.join();
+    EXPECT_EQ(first.end, apart::End::Done);
+    EXPECT_EQ(second.end, apart::End::Done);
+    EXPECT_TRUE(first.bytes == QByteArray::fromStdString(a));
+    EXPECT_TRUE(second.bytes == QByteArray::fromStdString(b));
     EXPECT_FALSE(childLeft());
 }
 
