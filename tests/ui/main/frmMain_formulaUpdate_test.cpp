@@ -6,6 +6,7 @@
 #include "support/loopbackServer.h"
 #include "support/formulaRows.h"
 #include "support/ui_mainWindowFixture.h"
+#include "support/ui_mouse.h"
 
 #include "evaluation/formulaUpdate.h"
 #include "formulas/formulaStore.h"
@@ -15,6 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -248,6 +253,62 @@ TEST_F(formula_update_window, KosmarWritesItsOwnFileAndAsksWithItsWord) {
     EXPECT_EQ(QFileInfo(localFile()).fileName(), QStringLiteral("3REV.txt"));
     EXPECT_EQ(bytesOf(localFile()), file);
     EXPECT_TRUE(dump().startsWith(QStringLiteral("Gongshi1D|1|L1A+L2P-1|"))) << dump().toStdString();
+}
+
+// While the file comes, a progress window says so; its 停止, its close box
+// and Esc end the update at once, and a stopped update changes no formula.
+TEST_F(formula_update_window, ItsProgressStopsItAndChangesNothing) {
+    ASSERT_TRUE(server.ok());
+    frmMain& w = open(tarvikProfile(), QStringLiteral("/f/rozev.txt"));
+    w.setOnlineClock(2018, 20000ms);
+    LoopbackServer::Response slow = LoopbackServer::Response::page(
+        formulaFile({QStringLiteral("第二位码=下期杀第一位直选")}), "text/plain");
+    slow.delay = 3000ms;
+    server.serve(QStringLiteral("/f/rozev.txt"), slow);
+    const struct {
+        const char* name;
+        std::function<void(QProgressDialog&)> stop;
+    } cases[] = {
+        {"停止",
+         [](QProgressDialog& p) {
+             auto* stop = p.findChild<QPushButton*>();
+             ASSERT_NE(stop, nullptr);
+             EXPECT_EQ(stop->text(), QStringLiteral("停止"));
+             clickAt(stop, stop->rect().center());
+         }},
+        {"close box", [](QProgressDialog& p) { EXPECT_FALSE(p.close()); }},
+        {"Esc",
+         [](QProgressDialog& p) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&p, &esc);
+         }},
+    };
+    const QString before = dump();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString label;
+        bool shown = false;
+        QElapsedTimer sinceStop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = w.findChild<QProgressDialog*>();
+            if (!progress || !progress->isVisible() || sinceStop.isValid()) return;
+            shown = true;
+            label = progress->labelText();
+            sinceStop.start();
+            c.stop(*progress);
+        });
+        poll.start(100);
+        dialogs().answer(dlg::Answer::OK);
+        click(cmdGsgx());
+        poll.stop();
+        ASSERT_TRUE(sinceStop.isValid());
+        EXPECT_LT(sinceStop.elapsed(), 1000);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(label, formulaUpdateProgress());
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(dialogs().prompts().back().text, formulaUpdateStopped());
+    }
 }
 
 } // namespace
