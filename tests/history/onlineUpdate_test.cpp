@@ -13,6 +13,7 @@
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
 #include "support/onlineUpdateRun.h"
+#include "support/sanitizer.h"
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
 
@@ -253,11 +254,18 @@ TEST_F(OnlineUpdateTest, APageNotReadEndsTheUpdateWithTheYearsBeforeKept) {
         QByteArray page;
         std::chrono::milliseconds limit;
         const char* says;
+        const char* sanitizerHides = nullptr; // why a sanitized build cannot show it
     } cases[] = {
         {"nested deep", "<body>" + repeated("<div>", 100000) + "2017001</body>", 1000ms, "在 1 秒内没有读完"},
-        {"formatting elements reopened", paragraphs, 120000ms, "读取时用尽了内存（上限 768 MB）"},
+        {"formatting elements reopened", paragraphs, 120000ms, "读取时用尽了内存（上限 768 MB）",
+         kSanitizerHidesTheCap},
     };
+    std::string hidden;
     for (const auto& c : cases) {
+        if (kSanitized && c.sanitizerHides) {
+            hidden += std::string(hidden.empty() ? "" : "; ") + c.name + ": " + c.sanitizerHides;
+            continue;
+        }
         SCOPED_TRACE(c.name);
         restart();
         serveYear(2016, 1, 3);
@@ -273,6 +281,7 @@ TEST_F(OnlineUpdateTest, APageNotReadEndsTheUpdateWithTheYearsBeforeKept) {
         EXPECT_EQ(outcome.message.toStdString(),
                   std::string("2017 年的开奖页面") + c.says + "。更新在此停止，此前读到的 3 期已经保存。");
     }
+    if (!hidden.empty()) GTEST_SKIP() << hidden;
 }
 
 // A stop asked before a page ends the update there, as a page that does not

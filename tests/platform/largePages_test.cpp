@@ -1,4 +1,5 @@
 #include "platform/largePages.h"
+#include "support/sanitizer.h"
 
 #include <QFile>
 #include <QString>
@@ -44,21 +45,8 @@ QByteArray mappingFlags(const void* address) {
 // A large array allocated after the request lies in memory asked to be
 // backed by large pages, made by the allocator rather than by a mapping of
 // its own: all of it but what precedes the first large page boundary.
-// A sanitizer's allocator replaces the heap this asks about.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizedHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizedHeap = true;
-#else
-constexpr bool kSanitizedHeap = false;
-#endif
-#else
-constexpr bool kSanitizedHeap = false;
-#endif
-
 TEST(LargePages, LargeArraysLieInTheAdvisedHeap) {
-    if (kSanitizedHeap) GTEST_SKIP() << "a sanitizer's allocator holds the heap";
+    if (kSanitized) GTEST_SKIP() << "a sanitizer's allocator holds the heap";
     if (!largePagesOffered()) GTEST_SKIP() << "the system offers no large pages";
     ASSERT_TRUE(preferLargePages(std::size_t(48) << 20));
     const std::size_t size = std::size_t(8) << 20;

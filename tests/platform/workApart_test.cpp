@@ -2,6 +2,7 @@
 // never end) the caller goes on, learns how it ended within its bounds, and
 // is left with no process.
 #include "platform/workApart.h"
+#include "support/sanitizer.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -42,6 +43,7 @@ TEST(work_apart, EndsAsTheWorkDoesWithinItsBounds) {
         QByteArray bytes;
         QString detail;
         std::chrono::milliseconds limit = 5000ms;
+        const char* sanitizerHides = nullptr; // why a sanitized build cannot show it
     } cases[] = {
         {"writes", [](apart::Output& out) { out.write("abc"); }, apart::End::Done, "abc", {}},
         {"writes more than a pipe holds",
@@ -56,7 +58,9 @@ TEST(work_apart, EndsAsTheWorkDoesWithinItsBounds) {
          },
          apart::End::Crashed,
          {},
-         QStringLiteral("SIGSEGV")},
+         QStringLiteral("SIGSEGV"),
+         5000ms,
+         kSanitizerTakesCrashes},
         {"exits", [](apart::Output&) { ::_exit(3); }, apart::End::Crashed, {}, QStringLiteral("退出码 3")},
         {"throws",
          [](apart::Output&) { throw std::runtime_error("x"); },
@@ -75,7 +79,9 @@ TEST(work_apart, EndsAsTheWorkDoesWithinItsBounds) {
          },
          apart::End::OutOfMemory,
          {},
-         {}},
+         {},
+         5000ms,
+         kSanitizerHidesTheCap},
         {"throws bad_alloc", [](apart::Output&) { throw std::bad_alloc(); }, apart::End::OutOfMemory, {}, {}},
         {"never ends",
          [](apart::Output&) {
@@ -87,7 +93,12 @@ TEST(work_apart, EndsAsTheWorkDoesWithinItsBounds) {
          {},
          300ms},
     };
+    std::string hidden;
     for (const auto& c : cases) {
+        if (kSanitized && c.sanitizerHides) {
+            hidden += std::string(hidden.empty() ? "" : "; ") + c.name + ": " + c.sanitizerHides;
+            continue;
+        }
         SCOPED_TRACE(c.name);
         QElapsedTimer clock;
         clock.start();
@@ -99,6 +110,7 @@ TEST(work_apart, EndsAsTheWorkDoesWithinItsBounds) {
         EXPECT_EQ(outcome.detail, c.detail);
         EXPECT_FALSE(childLeft());
     }
+    if (!hidden.empty()) GTEST_SKIP() << hidden;
 }
 
 TEST(work_apart, ARaisedStopEndsItAtOnce) {
@@ -244,8 +256,9 @@ TEST(work_apart, ACrashingChildWritesNoCore) {
 
 // Two threads each run a work at once, the two children under way together:
 // each thread learns of its own child's end and gets its bytes, and no other.
-// The works write what was made before the fork: a child that allocates
-// while the other thread holds a sanitizer's heap could wait on it forever.
+// The works write what was made before the fork: under gcc's
+// AddressSanitizer, a child that allocates can wait forever on a lock of its
+// heap that the other thread held at the fork.
 TEST(work_apart, TwoRunsAtOnceEachGetTheirOwn) {
     const std::string a(1024 * 1024, 'a'), b(2 * 1024 * 1024, 'b');
     const auto writeLater = [](const std::string& bytes) {

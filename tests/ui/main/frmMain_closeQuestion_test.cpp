@@ -8,6 +8,7 @@
 #include "support/drawPage.h"
 #include "support/formulaRows.h"
 #include "support/loopbackServer.h"
+#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 
 #include "evaluation/formulaUpdate.h"
@@ -125,6 +126,7 @@ protected:
 };
 
 TEST_F(CloseQuestionTest, HistoryUpdate) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     ASSERT_TRUE(server.ok());
     useGame(tarvikProfile());
     seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));

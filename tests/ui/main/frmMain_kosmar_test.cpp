@@ -5,6 +5,7 @@
 // and the program's main work end to end.
 #include "support/loopbackServer.h"
 #include "support/drawPage.h"
+#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/ui_searchStep.h"
@@ -159,6 +160,7 @@ TEST_F(KosmarWindowTest, ShortIssueIsRefusedWithTheFormToType) {
 }
 
 TEST_F(KosmarWindowTest, StoredKindOfNeitherGameReadsThePailie3Pages) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("GsZl"), QStringLiteral("7"));
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
@@ -177,6 +179,7 @@ TEST_F(KosmarWindowTest, StoredKindOfNeitherGameReadsThePailie3Pages) {
 // The update reads the game once, when it starts: a choice made through the
 // menu while a page is held back serves the next update.
 TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
@@ -247,6 +250,7 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
 // says how many and up to which issue, the end how many draws came and
 // went, and the date box follows the newest draw for the next typed one.
 TEST_F(KosmarWindowTest, UpdatePurgingTypedDrawsSaysSoBeforeAndAfter) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
     for (int n = 1; n <= 9; ++n)
@@ -289,6 +293,7 @@ TEST_F(KosmarWindowTest, UpdatePurgingTypedDrawsSaysSoBeforeAndAfter) {
 using kosmar_complete = KosmarWindowTest;
 
 TEST_F(kosmar_complete, UpdateTypeAndVerify) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     for (int y = 2016; y <= 2017; ++y)
         serveYear(fucai3dTarget(y), y, 1, 358);

@@ -4,6 +4,7 @@
 // back, one message at the end.
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
+#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 
@@ -72,6 +73,7 @@ TEST_F(frmMainOnlineTest, CancelAtTheQuestionSendsNoRequest) {
 }
 
 TEST_F(frmMainOnlineTest, AsksForTheAddressOnceThenUpdatesAndRefreshes) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     frmMain& w = open();
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(server.address() + QLatin1Char('/'));
@@ -132,6 +134,7 @@ TEST_F(frmMainOnlineTest, NoAddressNoUpdate) {
 // A wrong address is mended from the failure message: the input box holds
 // it, and the new one is kept and tried at once.
 TEST_F(frmMainOnlineTest, AFailedUpdateOffersToChangeTheAddress) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     const QString wrong = QStringLiteral("http://127.0.0.1:1/");
     writeSetting(kResultsAddressKey, wrong);
     open();
@@ -225,6 +228,7 @@ TEST_F(frmMainOnlineTest, AMissingLibraryIsNamedAndNoAddressIsBlamed) {
 // tree recursively, past the stack) ends the update with its message; the
 // window lives on and nothing of the year is stored.
 TEST_F(frmMainOnlineTest, APageThatBrokeTheParserEndsTheUpdateWithTheWindowAlive) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     server.serve(tarvikTarget(2018), LoopbackServer::Response::page(QByteArray("<nextid>").repeated(300000)));
     writeSetting(kResultsAddressKey, server.address());
     frmMain& w = open();
@@ -242,6 +246,7 @@ TEST_F(frmMainOnlineTest, APageThatBrokeTheParserEndsTheUpdateWithTheWindowAlive
 // that came but was refused unread or too large ends the update with its
 // message alone.
 TEST_F(frmMainOnlineTest, OnlyAFailureOfTheAddressOffersToChangeIt) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(kResultsAddressKey, server.address());
     open();
     const struct {
@@ -276,6 +281,7 @@ TEST_F(frmMainOnlineTest, OnlyAFailureOfTheAddressOffersToChangeIt) {
 // coming or being read. The window stays, saying so, until the update has
 // ended; the years read before are stored, nothing of the year stopped.
 TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     ASSERT_TRUE(server.ok());
     useGame(tarvikProfile());
     seedDraws(QStringLiteral("2016001"), 10, QDate(2016, 1, 1));
@@ -362,6 +368,7 @@ TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
 // close: 否 (Enter) lets the update go on, 是 stops it at once and closes the
 // window once it has ended, with the years read kept and no closing message.
 TEST_F(OnlineWindowTest, CloseBoxDuringAnUpdateAsksAndNoLetsItGoOn) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     ASSERT_TRUE(server.ok());
     useGame(tarvikProfile());
     seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
@@ -436,6 +443,7 @@ TEST_F(frmMainVarnelOnlineTest, CaptionQuestionAndCancel) {
 }
 
 TEST_F(frmMainVarnelOnlineTest, AddressIsAskedAndKeptUnderTheGamesName) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     open();
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(server.address());
@@ -451,6 +459,7 @@ TEST_F(frmMainVarnelOnlineTest, AddressIsAskedAndKeptUnderTheGamesName) {
 // The deletion compacts the database under the window; the update then
 // stores over the new file, and the grid and both issue boxes follow.
 TEST_F(frmMainVarnelOnlineTest, UpdateAfterACompactionStoresAndShowsItsDraws) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(kResultsAddressKey, server.address());
     frmMain& w = open();
     dialogs().type(QStringLiteral("3"));
@@ -472,6 +481,7 @@ TEST_F(frmMainVarnelOnlineTest, UpdateAfterACompactionStoresAndShowsItsDraws) {
 }
 
 TEST_F(frmMainVarnelOnlineTest, WindowRepaintsDuringASlowPageAndIgnoresASecondStart) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     LoopbackServer::Response slow;
     slow.delay = 600ms;
     serveYear(slow);

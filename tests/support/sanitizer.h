@@ -1,0 +1,42 @@
+// Whether the tests were built with a sanitizer, for the few tests that
+// cannot show what they check under one, and why they cannot.
+#pragma once
+
+#ifdef __has_feature
+#define TESTS_HAVE_FEATURE(name) __has_feature(name)
+#else
+#define TESTS_HAVE_FEATURE(name) 0
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || TESTS_HAVE_FEATURE(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+#if defined(__SANITIZE_THREAD__) || TESTS_HAVE_FEATURE(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
+#undef TESTS_HAVE_FEATURE
+
+inline constexpr bool kSanitized = kAddressSanitizer || kThreadSanitizer;
+
+// A sanitizer takes a crash over: it reports it and exits with its own code.
+inline constexpr char kSanitizerTakesCrashes[] = "a sanitizer ends a crashing process with its own exit code";
+
+// A sanitizer reserves terabytes of address space at its start and takes its
+// heap from them, so a cap on address space above what a process started
+// with never binds; its allocator then fails on its own terms.
+inline constexpr char kSanitizerHidesTheCap[] =
+    "a sanitizer's heap lies in address space reserved before the cap, which never binds";
+
+// gcc's AddressSanitizer does not hold its allocator's locks across fork():
+// a page read apart while another thread allocates (a window's, while it
+// waits for the update) can leave the reading child waiting on a lock that
+// thread held, until the reading's time limit.
+inline constexpr char kForkedReadingMayHang[] =
+    "gcc's AddressSanitizer does not lock its allocator across fork(): the reading child can hang on a lock "
+    "the window's thread held";
