@@ -33,6 +33,16 @@ bool KillMarks::marksPart(int part) const {
     return std::find(parts.begin(), parts.end(), part) != parts.end();
 }
 
+int KillMarks::highestVote() const {
+    int highest = 0;
+    for (const std::vector<int>& row : votes)
+        for (const int v : row)
+            highest = std::max(highest, v);
+    for (const int v : next)
+        highest = std::max(highest, v);
+    return highest;
+}
+
 int KillMarks::votesAt(int row, int number) const {
     if (row < 0 || row >= int(votes.size()) || !range.contains(number)) return 0;
     const std::vector<int>& v = votes[size_t(row)];

@@ -50,6 +50,9 @@ struct KillMarks {
     int nextVotes(int number) const;
     // `number` had votes for row `row` and came there.
     bool failed(int row, int number) const;
+    // The most votes any number had, on any row or for the next draw: what
+    // the chart's shading is scaled to.
+    int highestVote() const;
 };
 
 // The marks of `replay` (the chosen formulas of `kind` replayed over the

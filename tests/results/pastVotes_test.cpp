@@ -12,6 +12,7 @@
 #include "history/history.h"
 #include "platform/database.h"
 #include "platform/vbmath.h"
+#include "support/formulaRows.h"
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
 
@@ -48,18 +49,6 @@ History randomHistory(int draws, unsigned seed) {
         list.push_back({digits, QString(), QDate(2016, 1, 1 + n % 28)});
     }
     return testHistory(tarvik(), list);
-}
-
-std::vector<FormulaRecord> formulaSet(const QStringList& texts, bool kill) {
-    std::vector<FormulaRecord> set;
-    for (const QString& t : texts) {
-        FormulaRecord f;
-        f.bolKill = kill;
-        f.gongshi = t;
-        f.idx = int(set.size()) + 1;
-        set.push_back(f);
-    }
-    return set;
 }
 
 struct TallyCase {

@@ -11,6 +11,7 @@
 #include "games/registry.h"
 #include "history/history.h"
 #include "results/pastVotes.h"
+#include "support/formulaRows.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,6 @@ History seventhHistory(int draws) {
     for (int d = 0; d < draws; ++d)
         list.push_back({9, 9, 9, 9, 9, 9, kSeventh[size_t(d)]});
     return testHistory(tarvik(), list);
-}
-
-std::vector<FormulaRecord> formulaSet(const QStringList& texts, bool kill) {
-    std::vector<FormulaRecord> set;
-    for (const QString& t : texts) {
-        FormulaRecord f;
-        f.bolKill = kill;
-        f.gongshi = t;
-        f.idx = int(set.size()) + 1;
-        set.push_back(f);
-    }
-    return set;
 }
 
 RankingList rowsOf(const NumberRange& range) {

@@ -117,14 +117,7 @@ void TrendChart::setTrend(NumberTrend trend) {
 
 void TrendChart::setMarks(std::optional<KillMarks> marks) {
     m_marks = std::move(marks);
-    m_maxVotes = 0;
-    if (m_marks) {
-        for (const std::vector<int>& row : m_marks->votes)
-            for (int v : row)
-                m_maxVotes = std::max(m_maxVotes, v);
-        for (int v : m_marks->next)
-            m_maxVotes = std::max(m_maxVotes, v);
-    }
+    m_maxVotes = m_marks ? m_marks->highestVote() : 0;
     layOut();
 }
 
