@@ -28,10 +28,10 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     const double target = kTargetMs * std::max(1.0, double(rows) * double(w.next.voters) / kTargetWork);
     std::printf("# %d draws × %d formulas: %.1f ms of processor time (wall %.1f ms), median of %d; "
                 "target %.1f ms (3,000 draws × 1,000 formulas under %.0f ms on one core) %s\n",
-                rows, w.next.voters, ms, median(wall), kRuns, target, kTargetMs, ms <= target ? "met" : "MISSED");
+                rows, w.next.voters, ms, median(wall), kRuns, target, kTargetMs,
+                ms <= target ? "met" : "MISSED");
     return ms <= target ? 0 : 1;
 }

@@ -98,7 +98,8 @@ KindVotes chosenKindVotes(const GameProfile& profile, const History& history, Fo
             const auto from = named[s].begin() + std::ptrdiff_t(k) * numbers;
             std::copy(from, from + numbers, byNumber.begin() + range.low);
             rule.tally(byNumber, counted);
-            std::copy(counted.begin() + range.low, counted.end(), tallies.begin() + std::ptrdiff_t(k) * numbers);
+            std::copy(counted.begin() + range.low, counted.end(),
+                      tallies.begin() + std::ptrdiff_t(k) * numbers);
         }
         out.tallies.push_back(std::move(tallies));
     }
@@ -187,7 +188,8 @@ KillMarks killMarks(const NumberTrend& trend, const KindSpec& kind, bool kill, c
         // parts drawn in them.
         std::vector<int> shown = parts[p].positions;
         for (const TrendPart& hosted : parts)
-            if (hosted.drawnInPart == int(p)) shown.insert(shown.end(), hosted.positions.begin(), hosted.positions.end());
+            if (hosted.drawnInPart == int(p))
+                shown.insert(shown.end(), hosted.positions.begin(), hosted.positions.end());
         int s = 0;
         std::vector<int> tested;
         for (; s < int(kind.tested.size()); ++s) {

@@ -47,8 +47,9 @@ public:
         FormulaStore store(program.db(), profile);
         const KindSpec* kind = profile.kindOfTable(table);
         const VoteInput in{profile, history, store, cache, state, kill, kind->option, table, pastIssue, {}};
-        const VoteRun run = runVoteProcedure(
-            pastIssue.isEmpty() ? VoteProcedure::EvalChosenNext : VoteProcedure::EvalChosenCheck, in, tallies);
+        const VoteRun run = runVoteProcedure(pastIssue.isEmpty() ? VoteProcedure::EvalChosenNext
+                                                                 : VoteProcedure::EvalChosenCheck,
+                                             in, tallies);
         EXPECT_FALSE(run.refused) << run.message.toStdString();
         return run.passes.empty() ? std::vector<int>() : tallies.at(run.passes.front().position).eTrr;
     }
@@ -76,7 +77,8 @@ TEST(KillMarks, AreTheCalculateCommandsTalliesAndTheVerificationsMisses) {
         const NumberTrend trend(rig.history, trendParts(p), 0);
         for (const KindSpec& kind : p.kinds) {
             for (const bool kill : {true, false}) {
-                SCOPED_TRACE((game + QLatin1Char(' ') + kind.table + (kill ? " kill" : " keep")).toStdString());
+                SCOPED_TRACE(
+                    (game + QLatin1Char(' ') + kind.table + (kill ? " kill" : " keep")).toStdString());
                 const std::vector<FormulaRecord> set = rig.storeFormulas(kind.table, kill, kFormulas);
                 rig.state.setSelected(kind.table, set.back().idx, false);
                 const KindVotes past = chosenKindVotes(p, rig.history, rig.cache, set, kind.table, kill,
@@ -103,7 +105,8 @@ TEST(KillMarks, AreTheCalculateCommandsTalliesAndTheVerificationsMisses) {
                     for (const int part : m.parts) {
                         if (m.byPart[size_t(part)].range != kind.voteRange) continue;
                         for (int n = kind.voteRange.low; n <= kind.voteRange.high; ++n)
-                            ASSERT_EQ(nextRow ? m.nextVotes(part, n) : m.votesAt(r, part, n), shown[size_t(n)])
+                            ASSERT_EQ(nextRow ? m.nextVotes(part, n) : m.votesAt(r, part, n),
+                                      shown[size_t(n)])
                                 << "row " << r << " number " << n;
                     }
                 }
@@ -124,7 +127,8 @@ TEST(KillMarks, AreTheCalculateCommandsTalliesAndTheVerificationsMisses) {
                         for (size_t s = 0; s < tested.size(); ++s) {
                             const std::optional<int> n = mapValue(tested[s].range, before);
                             for (const int c : tested[s].columns)
-                                if (n && rig.history.values(c)[size_t(d)] == *n) misses[size_t(d)][s].insert(*n);
+                                if (n && rig.history.values(c)[size_t(d)] == *n)
+                                    misses[size_t(d)][s].insert(*n);
                         }
                     }
                 }
@@ -161,8 +165,10 @@ TEST(KillMarks, ABlueBallKillLiesOnTheBlueColumns) {
         SCOPED_TRACE(c.table);
         const QString table = QString::fromLatin1(c.table);
         const KindSpec& kind = *hurvat.kindOfTable(table);
-        const KindVotes past = chosenKindVotes(hurvat, history, cache, set, table, true, FormulaState(), 0, 1);
-        const KindVotes next = chosenKindVotes(hurvat, history, cache, set, table, true, FormulaState(), 2, 2);
+        const KindVotes past =
+            chosenKindVotes(hurvat, history, cache, set, table, true, FormulaState(), 0, 1);
+        const KindVotes next =
+            chosenKindVotes(hurvat, history, cache, set, table, true, FormulaState(), 2, 2);
         const KillMarks m = killMarks(trend, kind, true, &next, &past);
         EXPECT_EQ(m.parts, c.parts);
         EXPECT_EQ(m.votesAt(1, 1, 9), 1);

@@ -23,8 +23,9 @@ KillReplay::~KillReplay() {
     cancel();
 }
 
-void KillReplay::start(const GameProfile& profile, const History& history, std::vector<FormulaRecord> formulas,
-                       const QString& table, bool kill, const FormulaState& state, int first) {
+void KillReplay::start(const GameProfile& profile, const History& history,
+                       std::vector<FormulaRecord> formulas, const QString& table, bool kill,
+                       const FormulaState& state, int first) {
     cancel();
     auto run = std::make_shared<Run>(profile);
     run->history = history;
