@@ -13,6 +13,7 @@
 #include "platform/flexGridModel.h"
 #include "results/pastList.h"
 #include "results/pastVotes.h"
+#include "support/formulaSet.h"
 #include "workload.h"
 
 #include <benchmark/benchmark.h>
@@ -50,18 +51,6 @@ const Workload& workload(const GameProfile& p) {
     return *w;
 }
 
-std::vector<FormulaRecord> formulaSet(const Workload& w, bool kill) {
-    std::vector<FormulaRecord> set;
-    for (const QString& t : w.texts) {
-        FormulaRecord f;
-        f.bolKill = kill;
-        f.gongshi = t;
-        f.idx = int(set.size()) + 1;
-        set.push_back(f);
-    }
-    return set;
-}
-
 PastVoteRun replayOnce(const GameProfile& p, const Workload& w, const std::vector<FormulaRecord>& set,
                        bool kill) {
     const FormulaState state; // every formula chosen
@@ -71,7 +60,7 @@ PastVoteRun replayOnce(const GameProfile& p, const Workload& w, const std::vecto
 
 void replay(benchmark::State& st, const GameProfile& p, bool kill) {
     const Workload& w = workload(p);
-    const std::vector<FormulaRecord> set = formulaSet(w, kill);
+    const std::vector<FormulaRecord> set = formulaSet(w.texts, kill);
     for (auto _ : st) {
         const PastVoteRun run = replayOnce(p, w, set, kill);
         if (run.votes.count() != kDraws || run.evaluations != kFormulas) {
@@ -96,7 +85,7 @@ void BM_PastVotesKeep(benchmark::State& st, Profile game) {
 void BM_PastList(benchmark::State& st, Profile game) {
     const GameProfile& p = game();
     const Workload& w = workload(p);
-    const PastVoteRun run = replayOnce(p, w, formulaSet(w, true), true);
+    const PastVoteRun run = replayOnce(p, w, formulaSet(w.texts, true), true);
     FlexGridModel grid;
     for (auto _ : st) {
         auto list = std::make_shared<const PastList>(run.votes, p, 1, true);

@@ -1,11 +1,13 @@
-// The trend chart window as its user meets it, over 3,000 draws and 300
+// The trend chart window as its user meets it, over 3,000 draws and 1,000
 // chosen kill formulas of the start kind: from the click on 号码走势图 to the
-// window shown and painted with 全部 chosen (the window opens on 100 draws;
-// the choice of 全部 and its painting are inside the figure), and apart the
-// time until the formulas' votes are on it, which the window works out off
-// its thread while the user reads the chart. Each figure is the median of
+// window shown and painted with 全部 chosen and the votes for the next draw
+// on it (the window opens on 100 draws; the choice of 全部 and its painting
+// are inside the figure), and apart the time from a click on 显示杀号 until
+// the past draws' votes are on it, which the window works out off its
+// thread while the user reads the chart. Each figure is the median of
 // --runs openings (5) in one process, on the offscreen platform unless
-// QT_QPA_PLATFORM names another.
+// QT_QPA_PLATFORM names another (run it under Xvfb with a window manager to
+// meet the window as a user does).
 //
 // Target on one core (`taskset -c 0 trend_window`): the chart shown under
 // 300 ms after the click, for each program.
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -31,7 +34,7 @@
 namespace {
 
 constexpr int kChartDraws = 3000;
-constexpr int kChosenFormulas = 300;
+constexpr int kChosenFormulas = 1000;
 constexpr double kTargetMs = 300;
 
 struct Opening {
@@ -39,8 +42,9 @@ struct Opening {
     double votesMs = 0;
 };
 
-// One click on 号码走势图 in `window`, timed to the chart painted with 全部
-// and to the votes on it; the chart is closed after.
+// One click on 号码走势图 in `window`, timed to the chart painted with 全部,
+// then one on 显示杀号, timed to the past draws' votes on it; the chart is
+// closed after.
 Opening openChart(frmMain& window) {
     QElapsedTimer clock;
     clock.start();
@@ -54,6 +58,8 @@ Opening openChart(frmMain& window) {
     QApplication::processEvents();
     Opening out;
     out.shownMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    chart->findChild<QCheckBox*>(QStringLiteral("chkShahao"))->setChecked(true);
     while (chart->replaying())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     out.votesMs = double(clock.nsecsElapsed()) / 1e6;
@@ -116,8 +122,8 @@ int main(int argc, char** argv) {
             votes.push_back(o.votesMs);
         }
         const QByteArray name = game.toUtf8();
-        std::printf("%-10s votes of %d formulas on the chart after %8.1f ms\n", name.constData(),
-                    kChosenFormulas, bench::median(votes));
+        std::printf("%-10s 显示杀号: the past draws' votes of %d formulas on the chart after %8.1f ms\n",
+                    name.constData(), kChosenFormulas, bench::median(votes));
         targets.check(QByteArray(name + " chart shown, 全部 of 3,000 draws").constData(),
                       bench::median(shown), "ms", kTargetMs);
     }

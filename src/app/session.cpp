@@ -26,7 +26,11 @@ Session::Session(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
       m_kind(formulaKind(profile, profile.startPosition, profile.startPlay == 0)),
       m_directPlay(profile.startPlay == 0), m_history(profile), m_prevDraw(size_t(profile.positions), 0),
       m_cache(makeColumnIndex(profile.historyColumns())), m_tallies(profile),
-      m_search(std::make_unique<SearchSession>(profile)) {}
+      m_search(std::make_unique<SearchSession>(profile)) {
+    // Wherever a formula's choice changes, the windows that show the chosen
+    // formulas' votes hear it from here.
+    m_formulaState.watchChoice([this] { emit formulasChosen(); });
+}
 
 Session::~Session() = default;
 

@@ -147,6 +147,8 @@ signals:
     void kindChanged();
     // The current kind's formulas were read anew.
     void formulasListed(const std::vector<FormulaRecord>& formulas);
+    // A formula was chosen or un-chosen; a change of many sends one each.
+    void formulasChosen();
     // The history was reloaded; with an `error` it could not be read and the
     // one held before stays.
     void historyReloaded(const QString& error);

@@ -19,10 +19,11 @@ bool isVotedNumber(const NumberRange& range, int remainder) {
 
 ChosenVoters::ChosenVoters(const GameProfile& profile, FormulaCache& cache,
                            const std::vector<FormulaRecord>& set, const QString& table,
-                           const FormulaState& state) {
+                           const FormulaState& state, const std::atomic<bool>* stop) {
     if (const KindSpec* kind = profile.kindOfTable(table)) m_range = kind->voteRange;
     for (const FormulaRecord& f : set) {
         if (!state.isSelected(table, f.idx)) continue;
+        if (stop && stop->load(std::memory_order_relaxed)) return;
         m_idx.push_back(f.idx);
         m_formulas.push_back(&cache.get(f.gongshi));
     }
@@ -55,6 +56,11 @@ void ChosenVoters::evaluateAll(const ColumnData& data, const std::atomic<bool>* 
                 m_remainders[i * size_t(m_draws) + size_t(d)] = std::int16_t(*r);
         }
     }
+}
+
+void ChosenVoters::valuesOver(int i, const ColumnData& data, int first, int last, FormulaValues& values) const {
+    evaluateFormula(*m_formulas[size_t(i)], data, first, last, values);
+    ++m_evaluations;
 }
 
 std::optional<int> ChosenVoters::remainderAt(int i, const ColumnData& data, int draw) const {

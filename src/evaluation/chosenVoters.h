@@ -5,6 +5,7 @@
 // whole history first and then only reads.
 #pragma once
 
+#include "evaluation/expression.h"
 #include "model/gameProfile.h"
 
 #include <QString>
@@ -30,9 +31,11 @@ class ChosenVoters {
 public:
     // The formulas of `set` chosen in `table`, in set order, naming numbers
     // of the vote range of the table's kind. A formula that does not compile
-    // stays a voter that never votes.
+    // stays a voter that never votes. A raised `stop` ends the compiling,
+    // looked at before each formula: the voters are then those compiled
+    // before it, and the caller stops too.
     ChosenVoters(const GameProfile& profile, FormulaCache& cache, const std::vector<FormulaRecord>& set,
-                 const QString& table, const FormulaState& state);
+                 const QString& table, const FormulaState& state, const std::atomic<bool>* stop = nullptr);
     // As above, naming numbers of `range` instead of the kind's.
     ChosenVoters(const GameProfile& profile, FormulaCache& cache, const std::vector<FormulaRecord>& set,
                  const QString& table, const FormulaState& state, const NumberRange& range);
@@ -53,6 +56,9 @@ public:
     // `stop` ends it between two voters, and what it kept is then of no use:
     // the caller stops too.
     void evaluateAll(const ColumnData& data, const std::atomic<bool>* stop = nullptr);
+    // Voter i's values on draws first..last into `values` (NaN where empty),
+    // evaluated at once, for a caller that maps them itself.
+    void valuesOver(int i, const ColumnData& data, int first, int last, FormulaValues& values) const;
     // The remainder voter i names on `draw`; nullopt where its value is empty.
     std::optional<int> remainderAt(int i, const ColumnData& data, int draw) const;
     // Adds one vote to counts[number] for each voter naming a number of the

@@ -63,18 +63,45 @@ Expected<int> pastIssueTarget(const History& history, const QString& typed) {
     return int(at) - 1;
 }
 
-namespace {
-
-// The formulas of `table` in the run's mode; a table that cannot be read
-// stops the run with a message naming it, rather than voting as an empty one.
-Expected<std::vector<FormulaRecord>> passSet(const VoteInput& in, const QString& table) {
-    Expected<std::vector<FormulaRecord>> set = in.store.modeFormulas(table, in.kill);
+Expected<std::vector<FormulaRecord>> voteSet(const GameProfile& profile, FormulaStore& store, const QString& table,
+                                             bool kill) {
+    Expected<std::vector<FormulaRecord>> set = store.modeFormulas(table, kill);
     if (set) return set;
     return failure(QStringLiteral("无法读取公式表 %1 的公式，没有计算结果：\n%2")
-                       .arg(in.profile.tableTitle(table), set.error()));
+                       .arg(profile.tableTitle(table), set.error()));
 }
 
-} // namespace
+ChosenVoteRule::ChosenVoteRule(const GameProfile& profile, const KindSpec* kind, bool kill, int numberSlots)
+    : m_slots(numberSlots) {
+    const ChosenVote vote = profile.procedures.chosenVote;
+    if (!vote || !kind) return;
+    m_low = kind->voteRange.low;
+    // The tallies name numbers 0..numberSlots - 1 only.
+    const int numbers = std::clamp(numberSlots - m_low, 0, kind->voteRange.count());
+    m_effects.assign(size_t(numbers) * size_t(numberSlots), 0);
+    std::vector<int> effect(size_t(numberSlots), 0);
+    for (int i = 0; i < numbers; ++i) {
+        std::fill(effect.begin(), effect.end(), 0);
+        vote(*kind, kill, m_low + i, effect);
+        std::copy(effect.begin(), effect.end(), m_effects.begin() + std::ptrdiff_t(i) * numberSlots);
+    }
+}
+
+void ChosenVoteRule::tally(const std::vector<int>& named, std::vector<int>& tallies) const {
+    if (m_effects.empty()) {
+        tallies = named;
+        return;
+    }
+    tallies.assign(size_t(m_slots), 0);
+    const int numbers = int(m_effects.size()) / std::max(m_slots, 1);
+    for (int i = 0; i < numbers; ++i) {
+        const int times = named[size_t(m_low + i)];
+        if (times == 0) continue;
+        const int* effect = m_effects.data() + std::ptrdiff_t(i) * m_slots;
+        for (int n = 0; n < m_slots; ++n)
+            tallies[size_t(n)] += times * effect[n];
+    }
+}
 
 VotePass chosenPass(const VoteInput& in, const QString& table, const std::vector<FormulaRecord>& set,
                     int position, int targetDraw, VoteTallies& tallies) {
@@ -86,9 +113,7 @@ VotePass chosenPass(const VoteInput& in, const QString& table, const std::vector
 
     const ColumnData data = columnDataOf(in.history);
     const int newest = in.history.count() - 1;
-    std::vector<int> counts(size_t(tallies.numberSlots()), 0);
-    const KindSpec* kind = in.profile.kindOfTable(table);
-    const ChosenVote chosenVote = in.profile.procedures.chosenVote;
+    std::vector<int> named(size_t(tallies.numberSlots()), 0);
     // A vote lists its table afresh: only the formulas it reads show a value.
     in.state.clearCalcValues(table, in.kill, CalcValueRule::Engine);
     for (int i = 0; i < voters.size(); ++i) {
@@ -97,12 +122,10 @@ VotePass chosenPass(const VoteInput& in, const QString& table, const std::vector
                               atNewest ? QString::number(*atNewest) : QString());
         const std::optional<int> vote =
             targetDraw == newest ? atNewest : voters.remainderAt(i, data, targetDraw);
-        if (!vote || !isVotedNumber(voters.range(), *vote)) continue;
-        if (chosenVote && kind)
-            chosenVote(*kind, in.kill, *vote, counts);
-        else
-            ++counts[size_t(*vote)];
+        if (vote && isVotedNumber(voters.range(), *vote)) ++named[size_t(*vote)];
     }
+    std::vector<int> counts;
+    ChosenVoteRule(in.profile, in.profile.kindOfTable(table), in.kill, tallies.numberSlots()).tally(named, counts);
     tallies.set(position, positionVotesOf(counts, in.kill));
     return pass;
 }
@@ -226,7 +249,7 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
     // that cannot be read stops the run with nothing changed.
     std::vector<std::vector<FormulaRecord>> sets;
     for (const auto& [table, position] : plan) {
-        Expected<std::vector<FormulaRecord>> set = passSet(in, table);
+        Expected<std::vector<FormulaRecord>> set = voteSet(in.profile, in.store, table, in.kill);
         if (!set) {
             run.refused = true;
             run.handOver = false;

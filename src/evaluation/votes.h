@@ -23,6 +23,7 @@ class FormulaStore;
 class History;
 struct FormulaRecord;
 struct GameProfile;
+struct KindSpec;
 struct NumberRange;
 
 // The procedures by their dispatch index: 1 for the first play (opTDG(0)),
@@ -108,6 +109,34 @@ struct VoteInput {
     QString curTable;    // CurTable, the table of the single-position procedures
     QString pastIssue;   // Text3, for the past-issue procedures
     BestSettings best;   // for the best-formula procedures
+};
+
+// The formulas of `table` in the mode `kill`, as a vote run reads them; a
+// table that cannot be read gives the message for the user that names it,
+// rather than voting as an empty one.
+Expected<std::vector<FormulaRecord>> voteSet(const GameProfile& profile, FormulaStore& store, const QString& table,
+                                             bool kill);
+
+// How the chosen-formula passes count: one vote at the number a chosen
+// formula names, or the game's own rule for its kind and mode
+// (GameProcedures::chosenVote). A vote adds the same to the tallies whatever
+// the others gave, so the tallies of many votes are the sum of their counts.
+class ChosenVoteRule {
+public:
+    // The rule of `kind` (none: one vote at the number named) in the mode
+    // `kill`, over tallies of `numberSlots` numbers (0..numberSlots - 1).
+    ChosenVoteRule(const GameProfile& profile, const KindSpec* kind, bool kill, int numberSlots);
+    // The tallies, indexed by number, of the votes `named` counts: named[n]
+    // formulas named number n of the kind's vote range. Both hold `numberSlots`
+    // numbers.
+    void tally(const std::vector<int>& named, std::vector<int>& tallies) const;
+
+private:
+    int m_slots = 0;
+    int m_low = 0;
+    // What one vote for low + i adds, numberSlots numbers a vote; empty for the
+    // rule of one vote at the number named.
+    std::vector<int> m_effects;
 };
 
 // One chosen-formula pass over `set`, the formulas of `table` in the run's

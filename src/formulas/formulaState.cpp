@@ -5,7 +5,11 @@ bool FormulaState::isSelected(const QString& table, int idx) const {
     return t == m_selected.constEnd() ? true : t->value(idx, true);
 }
 
-void FormulaState::setSelected(const QString& table, int idx, bool selected) { m_selected[table][idx] = selected; }
+void FormulaState::setSelected(const QString& table, int idx, bool selected) {
+    const bool changed = isSelected(table, idx) != selected;
+    m_selected[table][idx] = selected;
+    if (changed) choiceChanged();
+}
 
 const FormulaStats* FormulaState::stats(const QString& table, bool kill, int idx) const {
     const auto t = m_stats.constFind(key(table, kill));
@@ -80,7 +84,7 @@ void FormulaState::renumber(const QString& table, const QHash<int, int>& oldToNe
 }
 
 void FormulaState::resetTable(const QString& table) {
-    m_selected.remove(table);
+    if (m_selected.remove(table)) choiceChanged();
     for (bool kill : {true, false}) {
         const QString k = key(table, kill);
         m_stats.remove(k);

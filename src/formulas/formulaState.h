@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The statistics of one verification of one formula.
@@ -25,6 +26,10 @@ public:
     // FormulaSelected; a formula of a table never listed counts as chosen.
     bool isSelected(const QString& table, int idx) const;
     void setSelected(const QString& table, int idx, bool selected);
+    // `changed` is called after every change of a formula's choice, wherever
+    // it is made. It belongs to this object, not to its value: a copy starts
+    // without it, and an assignment keeps the one the target had.
+    void watchChoice(std::function<void()> changed) { m_choiceWatch.changed = std::move(changed); }
 
     const FormulaStats* stats(const QString& table, bool kill, int idx) const;
     void setStats(const QString& table, bool kill, int idx, const FormulaStats& stats);
@@ -68,6 +73,17 @@ public:
 private:
     static QString key(const QString& table, bool kill) { return table + (kill ? QLatin1Char('K') : QLatin1Char('S')); }
 
+    struct ChoiceWatch {
+        std::function<void()> changed;
+        ChoiceWatch() = default;
+        ChoiceWatch(const ChoiceWatch&) {}
+        ChoiceWatch& operator=(const ChoiceWatch&) { return *this; }
+    };
+    void choiceChanged() const {
+        if (m_choiceWatch.changed) m_choiceWatch.changed();
+    }
+
+    ChoiceWatch m_choiceWatch;
     QHash<QString, QHash<int, bool>> m_selected;
     QHash<QString, QHash<int, FormulaStats>> m_stats;
     QHash<QString, QHash<int, QString>> m_calc;

@@ -1,106 +1,234 @@
 #include "trends/killMarks.h"
 
-#include "results/pastVotes.h"
+#include "evaluation/chosenVoters.h"
+#include "evaluation/drawScoring.h"
+#include "evaluation/verify.h"
+#include "evaluation/votes.h"
+#include "formulas/formulaStore.h"
+#include "history/history.h"
 
 #include <QHash>
 
 #include <algorithm>
 
-namespace {
-
-// The votes a ranking gives each number of `range`. In keep mode every
-// formula that voted counts one against each number but those it spares,
-// so the highest count of the draw is the number of formulas that voted.
-std::vector<int> votesOf(const std::vector<RankPlace>& ranking, const NumberRange& range, bool kill) {
-    std::vector<int> votes(size_t(range.count()), 0);
-    std::vector<bool> ranked(votes.size(), false);
-    int highest = 0;
-    for (const RankPlace& place : ranking) {
-        if (!range.contains(place.num)) continue;
-        votes[size_t(place.num - range.low)] = place.count;
-        ranked[size_t(place.num - range.low)] = true;
-        highest = std::max(highest, place.count);
-    }
-    if (!kill)
-        for (size_t i = 0; i < votes.size(); ++i)
-            votes[i] = ranked[i] ? highest - votes[i] : 0;
-    return votes;
+const int* KindVotes::votes(int s, int k) const {
+    return tallies[size_t(s)].data() + std::ptrdiff_t(k) * ranges[size_t(s)].count();
 }
 
-} // namespace
+KindVotes chosenKindVotes(const GameProfile& profile, const History& history, FormulaCache& cache,
+                          const std::vector<FormulaRecord>& set, const QString& table, bool kill,
+                          const FormulaState& state, int first, int last,
+                          const std::function<void(int done, int voters)>& progress,
+                          const std::atomic<bool>* stop) {
+    KindVotes out;
+    out.kill = kill;
+    out.positions = profile.positions;
+    const KindSpec* kind = profile.kindOfTable(table);
+    if (kind)
+        for (const TestedSet& s : kind->tested)
+            out.ranges.push_back(s.range);
+    const auto stopped = [stop, &out] {
+        out.stopped = stop && stop->load(std::memory_order_relaxed);
+        return out.stopped;
+    };
+
+    const ChosenVoters voters(profile, cache, set, table, state, stop);
+    if (stopped()) return out;
+    out.voters = voters.size();
+    const int count = history.count();
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    const int draws = std::max(0, last - first + 1);
+
+    std::vector<int> columns;
+    for (int p = 1; p <= out.positions; ++p)
+        columns.push_back(history.column(QStringLiteral("L%1A").arg(p)));
+    out.drawnFor.assign(size_t(draws) * size_t(out.positions), 0);
+    for (int k = 0; k < draws; ++k) {
+        const int d = first + k;
+        out.castOn << history.issues()[d];
+        out.castFor << (d + 1 < count ? history.issues()[d + 1] : QString());
+        if (d + 1 >= count) continue;
+        for (int p = 0; p < out.positions; ++p)
+            if (columns[size_t(p)] >= 0)
+                out.drawnFor[size_t(k) * size_t(out.positions) + size_t(p)] =
+                    history.values(columns[size_t(p)])[size_t(d + 1)];
+    }
+
+    // How many formulas named each number of each set, per draw.
+    std::vector<std::vector<int>> named;
+    for (const NumberRange& range : out.ranges)
+        named.emplace_back(size_t(draws) * size_t(range.count()), 0);
+    if (draws > 0) {
+        const ColumnData data = columnDataOf(history);
+        FormulaValues values;
+        for (int i = 0; i < voters.size(); ++i) {
+            if (stopped()) return out;
+            if (voters.compiles(i)) {
+                voters.valuesOver(i, data, first, last, values);
+                for (size_t s = 0; s < out.ranges.size(); ++s) {
+                    const NumberRange& range = out.ranges[s];
+                    const int numbers = range.count();
+                    int* tally = named[s].data();
+                    // The verification's mapping: a bit past the range names
+                    // no number of it.
+                    for (int k = 0; k < draws; ++k) {
+                        const int bit = predictionBit(values[size_t(k)], range);
+                        if (bit < numbers) ++tally[std::ptrdiff_t(k) * numbers + bit];
+                    }
+                }
+            }
+            if (progress) progress(i + 1, voters.size());
+        }
+    }
+
+    // The zone of the kind's vote range counts as the calculate command does.
+    for (size_t s = 0; s < out.ranges.size(); ++s) {
+        const NumberRange& range = out.ranges[s];
+        if (!kind || range != kind->voteRange) {
+            out.tallies.push_back(std::move(named[s]));
+            continue;
+        }
+        const int numbers = range.count();
+        const ChosenVoteRule rule(profile, kind, kill, range.high + 1);
+        std::vector<int> byNumber(size_t(range.high + 1), 0);
+        std::vector<int> counted;
+        std::vector<int> tallies(named[s].size(), 0);
+        for (int k = 0; k < draws; ++k) {
+            const auto from = named[s].begin() + std::ptrdiff_t(k) * numbers;
+            std::copy(from, from + numbers, byNumber.begin() + range.low);
+            rule.tally(byNumber, counted);
+            std::copy(counted.begin() + range.low, counted.end(),
+                      tallies.begin() + std::ptrdiff_t(k) * numbers);
+        }
+        out.tallies.push_back(std::move(tallies));
+    }
+    return out;
+}
 
 bool KillMarks::marksPart(int part) const {
-    return std::find(parts.begin(), parts.end(), part) != parts.end();
+    return part >= 0 && part < int(byPart.size()) && byPart[size_t(part)].range.isSet();
+}
+
+int KillMarks::votesAt(int row, int part, int number) const {
+    if (!marksPart(part)) return 0;
+    const PartMarks& m = byPart[size_t(part)];
+    if (row < 0 || row >= int(m.votes.size()) || !m.range.contains(number)) return 0;
+    const std::vector<int>& v = m.votes[size_t(row)];
+    return v.empty() ? 0 : v[size_t(number - m.range.low)];
+}
+
+int KillMarks::nextVotes(int part, int number) const {
+    if (!marksPart(part)) return 0;
+    const PartMarks& m = byPart[size_t(part)];
+    return m.next.empty() || !m.range.contains(number) ? 0 : m.next[size_t(number - m.range.low)];
+}
+
+bool KillMarks::failed(int row, int part, int number) const {
+    return votesAt(row, part, number) > 0 &&
+           (byPart[size_t(part)].came[size_t(row)] >> (number - byPart[size_t(part)].range.low) & 1);
+}
+
+int KillMarks::votedDraws(int part, int number) const {
+    if (!replayed || !marksPart(part) || !byPart[size_t(part)].range.contains(number)) return -1;
+    return byPart[size_t(part)].votedDraws[size_t(number - byPart[size_t(part)].range.low)];
+}
+
+int KillMarks::cameAnyway(int part, int number) const {
+    if (!replayed || !marksPart(part) || !byPart[size_t(part)].range.contains(number)) return -1;
+    return byPart[size_t(part)].cameAnyway[size_t(number - byPart[size_t(part)].range.low)];
 }
 
 int KillMarks::highestVote() const {
     int highest = 0;
-    for (const std::vector<int>& row : votes)
-        for (const int v : row)
+    for (const PartMarks& m : byPart) {
+        for (const std::vector<int>& row : m.votes)
+            for (const int v : row)
+                highest = std::max(highest, v);
+        for (const int v : m.next)
             highest = std::max(highest, v);
-    for (const int v : next)
-        highest = std::max(highest, v);
+    }
     return highest;
 }
 
-int KillMarks::votesAt(int row, int number) const {
-    if (row < 0 || row >= int(votes.size()) || !range.contains(number)) return 0;
-    const std::vector<int>& v = votes[size_t(row)];
-    return v.empty() ? 0 : v[size_t(number - range.low)];
+namespace {
+
+// Whether `votes` holds the votes of every set of `kind` in `kill`'s mode.
+bool fits(const KindVotes* votes, const KindSpec& kind, bool kill) {
+    return votes && !votes->stopped && votes->kill == kill && votes->ranges.size() == kind.tested.size();
 }
 
-int KillMarks::nextVotes(int number) const {
-    return next.empty() || !range.contains(number) ? 0 : next[size_t(number - range.low)];
-}
+} // namespace
 
-bool KillMarks::failed(int row, int number) const {
-    return votesAt(row, number) > 0 && (came[size_t(row)] >> (number - range.low) & 1);
-}
-
-KillMarks killMarks(const NumberTrend& trend, const GameProfile& profile, const KindSpec& kind,
-                    const PastVotes& replay, bool kill) {
+KillMarks killMarks(const NumberTrend& trend, const KindSpec& kind, bool kill, const KindVotes* next,
+                    const KindVotes* past) {
     KillMarks m;
     m.kill = kill;
-    m.range = pastVoteRange(profile, kind.table);
-    const std::vector<int> tested = kind.positions();
-    for (size_t z = 0; z < trend.parts().size(); ++z)
-        for (const int p : trend.parts()[z].positions)
-            if (std::find(tested.begin(), tested.end(), p) != tested.end()) {
-                m.parts.push_back(int(z));
-                break;
-            }
-
+    if (!fits(next, kind, kill)) next = nullptr;
+    if (!fits(past, kind, kill)) past = nullptr;
+    m.replayed = past != nullptr;
+    const std::vector<TrendPart>& parts = trend.parts();
     const int rows = trend.rows();
-    const int count = m.range.count();
-    m.votes.resize(size_t(rows));
-    m.came.assign(size_t(rows), 0);
-    m.votedDraws.assign(size_t(count), 0);
-    m.cameAnyway.assign(size_t(count), 0);
-    if (replay.count() == 0 || rows == 0) return m;
+    m.byPart.resize(parts.size());
 
-    QHash<QString, int> replayed;
-    replayed.reserve(replay.count());
-    for (int k = 0; k < replay.count(); ++k)
-        replayed.insert(replay.issues[k], k);
-    for (int r = 0; r < rows; ++r) {
-        const auto found = replayed.constFind(trend.issue(r));
-        if (found == replayed.cend()) continue;
-        const int k = *found;
-        const std::vector<int>& drawn = replay.draws[size_t(k)];
-        std::uint64_t& came = m.came[size_t(r)];
-        for (const int p : tested)
-            if (p >= 1 && p <= int(drawn.size()) && m.range.contains(drawn[size_t(p - 1)]))
-                came |= std::uint64_t(1) << (drawn[size_t(p - 1)] - m.range.low);
-        // The ranking made at the draw before votes for this one.
-        if (k == 0) continue;
-        std::vector<int>& votes = m.votes[size_t(r)];
-        votes = votesOf(replay.ranks[size_t(k - 1)], m.range, kill);
-        for (int i = 0; i < count; ++i) {
-            if (votes[size_t(i)] <= 0) continue;
-            ++m.votedDraws[size_t(i)];
-            if (came >> i & 1) ++m.cameAnyway[size_t(i)];
+    // The past draws by the issue they voted for; 下期 where the votes were
+    // cast on the window's newest draw.
+    QHash<QString, int> castFor;
+    if (past) {
+        castFor.reserve(past->draws());
+        for (int k = 0; k < past->draws(); ++k)
+            if (!past->castFor[k].isEmpty()) castFor.insert(past->castFor[k], k);
+    }
+    const bool nextKnown = next && rows > 0 && next->draws() > 0 && next->castFor.back().isEmpty() &&
+                           next->castOn.back() == trend.issue(rows - 1);
+
+    for (size_t p = 0; p < parts.size(); ++p) {
+        if (parts[p].drawnInPart >= 0) continue;
+        // The positions the part's columns show: its own and those of the
+        // parts drawn in them.
+        std::vector<int> shown = parts[p].positions;
+        for (const TrendPart& hosted : parts)
+            if (hosted.drawnInPart == int(p))
+                shown.insert(shown.end(), hosted.positions.begin(), hosted.positions.end());
+        int s = 0;
+        std::vector<int> tested;
+        for (; s < int(kind.tested.size()); ++s) {
+            for (const int q : kind.tested[size_t(s)].positions)
+                if (std::find(shown.begin(), shown.end(), q) != shown.end()) tested.push_back(q);
+            if (!tested.empty()) break;
+        }
+        if (tested.empty()) continue;
+
+        KillMarks::PartMarks& pm = m.byPart[p];
+        pm.range = kind.tested[size_t(s)].range;
+        m.parts.push_back(int(p));
+        const int numbers = pm.range.count();
+        pm.votes.resize(size_t(rows));
+        pm.came.assign(size_t(rows), 0);
+        pm.votedDraws.assign(size_t(numbers), 0);
+        pm.cameAnyway.assign(size_t(numbers), 0);
+        if (nextKnown) {
+            const int* v = next->votes(s, next->draws() - 1);
+            pm.next.assign(v, v + numbers);
+        }
+        if (!past) continue;
+        for (int r = 0; r < rows; ++r) {
+            const auto found = castFor.constFind(trend.issue(r));
+            if (found == castFor.cend()) continue;
+            const int k = *found;
+            std::uint64_t& came = pm.came[size_t(r)];
+            for (const int q : tested) {
+                const int drawn = past->drawnFor[size_t(k) * size_t(past->positions) + size_t(q - 1)];
+                if (pm.range.contains(drawn)) came |= std::uint64_t(1) << (drawn - pm.range.low);
+            }
+            const int* v = past->votes(s, k);
+            pm.votes[size_t(r)].assign(v, v + numbers);
+            for (int i = 0; i < numbers; ++i) {
+                if (v[i] <= 0) continue;
+                ++pm.votedDraws[size_t(i)];
+                if (came >> i & 1) ++pm.cameAnyway[size_t(i)];
+            }
         }
     }
-    if (replay.issues.back() == trend.issue(rows - 1)) m.next = votesOf(replay.ranks.back(), m.range, kill);
     return m;
 }

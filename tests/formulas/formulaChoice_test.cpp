@@ -1,5 +1,6 @@
-// The choice of formulas in the core: deletions with their renumbering and
-// the choice that follows, the clear-all, and the filter's ranges.
+// The choice of formulas in the core: its watcher, deletions with their
+// renumbering and the choice that follows, the clear-all, and the filter's
+// ranges.
 #include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 #include "formulas/formulaChoice.h"
@@ -40,6 +41,30 @@ void storeNumbered(db::Database& db, const QString& table,
         ASSERT_TRUE(q.exec()) << q.error().toStdString();
         q.reset();
     }
+}
+
+// The watcher hears every change of a choice, whatever makes it, and only
+// a change; a copy of the state has no watcher, and an assignment keeps the
+// one the target had.
+TEST(formula_choice, TheWatcherHearsEveryChangeOfAChoice) {
+    FormulaState state;
+    int heard = 0;
+    state.watchChoice([&heard] { ++heard; });
+    const QString table = QStringLiteral("Gongshi1D");
+    state.setSelected(table, 1, true);
+    EXPECT_EQ(heard, 0) << "a formula never listed is chosen already";
+    state.setSelected(table, 1, false);
+    state.setSelected(table, 1, false);
+    EXPECT_EQ(heard, 1);
+    state.resetTable(table);
+    EXPECT_EQ(heard, 2) << "the table's choices were forgotten";
+
+    FormulaState copy = state;
+    copy.setSelected(table, 2, false);
+    EXPECT_EQ(heard, 2) << "a copy told the original's watcher";
+    state = copy;
+    state.setSelected(table, 3, false);
+    EXPECT_EQ(heard, 3) << "the assignment dropped the watcher";
 }
 
 TEST(formula_choice, DeletionRenumbersKillAndKeepTogether) {

@@ -12,7 +12,7 @@
 #include "history/history.h"
 #include "platform/database.h"
 #include "platform/vbmath.h"
-#include "support/formulaRows.h"
+#include "support/formulaSet.h"
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
 

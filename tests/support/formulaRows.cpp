@@ -67,15 +67,3 @@ QByteArray formulaFile(const QStringList& lines, qsizetype size) {
     if (bytes.size() < size) bytes += ' ';
     return bytes;
 }
-
-std::vector<FormulaRecord> formulaSet(const QStringList& texts, bool kill) {
-    std::vector<FormulaRecord> set;
-    for (const QString& t : texts) {
-        FormulaRecord f;
-        f.bolKill = kill;
-        f.gongshi = t;
-        f.idx = int(set.size()) + 1;
-        set.push_back(f);
-    }
-    return set;
-}

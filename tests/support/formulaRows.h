@@ -44,7 +44,3 @@ QString dumpFormulaTables(db::Database& db, const GameProfile& p);
 
 // Code page 936 lines with CR LF, padded with blank lines to `size` bytes.
 QByteArray formulaFile(const QStringList& lines, qsizetype size = 1100);
-
-// Formulas of `texts` in that order, idx 1.., all of one mode, as a table's
-// set reads them.
-std::vector<FormulaRecord> formulaSet(const QStringList& texts, bool kill);

@@ -1,175 +1,252 @@
-// The chosen formulas on the trend: the marks against the per-issue vote
-// list they come from (the ranking of a draw votes for the draw after it),
-// failed kills counted per number, keep votes, the next draw's votes, the
-// parts a kind's votes fall on and a zone kind's tested positions.
+// The chosen formulas on the trend: in every game, kind and mode, 下期 and
+// each past row hold the calculate command's tallies, each zone mapped with
+// its own range, and the failed kills lie exactly where the verification
+// counts a miss; the footer counts each part on its own; the work stops on
+// its flag while it compiles and while it tallies.
 #include "trends/killMarks.h"
 
-#include "evaluation/expression.h"
 #include "evaluation/formulaCache.h"
+#include "evaluation/verify.h"
+#include "evaluation/votes.h"
 #include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/history.h"
-#include "results/pastVotes.h"
 #include "support/formulaRows.h"
+#include "support/formulaSet.h"
+#include "support/tempProgram.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 namespace {
 
-const GameProfile& tarvik() {
-    return tarvikProfile();
+// Column values, constants, a value that names no number (negative), an
+// empty one (division by zero) and, last, one left unchosen.
+const QStringList kFormulas{"L1A", "L1A+L2A", "7", "25", "L2A*3-40", "L1A/0", "L1A*2+5"};
+
+// One game's program with its history, every kind's formulas stored in both
+// modes, and the calculate command to compare with.
+class Rig {
+public:
+    explicit Rig(const GameProfile& p, int draws = 24)
+        : profile(p), history(randomTestHistory(p, draws, 52)), program(p),
+          cache(makeColumnIndex(p.historyColumns())), tallies(p) {}
+
+    std::vector<FormulaRecord> storeFormulas(const QString& table, bool kill, const QStringList& texts) {
+        for (const QString& t : texts)
+            appendFormula(program.db(), profile, table, kill, t);
+        return FormulaStore(program.db(), profile).modeFormulas(table, kill).value();
+    }
+    // The calculate command (计算选中公式) over `table`, its target the draw
+    // before `pastIssue` or the newest draw: the tallies it shows.
+    std::vector<int> calculate(const QString& table, bool kill, const QString& pastIssue = QString()) {
+        FormulaStore store(program.db(), profile);
+        const KindSpec* kind = profile.kindOfTable(table);
+        const VoteInput in{profile, history, store, cache, state, kill, kind->option, table, pastIssue, {}};
+        const VoteRun run = runVoteProcedure(pastIssue.isEmpty() ? VoteProcedure::EvalChosenNext
+                                                                 : VoteProcedure::EvalChosenCheck,
+                                             in, tallies);
+        EXPECT_FALSE(run.refused) << run.message.toStdString();
+        return run.passes.empty() ? std::vector<int>() : tallies.at(run.passes.front().position).eTrr;
+    }
+
+    const GameProfile& profile;
+    History history;
+    TempProgram program;
+    FormulaCache cache;
+    VoteTallies tallies;
+    FormulaState state;
+};
+
+// The tested set of `kind` whose range the marks of `part` name.
+int setOf(const KindSpec& kind, const KillMarks& m, int part) {
+    for (size_t s = 0; s < kind.tested.size(); ++s)
+        if (kind.tested[s].range == m.byPart[size_t(part)].range) return int(s);
+    return -1;
 }
 
-// Tarvik's seventh position over eight draws; the others hold 9.
-const std::vector<int> kSeventh{3, 1, 1, 3, 0, 3, 5, 5};
+TEST(KillMarks, AreTheCalculateCommandsTalliesAndTheVerificationsMisses) {
+    for (const QString& game : profileNames()) {
+        const GameProfile& p = *profileByName(game);
+        Rig rig(p);
+        const int draws = rig.history.count();
+        const NumberTrend trend(rig.history, trendParts(p), 0);
+        for (const KindSpec& kind : p.kinds) {
+            for (const bool kill : {true, false}) {
+                SCOPED_TRACE(
+                    (game + QLatin1Char(' ') + kind.table + (kill ? " kill" : " keep")).toStdString());
+                const std::vector<FormulaRecord> set = rig.storeFormulas(kind.table, kill, kFormulas);
+                rig.state.setSelected(kind.table, set.back().idx, false);
+                const KindVotes past = chosenKindVotes(p, rig.history, rig.cache, set, kind.table, kill,
+                                                       rig.state, 0, draws - 2);
+                const KindVotes next = chosenKindVotes(p, rig.history, rig.cache, set, kind.table, kill,
+                                                       rig.state, draws - 1, draws - 1);
+                EXPECT_EQ(next.voters, int(kFormulas.size()) - 1);
+                const KillMarks m = killMarks(trend, kind, kill, &next, &past);
+                ASSERT_TRUE(m.replayed);
+                ASSERT_FALSE(m.parts.empty());
+                // Every zone the kind tests shows on the columns of its own part.
+                std::set<int> zones;
+                for (const int part : m.parts)
+                    zones.insert(setOf(kind, m, part));
+                EXPECT_EQ(zones.size(), kind.tested.size());
 
-History seventhHistory(int draws) {
-    std::vector<TestDraw> list;
-    for (int d = 0; d < draws; ++d)
-        list.push_back({9, 9, 9, 9, 9, 9, kSeventh[size_t(d)]});
-    return testHistory(tarvik(), list);
-}
+                // 下期 and every past row: the calculate command's tallies in
+                // the zone of the kind's vote range.
+                for (int r = 0; r <= draws; ++r) {
+                    if (r == 0) continue; // no draw before the first
+                    const bool nextRow = r == draws;
+                    const std::vector<int> shown =
+                        rig.calculate(kind.table, kill, nextRow ? QString() : trend.issue(r));
+                    for (const int part : m.parts) {
+                        if (m.byPart[size_t(part)].range != kind.voteRange) continue;
+                        for (int n = kind.voteRange.low; n <= kind.voteRange.high; ++n)
+                            ASSERT_EQ(nextRow ? m.nextVotes(part, n) : m.votesAt(r, part, n),
+                                      shown[size_t(n)])
+                                << "row " << r << " number " << n;
+                    }
+                }
 
-RankingList rowsOf(const NumberRange& range) {
-    RankingList rows;
-    for (int n = range.low; n <= range.high; ++n)
-        rows.push_back({n, 0, 0, 0});
-    return rows;
-}
-
-PastVotes replay(const GameProfile& p, const History& history, const QString& table, const QStringList& texts,
-                 bool kill) {
-    FormulaCache cache(makeColumnIndex(p.historyColumns()));
-    return replayPastVotes(p, history, cache, formulaSet(texts, kill), table, kill, FormulaState(),
-                           rowsOf(p.tallyRange()))
-        .votes;
-}
-
-const KindSpec& seventhKind() {
-    const KindSpec* kind = tarvik().kindOfTable(QStringLiteral("Gongshi1D"));
-    EXPECT_EQ(kind->positions(), std::vector<int>{7});
-    return *kind;
-}
-
-// "3" kills 3 on every draw, "L7A" the digit just drawn at the seventh
-// position: a repeat or a 3 is a failed kill.
-TEST(KillMarks, RowsCarryTheVotesTheListRecordedAtTheDrawBefore) {
-    const History history = seventhHistory(8);
-    const PastVotes votes = replay(tarvik(), history, QStringLiteral("Gongshi1D"), {"3", "L7A"}, true);
-    ASSERT_EQ(votes.count(), 8);
-    struct Window {
-        int draws;
-        std::vector<int> votedDraws, cameAnyway; // of 0, 1, 3, 5
-    };
-    for (const Window& w : {Window{0, {1, 2, 7, 1}, {0, 1, 2, 1}}, Window{5, {1, 1, 5, 1}, {0, 0, 2, 1}}}) {
-        SCOPED_TRACE(w.draws);
-        const NumberTrend trend(history, trendParts(tarvik()), w.draws);
-        const KillMarks m = killMarks(trend, tarvik(), seventhKind(), votes, true);
-        EXPECT_TRUE(m.kill);
-        EXPECT_EQ(m.parts, std::vector<int>{6});
-        EXPECT_TRUE(m.marksPart(6));
-        EXPECT_FALSE(m.marksPart(0));
-        EXPECT_EQ(m.range, kDigits);
-        ASSERT_EQ(int(m.votes.size()), trend.rows());
-        for (int r = 0; r < trend.rows(); ++r) {
-            const int k = trend.firstHistoryRow() + r;
-            if (k == 0) {
-                EXPECT_TRUE(m.votes[0].empty()) << "no draw before the first";
-                continue;
+                // The failed kills: per zone, the numbers that a formula the
+                // verification counts a miss named there and that came there.
+                if (!kill) continue;
+                const TestedSets tested = testedColumns(p, rig.history, kind.table);
+                Verifier verifier(rig.history, &rig.cache);
+                std::vector<std::vector<std::set<int>>> misses(size_t(draws),
+                                                               std::vector<std::set<int>>(tested.size()));
+                for (const FormulaRecord& f : set) {
+                    if (!rig.state.isSelected(kind.table, f.idx)) continue;
+                    verifier.verify(f.gongshi, true, tested, VerifyOptions{0}, VerifyExtent::AllDraws);
+                    for (int d = 1; d < draws; ++d) {
+                        const double before = verifier.values()[size_t(d - 1)];
+                        if (verifier.successes()[size_t(d)] || std::isnan(before)) continue;
+                        for (size_t s = 0; s < tested.size(); ++s) {
+                            const std::optional<int> n = mapValue(tested[s].range, before);
+                            for (const int c : tested[s].columns)
+                                if (n && rig.history.values(c)[size_t(d)] == *n)
+                                    misses[size_t(d)][s].insert(*n);
+                        }
+                    }
+                }
+                for (int r = 1; r < draws; ++r) {
+                    std::vector<std::set<int>> red(tested.size());
+                    for (const int part : m.parts) {
+                        const NumberRange& range = m.byPart[size_t(part)].range;
+                        for (int n = range.low; n <= range.high; ++n)
+                            if (m.failed(r, part, n)) red[size_t(setOf(kind, m, part))].insert(n);
+                    }
+                    EXPECT_EQ(red, misses[size_t(r)]) << "row " << r;
+                }
             }
-            for (const RankPlace& place : votes.ranks[size_t(k - 1)])
-                EXPECT_EQ(m.votesAt(r, place.num), place.count) << "row " << r << " num " << place.num;
-            // The kill of 3 and of the digit before; failed where one came.
-            const int drawn = kSeventh[size_t(k)];
-            EXPECT_EQ(m.failed(r, drawn), drawn == 3 || drawn == kSeventh[size_t(k - 1)]) << "row " << r;
         }
-        const int numbers[] = {0, 1, 3, 5};
-        for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(m.votedDraws[size_t(numbers[i])], w.votedDraws[i]) << numbers[i];
-            EXPECT_EQ(m.cameAnyway[size_t(numbers[i])], w.cameAnyway[i]) << numbers[i];
-        }
-        // Next: 3 once, and 5, the newest seventh digit.
-        ASSERT_EQ(m.next.size(), 10u);
-        for (const RankPlace& place : votes.ranks.back())
-            EXPECT_EQ(m.nextVotes(place.num), place.count);
-        EXPECT_EQ(m.nextVotes(3), 1);
-        EXPECT_EQ(m.nextVotes(5), 1);
     }
 }
 
-TEST(KillMarks, KeepVotesAreTheFormulasThatSpareANumber) {
-    const History history = seventhHistory(8);
-    // The list counts 3 for every number but 3, which has 1: two formulas spare it.
-    const PastVotes votes = replay(tarvik(), history, QStringLiteral("Gongshi1D"), {"3", "3", "5"}, false);
-    const NumberTrend trend(history, trendParts(tarvik()), 0);
-    const KillMarks m = killMarks(trend, tarvik(), seventhKind(), votes, false);
-    EXPECT_FALSE(m.kill);
-    std::vector<int> spared(10, 0);
-    spared[3] = 2;
-    for (int r = 1; r < trend.rows(); ++r)
-        EXPECT_EQ(m.votes[size_t(r)], spared) << "row " << r;
-    EXPECT_EQ(m.next, spared);
-    EXPECT_EQ(m.votedDraws[3], 7);
-    EXPECT_EQ(m.cameAnyway[3], 2) << "3 came at draws 4 and 6";
-    EXPECT_EQ(m.votedDraws[5], 0);
-}
-
-TEST(KillMarks, NoNextVotesWhenTheReplayIsOfAnotherNewestDraw) {
-    const PastVotes votes =
-        replay(tarvik(), seventhHistory(8), QStringLiteral("Gongshi1D"), {"3", "L7A"}, true);
-    const NumberTrend older(seventhHistory(7), trendParts(tarvik()), 0);
-    const KillMarks m = killMarks(older, tarvik(), seventhKind(), votes, true);
-    EXPECT_TRUE(m.next.empty());
-    EXPECT_EQ(m.nextVotes(3), 0);
-    EXPECT_EQ(m.votesAt(6, 3), 2) << "the rows still pair by issue";
-    const KillMarks none = killMarks(older, tarvik(), seventhKind(), PastVotes(), true);
-    EXPECT_EQ(none.votesAt(6, 3), 0);
-    EXPECT_EQ(none.votedDraws, std::vector<int>(10, 0));
-}
-
-TEST(KillMarks, AKindsVotesFallOnThePartsHoldingItsPositions) {
+// Hurvat's blue balls 5, 9, 5 and the kill formula "25", which names 9 among
+// the blue balls and 25 among the red: the 蓝球 kind's votes lie on the blue
+// columns, and where the 红蓝 kind votes in both zones each part's footer
+// counts its own columns.
+TEST(KillMarks, ABlueBallKillLiesOnTheBlueColumns) {
+    const GameProfile& hurvat = hurvatProfile();
+    const History history =
+        testHistory(hurvat, {{1, 2, 3, 4, 6, 9, 5}, {3, 9, 12, 20, 30, 31, 9}, {2, 5, 8, 9, 25, 33, 5}});
+    FormulaCache cache(makeColumnIndex(hurvat.historyColumns()));
+    const NumberTrend trend(history, trendParts(hurvat), 0);
+    const std::vector<FormulaRecord> set = formulaSet({"25"}, true);
     struct Case {
-        const char* game;
         const char* table;
         std::vector<int> parts;
-        NumberRange range;
     };
-    const Case cases[] = {
-        {"tarvik", "Gongshi1D", {6}, kDigits},
-        {"tarvik", "Gongshi3G", {4, 5, 6}, kDigits},
-        {"glimon", "Gongshi2D", {0}, {1, 15}},
-        {"hurvat", "Gongshi3", {0, 1}, {1, 33}},
-        // The zone games' list names every kind's numbers in the first zone's range.
-        {"varnel", "Gongshi2", {1}, {1, 35}},
-        {"oskeln", "Gongshi2", {1}, {1, 31}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.game + std::string(" ") + c.table);
-        const GameProfile& p = *profileByName(QString::fromLatin1(c.game));
-        const KindSpec* kind = p.kindOfTable(QString::fromLatin1(c.table));
-        ASSERT_NE(kind, nullptr);
-        const KillMarks m = killMarks(NumberTrend(History(p), trendParts(p), 0), p, *kind, PastVotes(), true);
+    for (const Case& c : {Case{"Gongshi2", {1}}, Case{"Gongshi3", {0, 1}}}) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const KindSpec& kind = *hurvat.kindOfTable(table);
+        const KindVotes past =
+            chosenKindVotes(hurvat, history, cache, set, table, true, FormulaState(), 0, 1);
+        const KindVotes next =
+            chosenKindVotes(hurvat, history, cache, set, table, true, FormulaState(), 2, 2);
+        const KillMarks m = killMarks(trend, kind, true, &next, &past);
         EXPECT_EQ(m.parts, c.parts);
-        EXPECT_EQ(m.range, c.range);
+        EXPECT_EQ(m.votesAt(1, 1, 9), 1);
+        EXPECT_EQ(m.votesAt(1, 1, 25), 0);
+        EXPECT_TRUE(m.failed(1, 1, 9)) << "blue 9 came after the kill of 9";
+        EXPECT_FALSE(m.failed(2, 1, 9));
+        EXPECT_EQ(m.nextVotes(1, 9), 1);
+        EXPECT_EQ(m.votedDraws(1, 9), 2);
+        EXPECT_EQ(m.cameAnyway(1, 9), 1);
+        EXPECT_EQ(m.votedDraws(1, 5), 0);
+        if (m.marksPart(0)) {
+            // Red 25 came on the third draw, blue 9 on the second: one failed
+            // kill in each part, counted apart.
+            EXPECT_EQ(m.votesAt(2, 0, 25), 1);
+            EXPECT_TRUE(m.failed(2, 0, 25));
+            EXPECT_FALSE(m.failed(1, 0, 9)) << "a red 9 is no blue ball";
+            EXPECT_EQ(m.cameAnyway(0, 25), 1);
+            EXPECT_EQ(m.cameAnyway(0, 9), 0);
+            EXPECT_EQ(m.nextVotes(0, 25), 1);
+            EXPECT_EQ(m.nextVotes(0, 9), 0);
+        }
     }
 }
 
-TEST(KillMarks, AZoneKindFailsOnlyWhereItsZoneDrewTheNumber) {
-    const GameProfile& varnel = varnelProfile();
-    // 3 in the front zone, then in the back zone.
-    const History history =
-        testHistory(varnel, {{1, 2, 4, 5, 6, 1, 2}, {3, 7, 8, 9, 10, 7, 8}, {1, 2, 4, 5, 6, 3, 9}});
-    const QString back = QStringLiteral("Gongshi2");
-    const PastVotes votes = replay(varnel, history, back, {"3"}, true);
-    const NumberTrend trend(history, trendParts(varnel), 0);
-    const KillMarks m = killMarks(trend, varnel, *varnel.kindOfTable(back), votes, true);
-    EXPECT_EQ(m.votesAt(1, 3), 1);
-    EXPECT_FALSE(m.failed(1, 3));
-    EXPECT_TRUE(m.failed(2, 3));
-    EXPECT_EQ(m.votedDraws[2], 2);
-    EXPECT_EQ(m.cameAnyway[2], 1);
+// Keep formulas "4", "7", "7" keep 4 once and 7 twice, as the calculate
+// command counts them; before the newest draw nothing is known of 下期.
+TEST(KillMarks, KeepVotesCountEveryKeepFormula) {
+    const GameProfile& tarvik = tarvikProfile();
+    const History history = randomTestHistory(tarvik, 5, 7);
+    FormulaCache cache(makeColumnIndex(tarvik.historyColumns()));
+    const QString table = QStringLiteral("Gongshi1D");
+    const std::vector<FormulaRecord> set = formulaSet({"4", "7", "7"}, false);
+    const KindVotes next = chosenKindVotes(tarvik, history, cache, set, table, false, FormulaState(), 4, 4);
+    const NumberTrend trend(history, trendParts(tarvik), 0);
+    const KillMarks m = killMarks(trend, *tarvik.kindOfTable(table), false, &next, nullptr);
+    EXPECT_FALSE(m.kill);
+    EXPECT_FALSE(m.replayed);
+    EXPECT_EQ(m.parts, std::vector<int>{6});
+    EXPECT_EQ(m.nextVotes(6, 4), 1);
+    EXPECT_EQ(m.nextVotes(6, 7), 2);
+    EXPECT_EQ(m.votesAt(3, 6, 7), 0) << "the past rows were not replayed";
+    EXPECT_EQ(m.votedDraws(6, 7), -1);
+    const NumberTrend older(randomTestHistory(tarvik, 4, 7), trendParts(tarvik), 0);
+    EXPECT_EQ(killMarks(older, *tarvik.kindOfTable(table), false, &next, nullptr).nextVotes(6, 7), 0)
+        << "votes cast on another newest draw";
+}
+
+// The work looks at its stop flag while it compiles the formulas and
+// before it evaluates and tallies each one.
+TEST(KillMarks, TheWorkStopsOnItsFlag) {
+    const GameProfile& tarvik = tarvikProfile();
+    const History history = randomTestHistory(tarvik, 30, 3);
+    const QString table = QStringLiteral("Gongshi1D");
+    QStringList texts;
+    for (int i = 0; i < 50; ++i)
+        texts << QStringLiteral("L1A+L2A*%1").arg(i);
+    const std::vector<FormulaRecord> set = formulaSet(texts, true);
+
+    std::atomic<bool> stop = true;
+    FormulaCache compiled(makeColumnIndex(tarvik.historyColumns()));
+    const KindVotes none =
+        chosenKindVotes(tarvik, history, compiled, set, table, true, FormulaState(), 0, 28, {}, &stop);
+    EXPECT_TRUE(none.stopped);
+    EXPECT_EQ(compiled.size(), 0) << "compiled though asked to stop";
+
+    stop = false;
+    int lastDone = 0;
+    FormulaCache cache(makeColumnIndex(tarvik.historyColumns()));
+    const KindVotes some = chosenKindVotes(
+        tarvik, history, cache, set, table, true, FormulaState(), 0, 28,
+        [&](int done, int voters) {
+            EXPECT_EQ(voters, 50);
+            lastDone = done;
+            if (done == 3) stop = true;
+        },
+        &stop);
+    EXPECT_TRUE(some.stopped);
+    EXPECT_EQ(lastDone, 3) << "tallied on after the stop";
 }
 
 } // namespace

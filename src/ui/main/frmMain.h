@@ -286,9 +286,6 @@ private:
     void showTrendChart();  // mnuZoushi
     void showOmissions();   // mnuYilou
     void showParamTrend();  // mnuCanshuZs
-    // The choice of formulas changed in the formula grid: the trend chart
-    // replays their votes.
-    void trendFormulasChosen();
 
     QPointer<frmZoushi> m_frmZoushi;
     QPointer<frmYilou> m_frmYilou;

@@ -130,8 +130,7 @@ void frmMain::formulaGridMouseUp(Qt::MouseButton button, int row, int col) {
         m_clickedIdx = formulachoice::idxOfRow(grid, row);
         m_formulas.mnuMang->popup(QCursor::pos());
     } else if (col == 1) {
-        if (formulachoice::toggle(grid, m_session->formulaState(), m_session->kind().table, row))
-            trendFormulasChosen();
+        formulachoice::toggle(grid, m_session->formulaState(), m_session->kind().table, row);
     } else if (col == 4) {
         formulachoice::markEqualValues(grid, row);
     }
@@ -140,7 +139,6 @@ void frmMain::formulaGridMouseUp(Qt::MouseButton button, int row, int col) {
 void frmMain::invertChoice() {
     formulachoice::invert(*m_formulas.MSFlexGrid2->gridModel(), m_session->formulaState(),
                           m_session->kind().table);
-    trendFormulasChosen();
 }
 
 void frmMain::chooseAllFormulas() {
@@ -148,14 +146,12 @@ void frmMain::chooseAllFormulas() {
     formulachoice::chooseAll(*m_formulas.MSFlexGrid2->gridModel(), m_session->formulaState(),
                              m_session->kind().table);
     m_formulas.MSFlexGrid2->show();
-    trendFormulasChosen();
 }
 
 void frmMain::showFormulaFilter() {
     if (!m_filterWindow) m_filterWindow = new frmGSGuolv(this);
     m_filterWindow->showFor({m_formulas.MSFlexGrid2->gridModel(), &m_rowIdx, &m_session->formulaState(),
                              m_session->kind().table, m_session->killMode()});
-    trendFormulasChosen();
 }
 
 // ---------------------------------------------------------------- deletion

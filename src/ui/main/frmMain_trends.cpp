@@ -1,8 +1,6 @@
 // The trend windows of 走势统计: the trend chart, the omission table and a
 // parameter's course, each modeless over the session, opened once and
-// brought forward after. They follow the session's signals themselves; the
-// choice of formulas, which changes in the formula grid without one, is
-// handed to the chart here.
+// brought forward after. They follow the session's signals themselves.
 #include "ui/main/frmMain.h"
 
 #include "ui/trends/frmCanshuZs.h"
@@ -39,8 +37,4 @@ void frmMain::showOmissions() {
 
 void frmMain::showParamTrend() {
     openTrendWindow(m_frmCanshuZs, this, [this] { return new frmCanshuZs(*m_session, this); });
-}
-
-void frmMain::trendFormulasChosen() {
-    if (m_frmZoushi) m_frmZoushi->formulasChanged();
 }

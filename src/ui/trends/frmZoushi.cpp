@@ -1,6 +1,7 @@
 #include "ui/trends/frmZoushi.h"
 
 #include "app/session.h"
+#include "evaluation/votes.h"
 #include "platform/widgets/controlNames.h"
 #include "trends/killMarks.h"
 #include "ui/trends/trendChart.h"
@@ -64,6 +65,7 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
     connect(cboQishu, &QComboBox::currentIndexChanged, this, [this] {
         recount();
         m_chart->showNewest();
+        replayIfShown();
     });
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
         trendwindow::saveImage(m_chart, m_session.formulaDb().folder(), QStringLiteral("Zoushi"));
@@ -73,27 +75,24 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
     m_progress.setInterval(100);
     connect(&m_progress, &QTimer::timeout, this, &frmZoushi::showReplayProgress);
 
-    // Whatever changes the history, the kind, the mode or the list of
-    // formulas ends in one of these; a refresh chain sends several.
+    // Whatever changes the history, the kind, the mode, the list or the
+    // choice of formulas ends in one of these; a refresh chain sends several.
     connect(&session, &Session::historyReloaded, this, [this](const QString& error) {
         if (error.isEmpty()) scheduleRefresh();
     });
     connect(&session, &Session::kindChanged, this, &frmZoushi::scheduleRefresh);
     connect(&session, &Session::formulasListed, this, &frmZoushi::scheduleRefresh);
+    connect(&session, &Session::formulasChosen, this, &frmZoushi::scheduleRefresh);
 
-    optionsChanged();
+    countNext();
     recount();
-    startReplay();
+    optionsChanged();
 }
 
 frmZoushi::~frmZoushi() = default;
 
 QSize frmZoushi::sizeHint() const {
     return QWidget::sizeHint().boundedTo(QSize(1340, 720));
-}
-
-void frmZoushi::formulasChanged() {
-    scheduleRefresh();
 }
 
 void frmZoushi::scheduleRefresh() {
@@ -104,9 +103,39 @@ void frmZoushi::scheduleRefresh() {
 
 void frmZoushi::refresh() {
     m_refreshPending = false;
-    m_votes.reset();
+    m_replay.cancel();
+    replayIdle();
+    m_past.reset();
+    countNext();
     recount();
-    startReplay();
+    replayIfShown();
+}
+
+void frmZoushi::countNext() {
+    const GameProfile& profile = m_session.profile();
+    const QString& table = m_session.kind().table;
+    m_killVotes = m_session.killMode();
+    m_next.reset();
+    m_formulas.clear();
+    FormulaStore store(m_session.formulaDb().db(), profile);
+    Expected<std::vector<FormulaRecord>> set = voteSet(profile, store, table, m_killVotes);
+    m_votesError = set ? QString() : set.error();
+    if (set) {
+        m_formulas = std::move(*set);
+        const History& history = m_session.historyByIssue();
+        m_next = chosenKindVotes(profile, history, m_session.cache(), m_formulas, table, m_killVotes,
+                                 m_session.formulaState(), history.count() - 1, history.count() - 1);
+    }
+    showVotesCaption();
+}
+
+void frmZoushi::showVotesCaption() {
+    if (!m_votesError.isEmpty()) {
+        lblShahao->setText(QString(m_votesError).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        return;
+    }
+    lblShahao->setText(QStringLiteral("%1：%2").arg(
+        m_session.kind().caption, m_killVotes ? QStringLiteral("杀号公式") : QStringLiteral("生号公式")));
 }
 
 void frmZoushi::recount() {
@@ -118,21 +147,39 @@ void frmZoushi::recount() {
 
 void frmZoushi::showMarks() {
     const KindSpec* kind = m_session.profile().kindOfTable(m_session.kind().table);
-    if (!m_votes || !kind) {
+    if ((!m_next && !m_past) || !kind) {
         m_chart->setMarks(std::nullopt);
         return;
     }
-    m_chart->setMarks(killMarks(m_chart->trend(), m_session.profile(), *kind, *m_votes, m_killVotes));
+    m_chart->setMarks(killMarks(m_chart->trend(), *kind, m_killVotes, m_next ? &*m_next : nullptr,
+                                m_past ? &*m_past : nullptr));
 }
 
 void frmZoushi::optionsChanged() {
     m_chart->setOptions({chkYilou->isChecked(), chkZhexian->isChecked(), chkShahao->isChecked()});
+    if (chkShahao->isChecked()) {
+        replayIfShown();
+    } else if (m_replay.running()) {
+        // Nobody waits for the past votes any more.
+        m_replay.cancel();
+        replayIdle();
+        showVotesCaption();
+    }
 }
 
-void frmZoushi::startReplay() {
-    m_killVotes = m_session.killMode();
-    m_replay.start(m_session);
-    prgShahao->setRange(0, std::max(1, m_replay.draws()));
+void frmZoushi::replayIfShown() {
+    if (!chkShahao->isChecked() || !m_votesError.isEmpty()) return;
+    const int first = std::max(0, m_chart->trend().firstHistoryRow() - 1);
+    if (m_past && m_pastFirst <= first) return;
+    if (m_replay.running() && m_replayFirst <= first) return;
+    startReplay(first);
+}
+
+void frmZoushi::startReplay(int first) {
+    m_replayFirst = first;
+    m_replay.start(m_session.profile(), m_session.historyByIssue(), m_formulas, m_session.kind().table,
+                   m_killVotes, m_session.formulaState(), first);
+    prgShahao->setRange(0, std::max(1, m_replay.work()));
     prgShahao->setValue(0);
     prgShahao->show();
     cmdStop->show();
@@ -145,18 +192,22 @@ void frmZoushi::showReplayProgress() {
     prgShahao->setValue(m_replay.done());
 }
 
-void frmZoushi::replayEnded(const PastVotes& votes, bool stopped) {
+void frmZoushi::replayIdle() {
     m_progress.stop();
     prgShahao->hide();
     cmdStop->hide();
     unsetCursor();
+}
+
+void frmZoushi::replayEnded(const KindVotes& votes, bool stopped) {
+    replayIdle();
     if (stopped) {
-        m_votes.reset();
-        lblShahao->setText(QStringLiteral("票数计算已停止，未显示公式票数"));
+        m_past.reset();
+        lblShahao->setText(QStringLiteral("票数计算已停止，未显示各期票数"));
     } else {
-        m_votes = votes;
-        lblShahao->setText(QStringLiteral("%1：%2").arg(
-            m_session.kind().caption, m_killVotes ? QStringLiteral("杀号公式") : QStringLiteral("生号公式")));
+        m_past = votes;
+        m_pastFirst = m_replayFirst;
+        showVotesCaption();
     }
     showMarks();
 }

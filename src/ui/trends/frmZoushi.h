@@ -1,11 +1,14 @@
 // "号码走势图": the trend chart of the newest draws with the chosen formulas'
 // votes on it. Modeless; it follows the session: a reloaded history, another
-// kind, mode or list of formulas count it anew. The formulas' replay runs
-// apart from the window under the busy pointer, with its progress and a
-// button that stops it; nothing is written to the database.
+// kind, mode, list or choice of formulas count it anew. The votes for the
+// next draw are worked out at once from the newest draw; those of the past
+// draws only while 显示杀号 shows them, replayed apart from the window under
+// the busy pointer, with its progress and a button that stops it. Nothing
+// is written to the database.
 #pragma once
 
-#include "results/pastVotes.h"
+#include "formulas/formulaStore.h"
+#include "trends/killMarks.h"
 #include "ui/trends/killReplay.h"
 
 #include <QTimer>
@@ -32,20 +35,24 @@ public:
     TrendChart* chart() const { return m_chart; }
     // The replay of the chosen formulas runs.
     bool replaying() const { return m_replay.running(); }
-    // The choice of formulas changed where the session does not tell: the
-    // votes are replayed anew.
-    void formulasChanged();
 
 private:
-    // The trend of the draws chosen, with the marks of the last replay.
+    // The trend of the draws chosen, with the marks known.
     void recount();
-    // recount() and a new replay, once the session's refresh has ended.
+    // The votes counted anew once the session's refresh has ended.
     void scheduleRefresh();
     void refresh();
-    void startReplay();
-    void replayEnded(const PastVotes& votes, bool stopped);
+    // The formulas read and their votes for the next draw counted.
+    void countNext();
+    // Replays the past draws' votes when 显示杀号 shows them and no replay
+    // holds or works on every draw the window needs.
+    void replayIfShown();
+    void startReplay(int first);
+    void replayEnded(const KindVotes& votes, bool stopped);
+    void replayIdle();
     void showReplayProgress();
     void showMarks();
+    void showVotesCaption();
     void optionsChanged();
 
     Session& m_session;
@@ -60,8 +67,13 @@ private:
     TrendChart* m_chart = nullptr;
 
     KillReplay m_replay;
-    std::optional<PastVotes> m_votes; // of the last replay that ran to its end
-    bool m_killVotes = true;          // the mode of those votes
+    int m_replayFirst = 0;                 // the first draw the replay works on
+    std::vector<FormulaRecord> m_formulas; // the kind's in the mode, as read for the votes
+    QString m_votesError;                  // why the formulas could not be read
+    std::optional<KindVotes> m_next;       // 下期's
+    std::optional<KindVotes> m_past;       // of the last replay that ran to its end
+    int m_pastFirst = 0;                   // the first draw m_past holds
+    bool m_killVotes = true;               // the mode of the votes
     QTimer m_progress;
     bool m_refreshPending = false;
 };

@@ -1,6 +1,5 @@
 #include "ui/trends/killReplay.h"
 
-#include "app/session.h"
 #include "evaluation/formulaCache.h"
 
 struct KillReplay::Run {
@@ -12,36 +11,37 @@ struct KillReplay::Run {
     QString table;
     bool kill = true;
     FormulaState state;
-    RankingList errarr;
+    int first = 0;
     std::atomic<bool> stop = false;
     std::atomic<int> done = 0;
-    PastVoteRun result;
+    KindVotes result;
 };
 
 KillReplay::KillReplay(QObject* parent) : QObject(parent) {}
 
 KillReplay::~KillReplay() {
-    abandon();
+    cancel();
 }
 
-void KillReplay::start(Session& session) {
-    abandon();
-    auto run = std::make_shared<Run>(session.profile());
-    run->history = session.historyByIssue();
-    run->formulas = session.currentFormulas();
-    run->table = session.kind().table;
-    run->kill = session.killMode();
-    run->state = session.formulaState();
-    // Without Errarr's rows the numbers beyond the tallies are left out of
-    // the ranks, which the marks do not read.
-    run->errarr = readErrarr(session.formulaDb().db()).value_or(RankingList{});
-    m_draws = run->history.count();
+void KillReplay::start(const GameProfile& profile, const History& history,
+                       std::vector<FormulaRecord> formulas, const QString& table, bool kill,
+                       const FormulaState& state, int first) {
+    cancel();
+    auto run = std::make_shared<Run>(profile);
+    run->history = history;
+    run->formulas = std::move(formulas);
+    run->table = table;
+    run->kill = kill;
+    run->state = state;
+    run->first = first;
+    m_work = int(std::count_if(run->formulas.begin(), run->formulas.end(),
+                               [&](const FormulaRecord& f) { return state.isSelected(table, f.idx); }));
     m_run = run;
     m_thread.reset(QThread::create([run] {
         FormulaCache cache(makeColumnIndex(run->profile.historyColumns()));
-        run->result = replayPastVotes(
-            run->profile, run->history, cache, run->formulas, run->table, run->kill, run->state, run->errarr,
-            [&run](int done) { run->done = done; }, &run->stop);
+        run->result = chosenKindVotes(
+            run->profile, run->history, cache, run->formulas, run->table, run->kill, run->state, run->first,
+            run->history.count() - 2, [&run](int done, int) { run->done = done; }, &run->stop);
     }));
     // A run abandoned for a newer one is not reported.
     connect(m_thread.get(), &QThread::finished, this, [this, generation = ++m_generation] {
@@ -62,12 +62,13 @@ void KillReplay::ended() {
     m_thread->wait();
     m_thread.reset();
     const std::shared_ptr<Run> run = std::move(m_run);
-    // A stop asked for is a stop, though the last draw was replayed before
-    // the flag was looked at: what the user sees follows what they asked.
-    emit finished(run->result.votes, run->result.stopped || run->stop);
+    // A stop asked for is a stop, though the last formula was replayed
+    // before the flag was looked at: what the user sees follows what they
+    // asked.
+    emit finished(run->result, run->result.stopped || run->stop);
 }
 
-void KillReplay::abandon() {
+void KillReplay::cancel() {
     if (!m_thread) return;
     m_run->stop = true;
     m_thread->wait();

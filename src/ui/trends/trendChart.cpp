@@ -161,23 +161,19 @@ QString TrendChart::numberText(int part, int number) const {
 }
 
 bool TrendChart::marked(int part) const {
-    if (!m_marks) return false;
-    if (m_marks->marksPart(part)) return true;
-    const std::vector<int>& hosted = m_hosted[size_t(part)];
-    return std::any_of(hosted.begin(), hosted.end(), [&](int s) { return m_marks->marksPart(s); });
+    return m_marks && m_marks->marksPart(part);
 }
 
 int TrendChart::votesAt(int row, int part, int number) const {
     if (!marked(part)) return 0;
-    return row == nextRow() ? m_marks->nextVotes(number) : m_marks->votesAt(row, number);
+    return row == nextRow() ? m_marks->nextVotes(part, number) : m_marks->votesAt(row, part, number);
 }
 
 QString TrendChart::figureText(Figure figure, int part, int number) const {
     if (figure == Voted || figure == CameAnyway) {
-        if (!marked(part) || !m_marks->range.contains(number)) return {};
-        const std::vector<int>& counts = figure == Voted ? m_marks->votedDraws : m_marks->cameAnyway;
-        const size_t i = size_t(number - m_marks->range.low);
-        return i < counts.size() ? QString::number(counts[i]) : QString();
+        if (!marked(part)) return {};
+        const int count = figure == Voted ? m_marks->votedDraws(part, number) : m_marks->cameAnyway(part, number);
+        return count < 0 ? QString() : QString::number(count);
     }
     const NumberFigures& f = m_trend.figures(part)[size_t(number - m_trend.parts()[size_t(part)].range.low)];
     switch (figure) {
@@ -225,7 +221,7 @@ TrendChart::Cell TrendChart::cell(int row, int col) const {
         out.special = special >= 0;
         out.text = numberText(part, n);
         // Came at a position the kind tests, with votes against it.
-        const bool hit = out.votes > 0 && m_marks->failed(row, n);
+        const bool hit = out.votes > 0 && m_marks->failed(row, part, n);
         out.failedKill = hit && m_marks->kill;
         out.keptCame = hit && !m_marks->kill;
         return out;

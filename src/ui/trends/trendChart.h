@@ -101,8 +101,7 @@ private:
     // The marks' votes for window row `row` (nextRow() for 下期) on `number`
     // in `part`'s columns; 0 where the kind votes on none of them.
     int votesAt(int row, int part, int number) const;
-    // Whether the columns of `part` show the marks: it or a part drawn in
-    // them is one the kind votes on.
+    // Whether the columns of `part` show the marks.
     bool marked(int part) const;
     QString numberText(int part, int number) const;
     void paintHeader(QPainter& painter, const QRect& area);

@@ -8,6 +8,7 @@
 #include "support/ui_mouse.h"
 #include "support/workbookCells.h"
 
+#include "platform/database.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
@@ -198,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, TrendChartWindow, ::testing::ValuesIn(registe
                          programTestName);
 
 // With a kill formula of the current kind naming 3 on every draw: 下期 holds
-// its vote, 显示杀号 shades the draws and marks every 3 that came, and
-// un-choosing the formula in the main window takes its votes off.
+// its vote at once, 显示杀号 replays the past draws, shades them and marks
+// every 3 that came, and un-choosing the formula in the main window takes
+// its votes off.
 TEST_P(TrendChartWindow, ShowsTheChosenFormulasVotes) {
     seedBallDraws(QStringLiteral("2016001"), 40);
     seedFormula(game().kindTable(game().startPosition, game().startPlay == 0), true,
@@ -208,7 +210,7 @@ TEST_P(TrendChartWindow, ShowsTheChosenFormulasVotes) {
     const QByteArray stored = databaseBytes();
     frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
     ASSERT_NE(z, nullptr);
-    waitForVotes(z);
+    EXPECT_FALSE(z->replaying()) << "the past draws are replayed only for 显示杀号";
     TrendChart* chart = z->chart();
     ASSERT_TRUE(chart->marks().has_value());
     const std::vector<TrendPart>& parts = chart->trend().parts();
@@ -226,6 +228,8 @@ TEST_P(TrendChartWindow, ShowsTheChosenFormulasVotes) {
         EXPECT_EQ(chart->cell(r, col).votes, 0);
 
     child<QCheckBox>(z, "chkShahao")->setChecked(true);
+    waitForVotes(z);
+    ASSERT_TRUE(chart->marks()->replayed);
     // Every draw after the first had the vote against 3; those where 3 came
     // are failed kills.
     int failed = 0;
@@ -261,8 +265,8 @@ TEST_F(TrendChartWork, ShowsKeepVotesApart) {
     click(control<QAbstractButton>(QStringLiteral("Option2(1)")));
     frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
     ASSERT_NE(z, nullptr);
-    waitForVotes(z);
     child<QCheckBox>(z, "chkShahao")->setChecked(true);
+    waitForVotes(z);
     TrendChart* chart = z->chart();
     ASSERT_TRUE(chart->marks() && !chart->marks()->kill);
     const int part = chart->marks()->parts.front();
@@ -438,8 +442,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, TrendWindows, ::testing::ValuesIn(registeredP
 // ---------------------------------------------------------------- the replay and the scrolling
 
 // The replay shows the busy pointer and its progress over the chart while
-// it runs, and its 停止 ends it without votes. The window is built as the
-// menu builds it and 停止 clicked at once, before the replay can end.
+// it runs, and its 停止 ends it without the past draws' votes. 停止 is
+// clicked as soon as 显示杀号 starts the replay, before it can end.
 TEST_F(TrendChartWork, TheReplayCanBeStopped) {
     useProgram("tarvik");
     seedDraws(QStringLiteral("2016001"), 400);
@@ -449,6 +453,7 @@ TEST_F(TrendChartWork, TheReplayCanBeStopped) {
     openWindow();
     auto* z = new frmZoushi(window().session(), &window());
     auto* stop = child<QPushButton>(z, "cmdStop");
+    child<QCheckBox>(z, "chkShahao")->setChecked(true);
     stop->click();
     ASSERT_TRUE(z->replaying());
     EXPECT_EQ(z->cursor().shape(), Qt::BusyCursor);
@@ -458,8 +463,28 @@ TEST_F(TrendChartWork, TheReplayCanBeStopped) {
     waitForVotes(z);
     EXPECT_FALSE(stop->isVisible());
     EXPECT_NE(z->cursor().shape(), Qt::BusyCursor);
-    EXPECT_FALSE(z->chart()->marks().has_value());
+    ASSERT_TRUE(z->chart()->marks().has_value()) << "下期's votes stay";
+    EXPECT_FALSE(z->chart()->marks()->replayed);
     EXPECT_TRUE(child<QLabel>(z, "lblShahao")->text().contains(QStringLiteral("停止")));
+}
+
+// A formula table that cannot be read is named where the votes would be,
+// not shown as a table without votes.
+TEST_F(TrendChartWork, NamesAFormulaTableItCannotRead) {
+    useProgram("tarvik");
+    seedDraws(QStringLiteral("2016001"), 20);
+    const QString table = game().kindTable(game().startPosition, game().startPlay == 0);
+    seedFormula(table, true, QStringLiteral("L1A"));
+    frmMain& w = openWindow();
+    ASSERT_TRUE(w.session().formulaDb().db().exec(QStringLiteral("DROP TABLE %1").arg(table)));
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    ASSERT_NE(z, nullptr);
+    child<QCheckBox>(z, "chkShahao")->setChecked(true);
+    EXPECT_FALSE(z->replaying());
+    EXPECT_FALSE(z->chart()->marks().has_value());
+    const QString said = child<QLabel>(z, "lblShahao")->text();
+    EXPECT_TRUE(said.contains(QStringLiteral("无法读取公式表 %1 的公式").arg(game().tableTitle(table))))
+        << said.toStdString();
 }
 
 // A program without draws yet opens every window: the chart holds 下期 and
