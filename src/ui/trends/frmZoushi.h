@@ -1,8 +1,9 @@
 // "号码走势图": the trend chart of the newest draws with the chosen formulas'
-// votes on it. Modeless; it follows the session: a reloaded history, another
-// kind, mode or list of formulas count it anew. The formulas' replay runs
-// apart from the window under the busy pointer, with its progress and a
-// button that stops it; nothing is written to the database.
+// votes on it, as large as the screen lets it be. Modeless; Esc closes it.
+// It follows the session: a reloaded history, another kind, mode or list of
+// formulas count it anew. The formulas' replay runs apart from the window
+// under the busy pointer, with its progress and a button that stops it;
+// nothing is written to the database.
 #pragma once
 
 #include "results/pastVotes.h"
@@ -26,8 +27,6 @@ public:
     frmZoushi(Session& session, QWidget* owner);
     ~frmZoushi() override;
 
-    // The whole chart where the screen has room for it.
-    QSize sizeHint() const override;
 
     TrendChart* chart() const { return m_chart; }
     // The replay of the chosen formulas runs.
@@ -36,9 +35,14 @@ public:
     // votes are replayed anew.
     void formulasChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The trend of the draws chosen, with the marks of the last replay.
     void recount();
+    // The legend and 显示折线 as the game's parts have them.
+    void describe();
     // recount() and a new replay, once the session's refresh has ended.
     void scheduleRefresh();
     void refresh();
@@ -57,6 +61,8 @@ private:
     QPushButton* cmdStop = nullptr;
     QProgressBar* prgShahao = nullptr;
     QLabel* lblShahao = nullptr; // what the votes are and where the replay stands
+    QLabel* lblTuli = nullptr;   // the legend
+    QLabel* lblEmpty = nullptr;  // in place of the chart while there is no draw
     TrendChart* m_chart = nullptr;
 
     KillReplay m_replay;
