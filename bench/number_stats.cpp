@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
                        .arg(f.appearances)
                        .arg(f.currentGap)
                        .arg(f.maxGap)
-                       .arg(f.meanGap, 0, 'f', 2)
+                       .arg(hundredthsText(f.meanGapHundredths()))
                        .arg(f.maxRun)
                        .toStdString();
     }

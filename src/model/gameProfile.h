@@ -88,6 +88,11 @@ struct KindSpec {
     std::vector<int> positions() const;
 };
 
+// The colour the trend chart gives a part's balls: red or blue as the game's
+// balls are known, or, for a digit position, one of two colours that
+// alternate position by position so that neighbouring positions part.
+enum class BallColour { ByPosition, Red, Blue };
+
 // One part of a draw as the trend chart and the omission table show it: a
 // digit position, a zone, the special ball, a set of balls. A number of the
 // part is counted as drawn when it stands at any of the part's positions.
@@ -98,6 +103,7 @@ struct TrendPart {
     // The index of the part in whose columns the chart draws this one (the
     // special ball among the ordinary balls, marked apart); -1: its own.
     int drawnInPart = -1;
+    BallColour colour = BallColour::ByPosition;
 
     // One number a draw: the chart joins them row to row with a line.
     bool oneNumber() const { return positions.size() == 1; }

@@ -2,7 +2,9 @@
 // of a draw (a digit position, a zone, the special ball) and every number of
 // it, where it came over the newest N draws, the gap since it last came at
 // each draw, and the figures of the chart's footer and the omission table.
-// Everything is counted over the window of draws shown, never before it.
+// A gap is a true gap, counted back through the whole history (遗漏值,
+// 当前遗漏, 上次遗漏); the other figures are counted over the window of draws
+// shown, never before it.
 #pragma once
 
 #include "model/gameProfile.h"
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class History;
@@ -19,26 +22,36 @@ class History;
 // named and ranged as the position is. TrendPart itself is the game model's.
 std::vector<TrendPart> trendParts(const GameProfile& profile);
 
-// The figures of one number over the window.
+// The figures of one number: its gaps true, the rest over the window.
 struct NumberFigures {
     int number = 0;
-    int appearances = 0; // 出现次数: draws with the number
-    int currentGap = 0;  // 当前遗漏: draws after the newest one with it (N when none)
+    int appearances = 0; // 出现次数: draws of the window with the number
+    int currentGap = 0;  // 当前遗漏: draws after the newest one with it (every draw when none)
     int lastGap = 0;     // 上次遗漏: the run without it that ended at its newest appearance (0 when none)
-    int maxGap = 0;      // 最大遗漏: the longest run without it, before the first and after the last included
+    int maxGap = 0;      // 最大遗漏: the window's longest run without it, before the first and after the last included
     double meanGap = 0;  // 平均遗漏: (N - 出现次数) / (出现次数 + 1), unrounded
-    int maxRun = 0;      // 最大连出: the longest run of draws with it
+    int maxRun = 0;      // 最大连出: the window's longest run of draws with it
     double expected = 0; // 理论次数: N * the part's chance per draw
     // How far 出现次数 strays from 理论次数 by chance alone (the standard
     // deviation of the count, √(N·p·(1 − p)) for a chance p per draw).
     double spread = 0;
+    // N and the chance per draw as the fraction `perDraw` / `holds`, that
+    // the heat rule is decided exactly.
+    int draws = 0;
+    int perDraw = 0;
+    int holds = 1;
 
     double deviation() const { return appearances - expected; }                // 偏差
     double dueRatio() const { return meanGap > 0 ? currentGap / meanGap : 0; } // 欲出几率
+    // 平均遗漏 as shown, in hundredths, an exact half rounded up.
+    int meanGapHundredths() const;
 };
 
-// 热, 温 or 冷 by the rule the omission window states.
-enum class Heat { Hot, Warm, Cold };
+// `hundredths` / 100 with two decimals ("1.53").
+QString hundredthsText(int hundredths);
+
+// 热, 温 or 冷 by the rule the omission window states; None without draws.
+enum class Heat { Hot, Warm, Cold, None };
 Heat heatOf(const NumberFigures& figures);
 // The rule, as the window states it.
 QString heatRule();
@@ -50,6 +63,8 @@ class NumberTrend {
 public:
     NumberTrend() = default;
     NumberTrend(const History& history, std::vector<TrendPart> parts, int draws);
+    // The parts of `profile`, with each draw's numbers as text, 和值 and 跨度.
+    NumberTrend(const GameProfile& profile, const History& history, int draws);
 
     const std::vector<TrendPart>& parts() const { return m_parts; }
     int rows() const { return int(m_issues.size()); }  // N: the draws in the window, oldest first
@@ -64,11 +79,19 @@ public:
     // its range.
     int drawnNumber(int part, int row) const;
     // 遗漏值 of `number` at `row`: 0 when drawn there, else the draws since it
-    // last came within the window (row + 1 when it has not yet come); -1 for
-    // a number the part does not hold.
+    // last came, before the window too (every draw up to the row when it
+    // never came); -1 for a number the part does not hold.
     int gap(int part, int row, int number) const;
     // The figures of every number of `part`, range.low first.
     const std::vector<NumberFigures>& figures(int part) const { return m_data[size_t(part)].figures; }
+
+    // What the chart writes beside and after a draw (with a profile only,
+    // else empty and 0): its numbers as the history list writes them, and
+    // 和值 and 跨度 of the numbers before a second zone (all where there is
+    // none).
+    QString numbersText(int row) const { return m_lines.empty() ? QString() : m_lines[size_t(row)].text; }
+    int sum(int row) const { return m_lines.empty() ? 0 : m_lines[size_t(row)].sum; }
+    int span(int row) const { return m_lines.empty() ? 0 : m_lines[size_t(row)].span; }
 
 private:
     struct PartData {
@@ -77,13 +100,23 @@ private:
         // appearances[firstAppearance[i] .. firstAppearance[i + 1]).
         std::vector<int> appearances;
         std::vector<int> firstAppearance;
+        // Per number, its newest draw before the window, as a window row
+        // (negative); kNever when it never came before.
+        std::vector<int> before;
         std::vector<NumberFigures> figures;
     };
+    struct Line {
+        QString text;
+        int sum = 0;
+        int span = 0;
+    };
+    static constexpr int kNever = std::numeric_limits<int>::min();
 
     std::vector<TrendPart> m_parts;
     QStringList m_issues;
     int m_firstRow = 0;
     std::vector<PartData> m_data;
+    std::vector<Line> m_lines;
 };
 
 // One history column over the window: its values oldest first, mean and range.

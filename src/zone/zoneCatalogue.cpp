@@ -7,9 +7,9 @@ TestedSet Zone::tested() const {
     return set;
 }
 
-TrendPart Zone::trendPart(const QString& name) const {
+TrendPart Zone::trendPart(const QString& name, BallColour colour) const {
     const TestedSet set = tested();
-    return {name, set.positions, set.range};
+    return {name, set.positions, set.range, -1, colour};
 }
 
 void applyZoneDefaults(GameProfile& p) {

@@ -16,8 +16,8 @@ struct Zone {
     int top = 1;
 
     TestedSet tested() const;
-    // The zone as one part of the trend chart, under `name`.
-    TrendPart trendPart(const QString& name) const;
+    // The zone as one part of the trend chart, under `name`, its balls in `colour`.
+    TrendPart trendPart(const QString& name, BallColour colour) const;
 };
 
 // The values every zone game shares: the year's last serial (read from the

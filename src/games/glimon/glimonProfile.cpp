@@ -101,7 +101,7 @@ const GameProfile& glimonProfile() {
         p.playCaptions = {"直选", "组选"};
         buildDigitKinds(p, NumberRange{1, 15}, OptionOrder::FromFirst);
         // The five numbers are read as one set of 1..15, whatever place each took.
-        p.trendParts = {TrendPart{QStringLiteral("号码"), {1, 2, 3, 4, 5}, NumberRange{1, 15}}};
+        p.trendParts = {TrendPart{QStringLiteral("号码"), {1, 2, 3, 4, 5}, NumberRange{1, 15}, -1, BallColour::Red}};
         setSearchBounds(p);
         p.windowTakesFirstDraw = true;
         p.settingsApp = QStringLiteral("15V5ER");

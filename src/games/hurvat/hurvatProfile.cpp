@@ -18,7 +18,7 @@ const GameProfile& hurvatProfile() {
         const Zone red{1, 6, 33};
         const Zone blue{7, 7, 16};
         buildZoneKinds(p, {red}, {blue}, {red, blue});
-        p.trendParts = {red.trendPart(QStringLiteral("红球")), blue.trendPart(QStringLiteral("蓝球"))};
+        p.trendParts = {red.trendPart(QStringLiteral("红球"), BallColour::Red), blue.trendPart(QStringLiteral("蓝球"), BallColour::Blue)};
         p.settingsApp = QStringLiteral("ZEVUD");
         p.procedures.formulaUpdateFile = QStringLiteral("ZEVUD.txt");
         applyZoneDefaults(p);

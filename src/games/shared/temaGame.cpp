@@ -40,7 +40,7 @@ void fillTemaGame(GameProfile& p, int top) {
     buildZoneKinds(p, {ordinary}, {special}, {Zone{1, 8, top}});
     // The special ball comes from the same numbers: the chart marks it in the
     // ordinary balls' columns and counts it apart.
-    p.trendParts = {ordinary.trendPart(QStringLiteral("平码")), special.trendPart(QStringLiteral("特码"))};
+    p.trendParts = {ordinary.trendPart(QStringLiteral("平码"), BallColour::Red), special.trendPart(QStringLiteral("特码"), BallColour::Blue)};
     p.trendParts[1].drawnInPart = 0;
     applyZoneDefaults(p);
     setZoneSearchBounds(

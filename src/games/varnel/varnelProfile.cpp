@@ -33,7 +33,7 @@ const GameProfile& varnelProfile() {
         const Zone front{1, 5, 35};
         const Zone back{6, 7, 12};
         buildZoneKinds(p, {front}, {back}, {front, back});
-        p.trendParts = {front.trendPart(QStringLiteral("前区")), back.trendPart(QStringLiteral("后区"))};
+        p.trendParts = {front.trendPart(QStringLiteral("前区"), BallColour::Red), back.trendPart(QStringLiteral("后区"), BallColour::Blue)};
         p.settingsApp = QStringLiteral("VIZIV");
         p.procedures.formulaUpdateFile = QStringLiteral("VIZIV.txt");
         applyZoneDefaults(p);

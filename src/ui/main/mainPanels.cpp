@@ -88,10 +88,14 @@ QWidget* EntryRow::build(QWidget* parent, const GameProfile& profile) {
     grid->addWidget(caption, 0, 0, 1, stretch + 1, Qt::AlignTop);
     cmdZoushi = button(box, "cmdZoushi", QStringLiteral("走势统计(&Z)"));
     mnuZoushiLst = named(new QMenu(QStringLiteral("走势统计"), cmdZoushi), QStringLiteral("mnuZoushiLst"));
-    mnuZoushi = menuItem(mnuZoushiLst, "mnuZoushi", QStringLiteral("号码走势图"));
-    mnuYilou = menuItem(mnuZoushiLst, "mnuYilou", QStringLiteral("遗漏统计"));
-    mnuCanshuZs = menuItem(mnuZoushiLst, "mnuCanshuZs", QStringLiteral("参数走势"));
+    mnuZoushi = menuItem(mnuZoushiLst, "mnuZoushi", QStringLiteral("号码走势图(&T)"));
+    mnuYilou = menuItem(mnuZoushiLst, "mnuYilou", QStringLiteral("遗漏统计(&Y)"));
+    mnuCanshuZs = menuItem(mnuZoushiLst, "mnuCanshuZs", QStringLiteral("参数走势(&C)"));
     cmdZoushi->setMenu(mnuZoushiLst);
+    // Opened by Alt+Z as by a click, the menu comes with its first item
+    // chosen, so that Enter or the arrows go on from there.
+    QObject::connect(mnuZoushiLst, &QMenu::aboutToShow, mnuZoushiLst,
+                     [menu = mnuZoushiLst] { menu->setActiveAction(menu->actions().constFirst()); });
     cmdZoushi->setFixedHeight(caption->sizeHint().height() + std::max(gap, 0));
     grid->addWidget(cmdZoushi, 0, column, Qt::AlignLeft | Qt::AlignTop);
     Command21 = button(box, "Command21", profile.procedures.texts.onlineButtonCaption);

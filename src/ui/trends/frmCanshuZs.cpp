@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,15 +34,24 @@ frmCanshuZs::frmCanshuZs(Session& session, QWidget* owner) : QWidget(owner, Qt::
     bar->addWidget(cmdSaveImage);
 
     m_chart = new ParamChart(this);
+    lblEmpty = trendwindow::emptyHistoryNote(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_chart, 1);
+    layout->addWidget(lblEmpty, 1);
+    trendwindow::closeOnEscape(this);
 
     fillChoice();
     connect(cboCanshu, &QComboBox::currentIndexChanged, this, &frmCanshuZs::redraw);
     connect(cboQishu, &QComboBox::currentIndexChanged, this, &frmCanshuZs::redraw);
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
-        trendwindow::saveImage(m_chart, m_session.formulaDb().folder(), QStringLiteral("Canshu"));
+        trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Canshu"), [this] {
+            const QStringList& issues = m_chart->series().issues;
+            return trendwindow::captioned(
+                trendwindow::pictureCaption(this, int(issues.size()), trendwindow::chosenDraws(cboQishu) == 0,
+                                            issues.value(0), issues.value(issues.size() - 1)),
+                m_chart->size(), [this](QPainter& painter) { m_chart->render(&painter); });
+        });
     });
     connect(&session, &Session::historyReloaded, this, [this](const QString& error) {
         if (error.isEmpty()) redraw();
@@ -66,6 +76,11 @@ void frmCanshuZs::fillChoice() {
 }
 
 void frmCanshuZs::redraw() {
+    // Over no draws the window says so, rather than an empty chart.
+    const bool empty = m_session.historyByIssue().isEmpty();
+    lblEmpty->setVisible(empty);
+    m_chart->setVisible(!empty);
+    cmdSaveImage->setEnabled(!empty);
     const QString column = cboCanshu->currentData().toString();
     if (column.isEmpty()) return;
     m_chart->setSeries(paramSeries(m_session.historyByIssue(), column, trendwindow::chosenDraws(cboQishu)),

@@ -1,13 +1,14 @@
 // "参数走势": the course of one parameter of the history over the newest
 // draws, the parameter chosen by its caption in the game's catalogue, as a
-// painted line chart with its mean and range. Modeless; a reloaded history
-// draws it anew.
+// painted line chart with its mean and range. Modeless; Esc closes it; a
+// reloaded history draws it anew.
 #pragma once
 
 #include <QWidget>
 
 class ParamChart;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class Session;
 
@@ -29,4 +30,5 @@ private:
     QComboBox* cboQishu = nullptr;
     QPushButton* cmdSaveImage = nullptr;
     ParamChart* m_chart = nullptr;
+    QLabel* lblEmpty = nullptr; // in place of the chart while there is no draw
 };

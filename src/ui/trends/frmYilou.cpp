@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -41,9 +43,11 @@ HeatLook heatLook(Heat heat) {
     case Heat::Warm:
         return {QStringLiteral("温"), QColor(0xe6, 0x51, 0x00), QColor(0xff, 0xf3, 0xe0)};
     case Heat::Cold:
+        return {QStringLiteral("冷"), QColor(0x15, 0x65, 0xc0), QColor(0xe3, 0xf2, 0xfd)};
+    case Heat::None:
         break;
     }
-    return {QStringLiteral("冷"), QColor(0x15, 0x65, 0xc0), QColor(0xe3, 0xf2, 0xfd)};
+    return {QString(), QColor(Qt::black), QColor(Qt::white)};
 }
 
 QStandardItem* item(const QString& text, const QVariant& key) {
@@ -106,15 +110,19 @@ frmYilou::frmYilou(Session& session, QWidget* owner) : QWidget(owner, Qt::Window
             .arg(trendwindow::kHeaderBack.name(), trendwindow::kFrozenBack.name()));
     tblYilou->setStyleSheet(QStringLiteral("QTableView { gridline-color: #d5dce6; }"));
 
+    lblEmpty = trendwindow::emptyHistoryNote(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(lblRule);
     layout->addWidget(tblYilou, 1);
+    layout->addWidget(lblEmpty, 1);
+    trendwindow::closeOnEscape(this);
 
     connect(cboQishu, &QComboBox::currentIndexChanged, this, &frmYilou::recount);
     connect(cmdExcel, &QPushButton::clicked, this, &frmYilou::exportWorkbook);
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
-        trendwindow::saveImage(tblYilou, m_session.formulaDb().folder(), QStringLiteral("Yilou"));
+        trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Yilou"),
+                                 [this] { return picture(); });
     });
     connect(&session, &Session::historyReloaded, this, [this](const QString& error) {
         if (error.isEmpty()) recount();
@@ -125,6 +133,13 @@ frmYilou::frmYilou(Session& session, QWidget* owner) : QWidget(owner, Qt::Window
 void frmYilou::recount() {
     const NumberTrend trend(m_session.historyByIssue(), trendParts(m_session.profile()),
                             trendwindow::chosenDraws(cboQishu));
+    m_issues = trend.issues();
+    // Over no draws the window says so, rather than rows of 0 and 0.00.
+    const bool empty = trend.rows() == 0;
+    lblEmpty->setVisible(empty);
+    tblYilou->setVisible(!empty);
+    cmdExcel->setEnabled(!empty);
+    cmdSaveImage->setEnabled(!empty);
     m_rows->removeRows(0, m_rows->rowCount());
     const std::vector<TrendPart>& parts = trend.parts();
     for (int p = 0; p < int(parts.size()); ++p) {
@@ -132,8 +147,8 @@ void frmYilou::recount() {
         for (const NumberFigures& f : trend.figures(p)) {
             const HeatLook heat = heatLook(heatOf(f));
             QStandardItem* name = item(part.name, p * 1000 + f.number);
-            name->setForeground(trendwindow::partColour(p));
-            name->setBackground(trendwindow::partTint(p));
+            name->setForeground(trendwindow::partColour(parts, p));
+            name->setBackground(trendwindow::partTint(parts, p));
             const QString number = part.range.high >= 10
                                        ? QStringLiteral("%1").arg(f.number, 2, 10, QLatin1Char('0'))
                                        : QString::number(f.number);
@@ -145,11 +160,37 @@ void frmYilou::recount() {
                  item(twoDecimals(f.expected), f.expected), item(twoDecimals(f.deviation()), f.deviation()),
                  item(QString::number(f.currentGap), f.currentGap),
                  item(QString::number(f.lastGap), f.lastGap), item(QString::number(f.maxGap), f.maxGap),
-                 item(twoDecimals(f.meanGap), f.meanGap), item(twoDecimals(f.dueRatio()), f.dueRatio()),
+                 item(hundredthsText(f.meanGapHundredths()), f.meanGap), item(twoDecimals(f.dueRatio()), f.dueRatio()),
                  heatItem});
         }
     }
     tblYilou->resizeColumnsToContents();
+}
+
+QImage frmYilou::picture() const {
+    // A view of its own over the same rows, as tall and wide as the whole
+    // table, without scroll bars or the rows the user selected.
+    QTableView whole;
+    whole.setModel(m_sorted);
+    whole.setFont(tblYilou->font());
+    whole.setStyleSheet(tblYilou->styleSheet());
+    whole.horizontalHeader()->setStyleSheet(tblYilou->horizontalHeader()->styleSheet());
+    whole.horizontalHeader()->setSortIndicatorShown(false);
+    whole.verticalHeader()->hide();
+    whole.verticalHeader()->setDefaultSectionSize(tblYilou->verticalHeader()->defaultSectionSize());
+    whole.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int c = 0; c < ColumnCount; ++c)
+        whole.setColumnWidth(c, tblYilou->columnWidth(c));
+    const int frame = 2 * whole.frameWidth();
+    const QSize size(whole.horizontalHeader()->length() + frame,
+                     whole.horizontalHeader()->sizeHint().height() + whole.verticalHeader()->length() + frame);
+    whole.resize(size);
+    const QPixmap table = whole.grab();
+    return trendwindow::captioned(
+        trendwindow::pictureCaption(this, int(m_issues.size()), trendwindow::chosenDraws(cboQishu) == 0,
+                                    m_issues.value(0), m_issues.value(m_issues.size() - 1)),
+        size, [&](QPainter& painter) { painter.drawPixmap(0, 0, table); });
 }
 
 void frmYilou::exportWorkbook() {

@@ -1,9 +1,11 @@
 // "遗漏统计": one row a number of each part with its figures over the newest
 // draws, sorted by any column with a click on its header, heat by the rule
 // the window states. Exports to "Yilou.xlsx" in the program folder. Modeless;
-// a reloaded history counts it anew.
+// Esc closes it; a reloaded history counts it anew.
 #pragma once
 
+#include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -42,6 +44,9 @@ public:
 private:
     void recount();
     void exportWorkbook();
+    // The whole table, every row and column with the header, under its
+    // caption line; what 保存图片 writes.
+    QImage picture() const;
 
     Session& m_session;
     QComboBox* cboQishu = nullptr;
@@ -49,6 +54,8 @@ private:
     QPushButton* cmdExcel = nullptr;
     QPushButton* cmdSaveImage = nullptr;
     QTableView* tblYilou = nullptr;
+    QLabel* lblEmpty = nullptr; // in place of the table while there is no draw
+    QStringList m_issues;       // the draws counted
     QStandardItemModel* m_rows = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
 };

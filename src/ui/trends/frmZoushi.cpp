@@ -9,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,19 +50,21 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
         named(new QPushButton(QStringLiteral("保存图片(&P)"), this), QStringLiteral("cmdSaveImage"));
     bar->addWidget(cmdSaveImage);
 
-    auto* legend =
-        named(new QLabel(QStringLiteral("圆球：开出号码；方块：特别号；灰色数字：遗漏值；"
-                                        "下期行：所选公式的票数，橙色为杀号、绿色为生号，票数越多颜色越深；"
-                                        "红球红框：杀错（有杀号票仍开出）；绿框：生号开出"),
-                         this),
-              QStringLiteral("lblTuli"));
-    legend->setWordWrap(true);
+    lblTuli = named(new QLabel(this), QStringLiteral("lblTuli"));
+    lblTuli->setWordWrap(true);
 
     m_chart = new TrendChart(this);
+    lblEmpty = trendwindow::emptyHistoryNote(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(legend);
+    layout->addWidget(lblTuli);
     layout->addWidget(m_chart, 1);
+    layout->addWidget(lblEmpty, 1);
+    // The chart has the keys from the start: the page keys, Home and End
+    // scroll it, and reach it even from 期数, which they never change.
+    m_chart->setFocus();
+    cboQishu->installEventFilter(this);
+    trendwindow::closeOnEscape(this);
 
     connect(cboQishu, &QComboBox::currentIndexChanged, this, [this] {
         recount();
@@ -68,7 +72,12 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
         replayIfShown();
     });
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
-        trendwindow::saveImage(m_chart, m_session.formulaDb().folder(), QStringLiteral("Zoushi"));
+        trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Zoushi"), [this] {
+            const NumberTrend& trend = m_chart->trend();
+            return m_chart->picture(trendwindow::pictureCaption(
+                this, trend.rows(), trendwindow::chosenDraws(cboQishu) == 0, trend.issues().value(0),
+                trend.issues().value(trend.rows() - 1)));
+        });
     });
     connect(cmdStop, &QPushButton::clicked, this, [this] { m_replay.stop(); });
     connect(&m_replay, &KillReplay::finished, this, &frmZoushi::replayEnded);
@@ -91,8 +100,20 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
 
 frmZoushi::~frmZoushi() = default;
 
-QSize frmZoushi::sizeHint() const {
-    return QWidget::sizeHint().boundedTo(QSize(1340, 720));
+bool frmZoushi::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cboQishu && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            QCoreApplication::sendEvent(m_chart, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmZoushi::scheduleRefresh() {
@@ -139,10 +160,30 @@ void frmZoushi::showVotesCaption() {
 }
 
 void frmZoushi::recount() {
-    const GameProfile& profile = m_session.profile();
     m_chart->setTrend(
-        NumberTrend(m_session.historyByIssue(), trendParts(profile), trendwindow::chosenDraws(cboQishu)));
+        NumberTrend(m_session.profile(), m_session.historyByIssue(), trendwindow::chosenDraws(cboQishu)));
     showMarks();
+    // Over no draws the window says so, rather than a footer of 0s.
+    const bool empty = m_chart->trend().rows() == 0;
+    lblEmpty->setVisible(empty);
+    m_chart->setVisible(!empty);
+    cmdSaveImage->setEnabled(!empty);
+    describe();
+}
+
+void frmZoushi::describe() {
+    // The lines and the legend name only what the game's parts have.
+    const bool lines = m_chart->hasLines();
+    chkZhexian->setEnabled(lines);
+    chkZhexian->setToolTip(lines ? QString()
+                                 : QStringLiteral("每个分区每期开出不止一个号码，没有可以连成折线的号码"));
+    QStringList legend{QStringLiteral("圆球：开出号码")};
+    for (const TrendPart& part : m_chart->trend().parts())
+        if (part.drawnInPart >= 0) legend << QStringLiteral("方块：%1").arg(part.name);
+    legend << QStringLiteral("灰色数字：遗漏值（从该号码上次开出算起）")
+           << QStringLiteral("下期行：所选公式的票数，橙色为杀号、绿色为生号，票数越多颜色越深")
+           << QStringLiteral("红框：杀错（有杀号票仍开出）") << QStringLiteral("绿框：生号开出");
+    lblTuli->setText(legend.join(QStringLiteral("；")));
 }
 
 void frmZoushi::showMarks() {
@@ -156,7 +197,8 @@ void frmZoushi::showMarks() {
 }
 
 void frmZoushi::optionsChanged() {
-    m_chart->setOptions({chkYilou->isChecked(), chkZhexian->isChecked(), chkShahao->isChecked()});
+    m_chart->setOptions(
+        {chkYilou->isChecked(), chkZhexian->isEnabled() && chkZhexian->isChecked(), chkShahao->isChecked()});
     if (chkShahao->isChecked()) {
         replayIfShown();
     } else if (m_replay.running()) {

@@ -1,10 +1,11 @@
 // "号码走势图": the trend chart of the newest draws with the chosen formulas'
-// votes on it. Modeless; it follows the session: a reloaded history, another
-// kind, mode, list or choice of formulas count it anew. The votes for the
-// next draw are worked out at once from the newest draw; those of the past
-// draws only while 显示杀号 shows them, replayed apart from the window under
-// the busy pointer, with its progress and a button that stops it. Nothing
-// is written to the database.
+// votes on it, as large as the screen lets it be. Modeless; Esc closes it.
+// It follows the session: a reloaded history, another kind, mode, list or
+// choice of formulas count it anew. The votes for the next draw are worked
+// out at once from the newest draw; those of the past draws only while
+// 显示杀号 shows them, replayed apart from the window under the busy pointer,
+// with its progress and a button that stops it. Nothing is written to the
+// database.
 #pragma once
 
 #include "formulas/formulaStore.h"
@@ -29,16 +30,19 @@ public:
     frmZoushi(Session& session, QWidget* owner);
     ~frmZoushi() override;
 
-    // The whole chart where the screen has room for it.
-    QSize sizeHint() const override;
 
     TrendChart* chart() const { return m_chart; }
     // The replay of the chosen formulas runs.
     bool replaying() const { return m_replay.running(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The trend of the draws chosen, with the marks known.
     void recount();
+    // The legend and 显示折线 as the game's parts have them.
+    void describe();
     // The votes counted anew once the session's refresh has ended.
     void scheduleRefresh();
     void refresh();
@@ -64,6 +68,8 @@ private:
     QPushButton* cmdStop = nullptr;
     QProgressBar* prgShahao = nullptr;
     QLabel* lblShahao = nullptr; // what the votes are and where the replay stands
+    QLabel* lblTuli = nullptr;   // the legend
+    QLabel* lblEmpty = nullptr;  // in place of the chart while there is no draw
     TrendChart* m_chart = nullptr;
 
     KillReplay m_replay;

@@ -2,6 +2,7 @@
 
 #include "ui/trends/trendWindow.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,8 +21,19 @@ const QString kFigureCaptions[] = {QStringLiteral("出现次数"), QStringLitera
 // The last two in the keep mode: the draws a number was kept for, and
 // those where it came.
 const QString kKeepCaptions[] = {QStringLiteral("生号次数"), QStringLiteral("生中次数")};
-constexpr int kPlainFigures = 5;
-constexpr int kAllFigures = 7;
+// The figures counted over the window, under the line that says so.
+constexpr int kWindowFigures[] = {0, 1, 2, 3};
+
+// The field's cells are 20 to 25 px wide; the chart's are this wide when it
+// has the room, narrower down to what a number needs when it has not.
+constexpr int kWidestColumn = 24;
+// A vote's shade: its alpha from the faintest, which one vote among many
+// gets and which can still be told from none, to the strongest, which the
+// most votes get.
+constexpr int kFaintestShade = 50;
+constexpr int kStrongestShade = 230;
+// The most rows the picture paints at once.
+constexpr int kPictureBand = 200;
 
 const QColor kGapText(0x9e, 0x9e, 0x9e);
 const QColor kGridLine(0xd5, 0xdc, 0xe6);
@@ -42,17 +54,26 @@ QFont boldFont(const QFont& base) {
     return f;
 }
 
-// A shade of `colour` as strong as `votes` among `most`, never so faint it
-// cannot be told from none.
+// A shade of `colour` as strong as `votes` among `most`.
 QColor shade(const QColor& colour, int votes, int most) {
     QColor c = colour;
-    c.setAlpha(50 + 180 * votes / std::max(most, 1));
+    c.setAlpha(kFaintestShade + (kStrongestShade - kFaintestShade) * votes / std::max(most, 1));
     return c;
+}
+
+// `text` centred in `rect`, in `font` made smaller where the text would
+// not fit the cell otherwise.
+void drawFitted(QPainter& painter, const QRectF& rect, const QString& text, QFont font) {
+    const int room = int(rect.width()) - 2;
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (needed > room && room > 0) font.setPointSizeF(std::max(5.0, font.pointSizeF() * room / needed));
+    painter.setFont(font);
+    painter.drawText(rect, Qt::AlignCenter, text);
 }
 
 } // namespace
 
-// A frozen strip of the chart (the header rows, the issue column, their
+// A frozen strip of the chart (the header rows, the left columns, their
 // corner): it paints through the chart and scrolls with it along one axis.
 class TrendChart::Strip : public QWidget {
 public:
@@ -65,12 +86,18 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         switch (m_role) {
-        case Header:
-            m_chart->paintHeader(painter, event->rect());
+        case Header: {
+            const int x0 = m_chart->horizontalScrollBar()->value();
+            painter.translate(-x0, 0);
+            m_chart->paintHeader(painter, event->rect().translated(x0, 0), QRect(x0, 0, width(), height()));
             break;
-        case Issues:
-            m_chart->paintIssues(painter, event->rect());
+        }
+        case Issues: {
+            const int y0 = m_chart->verticalScrollBar()->value();
+            painter.translate(0, -y0);
+            m_chart->paintLeft(painter, event->rect().translated(0, y0));
             break;
+        }
         case Corner:
             m_chart->paintCorner(painter);
             break;
@@ -84,12 +111,13 @@ private:
 
 TrendChart::TrendChart(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("trendChart"));
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     m_header = new Strip(this, Strip::Header);
     m_issues = new Strip(this, Strip::Issues);
     m_corner = new Strip(this, Strip::Corner);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layOut();
 }
@@ -110,8 +138,11 @@ void TrendChart::setTrend(NumberTrend trend) {
             continue;
         }
         for (int n = part.range.low; n <= part.range.high; ++n)
-            m_columns.push_back({p, n, n == part.range.low});
+            m_columns.push_back({Column::Number, p, n, n == part.range.low});
     }
+    m_numberColumns = int(m_columns.size());
+    m_columns.push_back({Column::Sum});
+    m_columns.push_back({Column::Span});
     layOut();
 }
 
@@ -126,20 +157,30 @@ void TrendChart::setOptions(const Options& options) {
     layOut();
 }
 
-int TrendChart::figureCount() const {
-    return m_marks && m_options.kills ? kAllFigures : kPlainFigures;
+bool TrendChart::hasLines() const {
+    const std::vector<TrendPart>& parts = m_trend.parts();
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const TrendPart& p) { return p.oneNumber() && p.drawnInPart < 0; });
 }
 
 int TrendChart::rowCount() const {
-    return m_trend.rows() + 1 + figureCount();
+    return m_trend.rows() + 1 + int(m_footer.size());
+}
+
+const TrendChart::FooterRow* TrendChart::footerRow(int row) const {
+    const int i = row - nextRow() - 1;
+    return i >= 0 && i < int(m_footer.size()) ? &m_footer[size_t(i)] : nullptr;
 }
 
 QString TrendChart::rowCaption(int row) const {
     if (row < m_trend.rows()) return m_trend.issue(row);
     if (row == nextRow()) return QStringLiteral("下期");
-    const int figure = row - nextRow() - 1;
-    if (figure >= kPlainFigures && m_marks && !m_marks->kill) return kKeepCaptions[figure - kPlainFigures];
-    return kFigureCaptions[figure];
+    const FooterRow* f = footerRow(row);
+    if (!f) return {};
+    if (f->figure == Heading) return QStringLiteral("以下按近%1期统计").arg(m_trend.rows());
+    const QString part = f->hosted >= 0 ? m_trend.parts()[size_t(f->hosted)].name : QString();
+    if (f->figure >= Voted && m_marks && !m_marks->kill) return part + kKeepCaptions[f->figure - Voted];
+    return part + kFigureCaptions[f->figure];
 }
 
 int TrendChart::figureRow(const QString& caption) const {
@@ -149,9 +190,22 @@ int TrendChart::figureRow(const QString& caption) const {
 }
 
 int TrendChart::columnOf(int part, int number) const {
-    for (int c = 0; c < columnCount(); ++c)
+    for (int c = 0; c < m_numberColumns; ++c)
         if (m_columns[size_t(c)].part == part && m_columns[size_t(c)].number == number) return c;
     return -1;
+}
+
+QString TrendChart::columnCaption(int col) const {
+    const Column& column = m_columns[size_t(col)];
+    switch (column.role) {
+    case Column::Sum:
+        return QStringLiteral("和值");
+    case Column::Span:
+        return QStringLiteral("跨度");
+    case Column::Number:
+        break;
+    }
+    return numberText(column.part, column.number);
 }
 
 QString TrendChart::numberText(int part, int number) const {
@@ -175,12 +229,14 @@ QString TrendChart::figureText(Figure figure, int part, int number) const {
         const int count = figure == Voted ? m_marks->votedDraws(part, number) : m_marks->cameAnyway(part, number);
         return count < 0 ? QString() : QString::number(count);
     }
-    const NumberFigures& f = m_trend.figures(part)[size_t(number - m_trend.parts()[size_t(part)].range.low)];
+    const NumberRange& range = m_trend.parts()[size_t(part)].range;
+    if (!range.contains(number)) return {};
+    const NumberFigures& f = m_trend.figures(part)[size_t(number - range.low)];
     switch (figure) {
     case Appearances:
         return QString::number(f.appearances);
     case MeanGap:
-        return QString::number(f.meanGap, 'f', 2);
+        return hundredthsText(f.meanGapHundredths());
     case MaxGap:
         return QString::number(f.maxGap);
     case MaxRun:
@@ -194,12 +250,21 @@ QString TrendChart::figureText(Figure figure, int part, int number) const {
 
 TrendChart::Cell TrendChart::cell(int row, int col) const {
     const Column& column = m_columns[size_t(col)];
+    Cell out;
+    if (column.role != Column::Number) {
+        if (row < nextRow()) {
+            out.kind = Cell::Total;
+            out.text = QString::number(column.role == Column::Sum ? m_trend.sum(row) : m_trend.span(row));
+        }
+        return out;
+    }
     const int part = column.part;
     const int n = column.number;
-    Cell out;
     if (row > nextRow()) {
+        const FooterRow* f = footerRow(row);
+        if (!f || f->figure == Heading) return out;
         out.kind = Cell::Figure;
-        out.text = figureText(Figure(row - nextRow() - 1), part, n);
+        out.text = figureText(f->figure, f->hosted >= 0 ? f->hosted : part, n);
         return out;
     }
     if (row == nextRow()) {
@@ -236,27 +301,64 @@ TrendChart::Cell TrendChart::cell(int row, int col) const {
 // ---------------------------------------------------------------- geometry
 
 void TrendChart::layOut() {
+    // The footer: 当前遗漏 (a true gap, as the cells), then under their
+    // line the figures counted over the window, each special part's apart.
+    std::vector<int> specials;
+    for (const std::vector<int>& hosted : m_hosted)
+        specials.insert(specials.end(), hosted.begin(), hosted.end());
+    m_footer.clear();
+    m_footer.push_back({CurrentGap});
+    for (const int s : specials)
+        m_footer.push_back({CurrentGap, s});
+    m_footer.push_back({Heading});
+    for (const int hosted : [&] {
+             std::vector<int> all{-1};
+             all.insert(all.end(), specials.begin(), specials.end());
+             return all;
+         }())
+        for (const int f : kWindowFigures)
+            m_footer.push_back({Figure(f), hosted});
+    if (m_marks && m_options.kills) {
+        m_footer.push_back({Voted});
+        m_footer.push_back({CameAnyway});
+    }
+
     const QFontMetrics plain(font());
     const QFontMetrics small(smallFont(font()));
     const QFontMetrics bold(boldFont(font()));
+    const QFontMetrics boldSmall(boldFont(smallFont(font())));
     m_rowHeight = std::max(plain.height(), bold.height()) + 6;
-    // Every column as wide as the widest text any of them shows: a gap is
-    // never longer than the number's longest one.
-    int widest = bold.horizontalAdvance(QStringLiteral("88")) + 8;
-    for (const Column& c : m_columns) {
-        for (int f = 0; f < figureCount(); ++f)
-            widest = std::max(widest, small.horizontalAdvance(figureText(Figure(f), c.part, c.number)) + 6);
-        if (m_marks) widest = std::max(widest, small.horizontalAdvance(QString::number(m_maxVotes)) + 6);
-    }
-    m_colWidth = std::max(widest, m_rowHeight + 2);
-    int issueWidth = bold.horizontalAdvance(QStringLiteral("杀错次数"));
-    for (int r = 0; r < m_trend.rows(); r += std::max(1, m_trend.rows() / 50))
+    // A number's column holds its ball with the number in it; a gap or a
+    // figure wider than that is written smaller.
+    int widestNumber = 0;
+    for (int c = 0; c < m_numberColumns; ++c)
+        widestNumber = std::max(widestNumber, boldSmall.horizontalAdvance(columnCaption(c)));
+    m_narrowest = std::max(widestNumber, boldSmall.horizontalAdvance(QStringLiteral("8"))) + 6;
+    m_totalWidth = std::max(bold.horizontalAdvance(QStringLiteral("和值")),
+                            small.horizontalAdvance(QStringLiteral("888"))) + 8;
+
+    // The left columns: the issue, the numbers drawn; the footer's
+    // captions run across both.
+    int issueWidth = bold.horizontalAdvance(QStringLiteral("期号"));
+    int numbersWidth = bold.horizontalAdvance(QStringLiteral("开奖号码"));
+    const int rows = m_trend.rows();
+    for (int r = 0; r < rows; r += std::max(1, rows / 50)) {
         issueWidth = std::max(issueWidth, plain.horizontalAdvance(m_trend.issue(r)));
-    if (m_trend.rows() > 0)
-        issueWidth = std::max(issueWidth, plain.horizontalAdvance(m_trend.issue(m_trend.rows() - 1)));
-    m_issueWidth = issueWidth + 14;
+        numbersWidth = std::max(numbersWidth, plain.horizontalAdvance(m_trend.numbersText(r)));
+    }
+    if (rows > 0) {
+        issueWidth = std::max(issueWidth, plain.horizontalAdvance(m_trend.issue(rows - 1)));
+        numbersWidth = std::max(numbersWidth, plain.horizontalAdvance(m_trend.numbersText(rows - 1)));
+    }
+    m_issueWidth = issueWidth + 12;
+    m_numbersWidth = numbersWidth + 12;
+    int captionWidth = 0;
+    for (int r = nextRow(); r < rowCount(); ++r)
+        captionWidth = std::max(captionWidth, bold.horizontalAdvance(rowCaption(r)) + 12);
+    m_numbersWidth = std::max(m_numbersWidth, captionWidth - m_issueWidth);
     m_headerHeight = 2 * m_rowHeight;
-    setViewportMargins(m_issueWidth, m_headerHeight, 0, 0);
+    setViewportMargins(leftWidth(), m_headerHeight, 0, 0);
+    fitColumns();
     placeStrips();
     updateScrollBars();
     viewport()->update();
@@ -265,11 +367,40 @@ void TrendChart::layOut() {
     m_corner->update();
 }
 
+void TrendChart::fitColumns() {
+    const int room = width() - 2 * frameWidth() - leftWidth() - verticalScrollBar()->sizeHint().width() -
+                     2 * m_totalWidth;
+    m_colWidth = std::max(m_narrowest, std::min(kWidestColumn, room / std::max(1, m_numberColumns)));
+}
+
+int TrendChart::columnLeft(int col) const {
+    return col <= m_numberColumns ? col * m_colWidth
+                                  : m_numberColumns * m_colWidth + (col - m_numberColumns) * m_totalWidth;
+}
+
+int TrendChart::columnWidth(int col) const {
+    return col < m_numberColumns ? m_colWidth : m_totalWidth;
+}
+
+int TrendChart::columnAt(int x) const {
+    const int numbers = m_numberColumns * m_colWidth;
+    if (x < numbers) return std::max(0, x / m_colWidth);
+    return std::min(columnCount() - 1, m_numberColumns + (x - numbers) / m_totalWidth);
+}
+
+QRect TrendChart::contentRect(int row, int col) const {
+    return QRect(columnLeft(col), row * m_rowHeight, columnWidth(col), m_rowHeight);
+}
+
+QSize TrendChart::wholeSize() const {
+    return {leftWidth() + columnLeft(columnCount()), m_headerHeight + rowCount() * m_rowHeight};
+}
+
 void TrendChart::placeStrips() {
     const QRect v = viewport()->geometry();
     m_header->setGeometry(v.left(), v.top() - m_headerHeight, v.width(), m_headerHeight);
-    m_issues->setGeometry(v.left() - m_issueWidth, v.top(), m_issueWidth, v.height());
-    m_corner->setGeometry(v.left() - m_issueWidth, v.top() - m_headerHeight, m_issueWidth, m_headerHeight);
+    m_issues->setGeometry(v.left() - leftWidth(), v.top(), leftWidth(), v.height());
+    m_corner->setGeometry(v.left() - leftWidth(), v.top() - m_headerHeight, leftWidth(), m_headerHeight);
 }
 
 void TrendChart::updateScrollBars() {
@@ -280,7 +411,7 @@ void TrendChart::updateScrollBars() {
     const bool atEnd = vertical->value() >= vertical->maximum();
     horizontalScrollBar()->setSingleStep(m_colWidth);
     horizontalScrollBar()->setPageStep(view.width());
-    horizontalScrollBar()->setRange(0, std::max(0, columnCount() * m_colWidth - view.width()));
+    horizontalScrollBar()->setRange(0, std::max(0, columnLeft(columnCount()) - view.width()));
     vertical->setSingleStep(m_rowHeight);
     vertical->setPageStep(view.height());
     vertical->setRange(0, std::max(0, rowCount() * m_rowHeight - view.height()));
@@ -289,14 +420,21 @@ void TrendChart::updateScrollBars() {
 
 QSize TrendChart::sizeHint() const {
     const int frame = 2 * frameWidth();
-    return {m_issueWidth + columnCount() * m_colWidth + verticalScrollBar()->sizeHint().width() + frame,
-            m_headerHeight + rowCount() * m_rowHeight + horizontalScrollBar()->sizeHint().height() + frame};
+    return {leftWidth() + m_numberColumns * kWidestColumn + 2 * m_totalWidth +
+                verticalScrollBar()->sizeHint().width() + frame,
+            m_headerHeight + rowCount() * m_rowHeight + frame};
 }
 
 void TrendChart::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    const int was = m_colWidth;
+    fitColumns();
     placeStrips();
     updateScrollBars();
+    if (m_colWidth != was) {
+        viewport()->update();
+        m_header->update();
+    }
 }
 
 void TrendChart::scrollContentsBy(int dx, int dy) {
@@ -306,6 +444,30 @@ void TrendChart::scrollContentsBy(int dx, int dy) {
     // of it, so it is painted anew; it is two rows.
     if (dx != 0) m_header->update();
     if (dy != 0) m_issues->scroll(0, dy);
+}
+
+void TrendChart::keyPressEvent(QKeyEvent* event) {
+    // Home and End go to the oldest and the newest draw; with Ctrl, to the
+    // top left and the bottom right corner. The page keys are the scroll
+    // area's own.
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Home:
+        if (ctrl) horizontalScrollBar()->setValue(0);
+        scrollToRow(0);
+        return;
+    case Qt::Key_End:
+        if (ctrl) {
+            horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        } else {
+            const int newestTop = (m_trend.rows() - 1) * m_rowHeight;
+            verticalScrollBar()->setValue(std::min(verticalScrollBar()->maximum(), std::max(0, newestTop)));
+        }
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
 }
 
 void TrendChart::showNewest() {
@@ -322,45 +484,80 @@ void TrendChart::scrollToRow(int row) {
 }
 
 QRect TrendChart::cellRect(int row, int col) const {
-    return QRect(col * m_colWidth - horizontalScrollBar()->value(),
-                 row * m_rowHeight - verticalScrollBar()->value(), m_colWidth, m_rowHeight);
+    return contentRect(row, col).translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
 }
 
 // ---------------------------------------------------------------- painting
 
 bool TrendChart::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Paint) {
+        const int x0 = horizontalScrollBar()->value();
+        const int y0 = verticalScrollBar()->value();
         QPainter painter(viewport());
-        paintBody(painter, static_cast<QPaintEvent*>(event)->rect());
+        const QRect area = static_cast<QPaintEvent*>(event)->rect();
+        painter.fillRect(area, Qt::white);
+        painter.translate(-x0, -y0);
+        paintBody(painter, area.translated(x0, y0));
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void TrendChart::paintBody(QPainter& painter, const QRect& area) {
-    const int x0 = horizontalScrollBar()->value();
-    const int y0 = verticalScrollBar()->value();
-    painter.fillRect(area, Qt::white);
-    const QRect content = area.translated(x0, y0);
+QImage TrendChart::picture(const QString& caption) const {
+    const QSize whole = wholeSize();
+    const int left = leftWidth();
+    const QRect body(0, 0, whole.width() - left, whole.height() - m_headerHeight);
+    return trendwindow::captioned(caption, whole, [&](QPainter& painter) {
+        paintCorner(painter);
+        painter.save();
+        painter.translate(left, 0);
+        const QRect header(0, 0, body.width(), m_headerHeight);
+        paintHeader(painter, header, header);
+        painter.translate(0, m_headerHeight);
+        // In bands of rows, each clipped to itself, so that what a band
+        // gathers stays small and a line from the next band stays under
+        // this band's balls.
+        const int band = kPictureBand * m_rowHeight;
+        for (int top = 0; top < body.height(); top += band) {
+            const QRect part(0, top, body.width(), std::min(band, body.height() - top));
+            painter.save();
+            painter.setClipRect(part);
+            painter.fillRect(part, Qt::white);
+            paintBody(painter, part);
+            painter.restore();
+        }
+        painter.restore();
+        painter.translate(0, m_headerHeight);
+        paintLeft(painter, QRect(0, 0, left, body.height()));
+    });
+}
+
+QColor TrendChart::rowLine(int row) const {
+    return row % 5 == 4 || row == nextRow() - 1 || row == nextRow() ? kFifthLine : kGridLine;
+}
+
+void TrendChart::paintBody(QPainter& painter, const QRect& content) const {
     const int firstRow = std::max(0, content.top() / m_rowHeight);
     const int lastRow = std::min(rowCount() - 1, content.bottom() / m_rowHeight);
-    const int firstCol = std::max(0, content.left() / m_colWidth);
-    const int lastCol = std::min(columnCount() - 1, content.right() / m_colWidth);
-    m_paintedRows = std::max(0, lastRow - firstRow + 1);
-    if (firstRow > lastRow || firstCol > lastCol) return;
-    painter.translate(-x0, -y0);
+    const int firstCol = columnAt(std::max(0, content.left()));
+    const int lastCol = std::min(columnCount() - 1, columnAt(content.right()));
+    if (firstRow > lastRow || firstCol > lastCol || content.left() >= columnLeft(columnCount())) return;
 
+    const std::vector<TrendPart>& parts = m_trend.parts();
     std::vector<Cell> cells;
     cells.reserve(size_t((lastRow - firstRow + 1) * (lastCol - firstCol + 1)));
     // Backgrounds and the grid first, the lines over them, the balls and
     // texts last.
     for (int r = firstRow; r <= lastRow; ++r) {
         for (int c = firstCol; c <= lastCol; ++c) {
-            const QRect rect(c * m_colWidth, r * m_rowHeight, m_colWidth, m_rowHeight);
+            const QRect rect = contentRect(r, c);
             const Column& column = m_columns[size_t(c)];
             const Cell cell = this->cell(r, c);
             cells.push_back(cell);
-            QColor back = r < nextRow()    ? (column.part % 2 ? partTint(column.part) : QColor(Qt::white))
+            const bool number = column.role == Column::Number;
+            QColor back = r < nextRow() ? (!number ? kFrozenBack
+                                           : column.part % 2 ? trendwindow::partTint(parts, column.part)
+                                                             : QColor(Qt::white))
                           : r == nextRow() ? kNextBack
                                            : kFigureBack;
             painter.fillRect(rect, back);
@@ -370,9 +567,9 @@ void TrendChart::paintBody(QPainter& painter, const QRect& area) {
             if (cell.failedKill) painter.fillRect(rect, QColor(0xff, 0xcd, 0xd2));
             painter.setPen(kGridLine);
             painter.drawLine(rect.topRight(), rect.bottomRight());
-            painter.setPen(r % 5 == 4 || r == nextRow() - 1 || r == nextRow() ? kFifthLine : kGridLine);
+            painter.setPen(rowLine(r));
             painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-            if (column.firstOfPart && c > 0) {
+            if ((column.firstOfPart && c > 0) || c == m_numberColumns) {
                 painter.setPen(QPen(kPartLine, 2));
                 painter.drawLine(rect.topLeft(), rect.bottomLeft());
             }
@@ -382,20 +579,20 @@ void TrendChart::paintBody(QPainter& painter, const QRect& area) {
     size_t i = 0;
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstCol; c <= lastCol; ++c)
-            paintCell(painter, QRect(c * m_colWidth, r * m_rowHeight, m_colWidth, m_rowHeight), cells[i++]);
+            paintCell(painter, contentRect(r, c), cells[i++]);
 }
 
-void TrendChart::paintLines(QPainter& painter, int firstRow, int lastRow) {
+void TrendChart::paintLines(QPainter& painter, int firstRow, int lastRow) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const std::vector<TrendPart>& parts = m_trend.parts();
     for (int p = 0; p < int(parts.size()); ++p) {
         if (!parts[size_t(p)].oneNumber() || parts[size_t(p)].drawnInPart >= 0) continue;
-        painter.setPen(QPen(partColour(p), 1.6));
+        painter.setPen(QPen(trendwindow::partColour(parts, p), 1.6));
         auto centre = [&](int row) -> std::optional<QPointF> {
             const int col = columnOf(p, m_trend.drawnNumber(p, row));
             if (col < 0) return std::nullopt;
-            return QPointF((col + 0.5) * m_colWidth, (row + 0.5) * m_rowHeight);
+            return QPointF(columnLeft(col) + 0.5 * m_colWidth, (row + 0.5) * m_rowHeight);
         };
         // The segments that cross the rows painted: from the row above them
         // to the row below.
@@ -408,20 +605,19 @@ void TrendChart::paintLines(QPainter& painter, int firstRow, int lastRow) {
     painter.restore();
 }
 
-void TrendChart::paintCell(QPainter& painter, const QRect& rect, const Cell& cell) {
+void TrendChart::paintCell(QPainter& painter, const QRect& rect, const Cell& cell) const {
     switch (cell.kind) {
     case Cell::Blank:
         return;
     case Cell::Gap:
-        painter.setFont(smallFont(font()));
         painter.setPen(kGapText);
-        painter.drawText(rect, Qt::AlignCenter, cell.text);
+        drawFitted(painter, rect, cell.text, smallFont(font()));
         return;
     case Cell::Votes:
     case Cell::Figure:
-        painter.setFont(smallFont(font()));
+    case Cell::Total:
         painter.setPen(Qt::black);
-        painter.drawText(rect, Qt::AlignCenter, cell.text);
+        drawFitted(painter, rect, cell.text, smallFont(font()));
         return;
     case Cell::Ball:
         break;
@@ -430,16 +626,15 @@ void TrendChart::paintCell(QPainter& painter, const QRect& rect, const Cell& cel
     painter.setRenderHint(QPainter::Antialiasing);
     const int d = std::min(rect.width(), rect.height()) - 3;
     const QRectF ball(rect.center().x() - d / 2.0 + 0.5, rect.center().y() - d / 2.0 + 0.5, d, d);
-    const QColor colour = cell.failedKill ? kFailedKill : partColour(cell.part);
+    const QColor colour = cell.failedKill ? kFailedKill : trendwindow::partColour(m_trend.parts(), cell.part);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     if (cell.special)
         painter.drawRoundedRect(ball, 3, 3);
     else
         painter.drawEllipse(ball);
-    painter.setFont(boldFont(smallFont(font())));
     painter.setPen(Qt::white);
-    painter.drawText(ball, Qt::AlignCenter, cell.text);
+    drawFitted(painter, ball.adjusted(-1, 0, 1, 0), cell.text, boldFont(smallFont(font())));
     if (cell.failedKill || cell.keptCame) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(cell.failedKill ? kFailedKill : kKeepShade, 2));
@@ -449,43 +644,48 @@ void TrendChart::paintCell(QPainter& painter, const QRect& rect, const Cell& cel
     painter.restore();
 }
 
-void TrendChart::paintHeader(QPainter& painter, const QRect& area) {
-    const int x0 = horizontalScrollBar()->value();
-    painter.fillRect(area, kHeaderBack);
-    const QRect content = area.translated(x0, 0);
-    const int firstCol = std::max(0, content.left() / m_colWidth);
-    const int lastCol = std::min(columnCount() - 1, content.right() / m_colWidth);
-    painter.translate(-x0, 0);
+void TrendChart::paintHeader(QPainter& painter, const QRect& content, const QRect& inView) const {
+    painter.fillRect(content, kHeaderBack);
+    if (content.left() >= columnLeft(columnCount())) return;
+    const int firstCol = columnAt(std::max(0, content.left()));
+    const int lastCol = std::min(columnCount() - 1, columnAt(content.right()));
     const std::vector<TrendPart>& parts = m_trend.parts();
     // Each part's name over its columns, written in its middle when the
     // part is in view, however far it scrolls.
-    for (int c = firstCol; c <= lastCol; ++c) {
+    for (int c = firstCol; c <= std::min(lastCol, m_numberColumns - 1); ++c) {
         const Column& column = m_columns[size_t(c)];
         if (c != firstCol && !column.firstOfPart) continue;
         int end = c;
-        while (end + 1 < columnCount() && !m_columns[size_t(end) + 1].firstOfPart)
+        while (end + 1 < m_numberColumns && !m_columns[size_t(end) + 1].firstOfPart)
             ++end;
         int begin = c;
         while (begin > 0 && !m_columns[size_t(begin)].firstOfPart)
             --begin;
-        const QRect span(begin * m_colWidth, 0, (end - begin + 1) * m_colWidth, m_rowHeight);
-        painter.fillRect(span, partColour(column.part));
+        const QRect span(columnLeft(begin), 0, (end - begin + 1) * m_colWidth, m_rowHeight);
+        painter.fillRect(span, trendwindow::partColour(parts, column.part));
         QString name = parts[size_t(column.part)].name;
         for (int s : m_hosted[size_t(column.part)])
             name += QStringLiteral("（方块为%1）").arg(parts[size_t(s)].name);
-        painter.setFont(boldFont(font()));
         painter.setPen(Qt::white);
         // In the middle of what is in view of the part, so that a part
         // scrolled half out still shows its name.
-        const QRect inView = span & QRect(x0, 0, m_header->width(), m_rowHeight);
-        painter.drawText(inView.isEmpty() ? span : inView, Qt::AlignCenter, name);
+        const QRect shown = span & QRect(inView.left(), 0, inView.width(), m_rowHeight);
+        drawFitted(painter, shown.isEmpty() ? span : shown, name, boldFont(font()));
         painter.setPen(QPen(Qt::white, 2));
         if (begin > 0) painter.drawLine(span.topLeft(), span.bottomLeft());
     }
     for (int c = firstCol; c <= lastCol; ++c) {
         const Column& column = m_columns[size_t(c)];
-        const QRect rect(c * m_colWidth, m_rowHeight, m_colWidth, m_rowHeight);
-        painter.fillRect(rect, partTint(column.part));
+        if (column.role != Column::Number) {
+            // 和值 and 跨度 over both header rows.
+            const QRect rect(columnLeft(c), 0, m_totalWidth, m_headerHeight);
+            painter.setPen(QPen(Qt::white, 1));
+            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+            drawFitted(painter, rect, columnCaption(c), boldFont(font()));
+            continue;
+        }
+        const QRect rect(columnLeft(c), m_rowHeight, m_colWidth, m_rowHeight);
+        painter.fillRect(rect, trendwindow::partTint(parts, column.part));
         painter.setPen(kGridLine);
         painter.drawLine(rect.topRight(), rect.bottomRight());
         painter.setPen(kPartLine);
@@ -494,37 +694,47 @@ void TrendChart::paintHeader(QPainter& painter, const QRect& area) {
             painter.setPen(QPen(kPartLine, 2));
             painter.drawLine(rect.topLeft(), rect.bottomLeft());
         }
-        painter.setFont(boldFont(font()));
-        painter.setPen(partColour(column.part));
-        painter.drawText(rect, Qt::AlignCenter, numberText(column.part, column.number));
+        painter.setPen(trendwindow::partColour(parts, column.part));
+        drawFitted(painter, rect, columnCaption(c), boldFont(font()));
     }
 }
 
-void TrendChart::paintIssues(QPainter& painter, const QRect& area) {
-    const int y0 = verticalScrollBar()->value();
-    painter.fillRect(area, kFrozenBack);
-    const QRect content = area.translated(0, y0);
+void TrendChart::paintLeft(QPainter& painter, const QRect& content) const {
+    painter.fillRect(content, kFrozenBack);
     const int firstRow = std::max(0, content.top() / m_rowHeight);
     const int lastRow = std::min(rowCount() - 1, content.bottom() / m_rowHeight);
-    painter.translate(0, -y0);
     for (int r = firstRow; r <= lastRow; ++r) {
-        const QRect rect(0, r * m_rowHeight, m_issueWidth, m_rowHeight);
+        const QRect rect(0, r * m_rowHeight, leftWidth(), m_rowHeight);
         const bool draw = r < nextRow();
         painter.fillRect(rect, draw ? kFrozenBack : r == nextRow() ? kNextBack : kFigureBack);
-        painter.setPen(r % 5 == 4 || r == nextRow() - 1 || r == nextRow() ? kFifthLine : kGridLine);
+        painter.setPen(rowLine(r));
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
         painter.setPen(kPartLine);
         painter.drawLine(rect.topRight(), rect.bottomRight());
-        painter.setFont(draw ? font() : boldFont(font()));
-        painter.setPen(draw ? QColor(Qt::black) : kHeaderBack);
+        if (draw) {
+            const QRect issue(0, rect.top(), m_issueWidth, m_rowHeight);
+            painter.setPen(kGridLine);
+            painter.drawLine(issue.topRight(), issue.bottomRight());
+            painter.setFont(font());
+            painter.setPen(Qt::black);
+            painter.drawText(issue.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, rowCaption(r));
+            painter.drawText(rect.adjusted(m_issueWidth, 0, 0, 0), Qt::AlignCenter, m_trend.numbersText(r));
+            continue;
+        }
+        painter.setFont(boldFont(font()));
+        painter.setPen(kHeaderBack);
         painter.drawText(rect.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, rowCaption(r));
     }
 }
 
-void TrendChart::paintCorner(QPainter& painter) {
-    const QRect rect(0, 0, m_issueWidth, m_headerHeight);
+void TrendChart::paintCorner(QPainter& painter) const {
+    const QRect rect(0, 0, leftWidth(), m_headerHeight);
     painter.fillRect(rect, kHeaderBack);
     painter.setFont(boldFont(font()));
     painter.setPen(Qt::white);
-    painter.drawText(rect, Qt::AlignCenter, QStringLiteral("期号"));
+    painter.drawText(QRect(0, 0, m_issueWidth, m_headerHeight), Qt::AlignCenter, QStringLiteral("期号"));
+    painter.drawText(QRect(m_issueWidth, 0, m_numbersWidth, m_headerHeight), Qt::AlignCenter,
+                     QStringLiteral("开奖号码"));
+    painter.setPen(kFrozenBack);
+    painter.drawLine(m_issueWidth, 0, m_issueWidth, m_headerHeight);
 }

@@ -1,25 +1,31 @@
 #include "ui/trends/trendWindow.h"
 
+#include "model/gameProfile.h"
+#include "platform/widgets/busyPointer.h"
 #include "platform/widgets/controlNames.h"
 #include "platform/widgets/dialogs.h"
-#include "platform/widgets/screenFit.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QPixmap>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPainter>
+#include <QShortcut>
 #include <QWidget>
-
-#include <array>
 
 namespace trendwindow {
 
 namespace {
 
-// Deep enough for white numbers on them, and none of them the red of a
-// failed kill.
-const std::array<QColor, 7> kPartColours = {
-    QColor(0xd8, 0x5c, 0x0c), QColor(0x1f, 0x5f, 0xbf), QColor(0x2e, 0x7d, 0x32), QColor(0x7b, 0x3f, 0xa0),
-    QColor(0x00, 0x83, 0x8f), QColor(0xad, 0x14, 0x57), QColor(0x6d, 0x4c, 0x41)};
+// Red and blue balls as the game's players know them; a digit position
+// takes one of two colours deep enough for white numbers on them, neither
+// the red of a failed kill.
+const QColor kRedBall(0xd3, 0x2f, 0x2f);
+const QColor kBlueBall(0x15, 0x65, 0xc0);
+const QColor kPositionColours[] = {QColor(0xd8, 0x5c, 0x0c), QColor(0x1f, 0x5f, 0xbf)};
+
+// The widest picture written, as PNG readers take it.
+constexpr int kWidestPicture = 32000;
 
 } // namespace
 
@@ -36,38 +42,104 @@ int chosenDraws(const QComboBox* box) {
     return box->currentData().toInt();
 }
 
-QColor partColour(int index) {
-    return kPartColours[size_t(index) % kPartColours.size()];
+QColor partColour(const std::vector<TrendPart>& parts, int index) {
+    const TrendPart& part = parts[size_t(index)];
+    switch (part.colour) {
+    case BallColour::Red:
+        return kRedBall;
+    case BallColour::Blue:
+        return kBlueBall;
+    case BallColour::ByPosition:
+        break;
+    }
+    // The place among the parts coloured by position, so that they
+    // alternate whatever stands between them.
+    int place = 0;
+    for (int p = 0; p < index; ++p)
+        place += parts[size_t(p)].colour == BallColour::ByPosition;
+    return kPositionColours[place % 2];
 }
 
-QColor partTint(int index) {
-    const QColor c = partColour(index);
+QColor partTint(const std::vector<TrendPart>& parts, int index) {
+    const QColor c = partColour(parts, index);
     // One part in ten of the colour over white.
     auto mix = [](int v) { return 255 - (255 - v) / 10; };
     return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
 }
 
-QString saveImage(QWidget* chart, const QString& folder, const QString& baseName) {
+QLabel* emptyHistoryNote(QWidget* parent) {
+    auto* note = named(new QLabel(QStringLiteral("还没有开奖号码"), parent), QStringLiteral("lblEmpty"));
+    note->setAlignment(Qt::AlignCenter);
+    QFont f = note->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    note->setFont(f);
+    note->setMinimumHeight(120);
+    note->hide();
+    return note;
+}
+
+void closeOnEscape(QWidget* window) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+}
+
+QString pictureCaption(const QWidget* window, int draws, bool all, const QString& first, const QString& last) {
+    const QWidget* owner = window->parentWidget();
+    const QString program = owner ? owner->window()->windowTitle() : QString();
+    const QString count = all ? QStringLiteral("全部%1期").arg(draws) : QStringLiteral("%1期").arg(draws);
+    QString caption = program.isEmpty() ? window->windowTitle()
+                                        : QStringLiteral("%1  %2").arg(program, window->windowTitle());
+    caption += QStringLiteral("  %1").arg(count);
+    if (draws > 0) caption += QStringLiteral("  %1 至 %2").arg(first, last);
+    return caption;
+}
+
+QImage captioned(const QString& caption, QSize size, const std::function<void(QPainter&)>& paint) {
+    QFont font;
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int line = fm.height() + 12;
+    const int width = std::max(size.width(), fm.horizontalAdvance(caption) + 20);
+    const int height = line + size.height();
+    if (width > kWidestPicture || height > kTallestPicture) return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(kHeaderBack);
+    painter.drawText(QRect(10, 0, width - 20, line), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter.translate(0, line);
+    paint(painter);
+    return image;
+}
+
+QString savePicture(const QString& folder, const QString& baseName, const std::function<QImage()>& render) {
     const QString title = QStringLiteral("保存图片");
     const std::optional<QString> path = dlg::SaveFileName(
         title, QDir(folder).filePath(baseName + QStringLiteral(".png")), QStringLiteral("PNG 图片 (*.png)"));
     if (!path || path->isEmpty()) return {};
     QString target = *path;
     if (!target.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) target += QStringLiteral(".png");
-    if (!chart->grab().save(target, "PNG")) {
+    QImage image;
+    bool written = false;
+    {
+        const BusyPointer busy;
+        image = render();
+        written = !image.isNull() && image.save(target, "PNG");
+    }
+    if (image.isNull()) {
+        dlg::MsgBox(QStringLiteral("图片太大，无法保存。请选择较少的期数后再保存。"), dlg::Buttons::OK,
+                    dlg::Icon::Exclamation, title);
+        return {};
+    }
+    if (!written) {
         dlg::MsgBox(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(target)),
                     dlg::Buttons::OK, dlg::Icon::Exclamation, title);
         return {};
     }
     return target;
-}
-
-void showOverOwner(QWidget* window, QWidget* owner, QSize preferred) {
-    openOnScreen(window, preferred);
-    if (owner) window->move(owner->frameGeometry().center() - window->rect().center());
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 } // namespace trendwindow

@@ -1,14 +1,22 @@
 // What the three trend windows share: the choice of how many of the newest
-// draws they show, the colours of the parts, saving what a chart shows as a
-// picture, and the place they open at.
+// draws they show, the colours of the parts, the note over an empty
+// history, Esc, and saving the whole chart or table as a picture under a
+// caption line.
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class QComboBox;
+class QLabel;
+class QPainter;
 class QWidget;
+struct TrendPart;
 
 namespace trendwindow {
 
@@ -17,10 +25,11 @@ QComboBox* drawCountBox(QWidget* parent);
 // The newest draws the box names; 0 for all of them.
 int chosenDraws(const QComboBox* box);
 
-// The colour of the balls of part `index`, and a light tint of it for the
-// part's cells; parts follow each other in distinct colours.
-QColor partColour(int index);
-QColor partTint(int index);
+// The colour of the balls of `parts[index]` as its game colours them (red,
+// blue, or a digit position's alternating two), and a light tint of it for
+// the part's cells.
+QColor partColour(const std::vector<TrendPart>& parts, int index);
+QColor partTint(const std::vector<TrendPart>& parts, int index);
 // The colours every trend window shares: headers, the frozen column, the
 // figures below the draws, a kill vote's and a keep vote's shade at full
 // strength, and a failed kill.
@@ -31,13 +40,27 @@ inline const QColor kKillShade{0xff, 0x8f, 0x00};
 inline const QColor kKeepShade{0x2e, 0x9d, 0x4a};
 inline const QColor kFailedKill{0xe0, 0x10, 0x10};
 
-// 保存图片: asks where to save, proposing `baseName`.png in `folder`, and
-// writes what `chart` shows there as PNG; tells the user when it cannot.
-// Gives the path written, empty when none was.
-QString saveImage(QWidget* chart, const QString& folder, const QString& baseName);
+// "还没有开奖号码", large and centred, named lblEmpty; a window shows it in
+// place of its chart or table while the history holds no draw.
+QLabel* emptyHistoryNote(QWidget* parent);
+// Esc closes `window`.
+void closeOnEscape(QWidget* window);
 
-// Gives `window` the size `preferred` (cut to the screen) and shows it
-// centred over `owner`, inside the screen, brought to the front.
-void showOverOwner(QWidget* window, QWidget* owner, QSize preferred);
+// The line over a saved picture: the program (the title of the main window
+// `window` belongs to), what the window shows, the draws and the first and
+// the last issue. `all`: 全部 was chosen.
+QString pictureCaption(const QWidget* window, int draws, bool all, const QString& first, const QString& last);
+// A picture of `caption` over a body of `size` that `paint` draws from its
+// top left corner; a null image when the picture would be too large to
+// write (then nothing was painted).
+QImage captioned(const QString& caption, QSize size, const std::function<void(QPainter&)>& paint);
+// The tallest picture written: PNG readers refuse taller ones.
+constexpr int kTallestPicture = 65000;
+
+// 保存图片: asks where to save, proposing `baseName`.png in `folder`, then
+// writes what `render` draws there as PNG under the busy pointer; tells the
+// user when the picture is too large or cannot be written. Gives the path
+// written, empty when none was.
+QString savePicture(const QString& folder, const QString& baseName, const std::function<QImage()>& render);
 
 } // namespace trendwindow

@@ -172,10 +172,8 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     EXPECT_GT(formulas->height(), smaller.height());
 
     // The windows placed over the main window come inside the screen wherever it stands.
-    std::fprintf(stderr, "MIN %d %d\n", w.minimumSizeHint().width(), w.minimumSizeHint().height());
     w.resize(w.minimumSizeHint().width(), 550);
     QApplication::processEvents();
-    std::fprintf(stderr, "GEO %d %d %d %d\n", w.geometry().x(), w.geometry().y(), w.geometry().width(), w.geometry().height());
     const QRect area = w.screen()->availableGeometry();
     w.move(area.right() + 1 - w.frameGeometry().width(), area.bottom() + 1 - w.frameGeometry().height());
 
@@ -225,8 +223,8 @@ TEST_P(EveryWindow, OpensInsideA1366x768Screen) {
     EXPECT_EQ(shown, expected);
 }
 // The calculation steps, the formula filter, the formula search, the
-// best-formula settings and the detailed list open centred over the main
-// window, wherever it stands, frame and all, and
+// best-formula settings, the detailed list and the trend windows open
+// centred over the main window, wherever it stands, frame and all, and
 // inside the screen where centring would take them out of it.
 using WindowsOverTheMainWindow = WindowsOnScreen;
 
@@ -295,9 +293,16 @@ TEST_F(WindowsOverTheMainWindow, OpenCentredOnItInsideTheScreen) {
         click(ranking->findChild<QPushButton*>(QStringLiteral("Command2")));
         ranking->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A trend window, modeless.
+        control<QAction>(QStringLiteral("mnuCanshuZs"))->trigger();
+        if (auto* course = w.findChild<QWidget*>(QStringLiteral("frmCanshuZs"))) {
+            note(course);
+            course->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     };
     open();
-    ASSERT_EQ(opened.size(), 5u);
+    ASSERT_EQ(opened.size(), 6u);
     for (const auto& [name, frame] : opened) {
         SCOPED_TRACE(name);
         // A window as tall as the screen (the search) is centred across only.
@@ -325,7 +330,7 @@ TEST_F(WindowsOverTheMainWindow, OpenCentredOnItInsideTheScreen) {
     QApplication::processEvents();
     opened.clear();
     open();
-    ASSERT_EQ(opened.size(), 5u);
+    ASSERT_EQ(opened.size(), 6u);
     for (const auto& [name, frame] : opened)
         EXPECT_TRUE(area.contains(frame)) << name << " " << text(frame);
 }

@@ -1,8 +1,10 @@
 // The trend windows of 走势统计 in every program, opened from the main
 // window's menus over a stored history: the chart's balls, gaps and figures
-// counted here from the history's columns, the omission table's sort and
-// workbook, a parameter's course, the pictures saved, the refresh after a
-// typed and a deleted draw, and the formulas' votes on the chart.
+// counted here from the history's columns, its fit on the screen, colours,
+// columns and legend, the keys, the omission table's sort and workbook, a
+// parameter's course, the whole pictures saved, an empty history, the
+// refresh after a typed and a deleted draw, and the formulas' votes on the
+// chart.
 #include "support/registeredPrograms.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
@@ -32,10 +34,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -153,30 +159,53 @@ TEST_P(TrendChartWindow, ShowsTheNewestDrawsTheirGapsAndFigures) {
             EXPECT_EQ(cell.special, parts[size_t(p)].drawnInPart >= 0);
         }
         if (parts[size_t(p)].drawnInPart >= 0) continue;
-        // A number's gap on the newest row and its figures, counted here.
+        // A number's gap on the newest row (back through the whole
+        // history) and its figures (over the hundred shown), counted here.
         const NumberRange& range = parts[size_t(p)].range;
         for (int n = range.low; n <= range.high; ++n) {
             if (came(parts[size_t(p)], h.count() - 1, n)) continue;
             int last = -1;
             int count = 0;
-            for (int r = first; r < h.count(); ++r) {
+            for (int r = 0; r < h.count(); ++r) {
                 if (!came(parts[size_t(p)], r, n)) continue;
                 last = r;
-                ++count;
+                count += r >= first;
             }
             const int col = chart->columnOf(p, n);
-            const int gap = last < 0 ? 100 : h.count() - 1 - last;
+            const int gap = last < 0 ? h.count() : h.count() - 1 - last;
             EXPECT_EQ(chart->cell(99, col).kind, TrendChart::Cell::Gap);
             EXPECT_EQ(chart->cell(99, col).text, QString::number(gap)) << "part " << p << " number " << n;
             EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("出现次数")), col).text,
                       QString::number(count));
             EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("当前遗漏")), col).text,
                       QString::number(gap));
+            // Hundredths, an exact half up.
+            const int hundredths = (200 * (100 - count) + count + 1) / (2 * (count + 1));
             EXPECT_EQ(chart->cell(chart->figureRow(QStringLiteral("平均遗漏")), col).text,
-                      QString::number((100.0 - count) / (count + 1), 'f', 2));
+                      QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0')));
             break;
         }
     }
+    // The footer says which figures count over the draws shown: those
+    // below its line, not 当前遗漏 above it.
+    const int line = chart->figureRow(QStringLiteral("以下按近100期统计"));
+    ASSERT_GT(line, chart->nextRow());
+    EXPECT_LT(chart->figureRow(QStringLiteral("当前遗漏")), line);
+    for (const char* figure : {"出现次数", "平均遗漏", "最大遗漏", "最大连出"})
+        EXPECT_GT(chart->figureRow(QString::fromUtf8(figure)), line) << figure;
+
+    // Beside each draw its numbers, after the numbers 和值 and 跨度.
+    const int sum = chart->columnCount() - 2;
+    EXPECT_EQ(chart->columnCaption(sum), QStringLiteral("和值"));
+    EXPECT_EQ(chart->columnCaption(sum + 1), QStringLiteral("跨度"));
+    EXPECT_EQ(chart->columnPart(sum), -1);
+    int total = 0;
+    const int last = game().drawnSecondZone > 1 ? game().drawnSecondZone - 1 : game().positions;
+    for (int pos = 1; pos <= last; ++pos)
+        total += h.value(h.count() - 1, QStringLiteral("L%1A").arg(pos));
+    EXPECT_EQ(chart->cell(99, sum).text, QString::number(total));
+    EXPECT_EQ(chart->trend().numbersText(99).count(QLatin1Char('+')), game().drawnSecondZone > 1 ? 1 : 0);
+
     // 显示遗漏 off empties those cells.
     child<QCheckBox>(z, "chkYilou")->setChecked(false);
     for (int c = 0; c < chart->columnCount(); ++c)
@@ -185,9 +214,39 @@ TEST_P(TrendChartWindow, ShowsTheNewestDrawsTheirGapsAndFigures) {
     // The newest draw in view at open, the last part reachable, all inside the screen.
     const QRect view = chart->viewport()->rect();
     EXPECT_TRUE(view.contains(chart->cellRect(99, 0))) << "newest row out of view";
-    chart->horizontalScrollBar()->setValue(chart->horizontalScrollBar()->maximum());
-    EXPECT_TRUE(view.contains(chart->cellRect(99, chart->columnCount() - 1))) << "last column out of reach";
     EXPECT_TRUE(availableArea(z).contains(z->frameGeometry()));
+    // Every column in view without scrolling sideways, the numbers' 20 to
+    // 24 px wide; Tarvik's seventy with the window maximised, narrower.
+    if (game().id == QStringLiteral("tarvik")) {
+        z->showMaximized();
+        QApplication::processEvents();
+    } else {
+        EXPECT_GE(chart->numberColumnWidth(), 20);
+    }
+    EXPECT_LE(chart->numberColumnWidth(), 24);
+    EXPECT_EQ(chart->horizontalScrollBar()->maximum(), 0) << "scrolls sideways";
+    EXPECT_TRUE(chart->viewport()->rect().contains(chart->cellRect(99, chart->columnCount() - 1)));
+
+    // Red balls red, blue balls blue, digit positions in two colours by turns.
+    for (int p = 0; p < int(parts.size()); ++p) {
+        const QColor c = trendwindow::partColour(parts, p);
+        switch (parts[size_t(p)].colour) {
+        case BallColour::Red:
+            EXPECT_GT(c.red(), c.blue() + 80) << p;
+            break;
+        case BallColour::Blue:
+            EXPECT_GT(c.blue(), c.red() + 80) << p;
+            break;
+        case BallColour::ByPosition:
+            if (p >= 1) {
+                EXPECT_NE(c, trendwindow::partColour(parts, p - 1)) << p;
+            }
+            if (p >= 2) {
+                EXPECT_EQ(c, trendwindow::partColour(parts, p - 2)) << p;
+            }
+            break;
+        }
+    }
 
     // 全部 shows every draw.
     auto* draws = child<QComboBox>(z, "cboQishu");
@@ -197,6 +256,43 @@ TEST_P(TrendChartWindow, ShowsTheNewestDrawsTheirGapsAndFigures) {
 }
 INSTANTIATE_TEST_SUITE_P(Programs, TrendChartWindow, ::testing::ValuesIn(registeredPrograms()),
                          programTestName);
+
+// The special ball has figures of its own under the ordinary balls'; the
+// legend names a square only where there is a special ball, and 显示折线
+// is offered only where a part has one number a draw to join.
+TEST_P(TrendChartWindow, NamesOnlyWhatTheGameHas) {
+    seedBallDraws(QStringLiteral("2016001"), 60);
+    openWindow();
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    ASSERT_NE(z, nullptr);
+    TrendChart* chart = z->chart();
+    const std::vector<TrendPart>& parts = chart->trend().parts();
+    const QString legend = child<QLabel>(z, "lblTuli")->text();
+    EXPECT_FALSE(legend.contains(QStringLiteral("特别号")));
+    bool lines = false;
+    for (int p = 0; p < int(parts.size()); ++p) {
+        const TrendPart& part = parts[size_t(p)];
+        lines |= part.oneNumber() && part.drawnInPart < 0;
+        if (part.drawnInPart < 0) continue;
+        EXPECT_TRUE(legend.contains(QStringLiteral("方块：%1").arg(part.name))) << legend.toStdString();
+        // Its own figures, in its host's columns.
+        for (int n = part.range.low; n <= part.range.high; n += 7) {
+            const NumberFigures& f = chart->trend().figures(p)[size_t(n - part.range.low)];
+            const int col = chart->columnOf(part.drawnInPart, n);
+            EXPECT_EQ(chart->cell(chart->figureRow(part.name + QStringLiteral("出现次数")), col).text,
+                      QString::number(f.appearances));
+            EXPECT_EQ(chart->cell(chart->figureRow(part.name + QStringLiteral("当前遗漏")), col).text,
+                      QString::number(f.currentGap));
+        }
+    }
+    if (std::none_of(parts.begin(), parts.end(), [](const TrendPart& t) { return t.drawnInPart >= 0; })) {
+        EXPECT_FALSE(legend.contains(QStringLiteral("方块")));
+    }
+    auto* zhexian = child<QCheckBox>(z, "chkZhexian");
+    EXPECT_EQ(zhexian->isEnabled(), lines);
+    EXPECT_EQ(zhexian->toolTip().isEmpty(), lines);
+    EXPECT_EQ(chart->options().lines, lines);
+}
 
 // With a kill formula of the current kind naming 3 on every draw: 下期 holds
 // its vote at once, 显示杀号 replays the past draws, shades them and marks
@@ -367,10 +463,11 @@ INSTANTIATE_TEST_SUITE_P(Programs, ParamTrendWindow, ::testing::ValuesIn(registe
 
 using TrendWindows = PerProgram<TrendWindowsTest>;
 
-// 保存图片 proposes its name in the program folder and writes what the
-// window shows, the chart's newest ball in its part's colour.
-TEST_P(TrendWindows, SaveTheirPictures) {
-    seedBallDraws(QStringLiteral("2016001"), 40);
+// 保存图片 proposes its name in the program folder and writes the whole
+// chart or table, not what is in view: every draw of 全部 under a caption
+// line, the chart's oldest ball (scrolled out of view) in its part's colour.
+TEST_P(TrendWindows, SaveTheWholeChartOrTable) {
+    seedBallDraws(QStringLiteral("2016001"), 130);
     openWindow();
     const struct {
         const char* item;
@@ -382,6 +479,16 @@ TEST_P(TrendWindows, SaveTheirPictures) {
         QApplication::processEvents();
         QWidget* shown = QApplication::activeWindow();
         ASSERT_TRUE(shown && shown != &window());
+        auto* draws = child<QComboBox>(shown, "cboQishu");
+        draws->setCurrentIndex(draws->findData(0));
+        QApplication::processEvents();
+        // The caption names the program, the window, the draws and the issues.
+        const QString caption = trendwindow::pictureCaption(shown, 130, true, QStringLiteral("2016001"),
+                                                            QStringLiteral("2016130"));
+        for (const QString& part : {window().windowTitle(), shown->windowTitle(), QStringLiteral("全部130期"),
+                                    QStringLiteral("2016001 至 2016130")})
+            EXPECT_TRUE(caption.contains(part)) << caption.toStdString();
+
         const QString path = inFolder(QStringLiteral("saved-%1.png").arg(QString::fromLatin1(c.item)));
         dialogs().chooseFile(path);
         click(child<QPushButton>(shown, "cmdSaveImage"));
@@ -393,14 +500,29 @@ TEST_P(TrendWindows, SaveTheirPictures) {
         ASSERT_FALSE(image.isNull());
         if (auto* z = qobject_cast<frmZoushi*>(shown)) {
             TrendChart* chart = z->chart();
-            EXPECT_EQ(image.size(), chart->size());
-            const int col =
-                chart->columnOf(0, window().session().historyByIssue().value(39, QStringLiteral("L1A")));
-            const QRect cell =
-                chart->cellRect(chart->nextRow() - 1, col).translated(chart->viewport()->pos());
-            // Inside the ball, above its number.
-            const QColor seen = image.pixelColor(cell.center().x(), cell.top() + 4);
-            EXPECT_EQ(seen.rgb(), trendwindow::partColour(0).rgb());
+            const int rowHeight = chart->cellRect(0, 0).height();
+            const int left = chart->viewport()->geometry().left() - chart->frameWidth();
+            const int header = chart->viewport()->geometry().top() - chart->frameWidth();
+            const int body = chart->rowCount() * rowHeight;
+            ASSERT_GT(body, chart->viewport()->height()) << "the view shows it all";
+            const int top = image.height() - header - body; // the caption line
+            EXPECT_GT(top, 10);
+            const int sum = chart->columnCount() - 2;
+            const QRect lastColumn = chart->cellRect(0, sum + 1).translated(chart->horizontalScrollBar()->value(), 0);
+            EXPECT_EQ(image.width(), left + lastColumn.right() + 1);
+            // Inside the oldest draw's first ball, above its number.
+            const int col = chart->columnOf(0, window().session().historyByIssue().value(0, QStringLiteral("L1A")));
+            const QRect cell = chart->cellRect(0, col).translated(chart->horizontalScrollBar()->value(),
+                                                                  chart->verticalScrollBar()->value());
+            const QColor seen = image.pixelColor(left + cell.center().x(), top + header + cell.top() + 4);
+            EXPECT_EQ(seen.rgb(), trendwindow::partColour(chart->trend().parts(), 0).rgb());
+        } else if (auto* y = qobject_cast<frmYilou*>(shown)) {
+            auto* table = child<QTableView>(y, "tblYilou");
+            EXPECT_GT(image.height(), table->verticalHeader()->length() + table->horizontalHeader()->height());
+            EXPECT_GE(image.width(), table->horizontalHeader()->length());
+        } else {
+            auto* chart = qobject_cast<frmCanshuZs*>(shown)->chart();
+            EXPECT_GT(image.height(), chart->height()) << "no caption line";
         }
         shown->close();
     }
@@ -487,8 +609,8 @@ TEST_F(TrendChartWork, NamesAFormulaTableItCannotRead) {
         << said.toStdString();
 }
 
-// A program without draws yet opens every window: the chart holds 下期 and
-// its figures, the table its numbers, the course says it has no draws.
+// A program without draws yet opens every window, each saying so rather
+// than showing figures of 0; a typed draw brings the chart and the tables.
 TEST_F(TrendChartWork, OpenOverAnEmptyHistory) {
     useProgram("oskeln");
     openWindow();
@@ -497,15 +619,91 @@ TEST_F(TrendChartWork, OpenOverAnEmptyHistory) {
     frmCanshuZs* c = openFrom<frmCanshuZs>("mnuCanshuZs");
     ASSERT_TRUE(z && y && c);
     waitForVotes(z);
-    EXPECT_EQ(z->chart()->nextRow(), 0);
-    EXPECT_EQ(z->chart()->rowCaption(0), QStringLiteral("下期"));
-    EXPECT_EQ(z->chart()->cell(z->chart()->figureRow(QStringLiteral("出现次数")), 0).text,
-              QStringLiteral("0"));
-    ASSERT_GT(y->table()->rowCount(), 0);
-    EXPECT_EQ(y->table()->index(0, frmYilou::Appearances).data().toString(), QStringLiteral("0"));
-    EXPECT_TRUE(c->chart()->title().contains(QStringLiteral("没有历史记录")));
-    z->chart()->grab();
-    c->chart()->grab();
+    const std::pair<QWidget*, QWidget*> windows[] = {
+        {z, z->chart()}, {y, child<QTableView>(y, "tblYilou")}, {c, c->chart()}};
+    for (const auto& [w, content] : windows) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        auto* note = child<QLabel>(w, "lblEmpty");
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QStringLiteral("还没有开奖号码"));
+        EXPECT_FALSE(content->isVisible());
+        EXPECT_FALSE(child<QPushButton>(w, "cmdSaveImage")->isEnabled());
+    }
+    typeDraw();
+    for (const auto& [w, content] : windows) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_FALSE(child<QLabel>(w, "lblEmpty")->isVisible());
+        EXPECT_TRUE(content->isVisible());
+    }
+    EXPECT_EQ(z->chart()->nextRow(), 1);
+}
+
+// The keys: Alt+Z drops 走势统计 with its first item chosen, and its items
+// have letters; the chart has the focus at opening, the page keys, Home and
+// End scroll it and never change 期数, not even from 期数 itself; Esc
+// closes each window.
+TEST_F(TrendChartWork, TheKeysScrollTheChartAndEscClosesEachWindow) {
+    useProgram("hurvat");
+    seedBallDraws(QStringLiteral("2016001"), 300);
+    frmMain& w = openWindow();
+    QStringList captions;
+    for (QAction* a : control<QMenu>(QStringLiteral("mnuZoushiLst"))->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"号码走势图(&T)", "遗漏统计(&Y)", "参数走势(&C)"}));
+
+    w.activateWindow();
+    QApplication::processEvents();
+    bool firstChosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        firstChosen = menu->activeAction() == menu->actions().constFirst();
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(&w, Qt::Key_Z, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(firstChosen);
+    frmZoushi* z = w.findChild<frmZoushi*>();
+    ASSERT_NE(z, nullptr) << "Alt+Z, Enter opened no chart";
+    waitForVotes(z);
+    TrendChart* chart = z->chart();
+    EXPECT_EQ(QApplication::focusWidget(), chart);
+
+    auto* draws = child<QComboBox>(z, "cboQishu");
+    const int chosen = draws->currentIndex();
+    QScrollBar* bar = chart->verticalScrollBar();
+    const int atOpen = bar->value();
+    ASSERT_GT(atOpen, 0);
+    QTest::keyClick(chart, Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), atOpen);
+    QTest::keyClick(chart, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), atOpen);
+    QTest::keyClick(chart, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(chart, Qt::Key_End);
+    EXPECT_TRUE(chart->viewport()->rect().contains(chart->cellRect(chart->nextRow() - 1, 0)));
+    QTest::keyClick(chart, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(chart, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    // From 期数 the keys scroll the chart too.
+    draws->setFocus();
+    QTest::keyClick(draws, Qt::Key_PageDown);
+    QTest::keyClick(draws, Qt::Key_End);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(draws->currentIndex(), chosen);
+
+    QPointer<QWidget> windows[] = {z, openFrom<frmYilou>("mnuYilou"), openFrom<frmCanshuZs>("mnuCanshuZs")};
+    for (QPointer<QWidget>& shown : windows) {
+        ASSERT_TRUE(shown);
+        SCOPED_TRACE(shown->objectName().toStdString());
+        shown->activateWindow();
+        QApplication::processEvents();
+        QTest::keyClick(shown, Qt::Key_Escape);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!shown || !shown->isVisible());
+    }
 }
 
 // A scroll by one row paints that row, not the rows that were in view.
@@ -518,12 +716,27 @@ TEST_F(TrendChartWork, AScrollPaintsOnlyTheRowsItBringsIntoView) {
     waitForVotes(z);
     TrendChart* chart = z->chart();
     QApplication::processEvents();
-    const int inView = chart->paintedRows();
-    ASSERT_GT(inView, 10);
+    // The height of each paint of the scrolling part.
+    struct Painted : QObject {
+        std::vector<int> heights;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) heights.push_back(static_cast<QPaintEvent*>(event)->rect().height());
+            return false;
+        }
+    } painted;
+    chart->viewport()->installEventFilter(&painted);
+    chart->viewport()->repaint();
+    ASSERT_FALSE(painted.heights.empty());
+    const int rowHeight = chart->cellRect(0, 0).height();
+    ASSERT_GT(painted.heights.back(), 10 * rowHeight);
+    painted.heights.clear();
     QScrollBar* bar = chart->verticalScrollBar();
     bar->setValue(bar->value() - bar->singleStep());
     QApplication::processEvents();
-    EXPECT_LE(chart->paintedRows(), 2);
+    ASSERT_FALSE(painted.heights.empty());
+    for (const int h : painted.heights)
+        EXPECT_LE(h, rowHeight);
+    chart->viewport()->removeEventFilter(&painted);
 }
 
 } // namespace
