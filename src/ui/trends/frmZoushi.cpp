@@ -1,8 +1,10 @@
 #include "ui/trends/frmZoushi.h"
 
 #include "app/session.h"
+#include "history/readableDraws.h"
 #include "platform/widgets/controlNames.h"
 #include "trends/killMarks.h"
+#include "ui/trends/leftOutNote.h"
 #include "ui/trends/trendChart.h"
 #include "ui/trends/trendWindow.h"
 
@@ -59,6 +61,8 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(legend);
+    lblWeidu = trendwindow::leftOutNote(this);
+    layout->addWidget(lblWeidu);
     layout->addWidget(m_chart, 1);
 
     connect(cboQishu, &QComboBox::currentIndexChanged, this, [this] {
@@ -111,8 +115,9 @@ void frmZoushi::refresh() {
 
 void frmZoushi::recount() {
     const GameProfile& profile = m_session.profile();
-    m_chart->setTrend(
-        NumberTrend(m_session.historyByIssue(), trendParts(profile), trendwindow::chosenDraws(cboQishu)));
+    const ReadableDraws draws(m_session.historyByIssue());
+    m_chart->setTrend(NumberTrend(draws.history(), trendParts(profile), trendwindow::chosenDraws(cboQishu)));
+    trendwindow::showLeftOut(lblWeidu, draws);
     showMarks();
 }
 

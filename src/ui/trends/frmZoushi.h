@@ -57,6 +57,7 @@ private:
     QPushButton* cmdStop = nullptr;
     QProgressBar* prgShahao = nullptr;
     QLabel* lblShahao = nullptr; // what the votes are and where the replay stands
+    QLabel* lblWeidu = nullptr;  // the draws left out
     TrendChart* m_chart = nullptr;
 
     KillReplay m_replay;
