@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
     bench::Targets targets;
     for (const QString& column : {widest, foreign}) {
-        for (const int draws : {3000, 30000}) {
+        for (const int draws : {200, 1000, 3000, 30000}) {
             std::vector<double> series, paint;
             for (int r = 0; r < runs; ++r) {
                 QElapsedTimer clock;

@@ -20,9 +20,9 @@ const QColor kGrid(0xd5, 0xdc, 0xe6);
 constexpr double kAxisSteps = 6;
 // Draws closer than this many pixels get no dot each.
 constexpr double kDotSpacing = 6;
-// The line keeps this far inside the plot on either side, so that a marked
-// value's ring at either end stays inside too, clear of the axis labels on
-// the left and of the mean's label on the right.
+// The line keeps this far inside the plot on every side, so that a marked
+// value's ring stays inside too, clear of the axis labels on the left, the
+// mean's label on the right and the issues below.
 constexpr int kEndRoom = 8;
 
 // A step of 1, 2 or 5 times a power of ten, whole and at least `rough`.
@@ -138,9 +138,9 @@ void ParamChart::paintEvent(QPaintEvent*) {
     if (plot.width() < 20 || plot.height() < 20) return;
     p.fillRect(plot, trendwindow::kFrozenBack);
 
+    const QRect line = plot.adjusted(kEndRoom, kEndRoom, -kEndRoom, -kEndRoom);
     const double span = double(axis.high - axis.low);
-    auto y = [&](double v) { return plot.bottom() - (v - double(axis.low)) * plot.height() / span; };
-    const QRect line = plot.adjusted(kEndRoom, 0, -kEndRoom, 0);
+    auto y = [&](double v) { return line.bottom() - (v - double(axis.low)) * line.height() / span; };
     auto x = [&](int i) {
         return n == 1 ? line.center().x() : line.left() + i * double(line.width()) / double(n - 1);
     };
@@ -167,13 +167,12 @@ void ParamChart::paintEvent(QPaintEvent*) {
     p.drawRect(plot);
 
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kMean, 1.5, Qt::DashLine));
-    p.drawLine(QPointF(plot.left(), y(m_series.mean)), QPointF(plot.right(), y(m_series.mean)));
-    p.drawText(QRectF(plot.right() + 6, y(m_series.mean) - fm.height() / 2.0,
-                      fm.horizontalAdvance(meanText) + 4, fm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, meanText);
-
-    p.setPen(QPen(kLine, 1.6));
+    // A cosmetic pen of one pixel: the raster engine draws it line by line,
+    // where a wider pen is first outlined as one polygon of every segment,
+    // which took seconds over a few thousand points.
+    QPen linePen(kLine, 1);
+    linePen.setCosmetic(true);
+    p.setPen(linePen);
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(valueLine(values, line.width() + 1, x, y));
     if (spacing >= kDotSpacing) {
@@ -181,6 +180,12 @@ void ParamChart::paintEvent(QPaintEvent*) {
         for (int i = 0; i < n; ++i)
             p.drawEllipse(QPointF(x(i), y(values[size_t(i)])), 2.5, 2.5);
     }
+    // The mean over the line, so that a dense line does not hide it.
+    p.setPen(QPen(kMean, 1.5, Qt::DashLine));
+    p.drawLine(QPointF(plot.left(), y(m_series.mean)), QPointF(plot.right(), y(m_series.mean)));
+    p.drawText(QRectF(plot.right() + 6, y(m_series.mean) - fm.height() / 2.0,
+                      fm.horizontalAdvance(meanText) + 4, fm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, meanText);
     // The newest highest and lowest value, each with its value beside it
     // on a white ground, where the lines running off the point leave room.
     auto mark = [&](int value, const QColor& colour) {
