@@ -69,7 +69,8 @@ QPolygonF valueLine(const std::vector<int>& values, int columns, const X& x, con
             if (values[size_t(end)] < values[size_t(lowAt)]) lowAt = end;
             if (values[size_t(end)] > values[size_t(highAt)]) highAt = end;
         }
-        const double at = x(i);
+        // The middle of the pixel, where a one-pixel line is drawn sharp.
+        const double at = column + 0.5;
         line << QPointF(at, y(values[size_t(i)]));
         const int a = std::min(lowAt, highAt), b = std::max(lowAt, highAt);
         line << QPointF(at, y(values[size_t(a)])) << QPointF(at, y(values[size_t(b)]));

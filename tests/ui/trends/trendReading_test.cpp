@@ -23,8 +23,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -242,6 +242,41 @@ TEST(ParamAxis, SpansItsValuesInAFewRoundStepsWithoutWrapping) {
     }
 }
 
+// Whether two colours are alike, give or take what antialiasing does.
+bool alike(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+}
+
+const QColor kLineColour(0x1f, 0x5f, 0xbf);
+
+// 30,000 draws on 900 pixels: one draw far above the rest and one far below
+// still reach their heights, however many draws share their pixel column.
+TEST(ParamChartPaint, ADenseLineKeepsItsPeaks) {
+    ParamSeries dense;
+    dense.column = QStringLiteral("HZ");
+    for (int i = 0; i < 30000; ++i) {
+        dense.issues << QString::number(2000001 + i);
+        dense.values.push_back(i == 12345 ? 1000 : i == 23456 ? -1000 : 0);
+    }
+    dense.low = -1000;
+    dense.high = 1000;
+    ParamChart chart;
+    chart.setSeries(dense, QStringLiteral("和值"));
+    chart.resize(900, 420);
+    const QImage image = chart.grab().toImage();
+    // Rows of the line's colour: the zero line in the middle, and the two
+    // draws' strokes above and below it.
+    int above = 0, below = 0;
+    for (int yy = 0; yy < image.height(); ++yy)
+        for (int xx = 0; xx < image.width(); ++xx)
+            if (alike(image.pixelColor(xx, yy), kLineColour)) {
+                above += yy < image.height() * 2 / 5;
+                below += yy > image.height() * 3 / 5 && yy < image.height() * 4 / 5;
+            }
+    EXPECT_GT(above, 20);
+    EXPECT_GT(below, 20);
+}
+
 // A parameter that never changes: its marked value sits at the newest draw
 // on the mean's line, and neither the mark's ring nor its value reaches the
 // mean's label beside the plot. What lies right of the plot's frame is the
@@ -258,21 +293,18 @@ TEST(ParamChartPaint, AConstantParametersMarkLeavesTheMeansLabelClear) {
     chart.setSeries(constant, QStringLiteral("蓝球码尾"));
     chart.resize(900, 420);
     const QImage image = chart.grab().toImage();
-    auto near = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
-    };
     // The frame's right side: the rightmost dark blue column across the middle row.
     const int middle = image.height() / 2;
     int frame = image.width() - 1;
-    while (frame > 0 && !near(image.pixelColor(frame, middle), QColor(0x1f, 0x4e, 0x8c)))
+    while (frame > 0 && !alike(image.pixelColor(frame, middle), QColor(0x1f, 0x4e, 0x8c)))
         --frame;
     ASSERT_GT(frame, image.width() / 2);
     int label = 0, mark = 0;
     for (int yy = 0; yy < image.height(); ++yy)
         for (int xx = frame + 1; xx < image.width(); ++xx) {
             const QColor seen = image.pixelColor(xx, yy);
-            label += near(seen, QColor(0xe6, 0x51, 0x00));
-            mark += near(seen, QColor(0xc6, 0x28, 0x28)) || near(seen, QColor(0x1f, 0x5f, 0xbf));
+            label += alike(seen, QColor(0xe6, 0x51, 0x00));
+            mark += alike(seen, QColor(0xc6, 0x28, 0x28)) || alike(seen, kLineColour);
         }
     EXPECT_GT(label, 20) << "no mean's label right of the plot";
     EXPECT_EQ(mark, 0) << "a mark or the line reaches past the plot";
