@@ -236,12 +236,14 @@ std::optional<qint64> Statement::wholeNumber(int column) const
 {
     if (!m_stmt)
         return std::nullopt;
-    switch (sqlite3_column_type(m_stmt, column)) {
+    // One call into the statement; the value's own accessors take no lock.
+    sqlite3_value* const value = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(m_stmt, column);
+        return sqlite3_value_int64(value);
     case SQLITE_FLOAT: {
         // Within ±2^63, so that the conversion is defined.
-        const double d = sqlite3_column_double(m_stmt, column);
+        const double d = sqlite3_value_double(value);
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
             return qint64(d);
         return std::nullopt;
