@@ -16,14 +16,28 @@ namespace db {
 class Database;
 }
 
+// A stored value that is no value of its column: NULL, a text or fraction,
+// a number beyond the 32 bits a column holds, or a draw's number outside its
+// position's range. It reads as 0 (an out-of-range number as it is stored);
+// a count that must not take it for a real value leaves its draw out.
+struct UnreadableValue {
+    enum class Why { Empty, NotWhole, TooLarge, OutOfRange };
+    int row = 0;
+    int column = 0;
+    Why why = Why::Empty;
+    QString stored; // the stored value as text; empty for NULL
+
+    bool operator==(const UnreadableValue&) const = default;
+};
+
 class History {
 public:
     History() = default;
     // An empty history with the columns of `profile`.
     explicit History(const GameProfile& profile);
 
-    // Every row of `Lishi` in issue order; fails when the table cannot be
-    // read.
+    // Every row of `Lishi` in issue order, each value that cannot be read
+    // recorded; fails when the table cannot be read.
     static Expected<History> load(db::Database& database, const GameProfile& profile);
 
     // Adds a draw after the last one; `values` aligned with the profile's
@@ -43,6 +57,13 @@ public:
     int value(int row, const QString& name) const;
     // Numbers of the newest draw, position 1 first; zeros when empty.
     std::vector<int> lastDraw() const;
+    // Whether `column` holds a drawn number (L1A ...).
+    bool isNumberColumn(int column) const;
+
+    // The values load() could not read, by row, then column.
+    const std::vector<UnreadableValue>& unreadable() const { return m_unreadable; }
+    // A copy holding the draws whose flag in `keep` (one a row) is set.
+    History filtered(const std::vector<bool>& keep) const;
 
 private:
     int m_positions = 0;
@@ -50,4 +71,5 @@ private:
     QHash<QString, int> m_columnByName; // lower-case name -> index
     QStringList m_issues;
     std::vector<std::vector<int>> m_values;
+    std::vector<UnreadableValue> m_unreadable;
 };

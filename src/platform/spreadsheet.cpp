@@ -209,9 +209,9 @@ QString workbookPath(const QString& folder, const QString& baseName) {
     return folder + QLatin1Char('/') + baseName + QStringLiteral(".xlsx");
 }
 
-QString noSpreadsheetProgramMessage(const QString& path) {
-    return QStringLiteral("您的电脑没有安装Microsoft Excel表格软件，多参数列表无法显示\n表格已保存在：%1")
-        .arg(QDir::toNativeSeparators(path));
+QString noSpreadsheetProgramMessage(const QString& path, const QString& listName) {
+    return QStringLiteral("您的电脑没有安装Microsoft Excel表格软件，%1无法显示\n表格已保存在：%2")
+        .arg(listName, QDir::toNativeSeparators(path));
 }
 
 Expected<> writeWorkbook(const QString& path, const SheetSource& src) {
@@ -229,7 +229,7 @@ Expected<> writeWorkbook(const QString& path, const SheetSource& src) {
     if (!api) return failure(api.error());
     Workbook book(*api, nativeName(scratch.path()), src.constantMemory);
     if (!book.get()) return failure(QStringLiteral("无法创建工作簿"));
-    lxw_worksheet* const sheet = api->addWorksheet(book.get(), "Sheet1");
+    lxw_worksheet* const sheet = api->addWorksheet(book.get(), src.sheetName.toUtf8().constData());
     if (!sheet) return failure(QStringLiteral("无法创建工作表"));
 
     for (int r = 0; r < src.rows; ++r) {

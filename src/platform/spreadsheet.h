@@ -33,9 +33,13 @@ struct SheetSource {
     // so memory stays flat; texts are then stored in their cells rather than
     // in the shared string table.
     bool constantMemory = false;
+    // The worksheet's name, and how the message of a workbook no program
+    // opens names the list.
+    QString sheetName = QStringLiteral("Sheet1");
+    QString listName = QStringLiteral("多参数列表");
 };
 
-// Writes src to the single worksheet "Sheet1" of a new workbook at path, grid
+// Writes src to the single worksheet (src.sheetName) of a new workbook at path, grid
 // cell (0, 0) going to A1. Texts that read as decimal numbers are stored as
 // numbers, but for cells marked asText. An existing target is replaced only after the new workbook is
 // complete, and never when it is read-only. A failure gives the reason alone: the caller's message names
@@ -46,7 +50,8 @@ Expected<> writeWorkbook(const QString& path, const SheetSource& src);
 QString workbookPath(const QString& folder, const QString& baseName);
 
 // What the user is told when no program opens the workbook written at path:
-// the system's message, and where the workbook is.
-QString noSpreadsheetProgramMessage(const QString& path);
+// the system's message naming the list, and where the workbook is.
+QString noSpreadsheetProgramMessage(const QString& path,
+                                    const QString& listName = QStringLiteral("多参数列表"));
 
 } // namespace sheet

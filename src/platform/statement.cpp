@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 
 #include <utility>
@@ -229,6 +230,32 @@ int Statement::int32(int column) const
 double Statement::real(int column) const
 {
     return m_stmt ? sqlite3_column_double(m_stmt, column) : 0.0;
+}
+
+std::optional<qint64> Statement::wholeNumber(int column) const
+{
+    if (!m_stmt)
+        return std::nullopt;
+    // One call into the statement; the value's own accessors take no lock.
+    sqlite3_value* const value = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(value);
+    case SQLITE_FLOAT: {
+        // Within ±2^63, so that the conversion is defined.
+        const double d = sqlite3_value_double(value);
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
+            return qint64(d);
+        return std::nullopt;
+    }
+    case SQLITE_TEXT: {
+        bool ok = false;
+        const qint64 v = text(column).trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(v) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 bool Statement::sameText(int a, int b) const

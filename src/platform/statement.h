@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -75,6 +76,10 @@ public:
     qint64 int64(int column) const;
     int int32(int column) const;
     double real(int column) const;
+    // The value as a whole number: an integer, a real without a fraction or
+    // a text that reads as one; none for NULL, other texts, fractions and
+    // blobs, which int64() would read as 0 or cut.
+    std::optional<qint64> wholeNumber(int column) const;
     QString text(int column) const; // NULL reads as a null QString
     // Whether columns `a` and `b` hold the same text, byte for byte, neither
     // NULL: a reader can then share one QString rather than convert twice.

@@ -4,21 +4,37 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+namespace {
+
+QByteArray member(const QString& xlsx, const QString& name) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
+    return unzip.waitForFinished(30000) && unzip.exitCode() == 0 ? unzip.readAllStandardOutput()
+                                                                 : QByteArray();
+}
+
+} // namespace
+
+QStringList workbookSheetNames(const QString& xlsx) {
+    QStringList names;
+    QXmlStreamReader book(member(xlsx, QStringLiteral("xl/workbook.xml")));
+    while (!book.atEnd()) {
+        book.readNext();
+        if (book.isStartElement() && book.name() == QLatin1String("sheet"))
+            names << book.attributes().value(QLatin1String("name")).toString();
+    }
+    return names;
+}
+
 std::map<QString, QString> workbookCells(const QString& xlsx) {
-    auto member = [&](const QString& name) {
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
-        return unzip.waitForFinished(30000) && unzip.exitCode() == 0 ? unzip.readAllStandardOutput()
-                                                                     : QByteArray();
-    };
     QStringList shared;
-    QXmlStreamReader ss(member(QStringLiteral("xl/sharedStrings.xml")));
+    QXmlStreamReader ss(member(xlsx, QStringLiteral("xl/sharedStrings.xml")));
     while (!ss.atEnd()) {
         ss.readNext();
         if (ss.isStartElement() && ss.name() == QLatin1String("t")) shared << ss.readElementText();
     }
     std::map<QString, QString> cells;
-    QXmlStreamReader ws(member(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QXmlStreamReader ws(member(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
     QString ref, type;
     while (!ws.atEnd()) {
         ws.readNext();

@@ -22,10 +22,10 @@ bool openDocument(const QUrl& url) {
     return opener() ? opener()(url) : QDesktopServices::openUrl(url);
 }
 
-bool showWorkbook(const QString& path) {
+bool showWorkbook(const QString& path, const QString& listName) {
     if (openDocument(QUrl::fromLocalFile(path)))
         return true;
-    dlg::MsgBox(noSpreadsheetProgramMessage(path), dlg::Buttons::OK, dlg::Icon::Exclamation,
+    dlg::MsgBox(noSpreadsheetProgramMessage(path, listName), dlg::Buttons::OK, dlg::Icon::Exclamation,
                 QStringLiteral("列表显示错误"));
     return false;
 }
@@ -38,7 +38,7 @@ bool exportAndShow(const QString& path, const SheetSource& src) {
             dlg::Buttons::OK, dlg::Icon::Critical, QStringLiteral("文件写入失败"));
         return false;
     }
-    return showWorkbook(path);
+    return showWorkbook(path, src.listName);
 }
 
 void setDocumentOpener(std::function<bool(const QUrl&)> replacement) {

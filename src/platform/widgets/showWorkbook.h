@@ -11,11 +11,11 @@
 namespace sheet {
 
 // Opens path with the desktop handler; on failure shows the system's message
-// with the path and returns false.
-bool showWorkbook(const QString& path);
+// naming the list and the path, and returns false.
+bool showWorkbook(const QString& path, const QString& listName = QStringLiteral("多参数列表"));
 
-// Writes src to path and shows it; a failed write is reported by a message
-// naming the file and returns false.
+// Writes src to path and shows it (the message naming src.listName); a
+// failed write is reported by a message naming the file and returns false.
 bool exportAndShow(const QString& path, const SheetSource& src);
 
 // Hands a file or web address to the desktop's handler (or the test opener);

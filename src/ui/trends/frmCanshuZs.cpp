@@ -1,16 +1,20 @@
 #include "ui/trends/frmCanshuZs.h"
 
 #include "app/session.h"
+#include "history/readableDraws.h"
 #include "platform/widgets/controlNames.h"
 #include "trends/numberTrend.h"
+#include "ui/trends/leftOutNote.h"
 #include "ui/trends/paramChart.h"
 #include "ui/trends/trendWindow.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,6 +27,13 @@ frmCanshuZs::frmCanshuZs(Session& session, QWidget* owner) : QWidget(owner, Qt::
     cboCanshu = named(new QComboBox(this), QStringLiteral("cboCanshu"));
     cboCanshu->setMaxVisibleItems(25);
     cboCanshu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Typed in part, the box lists the captions that hold what was typed;
+    // what names no caption gives way to the caption chosen.
+    cboCanshu->setEditable(true);
+    cboCanshu->setInsertPolicy(QComboBox::NoInsert);
+    cboCanshu->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    cboCanshu->completer()->setFilterMode(Qt::MatchContains);
+    cboCanshu->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     bar->addWidget(cboCanshu);
     bar->addSpacing(12);
     bar->addWidget(new QLabel(QStringLiteral("期数："), this));
@@ -33,16 +44,23 @@ frmCanshuZs::frmCanshuZs(Session& session, QWidget* owner) : QWidget(owner, Qt::
         named(new QPushButton(QStringLiteral("保存图片(&P)"), this), QStringLiteral("cmdSaveImage"));
     bar->addWidget(cmdSaveImage);
 
+    lblWeidu = trendwindow::leftOutNote(this);
     m_chart = new ParamChart(this);
     lblEmpty = trendwindow::emptyHistoryNote(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addWidget(lblWeidu);
     layout->addWidget(m_chart, 1);
     layout->addWidget(lblEmpty, 1);
     trendwindow::closeOnEscape(this);
 
     fillChoice();
     connect(cboCanshu, &QComboBox::currentIndexChanged, this, &frmCanshuZs::redraw);
+    connect(cboCanshu->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const int typed = cboCanshu->findText(cboCanshu->currentText(), Qt::MatchFixedString);
+        if (typed >= 0) cboCanshu->setCurrentIndex(typed);
+        cboCanshu->setEditText(cboCanshu->itemText(cboCanshu->currentIndex()));
+    });
     connect(cboQishu, &QComboBox::currentIndexChanged, this, &frmCanshuZs::redraw);
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
         trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Canshu"), [this] {
@@ -83,6 +101,8 @@ void frmCanshuZs::redraw() {
     cmdSaveImage->setEnabled(!empty);
     const QString column = cboCanshu->currentData().toString();
     if (column.isEmpty()) return;
-    m_chart->setSeries(paramSeries(m_session.historyByIssue(), column, trendwindow::chosenDraws(cboQishu)),
-                       cboCanshu->currentText());
+    const QString caption = cboCanshu->itemText(cboCanshu->currentIndex());
+    const ReadableDraws draws(m_session.historyByIssue(), {column});
+    m_chart->setSeries(paramSeries(draws.history(), column, trendwindow::chosenDraws(cboQishu)), caption);
+    trendwindow::showLeftOut(lblWeidu, draws, caption);
 }

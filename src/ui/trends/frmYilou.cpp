@@ -1,10 +1,12 @@
 #include "ui/trends/frmYilou.h"
 
 #include "app/session.h"
+#include "history/readableDraws.h"
 #include "platform/spreadsheet.h"
 #include "platform/widgets/controlNames.h"
 #include "platform/widgets/showWorkbook.h"
 #include "trends/numberTrend.h"
+#include "ui/trends/leftOutNote.h"
 #include "ui/trends/trendWindow.h"
 
 #include <QComboBox>
@@ -23,6 +25,10 @@ namespace {
 
 // The key a column sorts by.
 constexpr int kSortRole = Qt::UserRole + 1;
+// The 分区 column sorts part by part, each part's numbers in order: part p's
+// number n sorts as p * kPartSortStride + n, the stride above any number a
+// game draws.
+constexpr int kPartSortStride = 1000;
 
 const QStringList kHeaders = {
     QStringLiteral("分区"),     QStringLiteral("号码"),     QStringLiteral("出现次数"),
@@ -111,9 +117,11 @@ frmYilou::frmYilou(Session& session, QWidget* owner) : QWidget(owner, Qt::Window
     tblYilou->setStyleSheet(QStringLiteral("QTableView { gridline-color: #d5dce6; }"));
 
     lblEmpty = trendwindow::emptyHistoryNote(this);
+    lblWeidu = trendwindow::leftOutNote(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(lblRule);
+    layout->addWidget(lblWeidu);
     layout->addWidget(tblYilou, 1);
     layout->addWidget(lblEmpty, 1);
     trendwindow::closeOnEscape(this);
@@ -131,7 +139,8 @@ frmYilou::frmYilou(Session& session, QWidget* owner) : QWidget(owner, Qt::Window
 }
 
 void frmYilou::recount() {
-    const NumberTrend trend(m_session.historyByIssue(), trendParts(m_session.profile()),
+    const ReadableDraws draws(m_session.historyByIssue());
+    const NumberTrend trend(draws.history(), trendParts(m_session.profile()),
                             trendwindow::chosenDraws(cboQishu));
     m_issues = trend.issues();
     // Over no draws the window says so, rather than rows of 0 and 0.00.
@@ -140,13 +149,14 @@ void frmYilou::recount() {
     tblYilou->setVisible(!empty);
     cmdExcel->setEnabled(!empty);
     cmdSaveImage->setEnabled(!empty);
+    trendwindow::showLeftOut(lblWeidu, draws);
     m_rows->removeRows(0, m_rows->rowCount());
     const std::vector<TrendPart>& parts = trend.parts();
     for (int p = 0; p < int(parts.size()); ++p) {
         const TrendPart& part = parts[size_t(p)];
         for (const NumberFigures& f : trend.figures(p)) {
             const HeatLook heat = heatLook(heatOf(f));
-            QStandardItem* name = item(part.name, p * 1000 + f.number);
+            QStandardItem* name = item(part.name, p * kPartSortStride + f.number);
             name->setForeground(trendwindow::partColour(parts, p));
             name->setBackground(trendwindow::partTint(parts, p));
             const QString number = part.range.high >= 10
@@ -195,6 +205,8 @@ QImage frmYilou::picture() const {
 
 void frmYilou::exportWorkbook() {
     sheet::SheetSource src;
+    src.sheetName = windowTitle();
+    src.listName = windowTitle();
     src.rows = m_sorted->rowCount() + 1;
     src.cols = ColumnCount;
     src.cell = [this](int r, int c) {

@@ -1,7 +1,8 @@
 // "遗漏统计": one row a number of each part with its figures over the newest
 // draws, sorted by any column with a click on its header, heat by the rule
-// the window states. Exports to "Yilou.xlsx" in the program folder. Modeless;
-// Esc closes it; a reloaded history counts it anew.
+// the window states. Exports to "Yilou.xlsx" in the program folder, sheet
+// 遗漏统计. Draws that cannot be read are named and left out. Modeless; Esc
+// closes it; a reloaded history counts it anew.
 #pragma once
 
 #include <QImage>
@@ -51,6 +52,7 @@ private:
     Session& m_session;
     QComboBox* cboQishu = nullptr;
     QLabel* lblRule = nullptr;
+    QLabel* lblWeidu = nullptr; // the draws left out
     QPushButton* cmdExcel = nullptr;
     QPushButton* cmdSaveImage = nullptr;
     QTableView* tblYilou = nullptr;

@@ -2,8 +2,10 @@
 
 #include "app/session.h"
 #include "evaluation/votes.h"
+#include "history/readableDraws.h"
 #include "platform/widgets/controlNames.h"
 #include "trends/killMarks.h"
+#include "ui/trends/leftOutNote.h"
 #include "ui/trends/trendChart.h"
 #include "ui/trends/trendWindow.h"
 
@@ -58,6 +60,8 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(lblTuli);
+    lblWeidu = trendwindow::leftOutNote(this);
+    layout->addWidget(lblWeidu);
     layout->addWidget(m_chart, 1);
     layout->addWidget(lblEmpty, 1);
     // The chart has the keys from the start: the page keys, Home and End
@@ -160,8 +164,9 @@ void frmZoushi::showVotesCaption() {
 }
 
 void frmZoushi::recount() {
-    m_chart->setTrend(
-        NumberTrend(m_session.profile(), m_session.historyByIssue(), trendwindow::chosenDraws(cboQishu)));
+    const ReadableDraws draws(m_session.historyByIssue());
+    m_chart->setTrend(NumberTrend(m_session.profile(), draws.history(), trendwindow::chosenDraws(cboQishu)));
+    trendwindow::showLeftOut(lblWeidu, draws);
     showMarks();
     // Over no draws the window says so, rather than a footer of 0s.
     const bool empty = m_chart->trend().rows() == 0;

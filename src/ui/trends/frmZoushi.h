@@ -70,6 +70,7 @@ private:
     QLabel* lblShahao = nullptr; // what the votes are and where the replay stands
     QLabel* lblTuli = nullptr;   // the legend
     QLabel* lblEmpty = nullptr;  // in place of the chart while there is no draw
+    QLabel* lblWeidu = nullptr;  // the draws left out
     TrendChart* m_chart = nullptr;
 
     KillReplay m_replay;

@@ -3,7 +3,7 @@
 #include "ui/trends/trendWindow.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -16,17 +16,81 @@ const QColor kHigh(0xc6, 0x28, 0x28);
 const QColor kLow(0x2e, 0x7d, 0x32);
 const QColor kGrid(0xd5, 0xdc, 0xe6);
 
+// About this many steps on the value axis.
+constexpr double kAxisSteps = 6;
+// Draws closer than this many pixels get no dot each.
+constexpr double kDotSpacing = 6;
+// The line keeps this far inside the plot on every side, so that a marked
+// value's ring stays inside too, clear of the axis labels on the left, the
+// mean's label on the right and the issues below.
+constexpr int kEndRoom = 8;
+
 // A step of 1, 2 or 5 times a power of ten, whole and at least `rough`.
-int roundStep(double rough) {
-    double power = 1;
-    while (power * 10 <= rough)
+qint64 roundStep(double rough) {
+    qint64 power = 1;
+    while (double(power) * 10 <= rough)
         power *= 10;
-    for (const int m : {1, 2, 5, 10})
-        if (m * power >= rough) return std::max(1, int(m * power));
-    return std::max(1, int(power * 10));
+    for (const qint64 m : {1, 2, 5})
+        if (double(m * power) >= rough) return m * power;
+    return power * 10;
+}
+
+qint64 floorTo(qint64 v, qint64 step) {
+    const qint64 q = v / step;
+    return (v % step != 0 && v < 0 ? q - 1 : q) * step;
+}
+
+qint64 ceilTo(qint64 v, qint64 step) {
+    const qint64 q = v / step;
+    return (v % step != 0 && v > 0 ? q + 1 : q) * step;
+}
+
+// The line through the values, x(i) and y(v) placing draw i's value v: one
+// point a draw where each has a pixel column of its own, else per pixel
+// column the first value of its draws, their lowest and highest in the order
+// they came, and the last, so that the line keeps every peak and every
+// trough and has at most four points a column.
+template <class X, class Y>
+QPolygonF valueLine(const std::vector<int>& values, int columns, const X& x, const Y& y) {
+    const int n = int(values.size());
+    QPolygonF line;
+    if (n <= columns) {
+        line.reserve(n);
+        for (int i = 0; i < n; ++i)
+            line << QPointF(x(i), y(values[size_t(i)]));
+        return line;
+    }
+    line.reserve(4 * columns + 4);
+    for (int i = 0; i < n;) {
+        // Draws i .. end - 1 fall on the pixel column of draw i.
+        const int column = int(std::floor(x(i)));
+        int lowAt = i, highAt = i, end = i + 1;
+        for (; end < n && int(std::floor(x(end))) == column; ++end) {
+            if (values[size_t(end)] < values[size_t(lowAt)]) lowAt = end;
+            if (values[size_t(end)] > values[size_t(highAt)]) highAt = end;
+        }
+        // The middle of the pixel, where a one-pixel line is drawn sharp.
+        const double at = column + 0.5;
+        line << QPointF(at, y(values[size_t(i)]));
+        const int a = std::min(lowAt, highAt), b = std::max(lowAt, highAt);
+        line << QPointF(at, y(values[size_t(a)])) << QPointF(at, y(values[size_t(b)]));
+        line << QPointF(at, y(values[size_t(end - 1)]));
+        i = end;
+    }
+    return line;
 }
 
 } // namespace
+
+ParamAxis paramAxis(int low, int high) {
+    qint64 from = std::min(low, high), to = std::max(low, high);
+    if (from == to) {
+        --from;
+        ++to;
+    }
+    const qint64 step = roundStep(double(to - from) / kAxisSteps);
+    return {floorTo(from, step), ceilTo(to, step), step};
+}
 
 ParamChart::ParamChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("paramChart"));
@@ -64,18 +128,10 @@ void ParamChart::paintEvent(QPaintEvent*) {
     const int n = int(values.size());
     if (n == 0) return;
 
-    int low = m_series.low;
-    int high = m_series.high;
-    if (low == high) {
-        --low;
-        ++high;
-    }
-    const int step = roundStep((high - low) / 6.0);
-    const int axisLow = int(std::floor(double(low) / step)) * step;
-    const int axisHigh = int(std::ceil(double(high) / step)) * step;
+    const ParamAxis axis = paramAxis(m_series.low, m_series.high);
     int labelWidth = 0;
-    for (int v = axisLow; v <= axisHigh; v += step)
-        labelWidth = std::max(labelWidth, fm.horizontalAdvance(QString::number(v)));
+    for (int k = 0; k <= axis.steps(); ++k)
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(QString::number(axis.low + k * axis.step)));
     const QString meanText = QStringLiteral("平均 %1").arg(QString::number(m_series.mean, 'f', 2));
     const QRect plot(labelWidth + 16, titleRect.bottom() + 14,
                      width() - labelWidth - 16 - fm.horizontalAdvance(meanText) - 16,
@@ -83,22 +139,23 @@ void ParamChart::paintEvent(QPaintEvent*) {
     if (plot.width() < 20 || plot.height() < 20) return;
     p.fillRect(plot, trendwindow::kFrozenBack);
 
-    auto y = [&](double v) {
-        return plot.bottom() - (v - axisLow) * plot.height() / double(axisHigh - axisLow);
-    };
+    const QRect line = plot.adjusted(kEndRoom, kEndRoom, -kEndRoom, -kEndRoom);
+    const double span = double(axis.high - axis.low);
+    auto y = [&](double v) { return line.bottom() - (v - double(axis.low)) * line.height() / span; };
     auto x = [&](int i) {
-        return n == 1 ? plot.center().x() : plot.left() + i * double(plot.width()) / double(n - 1);
+        return n == 1 ? line.center().x() : line.left() + i * double(line.width()) / double(n - 1);
     };
-    for (int v = axisLow; v <= axisHigh; v += step) {
+    for (int k = 0; k <= axis.steps(); ++k) {
+        const qint64 v = axis.low + k * axis.step;
         p.setPen(kGrid);
-        p.drawLine(QPointF(plot.left(), y(v)), QPointF(plot.right(), y(v)));
+        p.drawLine(QPointF(plot.left(), y(double(v))), QPointF(plot.right(), y(double(v))));
         p.setPen(Qt::black);
-        p.drawText(QRectF(0, y(v) - fm.height() / 2.0, labelWidth + 10, fm.height()),
+        p.drawText(QRectF(0, y(double(v)) - fm.height() / 2.0, labelWidth + 10, fm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
     }
     // As many issues under the axis as their texts leave room for.
     const int issueWidth = fm.horizontalAdvance(m_series.issues.value(n - 1)) + 12;
-    const double spacing = n > 1 ? plot.width() / double(n - 1) : plot.width();
+    const double spacing = n > 1 ? line.width() / double(n - 1) : line.width();
     const int every = std::max(1, int(std::ceil(issueWidth / spacing)));
     for (int i = n - 1; i >= 0; i -= every) {
         p.setPen(kGrid);
@@ -111,24 +168,25 @@ void ParamChart::paintEvent(QPaintEvent*) {
     p.drawRect(plot);
 
     p.setRenderHint(QPainter::Antialiasing);
+    // A cosmetic pen of one pixel: the raster engine draws it line by line,
+    // where a wider pen is first outlined as one polygon of every segment,
+    // which took seconds over a few thousand points.
+    QPen linePen(kLine, 1);
+    linePen.setCosmetic(true);
+    p.setPen(linePen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(valueLine(values, line.width() + 1, x, y));
+    if (spacing >= kDotSpacing) {
+        p.setBrush(kLine);
+        for (int i = 0; i < n; ++i)
+            p.drawEllipse(QPointF(x(i), y(values[size_t(i)])), 2.5, 2.5);
+    }
+    // The mean over the line, so that a dense line does not hide it.
     p.setPen(QPen(kMean, 1.5, Qt::DashLine));
     p.drawLine(QPointF(plot.left(), y(m_series.mean)), QPointF(plot.right(), y(m_series.mean)));
     p.drawText(QRectF(plot.right() + 6, y(m_series.mean) - fm.height() / 2.0,
                       fm.horizontalAdvance(meanText) + 4, fm.height()),
                Qt::AlignLeft | Qt::AlignVCenter, meanText);
-
-    QPainterPath path;
-    path.moveTo(x(0), y(values[0]));
-    for (int i = 1; i < n; ++i)
-        path.lineTo(x(i), y(values[size_t(i)]));
-    p.setPen(QPen(kLine, 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    if (spacing >= 6) {
-        p.setBrush(kLine);
-        for (int i = 0; i < n; ++i)
-            p.drawEllipse(QPointF(x(i), y(values[size_t(i)])), 2.5, 2.5);
-    }
     // The newest highest and lowest value, each with its value beside it
     // on a white ground, where the lines running off the point leave room.
     auto mark = [&](int value, const QColor& colour) {

@@ -1,12 +1,28 @@
 // The line chart of one parameter column over the newest draws, painted:
 // the values draw by draw, the mean as a dashed line, the highest and the
 // lowest value marked, and a title line that names the parameter and states
-// its mean and range, so that a saved picture says what it shows.
+// its mean and range, so that a saved picture says what it shows. However
+// many draws it shows, a paint draws no more than the pixels can show: where
+// several draws share a pixel column, their lowest and highest value.
 #pragma once
 
 #include "trends/numberTrend.h"
 
 #include <QWidget>
+
+// The value axis over the values low..high: round steps (1, 2 or 5 times a
+// power of ten), about six of them, from a multiple of the step at or below
+// low to one at or above high. Worked out in 64 bits, so that no two values a
+// column holds, however far apart, wrap it.
+struct ParamAxis {
+    qint64 low = 0;
+    qint64 high = 0;
+    qint64 step = 1;
+
+    int steps() const { return int((high - low) / step); }
+    bool operator==(const ParamAxis&) const = default;
+};
+ParamAxis paramAxis(int low, int high);
 
 class ParamChart : public QWidget {
     Q_OBJECT
