@@ -14,6 +14,7 @@
 #include "app/settingsMenu.h"
 #include "evaluation/formulaUpdate.h"
 #include "formulas/formulaStore.h"
+#include "platform/database.h"
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
 #include "platform/widgets/flexGrid.h"
@@ -21,6 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -229,6 +232,57 @@ TEST_F(KosmarWindowTest, SwitchServesEachGameFromItsOwnDatabase) {
     EXPECT_EQ(storedIssues(), QStringList{"2018001"});
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018002"));
     EXPECT_EQ(dialogs().prompts().size(), 4u) << "the questions only";
+}
+
+// A history of the versions that kept one for both games (a formula.mdb
+// without a game's mark) stays with the game chosen when the program starts
+// on it, here 体彩排列3; 福彩3D then starts a history of its own. A file of
+// the other game's under the chosen game's name is refused, and the game
+// served stays.
+TEST_F(KosmarWindowTest, ExistingHistoryStaysWithTheGameChosenAtStart) {
+    seedYearEnd();
+    const QString folder = QFileInfo(formulaPath()).absolutePath();
+    {
+        auto shared = db::Database::open(formulaPath(), db::OpenMode::ReadWrite);
+        ASSERT_TRUE(shared);
+        ASSERT_TRUE((*shared)->exec(QStringLiteral("DROP TABLE Caizhong")));
+    }
+    writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
+    frmMain* w = startProgram();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("体彩排列3 - 3D彩票Quantilo"));
+    EXPECT_EQ(storedIssues(), (QStringList{"2015357", "2015358"}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("formula.mdb"))));
+
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(0)->trigger();
+    EXPECT_EQ(storedIssues(), QStringList());
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(1)->trigger();
+    EXPECT_EQ(storedIssues(), (QStringList{"2015357", "2015358"}));
+
+    // 福彩3D's file under 排列3's name: the switch says why it failed.
+    const QString pailie3 = QDir(folder).filePath(QStringLiteral("formulaP3.mdb"));
+    const QString fucai = QDir(folder).filePath(QStringLiteral("formula.mdb"));
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(0)->trigger();
+    ASSERT_TRUE(QFile::rename(fucai, QDir(folder).filePath(QStringLiteral("copy.mdb"))));
+    ASSERT_TRUE(QFile::copy(pailie3, fucai));
+    const size_t asked = dialogs().prompts().size();
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(1)->trigger();
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(0)->trigger();
+    ASSERT_EQ(dialogs().prompts().size(), asked + 3) << "two questions and the failure";
+    const dlg::Prompt& failed = dialogs().prompts().back();
+    EXPECT_TRUE(failed.text.startsWith(QStringLiteral("无法切换到福彩3D：")) &&
+                failed.text.endsWith(QStringLiteral("程序仍使用体彩排列3的开奖历史和公式。")))
+        << failed.text.toStdString();
+    EXPECT_EQ(failed.icon, dlg::Icon::Critical);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("体彩排列3 - 3D彩票Quantilo"));
+    EXPECT_EQ(ticks(), "01");
+    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("3"));
+    EXPECT_EQ(storedIssues(), (QStringList{"2015357", "2015358"}));
 }
 
 TEST_F(KosmarWindowTest, ShortIssueIsRefusedWithTheFormToType) {
