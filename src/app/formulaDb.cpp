@@ -12,7 +12,9 @@ FormulaDb::FormulaDb(QString folder, QString file, int subGame, std::unique_ptr<
 
 FormulaDb::~FormulaDb() = default;
 
-QString FormulaDb::path() const { return QDir(m_folder).filePath(m_file); }
+QString FormulaDb::path() const {
+    return QDir(m_folder).filePath(m_file);
+}
 
 QString FormulaDb::scratchPath() const { return QDir(m_folder).filePath(QStringLiteral("formulaTmp.mdb")); }
 
@@ -56,13 +58,15 @@ Expected<> takeOverSharedDatabase(const QString& folder, const GameProfile& prof
     {
         // Reading it first also rolls back what an unfinished write left.
         auto database = db::Database::open(shared, db::OpenMode::ReadWrite);
-        if (!database) return failure(QStringLiteral("无法打开数据库文件 %1\n%2").arg(shown, database.error()));
+        if (!database)
+            return failure(QStringLiteral("无法打开数据库文件 %1\n%2").arg(shown, database.error()));
         if (schemaState(**database, profile) != SchemaState::Ours) return {};
         if (const std::optional<int> mark = markedGame(**database);
             mark && *mark != profile.subGames[size_t(subGame)].code)
             return {};
     }
-    if (QFileInfo::exists(shared + QStringLiteral("-journal")) || QFileInfo::exists(shared + QStringLiteral("-wal")))
+    if (QFileInfo::exists(shared + QStringLiteral("-journal")) ||
+        QFileInfo::exists(shared + QStringLiteral("-wal")))
         return failure(QStringLiteral("数据库文件 %1 还有未完成的写入，程序没有改动它。").arg(shown));
     if (!QFile::rename(shared, path))
         return failure(QStringLiteral("无法把数据库文件 %1 改名为 %2，程序没有改动它。")
@@ -83,7 +87,8 @@ Expected<std::unique_ptr<FormulaDb>> FormulaDb::open(const QString& folder, cons
     const QString path = QDir(folder).filePath(file);
     const QString shown = QDir::toNativeSeparators(path);
     if (severalGames)
-        if (Expected<> taken = takeOverSharedDatabase(folder, profile, subGame); !taken) return failure(taken.error());
+        if (Expected<> taken = takeOverSharedDatabase(folder, profile, subGame); !taken)
+            return failure(taken.error());
     if (!QFileInfo::exists(path))
         if (Expected<> created = createDatabase(path, profile, code); !created)
             return failure(QStringLiteral("无法创建数据库文件 %1\n%2").arg(shown, created.error()));
@@ -96,15 +101,17 @@ Expected<std::unique_ptr<FormulaDb>> FormulaDb::open(const QString& folder, cons
     if (code) {
         const std::optional<int> mark = markedGame(**database);
         if (mark && *mark != *code)
-            return failure(QStringLiteral("数据库文件 %1 存的是%2的开奖历史和公式，不是%3的，程序没有改动它。")
-                               .arg(shown, gameName(profile, *mark), gameName(profile, *code)));
+            return failure(
+                QStringLiteral("数据库文件 %1 存的是%2的开奖历史和公式，不是%3的，程序没有改动它。")
+                    .arg(shown, gameName(profile, *mark), gameName(profile, *code)));
         if (!mark)
             if (Expected<> marked = markGame(**database, *code); !marked)
                 return failure(QStringLiteral("无法写入数据库文件 %1\n%2").arg(shown, marked.error()));
     }
     if (Expected<> made = createMissingTables(**database, profile); !made)
         return failure(QStringLiteral("无法写入数据库文件 %1\n%2").arg(shown, made.error()));
-    return std::unique_ptr<FormulaDb>(new FormulaDb(folder, file, severalGames ? subGame : 0, std::move(*database)));
+    return std::unique_ptr<FormulaDb>(
+        new FormulaDb(folder, file, severalGames ? subGame : 0, std::move(*database)));
 }
 
 Expected<> FormulaDb::compact(filewrite::WriteCall write) {

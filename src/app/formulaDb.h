@@ -29,7 +29,7 @@ public:
     // takes the game's file name, so the game chosen when such a database
     // is first opened keeps it.
     static Expected<std::unique_ptr<FormulaDb>> open(const QString& folder, const GameProfile& profile,
-                                                      int subGame = 0);
+                                                     int subGame = 0);
 
     db::Database& db() { return *m_db; }
     // False only when a compaction could not reopen the file.

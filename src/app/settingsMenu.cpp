@@ -149,7 +149,8 @@ QString gameSwitchQuestion(const GameProfile& profile, int from, int to) {
 }
 
 QString gameSwitchRefused(const GameProfile& profile, const QString& work, int to) {
-    return QStringLiteral("%1正在进行，它用的是当前彩种的数据，现在不能切换到%2。\n请等它结束或停止它以后再切换。")
+    return QStringLiteral(
+               "%1正在进行，它用的是当前彩种的数据，现在不能切换到%2。\n请等它结束或停止它以后再切换。")
         .arg(work, profile.subGames.at(size_t(to)).name);
 }
 

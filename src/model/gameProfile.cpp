@@ -140,7 +140,7 @@ int GameProfile::servedGame(int code) const {
 
 QString GameProfile::databaseFile(int subGame) const {
     return subGame >= 0 && size_t(subGame) < subGames.size() ? subGames[size_t(subGame)].databaseFile
-                                                              : kDatabaseFile;
+                                                             : kDatabaseFile;
 }
 
 // The caption ends with the program's own, which the window system then

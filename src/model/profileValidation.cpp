@@ -90,14 +90,16 @@ void checkSubGames(QStringList& faults, const GameProfile& profile) {
         codes.insert(g.code);
         const QString file = g.databaseFile.toLower();
         if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')))
-            faults << QStringLiteral("%1: database file \"%2\" is no plain file name").arg(name, g.databaseFile);
+            faults
+                << QStringLiteral("%1: database file \"%2\" is no plain file name").arg(name, g.databaseFile);
         else if (files.contains(file))
             faults << QStringLiteral("%1: database file %2 given twice").arg(name, g.databaseFile);
         files.insert(file);
     }
     if (!profile.subGames.empty() &&
         (profile.otherCodesGame < 0 || size_t(profile.otherCodesGame) >= profile.subGames.size()))
-        faults << QStringLiteral("the game of other codes, %1, is no official game").arg(profile.otherCodesGame);
+        faults
+            << QStringLiteral("the game of other codes, %1, is no official game").arg(profile.otherCodesGame);
 }
 
 } // namespace

@@ -286,8 +286,10 @@ TEST_F(OfficialGames, SharedDatabaseGoesWithTheGameOpenedFirst) {
         ASSERT_TRUE(QDir().mkpath(dir.path()));
         sharedDatabase(QStringLiteral("2016001"));
         const int other = 1 - first;
-        EXPECT_EQ(opened(first), std::make_pair(QStringList{"2016001"}, std::optional(p.subGames[size_t(first)].code)));
-        EXPECT_EQ(opened(other), std::make_pair(QStringList{}, std::optional(p.subGames[size_t(other)].code)));
+        EXPECT_EQ(opened(first),
+                  std::make_pair(QStringList{"2016001"}, std::optional(p.subGames[size_t(first)].code)));
+        EXPECT_EQ(opened(other),
+                  std::make_pair(QStringList{}, std::optional(p.subGames[size_t(other)].code)));
         // Opened again, each keeps its own.
         EXPECT_EQ(opened(first).first, QStringList{"2016001"});
         EXPECT_EQ(opened(other).first, QStringList{});

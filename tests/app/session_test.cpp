@@ -9,10 +9,10 @@
 #include "history/entry.h"
 #include "platform/database.h"
 #include "platform/settings.h"
-#include "support/testHistory.h"
+#include "support/formulaRows.h"
 #include "support/tempProgram.h"
 #include "support/tempSettings.h"
-#include "support/formulaRows.h"
+#include "support/testHistory.h"
 
 #include <QDate>
 #include <QDir>
@@ -270,8 +270,9 @@ TEST(SessionGames, SwitchOpensTheOtherGamesDatabaseOrChangesNothing) {
     Session session(p, std::move(*formulaDb));
     QStringList heard;
     QObject::connect(&session, &Session::gameSwitched, [&] { heard << QStringLiteral("switched"); });
-    QObject::connect(&session, &Session::formulasListed,
-                     [&](const std::vector<FormulaRecord>& f) { heard << QStringLiteral("listed %1").arg(f.size()); });
+    QObject::connect(&session, &Session::formulasListed, [&](const std::vector<FormulaRecord>& f) {
+        heard << QStringLiteral("listed %1").arg(f.size());
+    });
     session.refreshAll();
     ASSERT_EQ(session.historyByIssue().count(), 2);
     // A formula is chosen until the user unchooses it.

@@ -3,9 +3,9 @@
 // database; the refusal of the short issue form; the update from the chosen
 // game's pages, with the choice within reach while a page loads but waiting
 // for the update's end; and the program's main work end to end.
+#include "support/drawPage.h"
 #include "support/formulaRows.h"
 #include "support/loopbackServer.h"
-#include "support/drawPage.h"
 #include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
@@ -14,9 +14,9 @@
 #include "app/settingsMenu.h"
 #include "evaluation/formulaUpdate.h"
 #include "formulas/formulaStore.h"
-#include "platform/database.h"
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
+#include "platform/database.h"
 #include "platform/widgets/flexGrid.h"
 #include "ui/results/frmErrarrLei.h"
 
@@ -30,10 +30,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -173,7 +173,8 @@ TEST_F(KosmarWindowTest, SwitchServesEachGameFromItsOwnDatabase) {
     frmMain& w = open();
     const GameProfile& p = game();
     const QStringList fucai = {"2015357", "2015358"};
-    control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("百位码+十位邻号和-1=下期杀个位单选"));
+    control<QLineEdit>(QStringLiteral("Text2"))
+        ->setText(QStringLiteral("百位码+十位邻号和-1=下期杀个位单选"));
     click(button("Command1"));
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
     ASSERT_EQ(formulas->rows(), 2);
@@ -317,7 +318,8 @@ TEST_F(KosmarWindowTest, StoredKindOfNeitherGameReadsThePailie3Pages) {
     EXPECT_EQ(storedIssues().size(), 6);
     EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("7"));
     EXPECT_EQ(ticks(), "00");
-    EXPECT_EQ(window().windowTitle(), QStringLiteral("体彩排列3 - 3D彩票Quantilo")) << "the game whose pages it reads";
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("体彩排列3 - 3D彩票Quantilo"))
+        << "the game whose pages it reads";
 }
 
 // The update works on the served game's database to its end: the choice of
