@@ -1,6 +1,8 @@
-// The one connection to the program's formula.mdb, held for the whole run.
-// Opening creates a new file with every table of the game; a file that is
-// not a database of this game is reported and never written.
+// The one connection to the program's database, held for the whole run or,
+// in a program serving several official games, until the user chooses
+// another game. Opening creates a new file with every table of the game; a
+// file that is not a database of this game, or holds the other official
+// game's, is reported and never written.
 #pragma once
 
 #include "model/gameProfile.h"
@@ -18,14 +20,23 @@ class FormulaDb {
 public:
     ~FormulaDb();
 
-    // Opens (creating when missing) folder/formula.mdb; fails with a message
-    // for the user when the file cannot be used.
-    static Expected<std::unique_ptr<FormulaDb>> open(const QString& folder, const GameProfile& profile);
+    // Opens (creating when missing) the database of official game `subGame`
+    // (an index in profile.subGames; formula.mdb for a program of one game);
+    // fails with a message for the user when the file cannot be used.
+    // A program serving several games marks the file with the game's code.
+    // Where that game has no file yet, an unmarked formula.mdb (kept while
+    // the program had one history for all its games) is that game's: it
+    // takes the game's file name, so the game chosen when such a database
+    // is first opened keeps it.
+    static Expected<std::unique_ptr<FormulaDb>> open(const QString& folder, const GameProfile& profile,
+                                                     int subGame = 0);
 
     db::Database& db() { return *m_db; }
     // False only when a compaction could not reopen the file.
     bool isOpen() const { return m_db != nullptr; }
     QString folder() const { return m_folder; }
+    // The official game whose database this is (see open()).
+    int subGame() const { return m_subGame; }
     QString path() const;
     // The scratch file a successful compaction leaves beside the database.
     QString scratchPath() const;
@@ -39,9 +50,11 @@ public:
     int compactionCount() const { return m_compactions; }
 
 private:
-    FormulaDb(QString folder, std::unique_ptr<db::Database> db);
+    FormulaDb(QString folder, QString file, int subGame, std::unique_ptr<db::Database> db);
 
     QString m_folder;
+    QString m_file;
+    int m_subGame = 0;
     std::unique_ptr<db::Database> m_db;
     int m_compactions = 0;
 };

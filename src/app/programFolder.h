@@ -1,4 +1,5 @@
-// The program folder: where formula.mdb and every exported file live.
+// The program folder: where the database (one per official game) and
+// every exported file live.
 #pragma once
 
 #include "platform/fileLock.h"
@@ -15,6 +16,8 @@ QString programFolder();
 
 // Holds `folder` for this run of the program of `profile`, by a lock file
 // beside formula.mdb: a second program working on the same database would
-// lose it under the first one's compaction. Fails with a message for the
+// lose it under the first one's compaction. The one lock covers every
+// database in the folder (each official game's), whichever is open, and
+// the compaction's scratch file they share. Fails with a message for the
 // user, naming the holder when another program holds the folder.
 Expected<std::unique_ptr<FileLock>> holdProgramFolder(const QString& folder, const GameProfile& profile);

@@ -95,3 +95,23 @@ Expected<> createMissingTables(db::Database& db, const GameProfile& profile) {
     if (!tx.commit()) return failure(db.lastError());
     return {};
 }
+
+std::optional<int> markedGame(db::Database& db) {
+    if (!db.tableExists(QStringLiteral("Caizhong"))) return std::nullopt;
+    db::Statement q = db.prepare(QStringLiteral("SELECT GsZl FROM Caizhong"));
+    if (!q.step() || q.isNull(0)) return std::nullopt;
+    return int(q.int64(0));
+}
+
+Expected<> markGame(db::Database& db, int code) {
+    db::Transaction tx(db);
+    if (!db.tableExists(QStringLiteral("Caizhong")))
+        if (Expected<> made = db.exec(QStringLiteral("CREATE TABLE Caizhong (GsZl INTEGER NOT NULL)")); !made)
+            return made;
+    if (Expected<> cleared = db.exec(QStringLiteral("DELETE FROM Caizhong")); !cleared) return cleared;
+    db::Statement ins = db.prepare(QStringLiteral("INSERT INTO Caizhong (GsZl) VALUES (?)"));
+    ins.bind(1, code);
+    if (!ins.exec()) return failure(ins.error());
+    if (!tx.commit()) return failure(db.lastError());
+    return {};
+}

@@ -68,6 +68,26 @@ void Session::refreshAll() {
     verifyFormulas(formulas);
 }
 
+Expected<> Session::switchGame(int subGame) {
+    Expected<std::unique_ptr<FormulaDb>> opened = FormulaDb::open(m_formulaDb->folder(), m_profile, subGame);
+    if (!opened) return failure(opened.error());
+    chooseLotteryKind(*m_store, m_settings, m_profile, subGame);
+    m_formulaDb = std::move(*opened);
+    // Formula numbers, votes and finds belong to the database they came from.
+    m_formulaState = FormulaState();
+    m_cache.reset(makeColumnIndex(m_profile.historyColumns()));
+    m_evalTable.clear();
+    m_tallies = VoteTallies(m_profile);
+    m_counted = CountedFormulas();
+    m_lastVoteRun = VoteRun();
+    m_pickCount = 1;
+    m_pastVotes = PastVotes();
+    m_search = std::make_unique<SearchSession>(m_profile);
+    emit gameSwitched();
+    refreshAll();
+    return {};
+}
+
 void Session::setKind(int position, bool direct) {
     m_kind = formulaKind(m_profile, position, direct);
     emit kindChanged();

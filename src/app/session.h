@@ -45,6 +45,15 @@ public:
 
     const GameProfile& profile() const { return m_profile; }
     FormulaDb& formulaDb() { return *m_formulaDb; }
+    // The official game whose database is open (an index in the profile's
+    // subGames; 0 for a program of one game).
+    int servedGame() const { return m_formulaDb->subGame(); }
+    // Opens the database of official game `subGame` in place of the one
+    // open, stores the game's code as "GsZl", lets go of everything held of
+    // the other game's data (history, formula state, votes, the search's
+    // finds) and runs refreshAll(). Fails with the message for the user,
+    // changing nothing, when that database cannot be opened.
+    Expected<> switchGame(int subGame);
     SettingsStore& store() { return *m_store; }
     // The settings menu changes these through the store functions of settingsMenu.h.
     EvalSettings& settings() { return m_settings; }
@@ -145,6 +154,8 @@ public:
 
 signals:
     void kindChanged();
+    // Another official game's database was opened; its refresh follows.
+    void gameSwitched();
     // The current kind's formulas were read anew.
     void formulasListed(const std::vector<FormulaRecord>& formulas);
     // A formula was chosen or un-chosen; a change of many sends one each.

@@ -140,6 +140,29 @@ void chooseLotteryKind(SettingsStore& store, EvalSettings& settings, const GameP
     store.setInteger(kIniSetting, kGsZl, settings.lotteryKind);
 }
 
+QString gameSwitchQuestion(const GameProfile& profile, int from, int to) {
+    const SubGame& f = profile.subGames.at(size_t(from));
+    const SubGame& t = profile.subGames.at(size_t(to));
+    return QStringLiteral("切换到%1吗？\n\n%1有自己的开奖历史和公式，存在程序文件夹的 %2 中；"
+                          "%3的开奖历史和公式留在 %4 中，切换回来时仍在。")
+        .arg(t.name, t.databaseFile, f.name, f.databaseFile);
+}
+
+QString gameSwitchRefused(const GameProfile& profile, const QString& work, int to) {
+    return QStringLiteral(
+               "%1正在进行，它用的是当前彩种的数据，现在不能切换到%2。\n请等它结束或停止它以后再切换。")
+        .arg(work, profile.subGames.at(size_t(to)).name);
+}
+
+QString gameSwitchFailed(const GameProfile& profile, int from, int to, const QString& why) {
+    return QStringLiteral("无法切换到%1：\n%2\n\n程序仍使用%3的开奖历史和公式。")
+        .arg(profile.subGames.at(size_t(to)).name, why, profile.subGames.at(size_t(from)).name);
+}
+
+QString gameChoiceTitle() {
+    return QStringLiteral("彩种选择");
+}
+
 void restoreDefaults(SettingsStore& store, EvalSettings& settings, const GameProfile& profile) {
     chooseResultRow(store, settings, false);
     settings.excludeCurrent = true;

@@ -70,9 +70,19 @@ void chooseResultRow(SettingsStore& store, EvalSettings& settings, bool showInCu
 void toggleExcludeCurrent(SettingsStore& store, EvalSettings& settings);
 // mnuZqlJq
 void toggleWeightedAccuracy(SettingsStore& store, EvalSettings& settings);
-// mnu3D(i): the code of official game i, stored as "GsZl". Changes nothing
-// else: the history and the next issue shown stay as they are.
+// The code of official game i, stored as "GsZl"; the caller opens that
+// game's database (Session::switchGame does both).
 void chooseLotteryKind(SettingsStore& store, EvalSettings& settings, const GameProfile& profile, int index);
+// mnu3D(i) for a game other than the one served: the question (否 by
+// default) before the program changes over to game `to`'s database.
+QString gameSwitchQuestion(const GameProfile& profile, int from, int to);
+// mnu3D(i) while `work` runs: it works on the served game's database, so
+// the choice of game `to` waits for its end.
+QString gameSwitchRefused(const GameProfile& profile, const QString& work, int to);
+// The database of game `to` could not be opened (`why`): game `from` is still served.
+QString gameSwitchFailed(const GameProfile& profile, int from, int to, const QString& why);
+// The title of these messages.
+QString gameChoiceTitle();
 // Option6: stores "JSFF" = whether "计算选中公式" is chosen.
 void chooseSelectedMethod(SettingsStore& store, EvalSettings& settings, bool selected);
 

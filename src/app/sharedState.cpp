@@ -5,6 +5,18 @@
 #include "platform/settings.h"
 #include "platform/vbmath.h"
 
+// Absent, it is the first game. A stored text that is no number, or none
+// within 16 bits, chooses no game (0, no item checked); any 16-bit number is
+// kept, even one the menu never sets.
+int storedLotteryKind(const SettingsStore& store, const GameProfile& profile) {
+    if (profile.subGames.empty()) return 0;
+    const QString stored =
+        store.text(kIniSetting, QStringLiteral("GsZl"), QString::number(profile.subGames.front().code));
+    bool isNumber = false;
+    const double number = vb::roundHalfEven(stored.trimmed().toDouble(&isNumber));
+    return isNumber && number >= -32768 && number <= 32767 ? int(number) : 0;
+}
+
 EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile, qint64 firstIssue,
                                  qint64 lastIssue) {
     EvalSettings s;
@@ -12,14 +24,7 @@ EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profil
         store.setInteger(QStringLiteral("Option"), QStringLiteral("Usetimes"),
                          store.integer(QStringLiteral("Option"), QStringLiteral("Usetimes"), 1) + 1);
     if (!profile.subGames.empty()) {
-        // Absent, it is the first game. A stored text that is no number, or
-        // none within 16 bits, chooses no game (0, no item checked); any
-        // 16-bit number is kept, even one the menu never sets.
-        const QString stored =
-            store.text(kIniSetting, QStringLiteral("GsZl"), QString::number(profile.subGames.front().code));
-        bool isNumber = false;
-        const double number = vb::roundHalfEven(stored.trimmed().toDouble(&isNumber));
-        s.lotteryKind = isNumber && number >= -32768 && number <= 32767 ? int(number) : 0;
+        s.lotteryKind = storedLotteryKind(store, profile);
         store.setInteger(kIniSetting, QStringLiteral("GsZl"), s.lotteryKind);
     }
     s.updateYears = store.integer(kIniSetting, QStringLiteral("IniSerchDay"), profile.defaultUpdateYears);

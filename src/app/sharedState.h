@@ -11,6 +11,11 @@
 class SettingsStore;
 struct GameProfile;
 
+// "GsZl" as start-up reads it: the code of the official game chosen, which
+// also says whose database the program opens (GameProfile::servedGame); 0
+// for a program of one game.
+int storedLotteryKind(const SettingsStore& store, const GameProfile& profile);
+
 // Reads the evaluation options at start-up; an absent or unreadable value
 // reads as its default. A program serving several official games writes
 // its "GsZl" back at once (the first game's code when none is stored), and a game

@@ -131,3 +131,21 @@ NumberRange GameProfile::valueRange(const QString& table) const {
 }
 
 QString GameProfile::windowCaption() const { return captionName + QStringLiteral("Quantilo"); }
+
+int GameProfile::servedGame(int code) const {
+    for (size_t i = 0; i < subGames.size(); ++i)
+        if (subGames[i].code == code) return int(i);
+    return subGames.empty() ? 0 : otherCodesGame;
+}
+
+QString GameProfile::databaseFile(int subGame) const {
+    return subGame >= 0 && size_t(subGame) < subGames.size() ? subGames[size_t(subGame)].databaseFile
+                                                             : kDatabaseFile;
+}
+
+// The caption ends with the program's own, which the window system then
+// does not add a second time.
+QString GameProfile::mainCaption(int subGame) const {
+    if (subGame < 0 || size_t(subGame) >= subGames.size()) return windowCaption();
+    return subGames[size_t(subGame)].name + QStringLiteral(" - ") + windowCaption();
+}

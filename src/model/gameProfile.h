@@ -163,11 +163,17 @@ struct SearchWindowForm {
     bool keepsOwnPlay = false;
 };
 
+// The database file of a program folder; a program serving several official
+// games keeps the first game's in it.
+inline const QString kDatabaseFile = QStringLiteral("formula.mdb");
+
 // One of the official games a program serves: its code, stored as "GsZl",
-// and its name, the caption of its menu item.
+// its name, the caption of its menu item, and the file in the program folder
+// that holds its own history and formulas.
 struct SubGame {
     int code = 0;
     QString name;
+    QString databaseFile = kDatabaseFile;
 };
 
 // How the 计算值 of a verified formula is kept.
@@ -224,6 +230,9 @@ struct GameProfile {
     QString kindChoiceCaption = QStringLiteral("位数选择");
     // The official games the program serves, the default first; none: one.
     std::vector<SubGame> subGames;
+    // The game served (index in subGames) while the stored code names none
+    // of them: the one whose pages the online source reads for such a code.
+    int otherCodesGame = 0;
     int historyIssueWidth = 1500; // history grid widths in twips
     int historyPositionWidth = 600;
     bool historyHighlightsKind = true; // the chosen kind's positions bold blue
@@ -319,8 +328,19 @@ struct GameProfile {
     // result columns): its kind's vote range, and for a table of no kind the
     // game's whole range, so that a digit game still takes a value Mod 10.
     NumberRange valueRange(const QString& table) const;
-    // Main window caption.
+    // The program's caption: the game word and the brand.
     QString windowCaption() const;
+    // The official game served while "GsZl" holds `code`: the index in
+    // subGames of the game of that code, else otherCodesGame; 0 for a
+    // program of one game.
+    int servedGame(int code) const;
+    // The database file of official game `subGame` (kDatabaseFile for a
+    // program of one game).
+    QString databaseFile(int subGame) const;
+    // Main window caption while official game `subGame` is served: its name
+    // before the program's caption; the program's caption alone for a
+    // program of one game.
+    QString mainCaption(int subGame) const;
 
     // What the game does in a way of its own, set by its folder.
     GameProcedures procedures;

@@ -79,6 +79,29 @@ void checkTrendParts(QStringList& faults, const GameProfile& profile) {
         if (!placed.contains(p)) faults << QStringLiteral("position %1: in no trend part").arg(p);
 }
 
+// Each official game keeps its own database, a plain file name in the
+// program folder: two games sharing one would mix their draws.
+void checkSubGames(QStringList& faults, const GameProfile& profile) {
+    QSet<int> codes;
+    QSet<QString> files;
+    for (const SubGame& g : profile.subGames) {
+        const QString name = QStringLiteral("official game %1").arg(g.name);
+        if (codes.contains(g.code)) faults << QStringLiteral("%1: code %2 given twice").arg(name).arg(g.code);
+        codes.insert(g.code);
+        const QString file = g.databaseFile.toLower();
+        if (file.isEmpty() || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')))
+            faults
+                << QStringLiteral("%1: database file \"%2\" is no plain file name").arg(name, g.databaseFile);
+        else if (files.contains(file))
+            faults << QStringLiteral("%1: database file %2 given twice").arg(name, g.databaseFile);
+        files.insert(file);
+    }
+    if (!profile.subGames.empty() &&
+        (profile.otherCodesGame < 0 || size_t(profile.otherCodesGame) >= profile.subGames.size()))
+        faults
+            << QStringLiteral("the game of other codes, %1, is no official game").arg(profile.otherCodesGame);
+}
+
 } // namespace
 
 QStringList validate(const GameProfile& profile) {
@@ -135,5 +158,6 @@ QStringList validate(const GameProfile& profile) {
     if (!profile.procedures.deriveDraw)
         faults << QStringLiteral("no draw derivation");
     checkTrendParts(faults, profile);
+    checkSubGames(faults, profile);
     return faults;
 }

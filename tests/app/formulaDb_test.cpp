@@ -243,4 +243,91 @@ TEST(FormulaDb, FailedCreationLeavesNoDatabase) {
     EXPECT_TRUE(fdb->db().tableExists("Gongshi7G"));
 }
 
+// Kosmar's two official games, each in its own file; the program of one
+// history for both games (a formula.mdb without a game's mark) is stood in
+// for by Kosmar's profile without its games.
+class OfficialGames : public ::testing::Test {
+protected:
+    const GameProfile& p = kosmarProfile();
+    QTemporaryDir dir;
+
+    QString file(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+    // A formula.mdb as the program kept it for both games, holding `issue`.
+    void sharedDatabase(const QString& issue) {
+        GameProfile oneHistory = p;
+        oneHistory.subGames.clear();
+        auto fdb = openIn(dir.path(), oneHistory);
+        ASSERT_TRUE(fdb);
+        ASSERT_TRUE(appendTestDraws(fdb->db(), p, {TestDraw({1, 2, 3}, issue)}));
+        ASSERT_FALSE(markedGame(fdb->db()));
+    }
+    // The issues of the database that game `subGame` opens, and its mark.
+    std::pair<QStringList, std::optional<int>> opened(int subGame) {
+        auto fdb = FormulaDb::open(dir.path(), p, subGame);
+        EXPECT_TRUE(fdb) << fdb.error().toStdString();
+        if (!fdb) return {};
+        EXPECT_EQ((*fdb)->subGame(), subGame);
+        EXPECT_EQ(QFileInfo((*fdb)->path()).fileName(), p.subGames[size_t(subGame)].databaseFile);
+        QStringList issues;
+        db::Statement q = (*fdb)->db().prepare("SELECT strQQH FROM Lishi ORDER BY strQQH");
+        while (q.step())
+            issues << q.text(0);
+        return {issues, markedGame((*fdb)->db())};
+    }
+};
+
+// A database of the days of one history goes with the game that opens it
+// first, whichever that is, under that game's name; the other game starts
+// with a database of its own.
+TEST_F(OfficialGames, SharedDatabaseGoesWithTheGameOpenedFirst) {
+    for (const int first : {0, 1}) {
+        SCOPED_TRACE(first);
+        dir.remove();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        sharedDatabase(QStringLiteral("2016001"));
+        const int other = 1 - first;
+        EXPECT_EQ(opened(first),
+                  std::make_pair(QStringList{"2016001"}, std::optional(p.subGames[size_t(first)].code)));
+        EXPECT_EQ(opened(other),
+                  std::make_pair(QStringList{}, std::optional(p.subGames[size_t(other)].code)));
+        // Opened again, each keeps its own.
+        EXPECT_EQ(opened(first).first, QStringList{"2016001"});
+        EXPECT_EQ(opened(other).first, QStringList{});
+        QStringList files = QDir(dir.path()).entryList({"*.mdb"}, QDir::Files);
+        files.sort();
+        EXPECT_EQ(files, (QStringList{"formula.mdb", "formulaP3.mdb"}));
+    }
+}
+
+// A file that holds one game's data, or another program's, never becomes
+// the other game's, and a file of the other game under this game's name is
+// refused untouched.
+TEST_F(OfficialGames, DatabaseOfOneGameNeverServesTheOther) {
+    {
+        auto fucai = FormulaDb::open(dir.path(), p, 0);
+        ASSERT_TRUE(fucai);
+        ASSERT_TRUE(appendTestDraws((*fucai)->db(), p, {TestDraw({1, 2, 3}, "2016001")}));
+    }
+    const QByteArray fucaiBytes = readBytes(file("formula.mdb"));
+    EXPECT_EQ(opened(1), std::make_pair(QStringList{}, std::optional(3)));
+    EXPECT_EQ(readBytes(file("formula.mdb")), fucaiBytes);
+
+    ASSERT_TRUE(QFile::remove(file("formulaP3.mdb")));
+    ASSERT_TRUE(QFile::copy(file("formula.mdb"), file("formulaP3.mdb")));
+    const QString message = FormulaDb::open(dir.path(), p, 1).error();
+    EXPECT_TRUE(message.contains("formulaP3.mdb") && message.contains("福彩3D的开奖历史和公式"))
+        << message.toStdString();
+    EXPECT_EQ(readBytes(file("formulaP3.mdb")), fucaiBytes);
+
+    // Another program's formula.mdb stays as it is.
+    QTemporaryDir other;
+    ASSERT_TRUE(openIn(other.path(), tarvikProfile()));
+    dir.remove();
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
+    ASSERT_TRUE(QFile::copy(QDir(other.path()).filePath("formula.mdb"), file("formula.mdb")));
+    const QByteArray tarvikBytes = readBytes(file("formula.mdb"));
+    EXPECT_EQ(opened(1), std::make_pair(QStringList{}, std::optional(3)));
+    EXPECT_EQ(readBytes(file("formula.mdb")), tarvikBytes);
+}
+
 } // namespace

@@ -8,11 +8,15 @@
 #include "history/derive.h"
 #include "history/entry.h"
 #include "platform/database.h"
+#include "platform/settings.h"
+#include "support/formulaRows.h"
 #include "support/tempProgram.h"
 #include "support/tempSettings.h"
-#include "support/formulaRows.h"
+#include "support/testHistory.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -249,6 +253,65 @@ TEST_F(SessionTest, IssueIntervalInForceIsTheWindow) {
     session->settings().lookbackPeriods = 5;
     ASSERT_TRUE(session->verify());
     EXPECT_EQ(totalWeight, 5) << "the look-back again once the interval is off";
+}
+
+// Kosmar's other official game: its own database in place of the first
+// one, nothing held of the first one's formulas, its code stored; a
+// database that cannot be opened changes nothing.
+TEST(SessionGames, SwitchOpensTheOtherGamesDatabaseOrChangesNothing) {
+    TempSettings settings;
+    ASSERT_TRUE(settings.isValid());
+    const GameProfile& p = kosmarProfile();
+    TempProgram program(p);
+    ASSERT_TRUE(appendTestDraws(program.db(), p, {TestDraw({1, 2, 3}, "2016001"), TestDraw({4, 5, 6})}));
+    appendFormula(program.db(), p, QStringLiteral("Gongshi1D"), true, QStringLiteral("L1A"));
+    auto formulaDb = FormulaDb::open(program.folder(), p);
+    ASSERT_TRUE(formulaDb) << formulaDb.error().toStdString();
+    Session session(p, std::move(*formulaDb));
+    QStringList heard;
+    QObject::connect(&session, &Session::gameSwitched, [&] { heard << QStringLiteral("switched"); });
+    QObject::connect(&session, &Session::formulasListed, [&](const std::vector<FormulaRecord>& f) {
+        heard << QStringLiteral("listed %1").arg(f.size());
+    });
+    session.refreshAll();
+    ASSERT_EQ(session.historyByIssue().count(), 2);
+    // A formula is chosen until the user unchooses it.
+    session.formulaState().setSelected(QStringLiteral("Gongshi1D"), 1, false);
+    const QString storedCode = QStringLiteral("53");
+    const auto gsZl = [&] { return session.store().text(kIniSetting, QStringLiteral("GsZl"), QString()); };
+    ASSERT_EQ(gsZl(), storedCode);
+
+    const QString foreign = QDir(program.folder()).filePath(QStringLiteral("formulaP3.mdb"));
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    heard.clear();
+    const Expected<> refused = session.switchGame(1);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().contains(QStringLiteral("formulaP3.mdb"))) << refused.error().toStdString();
+    EXPECT_EQ(session.servedGame(), 0);
+    EXPECT_EQ(gsZl(), storedCode);
+    EXPECT_EQ(session.settings().lotteryKind, 53);
+    EXPECT_EQ(session.historyByIssue().count(), 2);
+    EXPECT_FALSE(session.formulaState().isSelected(QStringLiteral("Gongshi1D"), 1));
+    EXPECT_EQ(heard, QStringList());
+
+    ASSERT_TRUE(QFile::remove(foreign));
+    ASSERT_TRUE(session.switchGame(1));
+    EXPECT_EQ(session.servedGame(), 1);
+    EXPECT_EQ(gsZl(), QStringLiteral("3"));
+    EXPECT_EQ(session.settings().lotteryKind, 3);
+    EXPECT_EQ(session.historyByIssue().count(), 0);
+    EXPECT_EQ(session.prevDraw(), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(session.formulaState().isSelected(QStringLiteral("Gongshi1D"), 1));
+    EXPECT_EQ(heard, (QStringList{"switched", "listed 0"}));
+
+    ASSERT_TRUE(session.switchGame(0));
+    EXPECT_EQ(session.historyByIssue().count(), 2);
+    EXPECT_EQ(session.prevDraw(), (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(session.currentFormulas().size(), 1u);
 }
 
 } // namespace

@@ -82,6 +82,14 @@ const BadProfile kBadProfiles[] = {
          p.trendParts[0].range = {1, 20};
      },
      "numbers beyond the columns of 平码"},
+    {"two official games in one database", "kosmar",
+     [](GameProfile& p) { p.subGames[1].databaseFile = p.subGames[0].databaseFile.toUpper(); },
+     "database file FORMULA.MDB given twice"},
+    {"official game's database in another folder", "kosmar",
+     [](GameProfile& p) { p.subGames[1].databaseFile = QStringLiteral("../formula.mdb"); },
+     "is no plain file name"},
+    {"other codes served by no official game", "kosmar", [](GameProfile& p) { p.otherCodesGame = 2; },
+     "the game of other codes, 2"},
 };
 
 TEST(profile_validation, RefusesEachBadProfile) {

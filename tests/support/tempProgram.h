@@ -1,5 +1,6 @@
-// A program folder in a temporary directory with a fresh formula.mdb of one
-// game, removed with the object. Tests fail at once when it cannot be made.
+// A program folder in a temporary directory with a fresh database of one
+// game (of its official game `subGame` where it serves several), removed
+// with the object. Tests fail at once when it cannot be made.
 #pragma once
 
 #include "app/formulaDb.h"
@@ -14,7 +15,7 @@ class Database;
 
 class TempProgram {
 public:
-    explicit TempProgram(const GameProfile& profile);
+    explicit TempProgram(const GameProfile& profile, int subGame = 0);
     ~TempProgram();
 
     bool ok() const { return m_formulaDb != nullptr; }

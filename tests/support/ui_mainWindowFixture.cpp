@@ -27,10 +27,10 @@ MainWindowFixture::~MainWindowFixture() {
     m_window.reset();
 }
 
-void MainWindowFixture::useGame(const GameProfile& profile) {
+void MainWindowFixture::useGame(const GameProfile& profile, int subGame) {
     m_window.reset();
     m_profile = &profile;
-    m_program = std::make_unique<TempProgram>(profile);
+    m_program = std::make_unique<TempProgram>(profile, subGame);
 }
 
 void MainWindowFixture::useProgram(const std::string& name) {
@@ -93,7 +93,9 @@ QString MainWindowFixture::readSetting(const QString& key) const {
 
 frmMain& MainWindowFixture::openWindow() {
     EXPECT_TRUE(m_program && m_program->ok());
-    auto formulaDb = FormulaDb::open(m_program->folder(), game());
+    // The database of the game stored, as the program's start opens it.
+    const int served = game().servedGame(storedLotteryKind(SettingsStore(game().settingsApp), game()));
+    auto formulaDb = FormulaDb::open(m_program->folder(), game(), served);
     EXPECT_TRUE(formulaDb) << formulaDb.error().toStdString();
     m_window.reset();
     m_window = std::make_unique<frmMain>(game(), formulaDb ? std::move(*formulaDb) : nullptr);

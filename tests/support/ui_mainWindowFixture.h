@@ -27,8 +27,10 @@ protected:
     MainWindowFixture();
     ~MainWindowFixture() override;
 
-    // Chooses the game and gives it a fresh program folder; call first.
-    void useGame(const GameProfile& profile);
+    // Chooses the game and gives it a fresh program folder, the draws and
+    // formulas seeded going into the database of its official game
+    // `subGame` (which the window opens while "GsZl" names it); call first.
+    void useGame(const GameProfile& profile, int subGame = 0);
     // useGame() with the program's profile, found by its name.
     void useProgram(const std::string& name);
     const GameProfile& game() const { return *m_profile; }
@@ -43,7 +45,7 @@ protected:
     void seedBallDraws(const QString& firstIssue, int count, const QDate& firstDate = QDate(2016, 1, 1));
     // Appends a formula to `table` (display text = expression).
     void seedFormula(const QString& table, bool kill, const QString& expression);
-    // The program folder's formula.mdb.
+    // The path of the database the draws are seeded into.
     QString formulaPath() const;
     // Writes a value into the game's settings section before the window reads it.
     void writeSetting(const QString& key, const QString& value);

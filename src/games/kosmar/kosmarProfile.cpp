@@ -49,7 +49,13 @@ const GameProfile& kosmarProfile() {
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年数设置(&D)");
         p.exampleIssue = QStringLiteral("2016001");
         p.drawStepDays = 1;
-        p.subGames = {{kFucai3DCode, QStringLiteral("福彩3D")}, {kPailie3Code, QStringLiteral("体彩排列3")}};
+        // Each game keeps its own history and formulas; 福彩3D, the default,
+        // keeps the file every program has always used.
+        p.subGames = {{kFucai3DCode, QStringLiteral("福彩3D"), kDatabaseFile},
+                      {kPailie3Code, QStringLiteral("体彩排列3"), QStringLiteral("formulaP3.mdb")}};
+        // A stored code of neither game reads the 排列3 pages (threeDigitYearPath),
+        // so its draws go into the 排列3 history.
+        p.otherCodesGame = 1;
         p.letters = {{"I", "J", "K"}, QLatin1Char('L'), {"P", "Q"}, QLatin1Char('M'), QLatin1Char('P'), QLatin1Char('Q')};
         p.repeatBase = 3;
         buildDigitCatalogue(p);

@@ -39,7 +39,7 @@ frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
     : QMainWindow(parent), m_profile(profile),
       m_session(std::make_unique<Session>(profile, std::move(formulaDb))) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(profile.windowCaption());
+    setWindowTitle(profile.mainCaption(m_session->servedGame()));
     HookWheel(this);
     buildWindow();
     followSession();
@@ -82,8 +82,10 @@ std::unique_ptr<frmMain> frmMain::start(const GameProfile& profile, const QStrin
         return nullptr;
     }
     Expected<std::unique_ptr<FileLock>> lock = holdProgramFolder(folder, profile);
+    // The game chosen when the program last ran says whose database opens.
+    const int game = profile.servedGame(storedLotteryKind(SettingsStore(profile.settingsApp), profile));
     Expected<std::unique_ptr<FormulaDb>> formulaDb =
-        lock ? FormulaDb::open(folder, profile) : failure(lock.error());
+        lock ? FormulaDb::open(folder, profile, game) : failure(lock.error());
     if (!formulaDb) {
         // Without its database the program could only lose what the user types.
         dlg::MsgBox(formulaDb.error(), dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
@@ -274,6 +276,7 @@ void frmMain::playChosen() {
 // ---------------------------------------------------------------- refreshes
 
 void frmMain::followSession() {
+    connect(m_session.get(), &Session::gameSwitched, this, &frmMain::showGameSwitched);
     connect(m_session.get(), &Session::kindChanged, this, &frmMain::showKind);
     connect(m_session.get(), &Session::formulasListed, this, &frmMain::showFormulas);
     connect(m_session.get(), &Session::historyReloaded, this, &frmMain::showHistory);

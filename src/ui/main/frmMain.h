@@ -115,6 +115,13 @@ private:
     // Settings menu, evaluation options and documentation buttons
     void updateSetupChecks();
     void setupItemTriggered(const QString& name);
+    // mnu3D(index): another official game is served, from its own database,
+    // once the user agrees; never while an online update runs.
+    void chooseGame(int index);
+    // The window after the session opened another game's database: its
+    // caption, the entry row as at start-up, and no window left showing
+    // results of the other game's data.
+    void showGameSwitched();
     void openDocumentation(const QString& key, const QString& what);
     // Command22: the formula search window. The main window waits for it,
     // but for its close box.
@@ -184,7 +191,7 @@ private:
     void askToStopBusy();
     // runBusy() with `progress` shown meanwhile and within reach: its 停止,
     // close box and Esc ask the job to stop. Kosmar's game choice stays
-    // within reach too, for the next update.
+    // within reach too, to say that it waits for the job's end.
     void runWithProgress(QProgressDialog& progress, const QString& what,
                          const std::function<void(const std::atomic<bool>& stop)>& job);
     // The main window's close while a job runs: asks whether to stop it and

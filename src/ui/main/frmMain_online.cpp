@@ -2,8 +2,8 @@
 // formulas. Pages load on a thread of their own while the window repaints
 // under the busy pointer; user input is held back meanwhile, so that nothing
 // changes the history or the formulas under a running update and no second
-// update starts. Kosmar's choice of official game changes neither, so it
-// stays within reach; it serves the next update. The history update reads
+// update starts. Kosmar's choice of official game stays within reach, to
+// say that it waits for the update's end. The history update reads
 // one page a year, each within the time limit: a progress window names the
 // year it reads and can stop it before the next page.
 #include "ui/main/frmMain.h"
@@ -137,8 +137,7 @@ void frmMain::runWithProgress(QProgressDialog& progress, const QString& what,
         return false;
     };
     if (!m_profile.subGames.empty()) {
-        // The game choice changes neither the history nor the formulas, so
-        // it stays within reach.
+        // The game choice stays within reach, to say that it waits.
         const SetupMenuHold menuHold(m_commands.mnuSetup);
         const QObject* setupButton = m_commands.Command9;
         runBusy(what, job, [this, setupButton, inProgress](const QObject* o) {
@@ -234,8 +233,8 @@ void frmMain::onlineHistoryUpdate() {
     if (m_busyOffThread || !source) return;
     const int year = m_onlineYear > 0 ? m_onlineYear : QDate::currentDate().year();
     // Planned before the question, which says what the purge will delete.
-    // The official game is read here, once: a choice made while pages load
-    // serves the next update.
+    // The official game is the served one: no other is chosen until the
+    // update ends.
     const auto planned = [&] {
         return planUpdate(m_session->formulaDb().db(), m_profile, *source, m_session->settings().updateYears,
                           year, m_session->settings().lotteryKind);

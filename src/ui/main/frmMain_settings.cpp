@@ -7,11 +7,19 @@
 #include "platform/settings.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
+#include "ui/history/frmLslb.h"
+#include "ui/main/frmShuoming.h"
+#include "ui/results/frmErrarr.h"
+#include "ui/results/frmErrarrLei.h"
+#include "ui/results/frmGsbz.h"
 #include "ui/zone/frmXhfw.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QDate>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QUrl>
@@ -57,11 +65,57 @@ void frmMain::setupItemTriggered(const QString& name) {
     } else if (name == QLatin1String("meuHfmr")) {
         restoreDefaults(store, settings, m_profile);
     } else if (name.startsWith(QLatin1String("mnu3D("))) {
-        // Refreshes nothing: the issue box keeps its proposal until the next refresh.
         for (int i = 0; size_t(i) < m_profile.subGames.size(); ++i)
-            if (name == lotteryKindItem(i)) chooseLotteryKind(store, settings, m_profile, i);
+            if (name == lotteryKindItem(i)) chooseGame(i);
     }
     updateSetupChecks();
+}
+
+void frmMain::chooseGame(int index) {
+    const int served = m_session->servedGame();
+    // The game served already: its code is stored again, its database stays.
+    if (index == served) {
+        chooseLotteryKind(m_session->store(), m_session->settings(), m_profile, index);
+        return;
+    }
+    // A running update reads and writes the served game's database to its end.
+    if (m_busyOffThread) {
+        dlg::MsgBox(gameSwitchRefused(m_profile, m_busyWhat, index), dlg::Buttons::OK, dlg::Icon::Exclamation,
+                    gameChoiceTitle());
+        return;
+    }
+    if (dlg::MsgBox(gameSwitchQuestion(m_profile, served, index), dlg::Buttons::YesNo, dlg::Icon::Question,
+                    gameChoiceTitle(), dlg::Answer::No) != dlg::Answer::Yes)
+        return;
+    Expected<> switched;
+    {
+        const BusyPointer busy;
+        m_history.MSFlexGrid1->hide();
+        switched = m_session->switchGame(index);
+        m_history.MSFlexGrid1->show();
+    }
+    if (!switched)
+        dlg::MsgBox(gameSwitchFailed(m_profile, served, index, switched.error()), dlg::Buttons::OK,
+                    dlg::Icon::Critical, gameChoiceTitle());
+}
+
+void frmMain::showGameSwitched() {
+    setWindowTitle(m_profile.mainCaption(m_session->servedGame()));
+    // Their rows, votes and steps came from the other game's draws and
+    // formulas; the trend windows follow the session themselves.
+    for (QWidget* shown : std::initializer_list<QWidget*>{m_frmLslb, m_frmErrarr, m_frmErrarrLei, m_frmGsbz,
+                                                          findChild<frmShuoming*>()})
+        if (shown) shown->close();
+    // The entry row starts over as at start-up; the refresh then proposes
+    // the issue after the newest one of this game's history.
+    m_entry.Text1->setText(m_profile.startIssue);
+    m_options.Text3->setText(m_profile.startIssue);
+    for (int i = 1; i <= m_profile.positions; ++i)
+        m_entry.txtIpt[size_t(i)]->clear();
+    if (m_entry.Text4)
+        m_entry.Text4->setText(QDate::currentDate().toString(m_profile.procedures.entry.dateBoxFormat));
+    m_clickedIdx = 0;
+    m_selectedIssue = 0;
 }
 
 void frmMain::openDocumentation(const QString& key, const QString& what) {

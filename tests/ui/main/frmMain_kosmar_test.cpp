@@ -1,28 +1,39 @@
 // Kosmar's main window: the choice of official game in the settings menu,
-// which follows the stored "GsZl" and changes nothing but the pages of the
-// next online update; the refusal of the short issue form; the update from
-// the chosen game's pages, with the choice within reach while a page loads;
-// and the program's main work end to end.
-#include "support/loopbackServer.h"
+// which follows the stored "GsZl" and serves each game from its own
+// database; the refusal of the short issue form; the update from the chosen
+// game's pages, with the choice within reach while a page loads but waiting
+// for the update's end; and the program's main work end to end.
 #include "support/drawPage.h"
+#include "support/formulaRows.h"
+#include "support/loopbackServer.h"
 #include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/ui_searchStep.h"
 
+#include "app/settingsMenu.h"
+#include "evaluation/formulaUpdate.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
+#include "platform/database.h"
 #include "platform/widgets/flexGrid.h"
+#include "ui/results/frmErrarrLei.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -62,6 +73,33 @@ protected:
     // Presses and releases the mouse over the action's item in `menu`.
     static void clickMenuItem(QMenu* menu, QAction* action) {
         clickAt(menu, menu->actionGeometry(action).center());
+    }
+    // Chooses game `i` with the mouse, through Command9's menu, as the user
+    // does while work runs; the real message that shows is answered by
+    // `key`. Returns its text, empty when none showed.
+    QString chooseWithTheMouse(int i, Qt::Key key) {
+        auto* setup = control<QMenu>(QStringLiteral("mnuSetup"));
+        auto* games = control<QMenu>(QStringLiteral("mnuCaizhong"));
+        EXPECT_TRUE(games->menuAction()->isEnabled());
+        QPushButton* setupButton = button("Command9");
+        clickAt(setupButton, setupButton->rect().center());
+        EXPECT_TRUE(setup->isVisible());
+        games->popup(setup->mapToGlobal(setup->actionGeometry(games->menuAction()).topRight()));
+        QApplication::processEvents();
+        QString shownText;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown || !shown->isVisible()) return;
+            answer.stop();
+            shownText = shown->text();
+            QTest::keyClick(shown->windowHandle(), key);
+        });
+        dialogs().showReal(true);
+        answer.start(20);
+        clickMenuItem(games, gameItem(i));
+        dialogs().showReal(false);
+        return shownText;
     }
 
     LoopbackServer server;
@@ -106,46 +144,152 @@ TEST_F(KosmarWindowTest, GamesOfOneOfficialGameHaveNoChoice) {
     EXPECT_EQ(window().findChild<QAction*>(QStringLiteral("mnu3D(0)")), nullptr);
 }
 
+// A click on the game served asks nothing and stores its code again; a click
+// on the other game asks first, and only 是 changes the game.
 TEST_F(KosmarWindowTest, ClickTicksTheClickedItemOnlyAndStoresIt) {
     frmMain& w = open();
+    size_t asked = 0;
     for (int i : {0, 1, 1, 0}) {
         SCOPED_TRACE(i);
+        const bool other = i != w.session().servedGame();
         // Written again even when the item was ticked already.
         writeSetting(QStringLiteral("GsZl"), QStringLiteral("x"));
+        if (other) dialogs().answer(dlg::Answer::Yes);
         gameItem(i)->trigger();
+        asked += other ? 1 : 0;
+        EXPECT_EQ(dialogs().prompts().size(), asked);
         EXPECT_EQ(ticks(), i == 0 ? "10" : "01");
         EXPECT_EQ(readSetting(QStringLiteral("GsZl")), i == 0 ? QStringLiteral("53") : QStringLiteral("3"));
         EXPECT_EQ(w.session().settings().lotteryKind, i == 0 ? 53 : 3);
+        EXPECT_EQ(w.session().servedGame(), i);
     }
 }
 
-TEST_F(KosmarWindowTest, ChoiceRefreshesNothing) {
+// Each game keeps its own history and formulas: 否 (the default) changes
+// nothing; 是 reopens the window on the other game's database, and a draw
+// typed there is not in the first game's, nor the first game's in it.
+TEST_F(KosmarWindowTest, SwitchServesEachGameFromItsOwnDatabase) {
     seedYearEnd();
     frmMain& w = open();
-    ASSERT_EQ(edit("Text1")->text(), QStringLiteral("2016001"));
-    ASSERT_EQ(edit("Text3")->text(), QStringLiteral("2015358"));
-    const QString lishi = lishiState();
-    const int verifications = w.session().verificationCount();
-    edit("Text1")->setText(QStringLiteral("2016123"));
+    const GameProfile& p = game();
+    const QStringList fucai = {"2015357", "2015358"};
+    control<QLineEdit>(QStringLiteral("Text2"))
+        ->setText(QStringLiteral("百位码+十位邻号和-1=下期杀个位单选"));
+    click(button("Command1"));
+    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    ASSERT_EQ(formulas->rows(), 2);
+    const QString calcValue = formulas->textMatrix(1, 4);
+    const QPointer<frmErrarrLei> ranking = openRanking();
+    ASSERT_TRUE(ranking && ranking->isVisible());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("福彩3D - 3D彩票Quantilo"));
 
+    dialogs().answer(dlg::Answer::No);
     gameItem(1)->trigger();
-    EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016123"));
-    EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2015358"));
-    EXPECT_EQ(lishiState(), lishi);
-    EXPECT_EQ(w.session().verificationCount(), verifications);
-    EXPECT_TRUE(dialogs().prompts().empty());
+    ASSERT_EQ(dialogs().prompts().size(), 1u);
+    const dlg::Prompt& question = dialogs().prompts()[0];
+    EXPECT_EQ(question.text, gameSwitchQuestion(p, 0, 1));
+    EXPECT_TRUE(question.text.contains(QStringLiteral("formulaP3.mdb")));
+    EXPECT_EQ(question.buttons, dlg::Buttons::YesNo);
+    EXPECT_EQ(question.defaultAnswer, dlg::Answer::No);
+    EXPECT_EQ(ticks(), "10");
+    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("53"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("福彩3D - 3D彩票Quantilo"));
+    EXPECT_EQ(storedIssues(), fucai);
+    EXPECT_TRUE(ranking && ranking->isVisible());
 
-    // The next refresh proposes the one issue form whatever the game.
-    control<QRadioButton>(QStringLiteral("optXing(2)"))->click();
-    QApplication::processEvents();
-    EXPECT_GT(w.session().verificationCount(), verifications);
+    const auto switchTo = [&](int i) {
+        dialogs().answer(dlg::Answer::Yes);
+        gameItem(i)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ticks(), i == 0 ? "10" : "01");
+        EXPECT_EQ(w.windowTitle(), p.subGames[size_t(i)].name + QStringLiteral(" - 3D彩票Quantilo"));
+        EXPECT_EQ(QFileInfo(w.session().formulaDb().path()).fileName(), p.subGames[size_t(i)].databaseFile);
+    };
+    switchTo(1);
+    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("3"));
+    EXPECT_EQ(storedIssues(), QStringList());
+    EXPECT_EQ(historyGrid()->rows(), 1);
+    EXPECT_EQ(formulas->rows(), 1);
+    EXPECT_EQ(edit("Text1")->text(), QString());
+    EXPECT_EQ(edit("Text3")->text(), QString());
+    EXPECT_FALSE(ranking && ranking->isVisible()) << "the ranking of the other game's votes went";
+    QApplication::setActiveWindow(&w);
+    edit("Text1")->setText(QStringLiteral("2018001"));
+    edit("Text4")->setText(QStringLiteral("2018-01-01"));
+    focus(edit("txtIpt(1)"));
+    typeText(QStringLiteral("246"));
+    EXPECT_EQ(storedIssues(), QStringList{"2018001"});
+
+    switchTo(0);
+    EXPECT_EQ(storedIssues(), fucai);
+    EXPECT_EQ(historyGrid()->rows(), 3);
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2016001"));
-    EXPECT_EQ(lishiState(), lishi);
+    EXPECT_EQ(edit("Text3")->text(), QStringLiteral("2015358"));
+    ASSERT_EQ(formulas->rows(), 2);
+    EXPECT_EQ(formulas->textMatrix(1, 1), QStringLiteral("百位码+十位邻号和-1=下期杀个位单选"));
+    EXPECT_EQ(formulas->textMatrix(1, 4), calcValue) << "verified again on this game's newest draw";
+
+    switchTo(1);
+    EXPECT_EQ(storedIssues(), QStringList{"2018001"});
+    EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018002"));
+    EXPECT_EQ(dialogs().prompts().size(), 4u) << "the questions only";
+}
+
+// A history of the versions that kept one for both games (a formula.mdb
+// without a game's mark) stays with the game chosen when the program starts
+// on it, here 体彩排列3; 福彩3D then starts a history of its own. A file of
+// the other game's under the chosen game's name is refused, and the game
+// served stays.
+TEST_F(KosmarWindowTest, ExistingHistoryStaysWithTheGameChosenAtStart) {
+    seedYearEnd();
+    const QString folder = QFileInfo(formulaPath()).absolutePath();
+    {
+        auto shared = db::Database::open(formulaPath(), db::OpenMode::ReadWrite);
+        ASSERT_TRUE(shared);
+        ASSERT_TRUE((*shared)->exec(QStringLiteral("DROP TABLE Caizhong")));
+    }
+    writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
+    frmMain* w = startProgram();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("体彩排列3 - 3D彩票Quantilo"));
+    EXPECT_EQ(storedIssues(), (QStringList{"2015357", "2015358"}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("formula.mdb"))));
+
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(0)->trigger();
+    EXPECT_EQ(storedIssues(), QStringList());
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(1)->trigger();
+    EXPECT_EQ(storedIssues(), (QStringList{"2015357", "2015358"}));
+
+    // 福彩3D's file under 排列3's name: the switch says why it failed.
+    const QString pailie3 = QDir(folder).filePath(QStringLiteral("formulaP3.mdb"));
+    const QString fucai = QDir(folder).filePath(QStringLiteral("formula.mdb"));
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(0)->trigger();
+    ASSERT_TRUE(QFile::rename(fucai, QDir(folder).filePath(QStringLiteral("copy.mdb"))));
+    ASSERT_TRUE(QFile::copy(pailie3, fucai));
+    const size_t asked = dialogs().prompts().size();
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(1)->trigger();
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(0)->trigger();
+    ASSERT_EQ(dialogs().prompts().size(), asked + 3) << "two questions and the failure";
+    const dlg::Prompt& failed = dialogs().prompts().back();
+    EXPECT_TRUE(failed.text.startsWith(QStringLiteral("无法切换到福彩3D：")) &&
+                failed.text.endsWith(QStringLiteral("程序仍使用体彩排列3的开奖历史和公式。")))
+        << failed.text.toStdString();
+    EXPECT_EQ(failed.icon, dlg::Icon::Critical);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("体彩排列3 - 3D彩票Quantilo"));
+    EXPECT_EQ(ticks(), "01");
+    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("3"));
+    EXPECT_EQ(storedIssues(), (QStringList{"2015357", "2015358"}));
 }
 
 TEST_F(KosmarWindowTest, ShortIssueIsRefusedWithTheFormToType) {
-    seedYearEnd();
+    useGame(kosmarProfile(), 1);
     writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
+    seedYearEnd();
     open();
     const QString lishi = lishiState();
     edit("Text1")->setText(QStringLiteral("16001"));
@@ -174,12 +318,17 @@ TEST_F(KosmarWindowTest, StoredKindOfNeitherGameReadsThePailie3Pages) {
     EXPECT_EQ(storedIssues().size(), 6);
     EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("7"));
     EXPECT_EQ(ticks(), "00");
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("体彩排列3 - 3D彩票Quantilo"))
+        << "the game whose pages it reads";
 }
 
-// The update reads the game once, when it starts: a choice made through the
-// menu while a page is held back serves the next update.
-TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach) {
+// The update works on the served game's database to its end: the choice of
+// the other game, within reach while a page is held back, says so in a real
+// message answered by Enter and changes nothing. Once the update has ended,
+// the other game is chosen and its next update fills its own history.
+TEST_F(KosmarWindowTest, ChoiceWhileTheUpdateRunsWaitsForItsEnd) {
     if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
+    useGame(kosmarProfile(), 1);
     writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
@@ -187,11 +336,10 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
     serveYear(pailie3Target(2017), 2017, 1, 4, 600ms);
     serveYear(pailie3Target(2018), 2018, 1, 3);
     frmMain& w = open();
-    auto* setup = control<QMenu>(QStringLiteral("mnuSetup"));
-    auto* games = control<QMenu>(QStringLiteral("mnuCaizhong"));
     QLineEdit* box = edit("txtIpt(1)");
 
     bool chosen = false;
+    QString refusal;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (chosen || !server.requests().contains(pailie3Target(2017))) return;
@@ -199,19 +347,13 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
         // Every other item of the menu waits for the update.
         EXPECT_FALSE(control<QAction>(QStringLiteral("mnuZqlJq"))->isEnabled());
         EXPECT_FALSE(control<QAction>(QStringLiteral("meuHfmr"))->isEnabled());
-        EXPECT_TRUE(games->menuAction()->isEnabled());
         // The entry row takes no input meanwhile.
         QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
         QApplication::sendEvent(box, &key);
-        // Command9 pops the menu up; the game is chosen with the mouse.
-        QPushButton* setupButton = button("Command9");
-        clickAt(setupButton, setupButton->rect().center());
-        EXPECT_TRUE(setup->isVisible());
-        games->popup(setup->mapToGlobal(setup->actionGeometry(games->menuAction()).topRight()));
-        QApplication::processEvents();
-        clickMenuItem(games, gameItem(0));
-        EXPECT_EQ(ticks(), "10");
-        EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("53"));
+        refusal = chooseWithTheMouse(0, Qt::Key_Return);
+        EXPECT_EQ(ticks(), "01");
+        EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("3"));
+        EXPECT_EQ(w.session().servedGame(), 1);
     });
     poll.start(10);
     dialogs().answer(dlg::Answer::OK);
@@ -219,12 +361,13 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
     poll.stop();
 
     EXPECT_TRUE(chosen);
+    EXPECT_EQ(refusal, gameSwitchRefused(game(), onlineUpdateTitle(), 0));
     EXPECT_EQ(box->text(), QString());
     EXPECT_EQ(server.requests(),
               (QStringList{pailie3Target(2016), pailie3Target(2017), pailie3Target(2018)}));
-    EXPECT_EQ(storedIssues(),
-              (QStringList{"2016001", "2016002", "2016003", "2016004", "2016005", "2017001", "2017002",
-                           "2017003", "2017004", "2018001", "2018002", "2018003"}));
+    const QStringList pailie3 = {"2016001", "2016002", "2016003", "2016004", "2016005", "2017001",
+                                 "2017002", "2017003", "2017004", "2018001", "2018002", "2018003"};
+    EXPECT_EQ(storedIssues(), pailie3);
     FlexGrid* grid = historyGrid();
     ASSERT_EQ(grid->rows(), 13);
     EXPECT_EQ(grid->textMatrix(12, 0), QStringLiteral("2018003"));
@@ -238,12 +381,52 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
     EXPECT_TRUE(control<QAction>(QStringLiteral("mnuZqlJq"))->isEnabled());
     EXPECT_TRUE(control<QAction>(QStringLiteral("meuHfmr"))->isEnabled());
 
-    // The next update reads the game chosen meanwhile.
+    // Chosen now, 福彩3D's update reads its own pages into its own history.
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(0)->trigger();
+    EXPECT_EQ(ticks(), "10");
+    EXPECT_EQ(storedIssues(), QStringList());
     serveYear(fucai3dTarget(2018), 2018, 1, 5);
+    serveYear(fucai3dTarget(2017), 2017, 1, 2);
+    serveYear(fucai3dTarget(2016), 2016, 1, 2);
     dialogs().answer(dlg::Answer::OK);
     click(button("Command21"));
     EXPECT_EQ(server.requests().last(), fucai3dTarget(2018));
-    EXPECT_EQ(storedIssues().last(), QStringLiteral("2018005"));
+    EXPECT_EQ(storedIssues(), (QStringList{"2016001", "2016002", "2017001", "2017002", "2018001", "2018002",
+                                           "2018003", "2018004", "2018005"}));
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(1)->trigger();
+    EXPECT_EQ(storedIssues(), pailie3);
+}
+
+// 公式在线更新 alike: the choice made while the file comes, answered by Esc,
+// changes nothing, and the file's formulas go into the served game's library only.
+TEST_F(KosmarWindowTest, ChoiceWhileTheFormulaUpdateRunsWaitsForItsEnd) {
+    seedDraws(QStringLiteral("2016001"), 5);
+    seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L2A"));
+    writeSetting(kFormulaAddressKey, server.url(QStringLiteral("/3REV.txt")));
+    LoopbackServer::Response slow =
+        LoopbackServer::Response::page(formulaFile({QStringLiteral("百位码=下期杀个位单选")}), "text/plain");
+    slow.delay = 800ms;
+    server.serve(QStringLiteral("/3REV.txt"), slow);
+    frmMain& w = open();
+    QString refusal;
+    QTimer::singleShot(200ms, &w, [&] { refusal = chooseWithTheMouse(1, Qt::Key_Escape); });
+    dialogs().answer(dlg::Answer::OK);
+    click(button("cmdGsgx"));
+
+    EXPECT_EQ(refusal, gameSwitchRefused(game(), formulaUpdateWork(), 1));
+    EXPECT_EQ(w.session().servedGame(), 0);
+    EXPECT_EQ(ticks(), "10");
+    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("53"));
+    const QString fucai = dumpFormulaTables(w.session().formulaDb().db(), game());
+    EXPECT_TRUE(fucai.contains(QStringLiteral("|L1A|")) && !fucai.contains(QStringLiteral("|L2A|")))
+        << fucai.toStdString();
+
+    dialogs().answer(dlg::Answer::Yes);
+    gameItem(1)->trigger();
+    EXPECT_EQ(w.session().servedGame(), 1);
+    EXPECT_FALSE(dumpFormulaTables(w.session().formulaDb().db(), game()).contains(QStringLiteral("|L1A|")));
 }
 
 // Typed draws older than the kept years go with the update: the question

@@ -45,7 +45,7 @@ using StartupWindow = PerProgram<frmMainTest>;
 
 TEST_P(StartupWindow, StartsWithoutSettingsOnTheDefaults) {
     frmMain& w = openWindow();
-    EXPECT_EQ(w.windowTitle(), game().windowCaption());
+    EXPECT_EQ(w.windowTitle(), game().mainCaption(0));
     const EvalSettings& s = w.session().settings();
     EXPECT_EQ(s.lookbackPeriods, 300);
     EXPECT_TRUE(s.weightedAccuracy);
@@ -203,7 +203,7 @@ TEST_F(frmMainTest, StartShowsTheHistoryAndProposesTheNextIssue) {
 TEST_F(frmMainTest, KosmarOpensTheNextYearWithEitherLotteryKind) {
     for (const char* kind : {"53", "3"}) {
         SCOPED_TRACE(kind);
-        useGame(kosmarProfile());
+        useGame(kosmarProfile(), kosmarProfile().servedGame(QString::fromLatin1(kind).toInt()));
         writeSetting(QStringLiteral("GsZl"), QString::fromLatin1(kind));
         seedDraw(QStringLiteral("2016357"), {5, 0, 9}, QDate(2016, 12, 30));
         seedDraw(QStringLiteral("2016358"), {0, 5, 5}, QDate(2016, 12, 31));
