@@ -111,6 +111,9 @@ void frmMain::setOnlineClock(int currentYear, std::chrono::milliseconds pageTime
 void frmMain::runBusy(const QString& what, const std::function<void(const std::atomic<bool>& stop)>& job,
                       const std::function<bool(const QObject*)>& reachable) {
     const BusyPointer busy;
+    // The close question and any other asked while the job runs are modal:
+    // the hold lets only them take input.
+    const dlg::LiveCloseBox modal(nullptr);
     m_busyWhat = what;
     // The main window's close box asks whether to stop the job and close.
     const InputHold hold(
@@ -153,6 +156,12 @@ void frmMain::runWithProgress(QProgressDialog& progress, const QString& what,
     progress.hide();
     // The user goes on in the window the update started from.
     if (wasActive && !isActiveWindow()) activateWindow();
+}
+
+void frmMain::runStoppable(const QString& what, const QString& label,
+                           const std::function<void(const std::atomic<bool>& stop)>& job) {
+    WorkProgress progress(what, label, 0, [this] { askToStopBusy(); }, this);
+    runWithProgress(progress, what, job);
 }
 
 bool frmMain::closeWhileBusy() {
@@ -232,6 +241,7 @@ FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan&
 void frmMain::onlineHistoryUpdate() {
     const std::optional<OnlineSource>& source = m_profile.procedures.online;
     if (m_busyOffThread || !source) return;
+    const dlg::LiveCloseBox live(this);
     const int year = m_onlineYear > 0 ? m_onlineYear : QDate::currentDate().year();
     // Planned before the question, which says what the purge will delete.
     // The official game is read here, once: a choice made while pages load
@@ -278,6 +288,7 @@ void frmMain::onlineHistoryUpdate() {
 
 void frmMain::onlineFormulaUpdate() {
     if (m_busyOffThread || m_profile.procedures.formulaUpdateFile.isEmpty()) return;
+    const dlg::LiveCloseBox live(this);
     if (dlg::MsgBox(formulaUpdateQuestion(m_profile), dlg::Buttons::OKCancel, dlg::Icon::Question,
                     formulaUpdateTitle()) != dlg::Answer::OK)
         return;
@@ -289,10 +300,8 @@ void frmMain::onlineFormulaUpdate() {
             web::FetchResult fetched;
             const std::chrono::milliseconds limit = m_pageTimeLimit;
             const QString url = *address;
-            WorkProgress progress(
-                formulaUpdateWork(), formulaUpdateProgress(), 0, [this] { askToStopBusy(); }, this);
-            runWithProgress(progress, formulaUpdateWork(),
-                            [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); });
+            runStoppable(formulaUpdateWork(), formulaUpdateProgress(),
+                         [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); });
             if (closingAfterBusy()) return;
             // A stopped update changes nothing, whatever came before the stop.
             if (m_stopAsked) {
