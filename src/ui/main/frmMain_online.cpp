@@ -1,11 +1,14 @@
 // The online updates of the main window, of the history and of the
-// formulas. Pages load on a thread of their own while the window repaints
-// under the busy pointer; user input is held back meanwhile, so that nothing
-// changes the history or the formulas under a running update and no second
-// update starts. Kosmar's choice of official game changes neither, so it
-// stays within reach; it serves the next update. The history update reads
-// one page a year, each within the time limit: a progress window names the
-// year it reads and can stop it before the next page.
+// formulas, and the documentation buttons' check of an address. Pages load
+// on a thread of their own while the window repaints under the busy pointer;
+// user input is held back meanwhile, so that nothing changes the history or
+// the formulas under a running update and no second update starts. Kosmar's
+// choice of official game changes neither, so it stays within reach; it
+// serves the next update. The history update reads one page a year, each
+// within the time limit: a progress window names the year it reads and can
+// stop it before the next page. The questions and messages before and after
+// the work leave the main window's close box live: a close request that
+// comes just after a stop is not swallowed by the message that follows.
 #include "ui/main/frmMain.h"
 
 #include "platform/widgets/busyPointer.h"
@@ -268,12 +271,13 @@ void frmMain::onlineHistoryUpdate() {
             } else {
                 outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(plan.error());
             }
+            // What was read is stored; a program that is closing shows none of it.
+            if (closingAfterBusy()) return;
             m_history.MSFlexGrid1->hide();
             m_session->refreshHistory();
             m_history.MSFlexGrid1->show();
         }
         if (outcome.addedCount + outcome.removedCount > 0) followNewestDraw();
-        if (closingAfterBusy()) return;
         if (unreachable) {
             site = offerNewAddress(onlineUpdateClosing(outcome), onlineUpdateTitle(), kResultsAddressKey,
                                    resultsAddressPrompt());
