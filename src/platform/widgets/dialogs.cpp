@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QTreeView>
 
 namespace dlg {
@@ -212,6 +213,10 @@ Answer escapeAnswer(Buttons buttons) {
 
 // The gap between a message and the progress window it keeps clear of.
 constexpr int kClearGap = 8;
+// How often, and how many times, a message looks whether it was put back
+// over the progress window.
+constexpr int kClearWatchMs = 50;
+constexpr int kClearWatchTicks = 20;
 
 // A message asked while work shows its progress (whether to stop it, say)
 // opens below the progress window, or above it where the screen has no room
@@ -236,7 +241,23 @@ void keepClearOfProgress(QMessageBox& box) {
         outer.moveBottom(busy.top() - 1 - kClearGap);
     const QRect client = fitIntoArea(outer.marginsRemoved(frame), frame, area, size);
     // A window's position is that of its frame; a moved dialog keeps it.
-    box.move(client.topLeft() - QPoint(frame.left(), frame.top()));
+    const QPoint target = client.topLeft() - QPoint(frame.left(), frame.top());
+    box.move(target);
+    // A window manager may still place the box over its owner as it maps
+    // it: for a short while the box is put back wherever it covers the
+    // progress window.
+    auto* watch = new QTimer(&box);
+    watch->setInterval(kClearWatchMs);
+    QObject::connect(watch, &QTimer::timeout, &box,
+                     [&box, watch, target, progress = QPointer<const QWidget>(progress), ticks = 0]() mutable {
+                         if (++ticks > kClearWatchTicks || !progress || !progress->isVisible()) {
+                             watch->stop();
+                             return;
+                         }
+                         if (box.isVisible() && box.frameGeometry().intersects(progress->frameGeometry()))
+                             box.move(target);
+                     });
+    watch->start();
 }
 
 } // namespace
