@@ -128,7 +128,10 @@ FormulaUpdateResult updateFormulas(db::Database& database, const GameProfile& pr
                       true);
     const Expected<QStringList> lines = textfile::readLines(path);
     if (!lines)
-        return failed(QStringLiteral("下载的文件不是公式文本（%1），").arg(lines.error()) + kUnchanged, true);
+        return failed(QStringLiteral("下载的文件 %1 不是公式文本（%2），")
+                              .arg(QDir::toNativeSeparators(path), lines.error()) +
+                          kUnchanged,
+                      true);
 
     const Collection c = readCollection(profile, cache, *lines, table, killMode);
     if (c.stored == 0) return failed(QStringLiteral("下载的文件中没有可以使用的公式，") + kUnchanged, true);

@@ -180,6 +180,7 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
         scan.stopped = true;
         return scan;
     }
+    scan.noDrawOfYear = std::all_of(markers.begin(), markers.end(), [](qsizetype at) { return at < 0; });
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
         const qsizetype at = markers[size_t(n)];
         const QString issue = y + serialText(n);
@@ -333,9 +334,8 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
             fetched.failedYear = year;
             break;
         }
-        const int firstSerial = newest.size() == 7 && newest.startsWith(QString::number(year))
-                                    ? newest.right(3).toInt() + 1
-                                    : plan.startSerial;
+        const bool yearStored = newest.size() == 7 && newest.startsWith(QString::number(year));
+        const int firstSerial = yearStored ? newest.right(3).toInt() + 1 : plan.startSerial;
         const YearScan scan = source.readYear ? source.readYear(p, texts, year, firstSerial)
                                               : scanYear(source.layout, p.positions, texts.front(), year,
                                                          firstSerial, newest, ranges, reading.stop);
@@ -343,6 +343,11 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
             fetched.stoppedYear = year;
             break;
         }
+        // A page of a past year, or of one with draws stored, that lists none
+        // of them may not be the year's page; the current year's first draw
+        // may be still to come.
+        if (scan.noDrawOfYear && (year < plan.currentYear || yearStored) && fetched.yearWithoutDraws == 0)
+            fetched.yearWithoutDraws = year;
         for (const FetchedDraw& d : scan.draws) {
             if (!drawHolds(p, d.digits)) {
                 fetched.unreadableIssue = d.issue;
@@ -378,6 +383,8 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
         reason = QStringLiteral("开奖页面上缺少第 %1 期，其后的各期没有读取。").arg(fetched.missingIssue);
     else if (fetched.stoppedYear != 0)
         reason = QStringLiteral("更新已按要求停止，%1 年及以后的开奖页面没有读取。").arg(fetched.stoppedYear);
+    else if (fetched.draws.empty() && fetched.yearWithoutDraws != 0)
+        reason = QStringLiteral("%1 年的开奖页面中没有这一年的开奖号码。").arg(fetched.yearWithoutDraws);
     const int count = int(fetched.draws.size());
     const QString stoppedAfter =
         reason.isEmpty() ? QString()

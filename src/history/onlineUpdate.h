@@ -44,6 +44,7 @@ struct YearScan {
     QString unreadableIssue;
     QString missingIssue; // a serial not listed while a later one is
     bool stopped = false; // the stop flag ended the scan: it found nothing
+    bool noDrawOfYear = false; // the page lists no draw of its year at all
 };
 
 // Reads one year's draws out of the text of its page as `layout` lists them,
@@ -54,7 +55,8 @@ struct YearScan {
 // and ends the scan. Stops before the first serial whose marker is missing or
 // whose issue is not after `newestIssue` (empty: none stored). The text is
 // read once, whatever its length; a raised `stop` ends the reading within a
-// few milliseconds, and the scan comes back stopped.
+// few milliseconds, and the scan comes back stopped. A page where no serial's
+// marker stands whole lists no draw of the year.
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
                   const QString& newestIssue, const std::vector<NumberRange>& ranges = {},
                   const std::atomic<bool>* stop = nullptr);
@@ -99,17 +101,25 @@ struct FetchedHistory {
     QString missingIssue;          // the issue missing before a later one; empty when none
     int stoppedYear = 0;           // the year the stop came at, its page coming or read; 0 when none
     bool addressAtFault = false;   // the failed year's page failed in a way the address may be to blame for
+    // The first year whose page came but listed no draw of that year, though
+    // the year is past or has draws stored; 0 when none.
+    int yearWithoutDraws = 0;
 
-    // Whether a mended address could do better: the page did not come, or
-    // came without the year's draws; a page refused unread or too large
-    // came from the right place.
-    bool addressMayBeAtFault() const { return failedYear != 0 && addressAtFault; }
+    // Whether a mended address could do better: the page did not come or
+    // came without its table, or no draw came and a page listed none of its
+    // year; a page refused unread or too large came from the right place.
+    bool addressMayBeAtFault() const {
+        if (failedYear != 0) return addressAtFault;
+        return draws.empty() && yearWithoutDraws != 0 && stoppedYear == 0 && unreadableIssue.isEmpty() &&
+               missingIssue.isEmpty();
+    }
 };
 
 // Loads the years of `plan` in order and reads their draws, each page within
 // `reading`; the first page that does not come or is not read, the first
 // issue that does not read, a missing one or the stop flag of `reading`
-// (which should end `fetch` too) ends it. A source read
+// (which should end `fetch` too) ends it. A page that lists no draw of its
+// year ends that year only. A source read
 // from its table bodies asks a page without any again, three times in all.
 // Safe off the window's thread.
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,

@@ -150,9 +150,9 @@ QString transferError(const Curl& api, CURLcode code, const char* detail) {
     case CURLE_COULDNT_RESOLVE_PROXY:
         return QStringLiteral("找不到服务器");
     case CURLE_TOO_MANY_REDIRECTS:
-        return QStringLiteral("网页转向次数过多");
+        return QStringLiteral("转向次数过多");
     case CURLE_FILESIZE_EXCEEDED:
-        return QStringLiteral("网页超过 16 MiB");
+        return QStringLiteral("大小超过 16 MiB");
     case CURLE_UNSUPPORTED_PROTOCOL:
         return QStringLiteral("只支持 http 和 https 网址");
     case CURLE_ABORTED_BY_CALLBACK:

@@ -10,12 +10,14 @@
 namespace textfile {
 
 // Reads a GBK file line by line; CR LF, LF and CR all end a line, and a final
-// line end adds no empty line. Bytes that are not valid GBK fail the read. A
-// file that begins with the UTF-8 byte-order mark is read as UTF-8 instead.
+// line end adds no empty line. Bytes that are not valid GBK fail the read,
+// the reason naming the first line that holds them. A file that begins with
+// the UTF-8 byte-order mark is read as UTF-8 instead. Reasons name no file.
 Expected<QStringList> readLines(const QString& path);
 
 // Writes lines in GBK, each ending in CR LF. Fails, leaving any earlier file
-// as it was, when a character has no GBK code or the file cannot be written.
+// as it was, when a character has no GBK code or the file cannot be written
+// (with the system's reason).
 Expected<> writeLines(const QString& path, const QStringList& lines);
 
 // Strips ASCII blanks (U+0020) and ideographic blanks (U+3000) from both

@@ -256,7 +256,12 @@ TEST_F(formula_import, NamesFilesAndEncodings) {
         EXPECT_FALSE(r.error().isEmpty());
         EXPECT_FALSE(QFile::exists(QDir(program.folder()).filePath(unrecognisedFileName())));
     }
-    EXPECT_FALSE(import(file("bad.txt", "L1A\r\n\x81\x7F\r\n")).has_value()) << "not code page 936";
+    // Not code page 936: the file named once, the line at fault in the programs' words.
+    const QString bad = file("bad.txt", "L1A\r\n\x81\x7F\r\n");
+    const Expected<FormulaImport> notGbk = import(bad);
+    ASSERT_FALSE(notGbk.has_value());
+    EXPECT_EQ(notGbk.error(), QStringLiteral("无法读取公式文本文件：\n%1\n第 2 行不是 GBK 编码的文字")
+                                  .arg(QDir::toNativeSeparators(bad)));
 
     // Upper-case TXT, UTF-8 with a mark, LF and CR alone.
     const Expected<FormulaImport> upper =

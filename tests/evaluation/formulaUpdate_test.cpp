@@ -234,6 +234,20 @@ TEST_F(formula_update, FailuresChangeNoFormula) {
     }
 }
 
+// A download that is no code page 936 text is named once, with the first
+// line at fault, in the programs' own words.
+TEST_F(formula_update, AFileThatIsNoGbkTextIsNamedOnce) {
+    use(tarvikProfile());
+    const FormulaUpdateResult r =
+        update(fetched(formulaFile({kTarvikKill}, 1024) + "\x81\x7F\r\n" + formulaFile({kTarvikKill})));
+    const QString path = QDir::toNativeSeparators(localFile());
+    const int firstLines = int(formulaFile({kTarvikKill}, 1024).count('\n'));
+    EXPECT_EQ(r.message, QStringLiteral("下载的文件 %1 不是公式文本（第 %2 行不是 GBK 编码的文字），公式没有改动。")
+                             .arg(path)
+                             .arg(firstLines + 1));
+    EXPECT_TRUE(r.addressFailed);
+}
+
 // The local file meets a full disk: the message names the file and the
 // cause, the older file and the library stay, no scratch file is left.
 TEST_F(formula_update, FullDiskIsNamedAndChangesNothing) {

@@ -377,6 +377,44 @@ TEST_F(OnlineUpdateTest, PageListingNothingNewEndsItsYearOnly) {
     EXPECT_EQ(listText(dump()), listText(before));
 }
 
+// A page that came but lists no draw of its year may come from a wrong
+// address: when the update then reads no draw, the message names the year
+// and the address is open to blame. The current year's page is exempt while
+// no draw of that year is known, since its first draw may be still to come.
+TEST_F(OnlineUpdateTest, APageWithoutADrawOfItsYearBlamesTheAddressWhenNoDrawCame) {
+    const std::vector<PageDraw> lastYearOnly = yearDraws(2017, 1, 3, game());
+    const struct {
+        const char* name;
+        int storedYear, storedLast; // 0: an empty history
+        std::vector<std::pair<int, std::vector<PageDraw>>> pages;
+        bool addressBlamed;
+        const char* message;
+    } cases[] = {
+        {"this year's draws stored", 2018, 45, {{2018, lastYearOnly}}, true,
+         "2018 年的开奖页面中没有这一年的开奖号码。没有读到新的开奖号码。"},
+        {"a past year", 0, 0, {{2017, {}}, {2018, {}}}, true,
+         "2017 年的开奖页面中没有这一年的开奖号码。没有读到新的开奖号码。"},
+        {"this year's first draw still to come", 2017, 3, {{2017, lastYearOnly}, {2018, lastYearOnly}}, false,
+         "没有读到新的开奖号码。"},
+        {"a later year brought draws", 0, 0, {{2017, {}}, {2018, yearDraws(2018, 1, 2, game())}}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        if (c.storedYear != 0) seedYear(c.storedYear, 1, c.storedLast);
+        for (const auto& [year, draws] : c.pages)
+            servePage(year, draws);
+        const OnlineSource& source = *game().procedures.online;
+        const Expected<UpdatePlan> plan = planUpdate(program->db(), game(), source, 1, kYear);
+        ASSERT_TRUE(plan);
+        const FetchedHistory fetched = fetchNewDraws(game(), source, *plan, server->address(),
+                                                     [](const QString& url) { return web::fetch(url); });
+        EXPECT_EQ(fetched.addressMayBeAtFault(), c.addressBlamed);
+        EXPECT_EQ(fetched.failedYear, 0) << "the other years are still read";
+        EXPECT_EQ(update(1).message.toStdString(), c.message);
+    }
+}
+
 TEST_F(OnlineUpdateTest, BrenokReadsFiveNumbersFromItsOwnPages) {
     profile = &brenokProfile();
     restart();
@@ -778,6 +816,16 @@ TEST_F(TemaOnlineTest, OskelnWithoutItsTableChangesNothing) {
         EXPECT_TRUE(outcome.message.contains(QString::number(c.pageYear))) << outcome.message.toStdString();
         EXPECT_EQ(listText(dump()), listText(before));
     }
+}
+
+// Oskeln's reader says so too when its list holds no draw of the year.
+TEST_F(TemaOnlineTest, OskelnListWithoutADrawOfItsYearBlamesTheAddress) {
+    use(oskelnProfile());
+    seedBalls(2017, 1, 2);
+    serveDraws(2017, {});
+    const UpdateOutcome outcome = update(1, 2017);
+    EXPECT_EQ(outcome.message.toStdString(), "2017 年的开奖页面中没有这一年的开奖号码。没有读到新的开奖号码。");
+    EXPECT_TRUE(readOskelnYear(game(), {}, 2017, 1).noDrawOfYear);
 }
 
 TEST(OskelnRecordLines, ShortTextsAndTheirTailAreNotRead) {

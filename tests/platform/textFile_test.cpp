@@ -1,8 +1,12 @@
 #include "platform/textfile.h"
 
+#include "platform/systemError.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -65,20 +69,31 @@ TEST_F(TextFileTest, AnyLineEndSplitsAndFinalEndAddsNoLine) {
     }
 }
 
+// The reason is said in Chinese, names the first line that is no text of
+// the encoding and leaves the file to the caller's sentence.
 TEST_F(TextFileTest, InvalidGbkOrMissingFileFailsTheRead) {
-    for (const QByteArray& bad :
-         {QByteArray("ok\r\n\x81\x7F\r\n"), QByteArray("ok\r\n\xC1\r\n"), QByteArray("ok\r\nend\xC1"),
-          QByteArray("ok\r\n\xFF\r\nok\r\n")}) {
+    const struct {
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"ok\r\n\x81\x7F\r\n", "第 2 行不是 GBK 编码的文字"},
+        {"ok\r\n\xC1\r\n", "第 2 行不是 GBK 编码的文字"},
+        {"ok\nok\rend\xC1", "第 3 行不是 GBK 编码的文字"},
+        {"ok\r\n\r\n\xFF\r\nok\r\n", "第 3 行不是 GBK 编码的文字"},
+        {"\xC1\xAC\r\n\xFF\r\n\x81\x7F", "第 2 行不是 GBK 编码的文字"},
+        {"\xEF\xBB\xBFok\r\nok\r\n\xC1\xAC", "第 3 行不是 UTF-8 编码的文字"},
+    };
+    for (const auto& c : cases) {
         const QString file = path("bad.txt");
-        writeBytes(file, bad);
+        writeBytes(file, c.bytes);
         const Expected<QStringList> read = textfile::readLines(file);
-        EXPECT_FALSE(read.has_value()) << bad.toHex().toStdString();
-        EXPECT_FALSE(read.error().isEmpty());
+        ASSERT_FALSE(read.has_value()) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(read.error(), QString::fromUtf8(c.reason)) << c.bytes.toHex().toStdString();
     }
 
     const Expected<QStringList> missing = textfile::readLines(path("none.txt"));
-    EXPECT_FALSE(missing.has_value());
-    EXPECT_FALSE(missing.error().isEmpty());
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(), systemErrorText(ENOENT));
 }
 
 TEST_F(TextFileTest, UnencodableCharacterLeavesOldFileIntact) {
@@ -95,7 +110,7 @@ TEST_F(TextFileTest, UnencodableCharacterLeavesOldFileIntact) {
 TEST_F(TextFileTest, UnwritableTargetFails) {
     const Expected<> written = textfile::writeLines(path("no/such/dir/x.txt"), {QStringLiteral("a")});
     ASSERT_FALSE(written);
-    EXPECT_FALSE(written.error().isEmpty());
+    EXPECT_EQ(written.error(), systemErrorText(ENOENT)) << "the system's reason, without the path";
 }
 
 TEST(TextFileTrim, OnlyAsciiAndIdeographicBlanksAtEnds) {

@@ -84,6 +84,7 @@ YearScan readOskelnYear(const GameProfile& p, const QStringList& texts, int year
         if (int(draw.digits.size()) == p.positions) supplied[*serial] = std::move(draw);
     }
     YearScan scan;
+    scan.noDrawOfYear = supplied.empty();
     const int highest = supplied.empty() ? 0 : supplied.rbegin()->first;
     for (int n = std::max(firstSerial, 1); n <= highest; ++n) {
         const auto found = supplied.find(n);

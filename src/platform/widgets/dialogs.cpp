@@ -3,8 +3,11 @@
 #include "platform/widgets/dialogs.h"
 
 #include "platform/widgets/qtTranslations.h"
+#include "platform/widgets/screenFit.h"
+#include "platform/widgets/windowHold.h"
 #include "platform/widgets/wholeText.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -15,6 +18,9 @@
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTreeView>
 
 namespace dlg {
@@ -147,6 +153,113 @@ Answer answerFor(int button) {
     }
 }
 
+// The window whose close box the boxes shown leave live; null for none.
+QPointer<QWidget>& liveCloseBox() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Ends `box` as Esc would, once `window` has closed (hidden, not by the
+// window system's minimising).
+class GoesWithWindow : public QObject {
+public:
+    GoesWithWindow(QWidget& window, QDialog& box) : m_window(&window), m_box(&box) {
+        window.installEventFilter(this);
+    }
+    ~GoesWithWindow() override {
+        if (m_window) m_window->removeEventFilter(this);
+    }
+    GoesWithWindow(const GoesWithWindow&) = delete;
+    GoesWithWindow& operator=(const GoesWithWindow&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous() && m_box)
+            m_box->reject();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QDialog> m_box;
+};
+
+// Runs `box` as exec() does, or, with a live close box, held by the other
+// windows without swallowing that window's close requests.
+void runBox(QDialog& box) {
+    QWidget* live = liveCloseBox();
+    if (!live || !live->isVisible()) {
+        box.exec();
+        return;
+    }
+    const GoesWithWindow goes(*live, box);
+    execHoldingOthers(box);
+}
+
+// The answer of a box that was closed without a button: Esc's.
+Answer escapeAnswer(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::OK:
+        return Answer::OK;
+    case Buttons::YesNo:
+        return Answer::No;
+    case Buttons::OKCancel:
+    case Buttons::YesNoCancel:
+    case Buttons::RetryCancel:
+        return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+// The gap between a message and the progress window it keeps clear of.
+constexpr int kClearGap = 8;
+// How often, and how many times, a message looks whether it was put back
+// over the progress window.
+constexpr int kClearWatchMs = 50;
+constexpr int kClearWatchTicks = 20;
+
+// A message asked while work shows its progress (whether to stop it, say)
+// opens below the progress window, or above it where the screen has no room
+// below, rather than centred over it: both can then be read.
+void keepClearOfProgress(QMessageBox& box) {
+    const QWidget* progress = nullptr;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<const QProgressDialog*>(w) && w->isVisible()) progress = w;
+    if (!progress) return;
+    box.ensurePolished();
+    if (box.layout()) box.layout()->activate();
+    const QMargins frame = expectedFrame(&box);
+    const QSize size = box.sizeHint();
+    const QRect area = availableArea(progress);
+    const QRect busy = progress->frameGeometry();
+    const QWidget* over = box.parentWidget() ? box.parentWidget()->window() : progress;
+    QRect outer(QPoint(), size.grownBy(frame));
+    outer.moveCenter(over->frameGeometry().center());
+    if (busy.bottom() + kClearGap + outer.height() <= area.bottom())
+        outer.moveTop(busy.bottom() + 1 + kClearGap);
+    else
+        outer.moveBottom(busy.top() - 1 - kClearGap);
+    const QRect client = fitIntoArea(outer.marginsRemoved(frame), frame, area, size);
+    // A window's position is that of its frame; a moved dialog keeps it.
+    const QPoint target = client.topLeft() - QPoint(frame.left(), frame.top());
+    box.move(target);
+    // A window manager may still place the box over its owner as it maps
+    // it: for a short while the box is put back wherever it covers the
+    // progress window.
+    auto* watch = new QTimer(&box);
+    watch->setInterval(kClearWatchMs);
+    QObject::connect(watch, &QTimer::timeout, &box,
+                     [&box, watch, target, progress = QPointer<const QWidget>(progress), ticks = 0]() mutable {
+                         if (++ticks > kClearWatchTicks || !progress || !progress->isVisible()) {
+                             watch->stop();
+                             return;
+                         }
+                         if (box.isVisible() && box.frameGeometry().intersects(progress->frameGeometry()))
+                             box.move(target);
+                     });
+    watch->start();
+}
+
 } // namespace
 
 Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
@@ -164,7 +277,10 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(widthForTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                       grid->rowCount(), 0, 1, grid->columnCount());
-    return answerFor(box.exec());
+    keepClearOfProgress(box);
+    runBox(box);
+    QAbstractButton* clicked = box.clickedButton();
+    return clicked ? answerFor(box.standardButton(clicked)) : escapeAnswer(buttons);
 }
 
 std::optional<QString> InputBox(const QString& text, const QString& title, const QString& defaultText) {
@@ -178,7 +294,8 @@ std::optional<QString> InputBox(const QString& text, const QString& title, const
     box.setLabelText(text);
     box.setTextValue(defaultText);
     box.setMinimumWidth(widthForTitle(box));
-    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    runBox(box);
+    if (box.result() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }
 
@@ -227,6 +344,14 @@ std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent, const QString& titl
 
 void setResponder(Responder r) {
     responder() = std::move(r);
+}
+
+LiveCloseBox::LiveCloseBox(QWidget* window) : m_before(liveCloseBox()) {
+    liveCloseBox() = window;
+}
+
+LiveCloseBox::~LiveCloseBox() {
+    liveCloseBox() = m_before;
 }
 
 } // namespace dlg

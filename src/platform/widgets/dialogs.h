@@ -44,7 +44,8 @@ using Responder = std::function<Reply(const Prompt&)>;
 
 // Shows a modal message box; the title defaults to the program's caption
 // (the application's display name). Enter presses `defaultAnswer`, or the
-// first button when none is named.
+// first button when none is named. Asked while a progress window shows, it
+// opens clear of it.
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = QString(), std::optional<Answer> defaultAnswer = std::nullopt);
 
@@ -68,5 +69,22 @@ std::unique_ptr<QFileDialog> openFileDialog(QWidget* parent, const QString& titl
 
 // Replaces the real dialogs by `responder` until reset with an empty function.
 void setResponder(Responder responder);
+
+// While it lives, the message and input boxes shown leave the close box of
+// `window` live, where a modal box would swallow its close requests: the
+// other windows' input is held as under a modal box, a close request reaches
+// `window`, which decides, and once `window` has closed the box goes, as
+// Esc would answer it. A box asked meanwhile under a LiveCloseBox of nullptr
+// is modal again. The last one made counts; each gives back the one before.
+class LiveCloseBox {
+public:
+    explicit LiveCloseBox(QWidget* window);
+    ~LiveCloseBox();
+    LiveCloseBox(const LiveCloseBox&) = delete;
+    LiveCloseBox& operator=(const LiveCloseBox&) = delete;
+
+private:
+    QWidget* m_before;
+};
 
 } // namespace dlg

@@ -194,6 +194,10 @@ private:
     // within reach too, to say that it waits for the job's end.
     void runWithProgress(QProgressDialog& progress, const QString& what,
                          const std::function<void(const std::atomic<bool>& stop)>& job);
+    // runWithProgress() with a progress window of its own, for work of
+    // unknown length: titled `what`, saying `label`.
+    void runStoppable(const QString& what, const QString& label,
+                      const std::function<void(const std::atomic<bool>& stop)>& job);
     // The main window's close while a job runs: asks whether to stop it and
     // close once it has ended; true when the user agreed.
     bool closeWhileBusy();

@@ -1,11 +1,14 @@
 // The online updates of the main window, of the history and of the
-// formulas. Pages load on a thread of their own while the window repaints
-// under the busy pointer; user input is held back meanwhile, so that nothing
-// changes the history or the formulas under a running update and no second
-// update starts. Kosmar's choice of official game stays within reach, to
-// say that it waits for the update's end. The history update reads
-// one page a year, each within the time limit: a progress window names the
-// year it reads and can stop it before the next page.
+// formulas, and the documentation buttons' check of an address. Pages load
+// on a thread of their own while the window repaints under the busy pointer;
+// user input is held back meanwhile, so that nothing changes the history or
+// the formulas under a running update and no second update starts. Kosmar's
+// choice of official game stays within reach, to say that it waits for the
+// update's end. The history update reads one page a year, each within the
+// time limit: a progress window names the year it reads and can stop it
+// before the next page. The questions and messages before and after the work
+// leave the main window's close box live: a close request that comes just
+// after a stop is not swallowed by the message that follows.
 #include "ui/main/frmMain.h"
 
 #include "platform/widgets/busyPointer.h"
@@ -111,6 +114,9 @@ void frmMain::setOnlineClock(int currentYear, std::chrono::milliseconds pageTime
 void frmMain::runBusy(const QString& what, const std::function<void(const std::atomic<bool>& stop)>& job,
                       const std::function<bool(const QObject*)>& reachable) {
     const BusyPointer busy;
+    // The close question and any other asked while the job runs are modal:
+    // the hold lets only them take input.
+    const dlg::LiveCloseBox modal(nullptr);
     m_busyWhat = what;
     // The main window's close box asks whether to stop the job and close.
     const InputHold hold(
@@ -152,6 +158,12 @@ void frmMain::runWithProgress(QProgressDialog& progress, const QString& what,
     progress.hide();
     // The user goes on in the window the update started from.
     if (wasActive && !isActiveWindow()) activateWindow();
+}
+
+void frmMain::runStoppable(const QString& what, const QString& label,
+                           const std::function<void(const std::atomic<bool>& stop)>& job) {
+    WorkProgress progress(what, label, 0, [this] { askToStopBusy(); }, this);
+    runWithProgress(progress, what, job);
 }
 
 bool frmMain::closeWhileBusy() {
@@ -231,6 +243,7 @@ FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan&
 void frmMain::onlineHistoryUpdate() {
     const std::optional<OnlineSource>& source = m_profile.procedures.online;
     if (m_busyOffThread || !source) return;
+    const dlg::LiveCloseBox live(this);
     const int year = m_onlineYear > 0 ? m_onlineYear : QDate::currentDate().year();
     // Planned before the question, which says what the purge will delete.
     // The official game is the served one: no other is chosen until the
@@ -257,12 +270,13 @@ void frmMain::onlineHistoryUpdate() {
             } else {
                 outcome.message = QStringLiteral("无法读取历史记录，没有更新：%1").arg(plan.error());
             }
+            // What was read is stored; a program that is closing shows none of it.
+            if (closingAfterBusy()) return;
             m_history.MSFlexGrid1->hide();
             m_session->refreshHistory();
             m_history.MSFlexGrid1->show();
         }
         if (outcome.addedCount + outcome.removedCount > 0) followNewestDraw();
-        if (closingAfterBusy()) return;
         if (unreachable) {
             site = offerNewAddress(onlineUpdateClosing(outcome), onlineUpdateTitle(), kResultsAddressKey,
                                    resultsAddressPrompt());
@@ -277,6 +291,7 @@ void frmMain::onlineHistoryUpdate() {
 
 void frmMain::onlineFormulaUpdate() {
     if (m_busyOffThread || m_profile.procedures.formulaUpdateFile.isEmpty()) return;
+    const dlg::LiveCloseBox live(this);
     if (dlg::MsgBox(formulaUpdateQuestion(m_profile), dlg::Buttons::OKCancel, dlg::Icon::Question,
                     formulaUpdateTitle()) != dlg::Answer::OK)
         return;
@@ -288,10 +303,8 @@ void frmMain::onlineFormulaUpdate() {
             web::FetchResult fetched;
             const std::chrono::milliseconds limit = m_pageTimeLimit;
             const QString url = *address;
-            WorkProgress progress(
-                formulaUpdateWork(), formulaUpdateProgress(), 0, [this] { askToStopBusy(); }, this);
-            runWithProgress(progress, formulaUpdateWork(),
-                            [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); });
+            runStoppable(formulaUpdateWork(), formulaUpdateProgress(),
+                         [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); });
             if (closingAfterBusy()) return;
             // A stopped update changes nothing, whatever came before the stop.
             if (m_stopAsked) {

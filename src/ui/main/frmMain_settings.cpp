@@ -119,6 +119,7 @@ void frmMain::showGameSwitched() {
 }
 
 void frmMain::openDocumentation(const QString& key, const QString& what) {
+    const dlg::LiveCloseBox live(this);
     const QString prompt = QStringLiteral("请输入%1的下载地址（http:// 或 https:// 开头）：").arg(what);
     QString address = m_session->store().text(kIniSetting, key, QString()).trimmed();
     if (address.isEmpty()) {
@@ -140,9 +141,10 @@ void frmMain::openDocumentation(const QString& key, const QString& what) {
     for (;;) {
         web::FetchResult reached;
         const std::chrono::milliseconds limit = m_pageTimeLimit;
-        runBusy(QStringLiteral("%1下载").arg(what),
-                [&](const std::atomic<bool>& stop) { reached = web::reach(address, limit, &stop); });
-        if (closingAfterBusy()) return;
+        runStoppable(QStringLiteral("%1下载").arg(what), QStringLiteral("正在检查%1的下载地址……").arg(what),
+                     [&](const std::atomic<bool>& stop) { reached = web::reach(address, limit, &stop); });
+        // A stopped check opens nothing and has nothing to tell.
+        if (closingAfterBusy() || m_stopAsked) return;
         const QString failed = QStringLiteral("无法下载%1（%2）。").arg(what, reached.error);
         if (!reached.ok && reached.noLibrary) {
             dlg::MsgBox(failed, dlg::Buttons::OK, dlg::Icon::Exclamation, what);

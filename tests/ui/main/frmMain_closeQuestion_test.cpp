@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -62,6 +63,7 @@ struct CloseSeen {
     QString question;          // the question shown; empty when none was
     bool noIsDefault = false;
     bool answerTaken = false; // the question went away on the user's answer
+    bool clearOfProgress = false; // the question and the work's progress window overlap nowhere
     QElapsedTimer sinceAnswer;
 };
 
@@ -91,6 +93,8 @@ protected:
                 if (!box || !box->isVisible()) return;
                 shown = box;
                 seen.question = box->text();
+                if (const auto* progress = w.findChild<QProgressDialog*>(); progress && progress->isVisible())
+                    seen.clearOfProgress = !box->frameGeometry().intersects(progress->frameGeometry());
                 seen.noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
                 seen.sinceAnswer.start();
                 answering.answer(*box);
@@ -111,6 +115,7 @@ protected:
         EXPECT_FALSE(seen.closedAtOnce) << "the window closes only once the work has ended";
         EXPECT_EQ(seen.question, QStringLiteral("%1正在进行，是否停止并关闭程序？").arg(what));
         EXPECT_TRUE(seen.noIsDefault);
+        EXPECT_TRUE(seen.clearOfProgress) << "the question hides the progress window";
         EXPECT_TRUE(seen.answerTaken) << "the question took no input";
         QApplication::processEvents();
         if (answering.stops) {
@@ -142,10 +147,13 @@ TEST_F(CloseQuestionTest, HistoryUpdate) {
         slow.delay = 800ms;
         server.serve(tarvikTarget(2018), slow);
         const size_t asked = dialogs().prompts().size();
+        const int verified = w.session().verificationCount();
         dialogs().answer(dlg::Answer::OK);
         const CloseSeen seen =
             closeWhileWorking(w, a, [&] { click(control<QPushButton>(QStringLiteral("Command21"))); });
         expectAsked(seen, w, a, QStringLiteral("在线更新"));
+        // A program that closes stores what was read, and neither reloads nor verifies.
+        EXPECT_EQ(w.session().verificationCount() > verified, !a.stops);
         if (!a.stops) ++serial;
         EXPECT_EQ(storedIssues().last(), QStringLiteral("2018%1").arg(serial, 3, 10, QLatin1Char('0')));
         // The closing message, but none after 是.
@@ -218,6 +226,135 @@ TEST_F(CloseQuestionTest, DocumentationButtons) {
             expectAsked(seen, w, a, QStringLiteral("%1下载").arg(QString::fromUtf8(b.what)));
             EXPECT_EQ(opened.size(), a.stops ? 0 : 1);
         }
+    }
+    sheet::setDocumentOpener({});
+}
+
+// 停止, then at once the main window's close box: the message that says the
+// work stopped does not swallow the close request, which ends the program
+// (the message goes with the window); with the message answered first, the
+// program stays. Real dialogs, a real click on 停止.
+TEST_F(CloseQuestionTest, TheCloseBoxJustAfterStopIsNotSwallowed) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
+    ASSERT_TRUE(server.ok());
+    const struct {
+        const char* name;
+        const char* button;
+        const char* key;
+        QString target;
+    } commands[] = {
+        {"history update", "Command21", "LsUrl", tarvikTarget(2018)},
+        {"formula update", "cmdGsgx", "GsUrl", QStringLiteral("/rozev.txt")},
+    };
+    for (const auto& c : commands) {
+        for (const bool closeFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (closeFirst ? ", close box" : ", message answered"));
+            useGame(tarvikProfile());
+            seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
+            const QString key = QString::fromLatin1(c.key);
+            writeSetting(key, key == QLatin1String("LsUrl") ? server.address() : server.url(c.target));
+            LoopbackServer::Response slow = LoopbackServer::Response::page("<body>late</body>");
+            slow.delay = 3000ms;
+            server.serve(c.target, slow);
+            frmMain& w = openWindow();
+            w.setOnlineClock(2018, 20000ms);
+            bool stopClicked = false, messageSeen = false, messageModal = true, closeTaken = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (!stopClicked) {
+                    auto* progress = w.findChild<QProgressDialog*>();
+                    if (!progress || !progress->isVisible()) return;
+                    auto* stop = progress->findChild<QPushButton*>();
+                    ASSERT_NE(stop, nullptr);
+                    dialogs().showReal(true);
+                    QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                                      stop->mapTo(progress, stop->rect().center()));
+                    stopClicked = true;
+                    return;
+                }
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeWindow());
+                if (messageSeen || !box || !box->isVisible()) return;
+                messageSeen = true;
+                // Qt refuses the window system's close request to a window a
+                // modal one blocks (QWindow::close() below is let through).
+                messageModal = QGuiApplication::modalWindow() != nullptr;
+                w.activateWindow();
+                if (closeFirst) closeTaken = w.windowHandle()->close();
+                // A message that swallowed the close request would wait for good.
+                if (box->isVisible()) QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            });
+            poll.start(20);
+            dialogs().answer(dlg::Answer::OK);
+            click(control<QPushButton>(QString::fromLatin1(c.button)));
+            poll.stop();
+            dialogs().showReal(false);
+            EXPECT_TRUE(stopClicked);
+            EXPECT_TRUE(messageSeen) << "the stop is told";
+            EXPECT_FALSE(messageModal) << "the message blocks the main window's close box";
+            EXPECT_EQ(closeTaken, closeFirst);
+            EXPECT_EQ(w.isVisible(), !closeFirst);
+            EXPECT_EQ(storedIssues().last(), QStringLiteral("2018045"));
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            QApplication::processEvents();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "a message stays behind";
+        }
+    }
+}
+
+// Each documentation button's check of its address shows the shared
+// progress window: its 停止 (a real click), its close box and Esc end the
+// check at once, open nothing and say nothing.
+TEST_F(CloseQuestionTest, TheDocumentationCheckShowsItsProgressAndStops) {
+    ASSERT_TRUE(server.ok());
+    QList<QUrl> opened;
+    sheet::setDocumentOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    useGame(tarvikProfile());
+    LoopbackServer::Response slow = LoopbackServer::Response::page("document", "application/pdf");
+    slow.delay = 3000ms;
+    server.serve(QStringLiteral("/manual.pdf"), slow);
+    writeSetting(QStringLiteral("DocManualUrl"), server.url(QStringLiteral("/manual.pdf")));
+    frmMain& w = openWindow();
+    w.setOnlineClock(2018, 20000ms);
+    const struct {
+        const char* name;
+        std::function<void(QProgressDialog&)> stop;
+    } stops[] = {
+        {"停止",
+         [](QProgressDialog& p) {
+             auto* stop = p.findChild<QPushButton*>();
+             ASSERT_NE(stop, nullptr);
+             EXPECT_EQ(stop->text(), QStringLiteral("停止"));
+             QTest::mouseClick(p.windowHandle(), Qt::LeftButton, {}, stop->mapTo(&p, stop->rect().center()));
+         }},
+        {"close box", [](QProgressDialog& p) { EXPECT_FALSE(p.windowHandle()->close()); }},
+        {"Esc", [](QProgressDialog& p) { QTest::keyClick(p.windowHandle(), Qt::Key_Escape); }},
+    };
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.name);
+        opened.clear();
+        QString title, label;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = w.findChild<QProgressDialog*>();
+            if (!title.isEmpty() || !progress || !progress->isVisible()) return;
+            title = progress->windowTitle();
+            label = progress->labelText();
+            s.stop(*progress);
+        });
+        poll.start(20);
+        const size_t asked = dialogs().prompts().size();
+        click(control<QPushButton>(QStringLiteral("Command18")));
+        poll.stop();
+        EXPECT_EQ(title, QStringLiteral("使用说明文档下载"));
+        EXPECT_EQ(label, QStringLiteral("正在检查使用说明文档的下载地址……"));
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(dialogs().prompts().size(), asked) << "a stopped check says nothing";
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     sheet::setDocumentOpener({});
 }

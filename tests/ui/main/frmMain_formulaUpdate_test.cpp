@@ -221,6 +221,23 @@ TEST_F(formula_update_window, FailedDownloadsKeepEveryFormula) {
     }
 }
 
+// A file over the size limit came from the right place: it is called a
+// file, and no address change is offered.
+TEST_F(formula_update_window, ATooLargeFileIsCalledAFileAndKeepsTheAddress) {
+    ASSERT_TRUE(server.ok());
+    open(tarvikProfile(), QStringLiteral("/rozev.txt"));
+    server.serve(QStringLiteral("/rozev.txt"),
+                 LoopbackServer::Response::page(QByteArray(17 * 1024 * 1024, '\n'), "text/plain"));
+    const QString before = dump();
+    dialogs().answer(dlg::Answer::OK);
+    click(cmdGsgx());
+    ASSERT_EQ(dialogs().prompts().size(), 2u);
+    const dlg::Prompt& message = dialogs().prompts().back();
+    EXPECT_EQ(message.text, QStringLiteral("无法下载公式文件（大小超过 16 MiB），公式没有改动。"));
+    EXPECT_EQ(message.buttons, dlg::Buttons::OK);
+    EXPECT_EQ(dump(), before);
+}
+
 TEST_F(formula_update_window, AFailedDownloadOffersToChangeTheAddress) {
     open(tarvikProfile(), QStringLiteral("/wrong.txt"));
     server.serve(QStringLiteral("/wrong.txt"), LoopbackServer::Response::error(404, "no such file"));

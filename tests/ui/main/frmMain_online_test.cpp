@@ -236,15 +236,20 @@ TEST_F(frmMainOnlineTest, APageThatBrokeTheParserEndsTheUpdateWithTheWindowAlive
     dialogs().answer(dlg::Answer::OK);
     click(command21());
     ASSERT_EQ(dialogs().prompts().size(), 2u);
-    EXPECT_EQ(dialogs().prompts()[1].text,
-              QStringLiteral("没有读到新的开奖号码。\n本次更新新增 0 期历史号码，删除 0 期历史号码。"));
+    // What the parser made of it lists no draw of the year: the address may be wrong.
+    EXPECT_TRUE(dialogs().prompts()[1].text.startsWith(
+        QStringLiteral("2018 年的开奖页面中没有这一年的开奖号码。没有读到新的开奖号码。\n"
+                       "本次更新新增 0 期历史号码，删除 0 期历史号码。\n\n网址 ")))
+        << dialogs().prompts()[1].text.toStdString();
+    EXPECT_EQ(dialogs().prompts()[1].buttons, dlg::Buttons::YesNo);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(lastIssue(), "2018045");
 }
 
 // Only a failure the address may be to blame for offers to change it: a page
 // that came but was refused unread or too large ends the update with its
-// message alone.
+// message alone; one that came (HTTP 200) without a draw of its year, the
+// year's draws stored, offers it.
 TEST_F(frmMainOnlineTest, OnlyAFailureOfTheAddressOffersToChangeIt) {
     if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(kResultsAddressKey, server.address());
@@ -259,6 +264,7 @@ TEST_F(frmMainOnlineTest, OnlyAFailureOfTheAddressOffersToChangeIt) {
         {"too large", LoopbackServer::Response::page(QByteArray(web::kMaxBytes + 1, 'a')), false},
         {"an HTTP error", LoopbackServer::Response::error(404, "gone"), true},
         {"no answer", LoopbackServer::Response::none(), true},
+        {"no draw of the year", LoopbackServer::Response::page("<body>2017-001 1 2 3 4 5 6 7</body>"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
