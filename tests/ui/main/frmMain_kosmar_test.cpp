@@ -37,7 +37,7 @@ protected:
     }
     frmMain& open() {
         frmMain& w = openWindow();
-        w.setOnlineClock(2018, 2000ms);
+        w.setOnlineClock(2018, web::kDefaultTimeLimit);
         return w;
     }
     QAction* gameItem(int i) { return control<QAction>(QStringLiteral("mnu3D(%1)").arg(i)); }
@@ -52,11 +52,11 @@ protected:
         seedDraw(QStringLiteral("2015357"), {5, 0, 9}, QDate(2015, 12, 30));
         seedDraw(QStringLiteral("2015358"), {9, 0, 5}, QDate(2015, 12, 31));
     }
-    void serveYear(const QString& target, int year, int first, int last,
-                   std::chrono::milliseconds delay = 0ms) {
+    // `held`: the page is held back until the server's release().
+    void serveYear(const QString& target, int year, int first, int last, bool held = false) {
         LoopbackServer::Response page =
             LoopbackServer::Response::page(threeDigitPage(yearDraws(year, first, last, 3)));
-        page.delay = delay;
+        page.held = held;
         server.serve(target, page);
     }
     // Presses and releases the mouse over the action's item in `menu`.
@@ -184,7 +184,7 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
     serveYear(pailie3Target(2016), 2016, 1, 5);
-    serveYear(pailie3Target(2017), 2017, 1, 4, 600ms);
+    serveYear(pailie3Target(2017), 2017, 1, 4, true);
     serveYear(pailie3Target(2018), 2018, 1, 3);
     frmMain& w = open();
     auto* setup = control<QMenu>(QStringLiteral("mnuSetup"));
@@ -212,6 +212,7 @@ TEST_F(KosmarWindowTest, UpdateFetchesTheChosenGameAndTheChoiceStaysWithinReach)
         clickMenuItem(games, gameItem(0));
         EXPECT_EQ(ticks(), "10");
         EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("53"));
+        server.release();
     });
     poll.start(10);
     dialogs().answer(dlg::Answer::OK);
