@@ -61,7 +61,7 @@ QString loadAverage() {
 bool report(const char* what, const std::vector<double>& ms, double target) {
     const Figures f = figuresOf(ms);
     const bool met = f.slowest < target;
-    std::printf("%-44s median %7.1f ms, slowest %7.1f ms (target < %.0f)%s   load %s\n", what, f.median,
+    std::printf("%-48s median %7.1f ms, slowest %7.1f ms (target < %.0f)%s   load %s\n", what, f.median,
                 f.slowest, target, met ? "" : "  MISSED", qPrintable(loadAverage()));
     std::fflush(stdout);
     return met;

@@ -30,7 +30,7 @@ constexpr qsizetype kScanStretch = qsizetype(1) << 20;
 constexpr int kTableAttempts = 3;
 
 // The test's watch on a scan's looks at its stop flag; none in the programs.
-std::function<void(qsizetype)>* g_stopWatch = nullptr;
+std::atomic<std::function<void(qsizetype)>*> g_stopWatch = nullptr;
 
 bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -90,7 +90,7 @@ std::vector<qsizetype> firstMarkers(const PageLayout& layout, int positions, con
     std::vector<qsizetype> markers(kLastSerial + 1, -1);
     qsizetype from = 0;
     for (qsizetype stretchEnd = 0; stretchEnd < text.size();) {
-        if (stop && g_stopWatch) (*g_stopWatch)(stretchEnd);
+        if (auto* watch = stop ? g_stopWatch.load() : nullptr) (*watch)(stretchEnd);
         if (stop && stop->load()) return {};
         stretchEnd = std::min(text.size(), stretchEnd + kScanStretch);
         // A marker that begins in this stretch, though it may end past it.
@@ -180,7 +180,7 @@ ScanStopWatch::ScanStopWatch(std::function<void(qsizetype)> look) {
 }
 
 ScanStopWatch::~ScanStopWatch() {
-    delete std::exchange(g_stopWatch, nullptr);
+    delete g_stopWatch.exchange(nullptr);
 }
 
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
