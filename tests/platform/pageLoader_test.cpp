@@ -359,8 +359,11 @@ TEST(BodyText, LooseMarkupIsRead) {
 
 // A well-formed page as large as a fetch brings is read within the bounds:
 // a plain chart table of one-digit cells, whose parsed tree is about the
-// largest such a page makes (one node for every five bytes of it).
+// largest such a page makes (one node for every five bytes of it). What is
+// at stake is the reading's memory bound, which a sanitizer's heap never
+// meets; read under one, the page takes minutes.
 TEST(BodyText, APageAsLargeAsAFetchBringsIsRead) {
+    if (kSanitized) GTEST_SKIP() << kSanitizerHidesTheCap;
     const QByteArray row =
         "<tr><td>2016001</td><td>2016-01-01</td><td>星期五</td><td>1</td> <td>2</td> <td>3</td> "
         "<td>4</td> <td>5</td> <td>6</td> <td>7</td></tr>\n";
