@@ -18,6 +18,7 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,9 @@ constexpr int kLastSerial = 365;
 constexpr qsizetype kScanStretch = qsizetype(1) << 20;
 // Loads of a page whose table has not come yet.
 constexpr int kTableAttempts = 3;
+
+// The test's watch on a scan's looks at its stop flag; none in the programs.
+std::atomic<std::function<void(qsizetype)>*> g_stopWatch = nullptr;
 
 bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -86,6 +90,7 @@ std::vector<qsizetype> firstMarkers(const PageLayout& layout, int positions, con
     std::vector<qsizetype> markers(kLastSerial + 1, -1);
     qsizetype from = 0;
     for (qsizetype stretchEnd = 0; stretchEnd < text.size();) {
+        if (auto* watch = stop ? g_stopWatch.load() : nullptr) (*watch)(stretchEnd);
         if (stop && stop->load()) return {};
         stretchEnd = std::min(text.size(), stretchEnd + kScanStretch);
         // A marker that begins in this stretch, though it may end past it.
@@ -169,6 +174,14 @@ Expected<QStringList> pageTexts(const web::FetchResult& page, bool tableBodies,
 }
 
 } // namespace
+
+ScanStopWatch::ScanStopWatch(std::function<void(qsizetype)> look) {
+    g_stopWatch = new std::function<void(qsizetype)>(std::move(look));
+}
+
+ScanStopWatch::~ScanStopWatch() {
+    delete g_stopWatch.exchange(nullptr);
+}
 
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
                   const QString& newestIssue, const std::vector<NumberRange>& ranges,

@@ -61,6 +61,18 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
                   const QString& newestIssue, const std::vector<NumberRange>& ranges = {},
                   const std::atomic<bool>* stop = nullptr);
 
+// For tests: while a ScanStopWatch lives, a scan given a stop flag calls
+// `look` each time it is about to look at the flag, with the characters of
+// the text it has read so far, on the scan's thread: a test can count the
+// looks, or raise the flag at the stretch it chooses.
+class ScanStopWatch {
+public:
+    explicit ScanStopWatch(std::function<void(qsizetype read)> look);
+    ~ScanStopWatch();
+    ScanStopWatch(const ScanStopWatch&) = delete;
+    ScanStopWatch& operator=(const ScanStopWatch&) = delete;
+};
+
 // The page of `year`: the site's address, the path and query, the year span.
 QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year, int lotteryKind = 0);
 

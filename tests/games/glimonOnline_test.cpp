@@ -6,6 +6,7 @@
 #include "history/onlineUpdate.h"
 #include "platform/database.h"
 #include "support/loopbackServer.h"
+#include "support/sanitizer.h"
 #include "support/tempProgram.h"
 #include "support/drawPage.h"
 #include "support/onlineUpdateRun.h"
@@ -22,7 +23,11 @@ PageDraw pageDraw(const char* issue, QDate date, std::vector<int> numbers) {
 
 class glimon_online : public ::testing::Test {
 protected:
-    void SetUp() override { restart(); }
+    // Its tests read pages apart while the server's thread runs.
+    void SetUp() override {
+        if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
+        restart();
+    }
     // A fresh program folder, for each case of a table.
     void restart() {
         program = std::make_unique<TempProgram>(game());

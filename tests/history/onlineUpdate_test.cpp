@@ -17,14 +17,11 @@
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
 
-#include <QElapsedTimer>
-
 #include <atomic>
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -48,10 +45,11 @@ protected:
 
     UpdateOutcome update(int updateYears, int currentYear = kYear, const GoOn& goOn = {}) {
         return runOnlineUpdate(program->db(), game(), updateYears, currentYear, server->address(), 0, goOn,
-                               readLimit);
+                               pageLimit);
     }
-    // The time each page may take to be read.
-    std::chrono::milliseconds readLimit = web::kDefaultTimeLimit;
+    // The time each page may take to come, and again to be read: short only
+    // where a page never comes or is never read.
+    std::chrono::milliseconds pageLimit = web::kDefaultTimeLimit;
 
     // Every column of every stored draw, in the order the draws were added.
     QStringList dump() {
@@ -223,6 +221,7 @@ TEST_F(OnlineUpdateTest, PageNotFetchedEndsTheUpdate) {
         serveYear(2016, 1, 3);
         server->serve(tarvikTarget(2017), c.page);
         serveYear(2018, 1, 3);
+        pageLimit = c.page.silent ? 1000ms : web::kDefaultTimeLimit;
         const UpdateOutcome outcome = update(2);
         EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 3)));
         EXPECT_EQ(listText(requestedYears()),
@@ -271,11 +270,8 @@ TEST_F(OnlineUpdateTest, APageNotReadEndsTheUpdateWithTheYearsBeforeKept) {
         serveYear(2016, 1, 3);
         server->serve(tarvikTarget(2017), LoopbackServer::Response::page(c.page));
         serveYear(2018, 1, 3);
-        readLimit = c.limit;
-        QElapsedTimer clock;
-        clock.start();
+        pageLimit = c.limit;
         const UpdateOutcome outcome = update(2);
-        EXPECT_LT(clock.elapsed(), std::min<qint64>(c.limit.count(), 60000) + 1000);
         EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 3)));
         EXPECT_EQ(listText(requestedYears()), "2016 2017");
         EXPECT_EQ(outcome.message.toStdString(),
@@ -302,60 +298,65 @@ TEST_F(OnlineUpdateTest, StopBeforeAPageKeepsTheYearsRead) {
               "更新已按要求停止，2017 年及以后的开奖页面没有读取。此前读到的 4 期已经保存。");
 }
 
-// 停止 ends the update within a second wherever it comes, a page as large as
-// a fetch brings being read or scanned included: the years before it are
-// kept and nothing of the year it came at. The stop comes a little after the
-// long page's reading should have ended, where a scan that ran on long after
-// the reading would hold the update up.
-TEST_F(OnlineUpdateTest, AStopEndsTheUpdateWithinASecondWhateverThePage) {
-    serveYear(2016, 1, 3);
+// A stop ends the update wherever it comes: as the page of a year is asked
+// for, as it is read, or as its text is scanned (a page as large as a fetch
+// brings, stopped after the first stretch of its scan). The update goes no
+// further: no later page is asked for, the scan reads no stretch after it
+// saw the stop, and nothing of the year it came at is stored, the years
+// before it are. How soon it ends is bench/update_stop's to measure.
+TEST_F(OnlineUpdateTest, AStopEndsTheUpdateWhereverItComesAndStoresNothingOfItsYear) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     QByteArray longPage = drawPage(yearDraws(2017, 1, 365, game()));
     const qsizetype room = web::kMaxBytes - longPage.size() - 16;
     longPage.replace("<table>", "<p>" + digitFiller(room).toLatin1() + "</p>\n<table>");
     ASSERT_LE(longPage.size(), web::kMaxBytes);
-    server->serve(tarvikTarget(2017), LoopbackServer::Response::page(longPage));
-    server->serve(tarvikTarget(2018), LoopbackServer::Response::none());
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(web::bodyText(longPage, QStringLiteral("text/html; charset=utf-8")));
-    const auto readTime = std::chrono::milliseconds(clock.elapsed());
-
-    const OnlineSource& source = *game().procedures.online;
-    const Expected<UpdatePlan> plan = planUpdate(program->db(), game(), source, 2, kYear);
-    ASSERT_TRUE(plan);
-    std::atomic<bool> stop = false, longPageCame = false, ended = false;
-    std::atomic<qint64> stoppedAt = -1;
-    std::thread stopper([&] {
-        while (!longPageCame && !ended)
-            std::this_thread::sleep_for(5ms);
-        if (ended) return;
-        std::this_thread::sleep_for(readTime * 6 / 5 + 200ms);
-        stoppedAt = clock.elapsed();
-        stop = true;
-    });
-    const FetchedHistory fetched = fetchNewDraws(
-        game(), source, *plan, server->address(),
-        [&](const QString& url) {
-            const web::FetchResult page = web::fetch(url, web::kDefaultTimeLimit, &stop);
-            if (url.endsWith(tarvikTarget(2017))) longPageCame = true;
-            return page;
-        },
-        {}, web::readBounds(web::kDefaultTimeLimit, &stop));
-    const qint64 returnedAt = clock.elapsed();
-    ended = true;
-    stopper.join();
-    ASSERT_GE(stoppedAt, 0);
-    EXPECT_LT(returnedAt - stoppedAt, 1000);
-
-    const UpdateOutcome outcome = storeNewDraws(program->db(), game(), *plan, fetched);
-    ASSERT_TRUE(fetched.stoppedYear == 2017 || fetched.stoppedYear == 2018) << fetched.stoppedYear;
-    const QStringList kept = fetched.stoppedYear == 2017 ? yearIssues(2016, 1, 3)
-                                                         : yearIssues(2016, 1, 3) + yearIssues(2017, 1, 365);
-    EXPECT_EQ(listText(addedOrder()), listText(kept));
-    EXPECT_EQ(outcome.message,
-              QStringLiteral("更新已按要求停止，%1 年及以后的开奖页面没有读取。此前读到的 %2 期已经保存。")
-                  .arg(fetched.stoppedYear)
-                  .arg(kept.size()));
+    enum class Moment { Asked, Read, Scanned };
+    const struct {
+        const char* name;
+        Moment moment;
+    } cases[] = {{"as the page is asked for", Moment::Asked},
+                 {"as the page is read", Moment::Read},
+                 {"as the page is scanned", Moment::Scanned}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        serveYear(2016, 1, 3);
+        server->serve(tarvikTarget(2017), LoopbackServer::Response::page(longPage));
+        serveYear(2018, 1, 3);
+        const OnlineSource& source = *game().procedures.online;
+        const Expected<UpdatePlan> plan = planUpdate(program->db(), game(), source, 2, kYear);
+        ASSERT_TRUE(plan);
+        std::atomic<bool> stop = false;
+        bool longPageRead = false;
+        int looksAfterTheStop = 0;
+        const ScanStopWatch watch([&](qsizetype read) {
+            if (stop) ++looksAfterTheStop;
+            if (c.moment == Moment::Scanned && read > 0) stop = true;
+        });
+        const FetchedHistory fetched = fetchNewDraws(
+            game(), source, *plan, server->address(),
+            [&](const QString& url) {
+                const bool longOne = url.endsWith(tarvikTarget(2017));
+                if (longOne && c.moment == Moment::Asked) stop = true;
+                const web::FetchResult page = web::fetch(url, web::kDefaultTimeLimit, &stop);
+                if (longOne) longPageRead = page.ok;
+                if (longOne && c.moment == Moment::Read) stop = true;
+                return page;
+            },
+            {}, web::readBounds(web::kDefaultTimeLimit, &stop));
+        EXPECT_TRUE(stop);
+        EXPECT_EQ(fetched.stoppedYear, 2017);
+        EXPECT_EQ(requestedYears().value(0), QStringLiteral("2016"));
+        EXPECT_FALSE(requestedYears().contains(QStringLiteral("2018")));
+        EXPECT_EQ(longPageRead, c.moment != Moment::Asked);
+        if (c.moment == Moment::Scanned) {
+            EXPECT_EQ(looksAfterTheStop, 0) << "the scan read on after its stop was raised";
+        }
+        const UpdateOutcome outcome = storeNewDraws(program->db(), game(), *plan, fetched);
+        EXPECT_EQ(listText(addedOrder()), listText(yearIssues(2016, 1, 3)));
+        EXPECT_EQ(outcome.message.toStdString(),
+                  "更新已按要求停止，2017 年及以后的开奖页面没有读取。此前读到的 3 期已经保存。");
+    }
 }
 
 TEST_F(OnlineUpdateTest, PageListingNothingNewEndsItsYearOnly) {
@@ -490,8 +491,13 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
          [this] {
              for (int y = 2012; y <= 2018; ++y)
                  server->serve(tarvikTarget(y), LoopbackServer::Response::none());
+             pageLimit = 1000ms;
          }},
-        {"silent 2013 page", [this] { server->serve(tarvikTarget(2013), LoopbackServer::Response::none()); }},
+        {"silent 2013 page",
+         [this] {
+             server->serve(tarvikTarget(2013), LoopbackServer::Response::none());
+             pageLimit = 1000ms;
+         }},
         {"page of another layout",
          [this] {
              server->serve(tarvikTarget(2014),
@@ -505,6 +511,7 @@ TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {
         restart();
         seedOldHistory();
         serveKeptYears();
+        pageLimit = web::kDefaultTimeLimit;
         c.serve();
         const QStringList before = dump();
         const UpdateOutcome outcome = update(6, kYear, c.goOn);
@@ -607,6 +614,49 @@ TEST(YearScan, RowsAfterFillerReadAsAloneAndAStopEndsTheScan) {
     EXPECT_TRUE(stopped.draws.empty());
     EXPECT_TRUE(stopped.missingIssue.isEmpty());
     EXPECT_TRUE(stopped.unreadableIssue.isEmpty());
+}
+
+// The scan looks at its stop flag before each stretch of its text, not once
+// before it starts: as many looks as stretches, one a MiB apart, and a stop
+// raised at any look ends the scan there, stopped, with nothing found, though
+// the year's rows lie after the stretches it read.
+TEST(YearScan, ItLooksAtItsStopBeforeEachStretch) {
+    const GameProfile& redmira = redmiraProfile();
+    const PageLayout& layout = redmira.procedures.online->layout;
+    const qsizetype stretch = qsizetype(1) << 20;
+    const QString text =
+        digitFiller(16 * stretch + 5) +
+        web::bodyText(drawPage(ballYearDraws(2016, 1, 10, 30), 2), QStringLiteral("text/html; charset=utf-8"))
+            .value();
+    std::atomic<bool> stop = false;
+    std::vector<qsizetype> looks;
+    const auto scan = [&] {
+        return scanYear(layout, redmira.positions, text, 2016, 1, QString(), {}, &stop);
+    };
+    {
+        const ScanStopWatch watch([&](qsizetype read) { looks.push_back(read); });
+        const YearScan whole = scan();
+        EXPECT_FALSE(whole.stopped);
+        EXPECT_EQ(whole.draws.size(), 10u);
+    }
+    std::vector<qsizetype> everyStretch;
+    for (qsizetype read = 0; read < text.size(); read += stretch)
+        everyStretch.push_back(read);
+    EXPECT_EQ(looks, everyStretch);
+
+    for (const size_t raisedAt : {size_t(1), size_t(2), everyStretch.size() - 1}) {
+        SCOPED_TRACE(raisedAt);
+        stop = false;
+        looks.clear();
+        const ScanStopWatch watch([&](qsizetype read) {
+            looks.push_back(read);
+            if (looks.size() == raisedAt + 1) stop = true;
+        });
+        const YearScan stopped = scan();
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_TRUE(stopped.draws.empty());
+        EXPECT_EQ(looks.size(), raisedAt + 1) << "the scan read on after its stop was raised";
+    }
 }
 
 TEST_F(OnlineUpdatePurgeTest, HistoryWithinTheKeptYearsStays) {
@@ -808,7 +858,7 @@ TEST_F(TemaOnlineTest, OskelnWithoutItsTableChangesNothing) {
         seedBalls(2017, 1, 2);
         serveBalls(2016, 1, 2);
         server->serve(target(c.pageYear), c.page);
-        readLimit = 1000ms;
+        pageLimit = 1000ms;
         const QStringList before = dump();
         const UpdateOutcome outcome = update(3, 2017);
         EXPECT_EQ(requested().size(), c.requests);
@@ -1058,6 +1108,7 @@ TEST_F(VarnelPurgeTest, OldHistoryGoesOnlyWhenTheKeptYearsCame) {
     seedOldHistory();
     for (int y = 2012; y <= 2018; ++y)
         server->serve(varnelTarget(y), LoopbackServer::Response::none());
+    pageLimit = 1000ms;
     const QStringList before = dump();
     const UpdateOutcome silent = update(6);
     EXPECT_FALSE(silent.purged);

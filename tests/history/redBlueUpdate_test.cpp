@@ -9,6 +9,7 @@
 #include "platform/pageText.h"
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
+#include "support/sanitizer.h"
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
 
@@ -33,6 +34,7 @@ YearScan scanHurvatYear(const QString& page, int year) {
 // the typed entry derives from the same numbers and issue after the same
 // previous draw, the serial slots at the year's ends included.
 TEST(redblue_update, FetchedRowsEqualTypedRows) {
+    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     TempProgram program(hurvat());
     LoopbackServer server;
     ASSERT_TRUE(program.ok());
@@ -49,7 +51,7 @@ TEST(redblue_update, FetchedRowsEqualTypedRows) {
     const Expected<UpdatePlan> plan = planUpdate(program.db(), hurvat(), source, 6, 2016);
     ASSERT_TRUE(plan) << plan.error().toStdString();
     const FetchedHistory fetched = fetchNewDraws(hurvat(), source, *plan, server.address(),
-                                                 [](const QString& url) { return web::fetch(url, 2000ms); });
+                                                 [](const QString& url) { return web::fetch(url); });
     const UpdateOutcome outcome = storeNewDraws(program.db(), hurvat(), *plan, fetched);
     EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
     EXPECT_EQ(server.requests(), (QStringList{redBlueTarget(2015), redBlueTarget(2016)}));

@@ -1,6 +1,7 @@
 // One thread serves the connections one after another; a request is read up
-// to its blank line with a short timeout, so a client that never sends
-// cannot stall the others for long. A pipe wakes the thread to stop.
+// to its blank line within ten seconds, so a client that never sends cannot
+// stall the others for ever, and one slowed by a busy machine is still
+// heard. A pipe wakes the thread to stop.
 #include "support/loopbackServer.h"
 
 #include <arpa/inet.h>
@@ -46,7 +47,7 @@ QByteArray readHead(int fd) {
     QByteArray head;
     while (!head.contains("\r\n\r\n") && head.size() < 65536) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) <= 0) return {};
+        if (::poll(&p, 1, 10000) <= 0) return {};
         char buffer[4096];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) return {};
@@ -132,7 +133,18 @@ QStringList LoopbackServer::requests() const {
     return m_requests;
 }
 
+void LoopbackServer::release() {
+    const std::lock_guard lock(m_mutex);
+    ++m_releases;
+    m_released.notify_all();
+}
+
 void LoopbackServer::close() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+        m_released.notify_all();
+    }
     if (m_thread.joinable()) {
         const char stop = 1;
         [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &stop, 1);
@@ -172,16 +184,22 @@ void LoopbackServer::answer(int connection) {
     }
     const QString target = QString::fromLatin1(requestLine[1]);
     Response response;
+    int releasesBefore = 0;
     {
         const std::lock_guard lock(m_mutex);
         m_requests << target;
         response = m_pages.value(target, m_others);
+        releasesBefore = m_releases;
     }
     if (response.silent) {
         m_held.push_back(connection);
         return;
     }
     if (response.delay.count() > 0) std::this_thread::sleep_for(response.delay);
+    if (response.held) {
+        std::unique_lock lock(m_mutex);
+        m_released.wait(lock, [&] { return m_releases > releasesBefore || m_closing; });
+    }
     QByteArray reply =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
     if (!response.contentType.isEmpty()) reply += "Content-Type: " + response.contentType + "\r\n";

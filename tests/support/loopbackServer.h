@@ -1,8 +1,8 @@
 // An HTTP server on 127.0.0.1 for tests of everything that loads pages: it
 // listens on a port of the system's choosing, answers each request by its
 // path and query from a table the test fills, logs every request, and can
-// answer with any status, hold an answer back for a while, accept a request
-// and never answer, or be closed.
+// answer with any status, hold an answer back for a while or until the test
+// releases it, accept a request and never answer, or be closed.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         bool silent = false; // accept the request and never answer
         std::chrono::milliseconds delay{0}; // held back this long before the answer
+        bool held = false; // held back until release(): a test acts while the page is surely coming
 
         static Response page(const QByteArray& body,
                              const QByteArray& contentType = "text/html; charset=utf-8");
@@ -53,6 +55,9 @@ public:
 
     // Targets requested so far, oldest first.
     QStringList requests() const;
+    // Lets go the held answers of every request that came before it; one
+    // that comes after is held until the next release().
+    void release();
     // Stops listening and drops every connection held open; the port then
     // refuses connections.
     void close();
@@ -66,6 +71,9 @@ private:
     int m_port = 0;
     std::thread m_thread;
     mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    int m_releases = 0; // release()s so far
+    bool m_closing = false;
     QMap<QString, Response> m_pages;
     Response m_others;
     QStringList m_requests;

@@ -11,15 +11,15 @@ using namespace std::chrono_literals;
 
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
                               const QString& address, int lotteryKind, const GoOn& goOn,
-                              std::chrono::milliseconds readLimit) {
+                              std::chrono::milliseconds pageLimit) {
     const OnlineSource& source = *p.procedures.online;
     const Expected<UpdatePlan> plan = planUpdate(database, p, source, updateYears, currentYear, lotteryKind);
     EXPECT_TRUE(plan) << plan.error().toStdString();
     if (!plan) return {};
     std::atomic<bool> stop = false;
     const FetchedHistory fetched = fetchNewDraws(
-        p, source, *plan, address, [&stop](const QString& url) { return web::fetch(url, 1000ms, &stop); },
-        [&](int year) { stop = goOn && !goOn(year); }, web::readBounds(readLimit, &stop));
+        p, source, *plan, address, [&](const QString& url) { return web::fetch(url, pageLimit, &stop); },
+        [&](int year) { stop = goOn && !goOn(year); }, web::readBounds(pageLimit, &stop));
     return storeNewDraws(database, p, *plan, fetched);
 }
 

@@ -10,6 +10,7 @@
 #include "history/onlineUpdate.h"
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
+#include "support/sanitizer.h"
 #include "support/tempProgram.h"
 
 #include <QString>
@@ -29,11 +30,12 @@ class Database;
 using GoOn = std::function<bool(int year)>;
 
 // Plans, fetches and stores; a plan that cannot be made fails the test and
-// stores nothing. `goOn` is asked before each page; each page is read within
-// `readLimit`.
+// stores nothing. `goOn` is asked before each page; each page comes, and is
+// read, within `pageLimit`, as the window's update does: only a test of a
+// page that never comes or is never read needs a short one.
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
                               const QString& address, int lotteryKind = 0, const GoOn& goOn = {},
-                              std::chrono::milliseconds readLimit = web::kDefaultTimeLimit);
+                              std::chrono::milliseconds pageLimit = web::kDefaultTimeLimit);
 
 // Lists compared as text, so that a failure reads.
 std::string listText(const QStringList& list);
@@ -46,7 +48,11 @@ QStringList yearIssues(int year, int first, int last);
 class OnlineUpdateFixture : public ::testing::Test {
 protected:
     explicit OnlineUpdateFixture(const GameProfile& p) : profile(&p) {}
-    void SetUp() override { restart(); }
+    // Its tests read pages apart while the site's thread runs.
+    void SetUp() override {
+        if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
+        restart();
+    }
 
     // A fresh program folder and server, for each case of a table.
     void restart();

@@ -2,6 +2,8 @@
 // cannot show what they check under one, and why they cannot.
 #pragma once
 
+#include <csignal>
+
 #ifdef __has_feature
 #define TESTS_HAVE_FEATURE(name) __has_feature(name)
 #else
@@ -27,6 +29,17 @@ inline constexpr bool kSanitized = kAddressSanitizer || kThreadSanitizer;
 // A sanitizer takes a crash over: it reports it and exits with its own code.
 inline constexpr char kSanitizerTakesCrashes[] = "a sanitizer ends a crashing process with its own exit code";
 
+// Whether a sanitizer takes SIGABRT over as it does a crash, as it does when
+// its options set handle_abort: it has put its own handler in the signal's
+// place, which a child inherits.
+inline bool sanitizerTakesAborts() {
+    struct sigaction current {};
+    return kSanitized && ::sigaction(SIGABRT, nullptr, &current) == 0 && current.sa_handler != SIG_DFL;
+}
+inline constexpr char kSanitizerTakesAborts[] =
+    "the sanitizer handles aborts (handle_abort in its options): it ends an aborting process with its "
+    "own exit code";
+
 // A sanitizer reserves terabytes of address space at its start and takes its
 // heap from them, so a cap on address space above what a process started
 // with never binds; its allocator then fails on its own terms.
@@ -35,8 +48,9 @@ inline constexpr char kSanitizerHidesTheCap[] =
 
 // gcc's AddressSanitizer does not hold its allocator's locks across fork():
 // a page read apart while another thread allocates (a window's, while it
-// waits for the update) can leave the reading child waiting on a lock that
-// thread held, until the reading's time limit.
+// waits for the update, or a test's loopback server's) can leave the reading
+// child waiting on a lock that thread held, until the reading's time limit.
+// Every test that reads a page apart while another thread runs skips.
 inline constexpr char kForkedReadingMayHang[] =
     "gcc's AddressSanitizer does not lock its allocator across fork(): the reading child can hang on a lock "
-    "the window's thread held";
+    "another thread held";

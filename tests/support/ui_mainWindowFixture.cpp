@@ -3,6 +3,7 @@
 #include "app/sharedState.h"
 #include "games/registry.h"
 #include "platform/database.h"
+#include "platform/pageLoader.h"
 #include "platform/settings.h"
 #include "platform/widgets/flexGrid.h"
 #include "support/formulaRows.h"
@@ -106,7 +107,7 @@ frmMain& MainWindowFixture::openWindow() {
 frmMain& MainWindowFixture::openAndUpdate(int year, const QString& address) {
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     frmMain& w = openWindow();
-    w.setOnlineClock(year, std::chrono::milliseconds(2000));
+    w.setOnlineClock(year, web::kDefaultTimeLimit);
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(address);
     click(control<QAbstractButton>(QStringLiteral("Command21")));

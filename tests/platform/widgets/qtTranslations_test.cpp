@@ -96,7 +96,7 @@ TEST(QtTranslations, FileDialogColumnsInChineseAndWhole) {
     };
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 5000 && !listed()) {
+    while (waited.elapsed() < 30000 && !listed()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         rows.clear();
         const QModelIndex root = details->rootIndex();

@@ -10,6 +10,7 @@
 #include "formulas/formulaExport.h"
 #include "evaluation/formulaUpdate.h"
 #include "games/registry.h"
+#include "platform/pageLoader.h"
 #include "platform/textfile.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
@@ -227,7 +228,9 @@ TEST_F(GlimonUpdateWindowTest, FailedDownloadsChangeNothing) {
         useGame(glimonProfile());
         open();
         server.serve(QStringLiteral("/f.txt"), c.response);
-        window().setOnlineClock(2018, std::chrono::milliseconds(1000));
+        // Short only where the file never comes.
+        window().setOnlineClock(2018,
+                                c.response.silent ? std::chrono::milliseconds(1000) : web::kDefaultTimeLimit);
         const QString before = dump();
         const size_t asked = dialogs().prompts().size();
         update();

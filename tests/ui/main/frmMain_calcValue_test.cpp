@@ -66,7 +66,7 @@ TEST_F(calc_value, UnchosenFormulaAlikeOnEveryCommand) {
                      LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 45, game()), c.numberChars)));
         writeSetting(kResultsAddressKey, server.address());
         frmMain& w = openWindow();
-        w.setOnlineClock(2018, 2000ms);
+        w.setOnlineClock(2018, web::kDefaultTimeLimit);
         ASSERT_EQ(w.session().kind().table, table);
 
         const QString before = shown(1);

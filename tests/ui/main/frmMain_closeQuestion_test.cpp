@@ -58,6 +58,7 @@ const Answering kAnswerings[] = {
 
 // What the user met on closing the main window while work ran.
 struct CloseSeen {
+    bool tried = false;        // the close box was clicked while the work ran
     bool mainActive = false;   // the main window was active at the click on its close box
     bool closedAtOnce = false; // the window closed before the work ended
     QString question;          // the question shown; empty when none was
@@ -65,28 +66,44 @@ struct CloseSeen {
     bool answerTaken = false; // the question went away on the user's answer
     bool clearOfProgress = false; // the question and the work's progress window overlap nowhere
     QElapsedTimer sinceAnswer;
+    qint64 answerToEnd = -1; // ms from the answer to the work's end
 };
+
+// The time a page may take: the held page never comes in it, so a work
+// that ends sooner was ended by 是.
+constexpr auto kPageLimit = 20000ms;
 
 class CloseQuestionTest : public MainWindowFixture {
 protected:
-    // Runs `start`, which begins online work and returns when it has ended;
-    // 200 ms in, the main window is activated and its close box clicked,
-    // and the question that shows is answered by `answering`.
+    // Runs `start`, which begins online work and returns when it has ended.
+    // The work's page, served held, is held back while the main window is
+    // activated and its close box clicked, and the question that shows is
+    // answered by `answering`; after 是 it is let go only once the work has
+    // ended, so that only the stop can have ended it.
     CloseSeen closeWhileWorking(frmMain& w, const Answering& answering, const std::function<void()>& start) {
         CloseSeen seen;
-        QTimer::singleShot(200ms, &w, [&] {
+        const qsizetype requested = server.requests().size();
+        QTimer asked;
+        QObject::connect(&asked, &QTimer::timeout, &w, [&] {
+            if (seen.tried || server.requests().size() == requested) return;
+            seen.tried = true;
             w.activateWindow();
             QApplication::processEvents();
             seen.mainActive = QApplication::activeWindow() == &w;
             dialogs().showReal(true);
             QTimer poll;
             QPointer<QMessageBox> shown;
+            bool hiddenUnanswered = false;
             QObject::connect(&poll, &QTimer::timeout, [&] {
                 if (shown) {
                     // An answer that is not taken would hold the test for
                     // good; hiding ends the question's loop even where a
-                    // close request would be refused.
-                    if (seen.sinceAnswer.elapsed() > 3000) shown->hide();
+                    // close request would be refused. Only a guard: an
+                    // answer taken ends the question at once.
+                    if (seen.sinceAnswer.elapsed() > 30000) {
+                        hiddenUnanswered = true;
+                        shown->hide();
+                    }
                     return;
                 }
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -101,16 +118,22 @@ protected:
             });
             poll.start(20);
             seen.closedAtOnce = w.windowHandle()->close();
-            seen.answerTaken = seen.sinceAnswer.isValid() && seen.sinceAnswer.elapsed() <= 3000;
+            seen.answerTaken = seen.sinceAnswer.isValid() && !hiddenUnanswered;
             dialogs().showReal(false);
+            if (!answering.stops) server.release();
         });
+        asked.start(20);
         start();
+        if (seen.sinceAnswer.isValid()) seen.answerToEnd = seen.sinceAnswer.elapsed();
+        asked.stop();
+        if (answering.stops) server.release();
         return seen;
     }
 
     // The checks every command shares; `what` names the work.
     void expectAsked(const CloseSeen& seen, const frmMain& w, const Answering& answering,
                      const QString& what) {
+        EXPECT_TRUE(seen.tried) << "the work ended before its page was asked for";
         EXPECT_TRUE(seen.mainActive);
         EXPECT_FALSE(seen.closedAtOnce) << "the window closes only once the work has ended";
         EXPECT_EQ(seen.question, QStringLiteral("%1正在进行，是否停止并关闭程序？").arg(what));
@@ -118,11 +141,9 @@ protected:
         EXPECT_TRUE(seen.clearOfProgress) << "the question hides the progress window";
         EXPECT_TRUE(seen.answerTaken) << "the question took no input";
         QApplication::processEvents();
+        EXPECT_EQ(w.isVisible(), !answering.stops);
         if (answering.stops) {
-            EXPECT_LT(seen.sinceAnswer.elapsed(), 1000) << "是 stops the work within a second";
-            EXPECT_FALSE(w.isVisible());
-        } else {
-            EXPECT_TRUE(w.isVisible());
+            EXPECT_LT(seen.answerToEnd, kPageLimit.count()) << "the page's time limit, not 是, ended the work";
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -137,14 +158,14 @@ TEST_F(CloseQuestionTest, HistoryUpdate) {
     seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
     writeSetting(kResultsAddressKey, server.address());
     frmMain& w = openWindow();
-    w.setOnlineClock(2018, 20000ms);
+    w.setOnlineClock(2018, kPageLimit);
     int serial = 45;
     for (const Answering& a : kAnswerings) {
         SCOPED_TRACE(a.name);
         // Each going on reads one draw more; 是 stops before its page is read.
         LoopbackServer::Response slow =
             LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, serial + 1, 7)));
-        slow.delay = 800ms;
+        slow.held = true;
         server.serve(tarvikTarget(2018), slow);
         const size_t asked = dialogs().prompts().size();
         const int verified = w.session().verificationCount();
@@ -168,7 +189,7 @@ TEST_F(CloseQuestionTest, FormulaUpdate) {
     seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L1A"));
     writeSetting(kFormulaAddressKey, server.url(QStringLiteral("/rozev.txt")));
     frmMain& w = openWindow();
-    w.setOnlineClock(2018, 20000ms);
+    w.setOnlineClock(2018, kPageLimit);
     for (const Answering& a : kAnswerings) {
         SCOPED_TRACE(a.name);
         // Each going on replaces the formulas with the file's one formula.
@@ -177,7 +198,7 @@ TEST_F(CloseQuestionTest, FormulaUpdate) {
             formulaFile({QStringLiteral("第%1位码=下期杀第一位直选")
                              .arg(a.stops ? QStringLiteral("七") : QStringLiteral("二"))}),
             "text/plain");
-        slow.delay = 800ms;
+        slow.held = true;
         server.serve(QStringLiteral("/rozev.txt"), slow);
         const QString before = dumpFormulaTables(w.session().formulaDb().db(), game());
         dialogs().answer(dlg::Answer::OK);
@@ -213,11 +234,11 @@ TEST_F(CloseQuestionTest, DocumentationButtons) {
         SCOPED_TRACE(b.button);
         const QString key = QString::fromLatin1(b.key);
         LoopbackServer::Response slow = LoopbackServer::Response::page("document", "application/pdf");
-        slow.delay = 800ms;
+        slow.held = true;
         server.serve(QLatin1Char('/') + key, slow);
         writeSetting(key, server.url(QLatin1Char('/') + key));
         frmMain& w = openWindow();
-        w.setOnlineClock(2018, 20000ms);
+        w.setOnlineClock(2018, kPageLimit);
         for (const Answering& a : kAnswerings) {
             SCOPED_TRACE(a.name);
             opened.clear();

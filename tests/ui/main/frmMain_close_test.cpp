@@ -28,7 +28,7 @@ protected:
     static void waitWhile(const QTimer& timer) {
         QElapsedTimer waited;
         waited.start();
-        while (timer.isActive() && waited.elapsed() < 5000)
+        while (timer.isActive() && waited.elapsed() < 30000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };

@@ -48,7 +48,7 @@ protected:
     }
     frmMain& open() {
         frmMain& w = openWindow();
-        w.setOnlineClock(2018, 2000ms);
+        w.setOnlineClock(2018, web::kDefaultTimeLimit);
         return w;
     }
     QAction* gameItem(int i) { return control<QAction>(QStringLiteral("mnu3D(%1)").arg(i)); }
@@ -63,11 +63,11 @@ protected:
         seedDraw(QStringLiteral("2015357"), {5, 0, 9}, QDate(2015, 12, 30));
         seedDraw(QStringLiteral("2015358"), {9, 0, 5}, QDate(2015, 12, 31));
     }
-    void serveYear(const QString& target, int year, int first, int last,
-                   std::chrono::milliseconds delay = 0ms) {
+    // `held`: the page is held back until the server's release().
+    void serveYear(const QString& target, int year, int first, int last, bool held = false) {
         LoopbackServer::Response page =
             LoopbackServer::Response::page(threeDigitPage(yearDraws(year, first, last, 3)));
-        page.delay = delay;
+        page.held = held;
         server.serve(target, page);
     }
     // Presses and releases the mouse over the action's item in `menu`.
@@ -333,7 +333,7 @@ TEST_F(KosmarWindowTest, ChoiceWhileTheUpdateRunsWaitsForItsEnd) {
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
     serveYear(pailie3Target(2016), 2016, 1, 5);
-    serveYear(pailie3Target(2017), 2017, 1, 4, 600ms);
+    serveYear(pailie3Target(2017), 2017, 1, 4, true);
     serveYear(pailie3Target(2018), 2018, 1, 3);
     frmMain& w = open();
     QLineEdit* box = edit("txtIpt(1)");
@@ -354,6 +354,7 @@ TEST_F(KosmarWindowTest, ChoiceWhileTheUpdateRunsWaitsForItsEnd) {
         EXPECT_EQ(ticks(), "01");
         EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("3"));
         EXPECT_EQ(w.session().servedGame(), 1);
+        server.release();
     });
     poll.start(10);
     dialogs().answer(dlg::Answer::OK);

@@ -128,16 +128,18 @@ TEST_F(search_window, ClosingLeavesTheMainKindAndCalculationAndTheSearchPlay) {
     for (const char* play : {"opTDG(1)", "opTDG(0)"}) {
         SCOPED_TRACE(play);
         bool seen = false;
-        QTimer::singleShot(50, [&] {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* w = window().findChild<frmGSGL*>();
-            ASSERT_NE(w, nullptr);
-            ASSERT_TRUE(w->isVisible());
+            if (seen || !w || !w->isVisible()) return;
             seen = true;
             w->findChild<QRadioButton*>("optXing(2)")->click();
             w->findChild<QRadioButton*>(QString::fromLatin1(play))->click();
             w->close();
         });
+        poll.start(20);
         click(control<QPushButton>("Command22"));
+        poll.stop();
         EXPECT_TRUE(seen);
         EXPECT_EQ(window().findChild<frmGSGL*>(), nullptr);
         EXPECT_EQ(window().session().directPlay(), QByteArray(play) == "opTDG(0)")
@@ -267,7 +269,7 @@ TEST_F(search_window, ARunListsItsFindsAndExportsThem) {
     click(w.Command1);
     QElapsedTimer waited;
     waited.start();
-    while (w.Timer1.isActive() && waited.elapsed() < 5000)
+    while (w.Timer1.isActive() && waited.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(w.Timer1.isActive());
     EXPECT_EQ(w.List1->count(), 3);
@@ -331,7 +333,7 @@ TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
     click(w.Command1);
     QElapsedTimer waited;
     waited.start();
-    while (w.Timer1.isActive() && waited.elapsed() < 5000)
+    while (w.Timer1.isActive() && waited.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(window().session().search().foundCount(), 3);
     choose("optXing(1)");
@@ -371,7 +373,7 @@ TEST_F(search_window, TuningProposesBoundsAndTuningAllKindsSavesThem) {
     click(w.Command11);
     QElapsedTimer waited;
     waited.start();
-    while (w.Timer3.isActive() && waited.elapsed() < 5000)
+    while (w.Timer3.isActive() && waited.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(w.Timer3.isActive());
     EXPECT_EQ(w.Text3->text(), "20");
@@ -424,7 +426,7 @@ TEST_F(search_window, APlanPaintsItsKindsAndStoresAtItsEnd) {
     click(w.Command5);
     QElapsedTimer waited;
     waited.start();
-    while (window().session().search().schemeKind() < 9 && waited.elapsed() < 5000)
+    while (window().session().search().schemeKind() < 9 && waited.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     click(w.Command7);
     ASSERT_EQ(window().session().search().schemeKind(), 9);
@@ -447,7 +449,7 @@ TEST_F(search_window, APlanPaintsItsKindsAndStoresAtItsEnd) {
     // Met quota: the plan ends and replaces the two tables, as ticked.
     in<QLineEdit>("Text5(9)")->setText("1");
     waited.restart();
-    while (w.Timer2.isActive() && waited.elapsed() < 5000)
+    while (w.Timer2.isActive() && waited.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(w.Timer2.isActive());
     EXPECT_TRUE(dialogs().prompts().back().text.startsWith("公式追加完毕！"));

@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(FormulaStore(window().session().formulaDb().db(), game()).appendAll(table, rows).has_value())
             << error.toStdString();
     }
-    static bool waitWhile(const std::function<bool()>& busy, int ms = 10000) {
+    static bool waitWhile(const std::function<bool()>& busy, int ms = 30000) {
         QElapsedTimer waited;
         waited.start();
         while (busy() && waited.elapsed() < ms)

@@ -33,7 +33,7 @@ protected:
     }
     frmMain& open() {
         frmMain& w = openWindow();
-        w.setOnlineClock(2018, 2000ms);
+        w.setOnlineClock(2018, web::kDefaultTimeLimit);
         return w;
     }
     QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
@@ -266,7 +266,7 @@ TEST_F(HurvatWindowTest, YearListingNothingAfterOneThatAppendedAppendsNothing) {
     update();
     EXPECT_EQ(storedIssues().size(), 12);
     // The next year's page lists nothing: the year before appended, this one does not.
-    window().setOnlineClock(2019, 2000ms);
+    window().setOnlineClock(2019, web::kDefaultTimeLimit);
     servePage(2019, {});
     update();
     EXPECT_EQ(storedIssues().size(), 12);
