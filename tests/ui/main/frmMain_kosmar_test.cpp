@@ -408,13 +408,23 @@ TEST_F(KosmarWindowTest, ChoiceWhileTheFormulaUpdateRunsWaitsForItsEnd) {
     writeSetting(kFormulaAddressKey, server.url(QStringLiteral("/3REV.txt")));
     LoopbackServer::Response slow =
         LoopbackServer::Response::page(formulaFile({QStringLiteral("百位码=下期杀个位单选")}), "text/plain");
-    slow.delay = 800ms;
+    slow.held = true;
     server.serve(QStringLiteral("/3REV.txt"), slow);
     frmMain& w = open();
     QString refusal;
-    QTimer::singleShot(200ms, &w, [&] { refusal = chooseWithTheMouse(1, Qt::Key_Escape); });
+    bool chosen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (chosen || !server.requests().contains(QStringLiteral("/3REV.txt"))) return;
+        chosen = true;
+        refusal = chooseWithTheMouse(1, Qt::Key_Escape);
+        server.release();
+    });
+    poll.start(10);
     dialogs().answer(dlg::Answer::OK);
     click(button("cmdGsgx"));
+    poll.stop();
+    EXPECT_TRUE(chosen);
 
     EXPECT_EQ(refusal, gameSwitchRefused(game(), formulaUpdateWork(), 1));
     EXPECT_EQ(w.session().servedGame(), 0);
