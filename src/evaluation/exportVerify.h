@@ -7,21 +7,12 @@
 // lives here too, as it runs that verification.
 #pragma once
 
+#include "evaluation/evaluationTypes.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaExport.h"
 
 #include <QString>
 #include <vector>
-
-class FormulaCache;
-class FormulaState;
-class History;
-struct FormulaRecord;
-struct GameProfile;
-
-namespace db {
-class Database;
-}
 
 // One exported formula.
 struct CalcuRow {

@@ -6,18 +6,11 @@
 // exports read back: a line is cut before its "连准" suffix.
 #pragma once
 
+#include "evaluation/evaluationTypes.h"
 #include "platform/expected.h"
 
 #include <QString>
 #include <QStringList>
-
-class FormulaCache;
-class FormulaState;
-struct GameProfile;
-
-namespace db {
-class Database;
-}
 
 // What the main window holds when the import starts.
 struct ImportStart {

@@ -5,18 +5,11 @@
 // gives a formula, so a failed or odd download never costs a formula.
 #pragma once
 
+#include "evaluation/evaluationTypes.h"
 #include "platform/fileWrite.h"
 #include "platform/pageLoader.h"
 
 #include <QString>
-
-class FormulaCache;
-class FormulaState;
-struct GameProfile;
-
-namespace db {
-class Database;
-}
 
 // Settings key ("IniSetting") of the formula download address.
 inline const QString kFormulaAddressKey = QStringLiteral("GsUrl");

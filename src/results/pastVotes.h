@@ -11,6 +11,7 @@
 
 #include "platform/expected.h"
 
+#include "evaluation/evaluationTypes.h"
 #include "results/ranking.h"
 
 #include <QString>
@@ -18,16 +19,6 @@
 #include <atomic>
 #include <functional>
 #include <vector>
-
-class FormulaCache;
-class FormulaState;
-class History;
-struct FormulaRecord;
-struct GameProfile;
-
-namespace db {
-class Database;
-}
 
 // One place of a ranking: the number standing there and its count.
 struct RankPlace {

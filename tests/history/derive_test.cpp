@@ -93,6 +93,15 @@ TEST(Derive, SameDrawTwiceGivesTheSameCounts) {
     EXPECT_EQ(at(p, second, "LY"), 5);
 }
 
+// The serial columns of `v`, each with its digit sum: QH and QHW, SQH and
+// SQHW.
+void expectSerial(const GameProfile& p, const std::vector<int>& v, int qh, int qhw, int sqh, int sqhw) {
+    EXPECT_EQ(at(p, v, "QH"), qh);
+    EXPECT_EQ(at(p, v, "QHW"), qhw);
+    EXPECT_EQ(at(p, v, "SQH"), sqh);
+    EXPECT_EQ(at(p, v, "SQHW"), sqhw);
+}
+
 TEST(Derive, SerialColumns) {
     const GameProfile& p = kosmarProfile();
     const struct {
@@ -106,10 +115,7 @@ TEST(Derive, SerialColumns) {
     for (const auto& c : cases) {
         const auto v = derive(p, {1, 2, 3}, {0, 0, 0}, QString::fromLatin1(c.issue));
         SCOPED_TRACE(c.issue);
-        EXPECT_EQ(at(p, v, "QH"), c.qh);
-        EXPECT_EQ(at(p, v, "QHW"), c.qhw);
-        EXPECT_EQ(at(p, v, "SQH"), c.sqh);
-        EXPECT_EQ(at(p, v, "SQHW"), c.sqhw);
+        expectSerial(p, v, c.qh, c.qhw, c.sqh, c.sqhw);
     }
 }
 
@@ -123,10 +129,7 @@ TEST(Derive, TypedSerialBeyondTheYearMatchesAFetchedOne) {
     // A caller's own values win over the issue text, with their digit sums.
     const auto passed =
         derive(p, digits, prev, QStringLiteral("2016123"), {2016, 10, 18}, std::pair{299, 298});
-    EXPECT_EQ(at(p, passed, "QH"), 299);
-    EXPECT_EQ(at(p, passed, "QHW"), 20);
-    EXPECT_EQ(at(p, passed, "SQH"), 298);
-    EXPECT_EQ(at(p, passed, "SQHW"), 19);
+    expectSerial(p, passed, 299, 20, 298, 19);
 }
 
 TEST(Derive, ColumnIndexIgnoresCase) {

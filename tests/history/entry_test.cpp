@@ -12,6 +12,25 @@
 
 namespace {
 
+// A typed draw that is refused, the box it names and a word of its message.
+struct RefusedDraw {
+    QString issue, date;
+    QStringList boxes;
+    int box;
+    QString mentions;
+};
+
+template <size_t N>
+void expectRefused(const GameProfile& p, const History& history, const RefusedDraw (&cases)[N]) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.issue + " " + c.date + " " + c.boxes.join(',')).toStdString());
+        const auto problem = checkTypedDraw(p, c.issue, c.date, c.boxes, history);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->box, c.box);
+        EXPECT_TRUE(problem->message.contains(c.mentions)) << problem->message.toStdString();
+    }
+}
+
 class EntryTest : public ::testing::Test {
 protected:
     const GameProfile& p = tarvikProfile();
@@ -33,12 +52,7 @@ TEST_F(EntryTest, RefusedDrawsNameTheirBox) {
         b[box - 1] = text;
         return b;
     };
-    const struct {
-        QString issue, date;
-        QStringList boxes;
-        int box;
-        QString mentions;
-    } cases[] = {
+    const RefusedDraw cases[] = {
         {"2016123", "2016-10-18", with(3, ""), 3, "第三位"},
         {"2016123", "2016-10-18", with(2, "x"), 2, "第二位"},
         {"2016123", "2016-10-18", with(7, "12"), 7, "第七位"},
@@ -48,13 +62,7 @@ TEST_F(EntryTest, RefusedDrawsNameTheirBox) {
         {"2016123", "2016-02-30", digits, -1, "日期无效"},
         {"2016123", "", digits, -1, "日期无效"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE((c.issue + " " + c.date + " " + c.boxes.join(',')).toStdString());
-        const auto problem = checkTypedDraw(p, c.issue, c.date, c.boxes, history);
-        ASSERT_TRUE(problem);
-        EXPECT_EQ(problem->box, c.box);
-        EXPECT_TRUE(problem->message.contains(c.mentions)) << problem->message.toStdString();
-    }
+    expectRefused(p, history, cases);
     EXPECT_FALSE(checkTypedDraw(p, QStringLiteral("2016123"), QStringLiteral("2016/10/18"), digits, history));
 }
 
@@ -175,12 +183,7 @@ TEST(EntryCheck, VarnelZones) {
     const QStringList good{"03", "07", "19", "26", "33", "04", "11"};
     EXPECT_FALSE(checkTypedDraw(v, "2016001", "2016-04-30", good, history));
     EXPECT_FALSE(checkTypedDraw(v, "2016001", "2016-04-30", {"3", "7", "19", "26", "33", "3", "7"}, history));
-    const struct {
-        QString issue, date;
-        QStringList boxes;
-        int box;
-        QString mentions;
-    } cases[] = {
+    const RefusedDraw cases[] = {
         {"2016001", "2016-04-30", {"03", "07", "", "26", "33", "04", "11"}, 3, "1到35"},
         {"2016001", "2016-04-30", {"03", "36", "19", "26", "33", "04", "11"}, 2, "1到35"},
         {"2016001", "2016-04-30", {"03", "07", "19", "26", "33", "04", "13"}, 7, "1到12"},
@@ -190,13 +193,7 @@ TEST(EntryCheck, VarnelZones) {
         {"2015154", "2016-04-30", good, 0, "2015154"},
         {"2016001", "2016-02-30", good, -1, "日期无效"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE((c.issue + " " + c.date + " " + c.boxes.join(',')).toStdString());
-        const auto problem = checkTypedDraw(v, c.issue, c.date, c.boxes, history);
-        ASSERT_TRUE(problem);
-        EXPECT_EQ(problem->box, c.box);
-        EXPECT_TRUE(problem->message.contains(c.mentions)) << problem->message.toStdString();
-    }
+    expectRefused(v, history, cases);
 }
 
 } // namespace

@@ -261,10 +261,7 @@ TEST_F(OnlineUpdateTest, APageNotReadEndsTheUpdateWithTheYearsBeforeKept) {
     };
     std::string hidden;
     for (const auto& c : cases) {
-        if (kSanitized && c.sanitizerHides) {
-            hidden += std::string(hidden.empty() ? "" : "; ") + c.name + ": " + c.sanitizerHides;
-            continue;
-        }
+        if (hiddenBySanitizer(c.name, c.sanitizerHides, hidden)) continue;
         SCOPED_TRACE(c.name);
         restart();
         serveYear(2016, 1, 3);

@@ -95,10 +95,7 @@ TEST(work_apart, EndsAsTheWorkDoesWithinItsBounds) {
     };
     std::string hidden;
     for (const auto& c : cases) {
-        if (kSanitized && c.sanitizerHides) {
-            hidden += std::string(hidden.empty() ? "" : "; ") + c.name + ": " + c.sanitizerHides;
-            continue;
-        }
+        if (hiddenBySanitizer(c.name, c.sanitizerHides, hidden)) continue;
         SCOPED_TRACE(c.name);
         const apart::Outcome outcome = apart::run(c.work, {c.limit, 64 * 1024 * 1024, nullptr});
         EXPECT_EQ(outcome.end, c.end);

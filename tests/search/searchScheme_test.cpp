@@ -81,12 +81,17 @@ struct OpenSession {
     SearchSession s;
 };
 
-} // namespace
-
-TEST(search_scheme, QuotasPerKindFillTheirTablesOnly) {
+// Tarvik over thirty random draws.
+class tarvik_scheme : public ::testing::Test {
+protected:
     TempSettings settings;
     const GameProfile& p = tarvikProfile();
     const History h = randomTestHistory(p, 30, 9);
+};
+
+} // namespace
+
+TEST_F(tarvik_scheme, QuotasPerKindFillTheirTablesOnly) {
     OpenSession o(p, 17);
     SearchSession& s = o.s;
     const std::vector<int> kinds = o.run(h, {quotasOf(s, {{2, "3"}, {9, "2"}})});
@@ -112,10 +117,7 @@ TEST(search_scheme, QuotasPerKindFillTheirTablesOnly) {
     EXPECT_EQ(tables.count("Gongshi1D"), 0);
 }
 
-TEST(search_scheme, KeepModeTargetsCountTheStoredFormulas) {
-    TempSettings settings;
-    const GameProfile& p = tarvikProfile();
-    const History h = randomTestHistory(p, 30, 9);
+TEST_F(tarvik_scheme, KeepModeTargetsCountTheStoredFormulas) {
     OpenSession o(p, 4);
     SearchSession& s = o.s;
     std::vector<FormulaRecord> rows(95);
@@ -142,10 +144,7 @@ TEST(search_scheme, KeepModeTargetsCountTheStoredFormulas) {
     EXPECT_EQ(s.quotaTotal(quotasOf(s, {{1, "100"}}), true), 5);
 }
 
-TEST(search_scheme, BadAndZeroQuotas) {
-    TempSettings settings;
-    const GameProfile& p = tarvikProfile();
-    const History h = randomTestHistory(p, 30, 9);
+TEST_F(tarvik_scheme, BadAndZeroQuotas) {
     OpenSession o(p, 8);
     SearchSession& s = o.s;
     EXPECT_EQ(o.run(h, {quotasOf(s, {{3, "0"}, {4, "abc"}, {5, ""}})}), std::vector<int>{3});

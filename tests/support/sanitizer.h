@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <string>
 
 #ifdef __has_feature
 #define TESTS_HAVE_FEATURE(name) __has_feature(name)
@@ -25,6 +26,15 @@ inline constexpr bool kThreadSanitizer = false;
 #undef TESTS_HAVE_FEATURE
 
 inline constexpr bool kSanitized = kAddressSanitizer || kThreadSanitizer;
+
+// Whether a table's case `name` is left out because this build is sanitized
+// and `why` (null: the case shows under a sanitizer too); a case left out is
+// added to `hidden`, the account a test skips with once its other cases ran.
+inline bool hiddenBySanitizer(const char* name, const char* why, std::string& hidden) {
+    if (!kSanitized || !why) return false;
+    hidden += std::string(hidden.empty() ? "" : "; ") + name + ": " + why;
+    return true;
+}
 
 // A sanitizer takes a crash over: it reports it and exits with its own code.
 inline constexpr char kSanitizerTakesCrashes[] = "a sanitizer ends a crashing process with its own exit code";

@@ -5,6 +5,7 @@
 
 #include "support/formulaRows.h"
 #include "support/ui_mainWindowFixture.h"
+#include "support/ui_openedDocuments.h"
 
 #include "app/session.h"
 #include "platform/widgets/flexGrid.h"
@@ -17,14 +18,6 @@
 
 class FormulaWindowFixture : public MainWindowFixture {
 protected:
-    FormulaWindowFixture() {
-        sheet::setDocumentOpener([this](const QUrl& url) {
-            opened << url.toLocalFile();
-            return true;
-        });
-    }
-    ~FormulaWindowFixture() override { sheet::setDocumentOpener({}); }
-
     QString inFolder(const QString& name) {
         return QDir(window().session().formulaDb().folder()).filePath(name);
     }
@@ -42,5 +35,6 @@ protected:
         click(button("Command1"));
     }
 
-    QStringList opened;
+    OpenedDocuments documents;
+    QStringList& opened = documents.paths;
 };

@@ -104,10 +104,15 @@ frmMain& MainWindowFixture::openWindow() {
     return *m_window;
 }
 
-frmMain& MainWindowFixture::openAndUpdate(int year, const QString& address) {
-    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+frmMain& MainWindowFixture::openOnline(int year) {
     frmMain& w = openWindow();
     w.setOnlineClock(year, web::kDefaultTimeLimit);
+    return w;
+}
+
+frmMain& MainWindowFixture::openAndUpdate(int year, const QString& address) {
+    writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+    frmMain& w = openOnline(year);
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(address);
     click(control<QAbstractButton>(QStringLiteral("Command21")));

@@ -56,6 +56,9 @@ protected:
 
     // Builds the window over the program folder, shows and activates it.
     frmMain& openWindow();
+    // openWindow() with the online update reaching two years back from `year`,
+    // the default limit on each page: a guard against a hang only.
+    frmMain& openOnline(int year = 2018);
     // Opens the window with the online update reaching two years back from
     // `year` (two seconds a page), then runs that update as the user does:
     // Command21, its question answered OK and `address` typed.

@@ -5,12 +5,20 @@
 #include "ui/search/frmGSGL.h"
 #include "support/ui_mainWindowFixture.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+
+// The ten bounds of a kind that let every candidate through.
+inline const QStringList kOpenBounds{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
 
 class SearchWindowFixture : public MainWindowFixture {
 protected:
@@ -45,6 +53,25 @@ protected:
     }
     QRadioButton* radio(const QString& name) { return in<QRadioButton>(name); }
     void choose(const QString& name) { click(radio(name)); }
+    // The bound boxes of the kind shown set to kOpenBounds.
+    void openBounds() {
+        for (int i = 0; i < 10; ++i)
+            in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->setText(kOpenBounds[i]);
+    }
+    // A manual run of the kind shown that stops itself at `finds` finds in
+    // the list, waited for.
+    void runUntilFound(int finds) {
+        m_search->Check1->setChecked(true);
+        m_search->Text1[15]->setText(QString::number(finds));
+        click(m_search->Command1);
+        waitWhile(m_search->Timer1);
+    }
+    static void waitWhile(const QTimer& timer) {
+        QElapsedTimer waited;
+        waited.start();
+        while (timer.isActive() && waited.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 
     std::unique_ptr<frmGSGL> m_search;
     bool m_open = false;

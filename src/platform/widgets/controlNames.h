@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QString>
 
 #include <vector>
@@ -12,6 +14,15 @@
 template <class T> T* named(T* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
+}
+
+// A push button of `parent` captioned `caption` and named `name`, placed in
+// `grid` at (`row`, `col`).
+inline QPushButton* gridButton(QGridLayout* grid, QWidget* parent, const char* name, const QString& caption,
+                               int row, int col) {
+    auto* b = named(new QPushButton(caption, parent), QString::fromLatin1(name));
+    grid->addWidget(b, row, col);
+    return b;
 }
 
 // The name of member `index` of the control array `name`: "name(index)".

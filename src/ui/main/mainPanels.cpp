@@ -333,18 +333,14 @@ QWidget* FormulaPanel::build(QWidget* parent, QWidget* menuOwner) {
 
 QWidget* FormulaPanel::buildCommands(QWidget* parent, QWidget* menuOwner) {
     auto [box, layout] = plainBox<QGridLayout>(parent);
-    auto add = [&](QPushButton*& member, const char* name, const QString& caption, int row, int col) {
-        member = button(box, name, caption);
-        layout->addWidget(member, row, col);
-    };
-    add(Command10, "Command10", QStringLiteral("读取公式文本(N)"), 0, 0);
-    add(Command11, "Command11", QStringLiteral("所有类公式中文导出"), 0, 1);
-    add(Command20, "Command20", QStringLiteral("所选类公式中文导出"), 0, 2);
-    add(Command7, "Command7", QStringLiteral("公式过滤设置"), 0, 3);
-    add(Command5, "Command5", QStringLiteral("反选所有公式"), 1, 0);
-    add(Command8, "Command8", QStringLiteral("选中所有公式"), 1, 1);
-    add(Command2, "Command2", QStringLiteral("清空所有公式"), 1, 2);
-    add(Command22, "Command22", QStringLiteral("公式搜索(&F)"), 1, 3);
+    Command10 = gridButton(layout, box, "Command10", QStringLiteral("读取公式文本(N)"), 0, 0);
+    Command11 = gridButton(layout, box, "Command11", QStringLiteral("所有类公式中文导出"), 0, 1);
+    Command20 = gridButton(layout, box, "Command20", QStringLiteral("所选类公式中文导出"), 0, 2);
+    Command7 = gridButton(layout, box, "Command7", QStringLiteral("公式过滤设置"), 0, 3);
+    Command5 = gridButton(layout, box, "Command5", QStringLiteral("反选所有公式"), 1, 0);
+    Command8 = gridButton(layout, box, "Command8", QStringLiteral("选中所有公式"), 1, 1);
+    Command2 = gridButton(layout, box, "Command2", QStringLiteral("清空所有公式"), 1, 2);
+    Command22 = gridButton(layout, box, "Command22", QStringLiteral("公式搜索(&F)"), 1, 3);
     for (QPushButton* b : {Command5, Command8, Command2})
         b->setToolTip(QStringLiteral("执行公式列表中序号为蓝色的公式"));
 

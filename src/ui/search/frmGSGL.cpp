@@ -320,15 +320,11 @@ void frmGSGL::buildRunControls(QVBoxLayout* into) {
     runGrid->addWidget(Text1[15], 2, 1);
     into->addLayout(runGrid);
     auto* buttons = new QGridLayout;
-    auto button = [&](QPushButton*& member, const char* name, const QString& caption, int row, int col) {
-        member = named(new QPushButton(caption, this), QString::fromLatin1(name));
-        buttons->addWidget(member, row, col);
-    };
-    button(Command1, "Command1", QStringLiteral("开始搜索(&F)"), 0, 0);
-    button(Command2, "Command2", QStringLiteral("暂停搜索(&E)"), 0, 1);
-    button(Command20, "Command20", QStringLiteral("公式中文导出"), 0, 2);
-    button(Command3, "Command3", QStringLiteral("公式追加到数据库(&A)"), 1, 0);
-    button(Command4, "Command4", QStringLiteral("公式更新到数据库(&N)"), 1, 1);
+    Command1 = gridButton(buttons, this, "Command1", QStringLiteral("开始搜索(&F)"), 0, 0);
+    Command2 = gridButton(buttons, this, "Command2", QStringLiteral("暂停搜索(&E)"), 0, 1);
+    Command20 = gridButton(buttons, this, "Command20", QStringLiteral("公式中文导出"), 0, 2);
+    Command3 = gridButton(buttons, this, "Command3", QStringLiteral("公式追加到数据库(&A)"), 1, 0);
+    Command4 = gridButton(buttons, this, "Command4", QStringLiteral("公式更新到数据库(&N)"), 1, 1);
     Command3->setToolTip(QStringLiteral("保留软件现有公式然后将所有合格公式追加到软件数据库。"));
     Command4->setToolTip(QStringLiteral("删除软件现有公式然后将所有合格公式添加到软件数据库。"));
     into->addLayout(buttons);

@@ -65,8 +65,7 @@ TEST_F(calc_value, UnchosenFormulaAlikeOnEveryCommand) {
         server.serve(c.target(2018),
                      LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 45, game()), c.numberChars)));
         writeSetting(kResultsAddressKey, server.address());
-        frmMain& w = openWindow();
-        w.setOnlineClock(2018, web::kDefaultTimeLimit);
+        frmMain& w = openOnline();
         ASSERT_EQ(w.session().kind().table, table);
 
         const QString before = shown(1);

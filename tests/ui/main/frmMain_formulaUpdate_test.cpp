@@ -7,6 +7,7 @@
 #include "support/formulaRows.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
+#include "support/ui_progressStops.h"
 
 #include "evaluation/formulaUpdate.h"
 #include "formulas/formulaStore.h"
@@ -46,10 +47,7 @@ protected:
         seedFormula(QStringLiteral("Gongshi1D"), true, QStringLiteral("L1A"));
         seedFormula(QStringLiteral("Gongshi2D"), true, QStringLiteral("L6A"));
         seedFormula(QStringLiteral("Gongshi2D"), false, QStringLiteral("L5A"));
-        frmMain& w = openWindow();
-        // Only a guard: a file that comes comes well within it.
-        w.setOnlineClock(2018, web::kDefaultTimeLimit);
-        return w;
+        return openOnline();
     }
     QPushButton* cmdGsgx() { return control<QPushButton>(QStringLiteral("cmdGsgx")); }
     QString localFile() {
@@ -289,19 +287,9 @@ TEST_F(formula_update_window, ItsProgressStopsItAndChangesNothing) {
         const char* name;
         std::function<void(QProgressDialog&)> stop;
     } cases[] = {
-        {"停止",
-         [](QProgressDialog& p) {
-             auto* stop = p.findChild<QPushButton*>();
-             ASSERT_NE(stop, nullptr);
-             EXPECT_EQ(stop->text(), QStringLiteral("停止"));
-             clickAt(stop, stop->rect().center());
-         }},
-        {"close box", [](QProgressDialog& p) { EXPECT_FALSE(p.close()); }},
-        {"Esc",
-         [](QProgressDialog& p) {
-             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(&p, &esc);
-         }},
+        {"停止", clickProgressStop},
+        {"close box", closeProgressBox},
+        {"Esc", pressProgressEsc},
     };
     const QString before = dump();
     for (const auto& c : cases) {

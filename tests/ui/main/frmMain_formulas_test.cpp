@@ -5,6 +5,7 @@
 #include "support/registeredPrograms.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
+#include "support/ui_openedDocuments.h"
 
 #include "formulas/formulaStore.h"
 #include "formulas/formulaExport.h"
@@ -57,14 +58,6 @@ public:
 
 class FormulaWindowTest : public MainWindowFixture {
 protected:
-    FormulaWindowTest() {
-        sheet::setDocumentOpener([this](const QUrl& url) {
-            opened << url.toLocalFile();
-            return true;
-        });
-    }
-    ~FormulaWindowTest() override { sheet::setDocumentOpener({}); }
-
     QString folder() { return window().session().formulaDb().folder(); }
     QString inFolder(const QString& name) { return QDir(folder()).filePath(name); }
     db::Database& db() { return window().session().formulaDb().db(); }
@@ -130,7 +123,8 @@ protected:
         return out;
     }
 
-    QStringList opened;
+    OpenedDocuments documents;
+    QStringList& opened = documents.paths;
 };
 
 // ---------------------------------------------------------------- typed formula, every program

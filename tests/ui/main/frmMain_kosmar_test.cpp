@@ -46,11 +46,7 @@ protected:
         ASSERT_TRUE(server.ok());
         useGame(kosmarProfile());
     }
-    frmMain& open() {
-        frmMain& w = openWindow();
-        w.setOnlineClock(2018, web::kDefaultTimeLimit);
-        return w;
-    }
+    frmMain& open() { return openOnline(); }
     QAction* gameItem(int i) { return control<QAction>(QStringLiteral("mnu3D(%1)").arg(i)); }
     QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
     QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }

@@ -7,6 +7,7 @@
 #include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
+#include "support/ui_progressStops.h"
 
 #include "app/sharedState.h"
 #include "games/registry.h"
@@ -35,11 +36,7 @@ class OnlineWindowTest : public MainWindowFixture {
 protected:
     // Pages that come are read well within the limit, which only guards
     // against a hang; a test of a page that never comes sets a short one.
-    frmMain& open() {
-        frmMain& w = openWindow();
-        w.setOnlineClock(2018, web::kDefaultTimeLimit);
-        return w;
-    }
+    frmMain& open() { return openOnline(); }
     QPushButton* command21() { return control<QPushButton>(QStringLiteral("Command21")); }
 
     LoopbackServer server;
@@ -316,19 +313,9 @@ TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
         LoopbackServer::Response page;
         std::function<void(QProgressDialog&)> stop;
     } cases[] = {
-        {"close box while the page is read", slowToRead, [](QProgressDialog& p) { EXPECT_FALSE(p.close()); }},
-        {"Esc while the page is read", slowToRead,
-         [](QProgressDialog& p) {
-             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(&p, &esc);
-         }},
-        {"停止 while the page comes", slowToCome,
-         [](QProgressDialog& p) {
-             auto* stop = p.findChild<QPushButton*>();
-             ASSERT_NE(stop, nullptr);
-             EXPECT_EQ(stop->text(), QStringLiteral("停止"));
-             clickAt(stop, stop->rect().center());
-         }},
+        {"close box while the page is read", slowToRead, closeProgressBox},
+        {"Esc while the page is read", slowToRead, pressProgressEsc},
+        {"停止 while the page comes", slowToCome, clickProgressStop},
     };
     int stored = 10;
     for (const auto& c : cases) {

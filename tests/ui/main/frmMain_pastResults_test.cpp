@@ -17,6 +17,7 @@
 #include "ui/results/frmGsbz.h"
 #include "support/ui_mouse.h"
 #include "support/workbookCells.h"
+#include "support/ui_openedDocuments.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,14 +55,6 @@ QStringList gridTexts(const FlexGrid* grid) {
 
 class PastResultsTest : public MainWindowFixture {
 protected:
-    PastResultsTest() {
-        sheet::setDocumentOpener([this](const QUrl& url) {
-            opened << url.toLocalFile();
-            return true;
-        });
-    }
-    ~PastResultsTest() override { sheet::setDocumentOpener({}); }
-
     QString inFolder(const QString& name) {
         return QDir(window().session().formulaDb().folder()).filePath(name);
     }
@@ -108,7 +101,8 @@ protected:
         QApplication::processEvents();
     }
 
-    QStringList opened;
+    OpenedDocuments documents;
+    QStringList& opened = documents.paths;
 };
 
 // ---------------------------------------------------------------- vote list

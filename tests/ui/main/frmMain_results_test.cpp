@@ -3,6 +3,7 @@
 // text file of cmdLsdcTxt and the workbook of cmdDcexl and mnuDcls.
 #include "platform/lazyLibrary.h"
 #include "support/ui_mainWindowFixture.h"
+#include "support/ui_openedDocuments.h"
 
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
@@ -30,14 +31,6 @@ constexpr int kWhite = 0xFFFFFF;
 
 class ResultColumnsWindow : public MainWindowFixture {
 protected:
-    ResultColumnsWindow() {
-        sheet::setDocumentOpener([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
-    }
-    ~ResultColumnsWindow() override { sheet::setDocumentOpener({}); }
-
     // Appends kill formulas "L7A+k" of the current kind (texts "式文k") for
     // k from the next number on, then lists them.
     void addFormulas(int count) {
@@ -91,7 +84,8 @@ protected:
         seedDraw(QStringLiteral("2016003"), {0, 0, 0, 0, 0, 0, 5}, QDate(2016, 1, 3));
     }
 
-    std::vector<QUrl> opened;
+    OpenedDocuments documents;
+    std::vector<QUrl>& opened = documents.urls;
 };
 
 using Cell = std::pair<QString, int>;

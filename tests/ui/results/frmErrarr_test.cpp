@@ -16,6 +16,7 @@
 #include "support/tempProgram.h"
 #include "support/ui_mouse.h"
 #include "support/workbookCells.h"
+#include "support/ui_openedDocuments.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,14 +46,6 @@ QStringList column(FlexGrid* grid, int col) {
 
 class RankingWindowTest : public ::testing::Test {
 protected:
-    RankingWindowTest() {
-        sheet::setDocumentOpener([this](const QUrl& url) {
-            opened << url.toLocalFile();
-            return true;
-        });
-    }
-    ~RankingWindowTest() override { sheet::setDocumentOpener({}); }
-
     void use(const GameProfile& profile) {
         program = std::make_unique<TempProgram>(profile);
         tallies = std::make_unique<VoteTallies>(profile);
@@ -71,7 +64,8 @@ protected:
     ScriptedDialogs dialogs;
     std::unique_ptr<TempProgram> program;
     std::unique_ptr<VoteTallies> tallies;
-    QStringList opened;
+    OpenedDocuments documents;
+    QStringList& opened = documents.paths;
 };
 
 TEST_F(RankingWindowTest, FillShowsVerdictsAndSummary) {

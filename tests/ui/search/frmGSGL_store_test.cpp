@@ -20,8 +20,6 @@
 
 namespace {
 
-const QStringList kOpenBounds{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
-
 class search_window_store : public SearchWindowFixture {
 protected:
     int count(const QString& table) {
@@ -30,31 +28,23 @@ protected:
     // A manual run of the kind of `option` with `play` where the game has
     // plays, kill formulas, until `finds` more than the list held.
     void findIn(int option, int play, int finds) {
-        frmGSGL& w = *m_search;
         choose(QStringLiteral("optXing(%1)").arg(option));
         if (game().hasPlays()) choose(QStringLiteral("opTDG(%1)").arg(play));
-        for (int i = 0; i < 10; ++i)
-            in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->setText(kOpenBounds[i]);
+        openBounds();
         const int held = window().session().search().foundCount();
-        w.Check1->setChecked(true);
-        w.Text1[15]->setText(QString::number(held + finds));
-        click(w.Command1);
-        waitWhile(w.Timer1);
+        runUntilFound(held + finds);
         ASSERT_EQ(window().session().search().foundCount(), held + finds);
     }
     // The group kind of `option` (2: 第六位组选, Gongshi2G).
     void findInGroup(int option, int finds) { findIn(option, 1, finds); }
-    static void waitWhile(const QTimer& timer) {
-        QElapsedTimer waited;
-        waited.start();
-        while (timer.isActive() && waited.elapsed() < 30000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     const dlg::Prompt& last() { return dialogs().prompts().back(); }
-    // A plan over 第六位直选 (Gongshi2D, one formula) that replaces at its
-    // end, agreed to and paused before its first batch, then a manual run's
-    // two finds for 第六位组选 (Gongshi2G, one formula).
+    // Tarvik over thirty draws: a plan over 第六位直选 (Gongshi2D, one
+    // formula) that replaces at its end, agreed to and paused before its
+    // first batch, then a manual run's two finds for 第六位组选 (Gongshi2G,
+    // one formula).
     frmGSGL& pausedPlanThenGroupFinds() {
+        useProgram("tarvik");
+        seedDraws("2016001", 30);
         seedFormula("Gongshi2D", true, "L1A+1");
         seedFormula("Gongshi2G", true, "L2A+2");
         openEveryKindsBounds();
@@ -75,10 +65,7 @@ protected:
 
         choose("optXing(2)");
         choose("opTDG(1)");
-        w.Check1->setChecked(true);
-        w.Text1[15]->setText(QString::number(window().session().search().foundCount() + 2));
-        click(w.Command1);
-        waitWhile(w.Timer1);
+        runUntilFound(window().session().search().foundCount() + 2);
         return w;
     }
     // Every kind's stored bounds let every candidate through.
@@ -267,8 +254,6 @@ TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
 // finds a manual run added while the plan was paused are asked about at its
 // end, and "no" keeps every table as it was.
 TEST_F(search_window_store, APlanAsksAtItsEndAboutATableAPausedRunAdded) {
-    useProgram("tarvik");
-    seedDraws("2016001", 30);
     frmGSGL& w = pausedPlanThenGroupFinds();
     ASSERT_FALSE(HasFailure());
 
@@ -289,8 +274,6 @@ TEST_F(search_window_store, APlanAsksAtItsEndAboutATableAPausedRunAdded) {
 // A manual replace refused while the plan is paused changes no table, so
 // the plan's end still holds what was agreed at its start.
 TEST_F(search_window_store, ARefusedReplaceKeepsThePlansAgreement) {
-    useProgram("tarvik");
-    seedDraws("2016001", 30);
     frmGSGL& w = pausedPlanThenGroupFinds();
     ASSERT_FALSE(HasFailure());
 

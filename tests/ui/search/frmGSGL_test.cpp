@@ -36,6 +36,25 @@ protected:
         return texts;
     }
     SettingsStore store() { return SettingsStore(game().settingsApp); }
+
+    // A game with plays: the names of its two plays, the kinds whose quota
+    // the plan shows and the one it hides, and the stored bounds of the kind
+    // and play the three choices show.
+    void expectPlays(const char* program, const QString& single, const QString& group,
+                     const std::vector<int>& shownKinds, int hiddenKind, const QStringList& choices,
+                     const QStringList& bounds) {
+        useProgram(program);
+        openSearch();
+        EXPECT_EQ(radio("opTDG(0)")->text(), single);
+        EXPECT_EQ(radio("opTDG(1)")->text(), group);
+        for (int kind : shownKinds)
+            EXPECT_TRUE(in<QLineEdit>(QStringLiteral("Text5(%1)").arg(kind))->isVisibleTo(m_search.get()))
+                << kind;
+        EXPECT_FALSE(in<QLineEdit>(QStringLiteral("Text5(%1)").arg(hiddenKind))->isVisibleTo(m_search.get()));
+        for (const QString& choice : choices)
+            choose(choice);
+        EXPECT_EQ(boxes(0, 9), bounds);
+    }
 };
 
 const QStringList kTarvikKind1{"94.6", "100", "0", "2", "48", "32768", "0", "0", "32", "32768"};
@@ -261,16 +280,8 @@ TEST_F(search_window, ARunListsItsFindsAndExportsThem) {
         return true;
     });
     frmGSGL& w = openSearch();
-    const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
-    for (int i = 0; i < 10; ++i)
-        in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->setText(open[i]);
-    w.Check1->setChecked(true);
-    w.Text1[15]->setText("3");
-    click(w.Command1);
-    QElapsedTimer waited;
-    waited.start();
-    while (w.Timer1.isActive() && waited.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    openBounds();
+    runUntilFound(3);
     ASSERT_FALSE(w.Timer1.isActive());
     EXPECT_EQ(w.List1->count(), 3);
     EXPECT_EQ(w.Text4->text(), "3");
@@ -286,33 +297,14 @@ TEST_F(search_window, ARunListsItsFindsAndExportsThem) {
 }
 
 TEST_F(search_window, KosmarPlaysAndKinds) {
-    useProgram("kosmar");
-    openSearch();
-    EXPECT_EQ(radio("opTDG(0)")->text(), "单选");
-    EXPECT_EQ(radio("opTDG(1)")->text(), "通选");
-    for (int kind : {1, 2, 3, 5, 6})
-        EXPECT_TRUE(in<QLineEdit>(QStringLiteral("Text5(%1)").arg(kind))->isVisibleTo(m_search.get()))
-            << kind;
-    EXPECT_FALSE(in<QLineEdit>("Text5(4)")->isVisibleTo(m_search.get()));
-    choose("optXing(3)");
-    choose("opTDG(1)");
-    choose("Option2(1)");
-    EXPECT_EQ(boxes(0, 9), QStringList({"34", "100", "0", "12", "4", "32768", "0", "0", "2", "32768"}));
+    expectPlays("kosmar", "单选", "通选", {1, 2, 3, 5, 6}, 4, {"optXing(3)", "opTDG(1)", "Option2(1)"},
+                {"34", "100", "0", "12", "4", "32768", "0", "0", "2", "32768"});
 }
 
 TEST_F(search_window, GlimonPlaysKindsAndBounds) {
-    useProgram("glimon");
-    openSearch();
-    EXPECT_EQ(radio("opTDG(0)")->text(), "直选");
-    EXPECT_EQ(radio("opTDG(1)")->text(), "组选");
-    for (int kind : {1, 2, 3, 4, 5, 7, 8, 9, 10})
-        EXPECT_TRUE(in<QLineEdit>(QStringLiteral("Text5(%1)").arg(kind))->isVisibleTo(m_search.get()))
-            << kind;
-    EXPECT_FALSE(in<QLineEdit>("Text5(6)")->isVisibleTo(m_search.get()));
-    choose("optXing(1)");
-    choose("opTDG(0)");
-    choose("Option2(0)");
-    EXPECT_EQ(boxes(0, 9), QStringList({"93.8", "100", "0", "1", "48", "32768", "0", "0", "32", "32768"}));
+    expectPlays("glimon", "直选", "组选", {1, 2, 3, 4, 5, 7, 8, 9, 10}, 6,
+                {"optXing(1)", "opTDG(0)", "Option2(0)"},
+                {"93.8", "100", "0", "1", "48", "32768", "0", "0", "32", "32768"});
 }
 
 TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
@@ -325,16 +317,8 @@ TEST_F(search_window, AManualStoreShowsTheLastKindAndRefreshesTheMainWindow) {
     frmGSGL& w = openSearch();
     choose("optXing(2)"); // 第六位
     choose("opTDG(1)");
-    const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
-    for (int i = 0; i < 10; ++i)
-        in<QLineEdit>(QStringLiteral("Text1(%1)").arg(i))->setText(open[i]);
-    w.Check1->setChecked(true);
-    w.Text1[15]->setText("3");
-    click(w.Command1);
-    QElapsedTimer waited;
-    waited.start();
-    while (w.Timer1.isActive() && waited.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    openBounds();
+    runUntilFound(3);
     ASSERT_EQ(window().session().search().foundCount(), 3);
     choose("optXing(1)");
 
@@ -412,10 +396,9 @@ TEST_F(search_window, APlanPaintsItsKindsAndStoresAtItsEnd) {
     seedDraws("2016001", 30);
     {
         SettingsStore s = store();
-        const QStringList open{"0", "100", "0", "32768", "0", "32768", "0", "32768", "0", "32768"};
         for (int section = 0; section < 14; ++section)
             for (int b = 0; b < 10; ++b)
-                s.setText(QString::number(section), QString::number(b), open[b]);
+                s.setText(QString::number(section), QString::number(b), kOpenBounds[b]);
     }
     openWindow();
     frmGSGL& w = openSearch();

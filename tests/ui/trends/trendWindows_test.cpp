@@ -9,6 +9,7 @@
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/workbookCells.h"
+#include "support/ui_openedDocuments.h"
 
 #include "platform/database.h"
 #include "platform/widgets/flexGrid.h"
@@ -49,14 +50,6 @@ namespace {
 
 class TrendWindowsTest : public MainWindowFixture {
 protected:
-    TrendWindowsTest() {
-        sheet::setDocumentOpener([this](const QUrl& url) {
-            opened << url.toLocalFile();
-            return true;
-        });
-    }
-    ~TrendWindowsTest() override { sheet::setDocumentOpener({}); }
-
     // Triggers the menu item `name` and gives the window it brought up.
     template <class W> W* openFrom(const char* name) {
         QAction* item = control<QAction>(QString::fromLatin1(name));
@@ -112,7 +105,8 @@ protected:
         QApplication::processEvents();
     }
 
-    QStringList opened;
+    OpenedDocuments documents;
+    QStringList& opened = documents.paths;
 };
 
 // The chart's work in one program.

@@ -31,11 +31,7 @@ protected:
         ASSERT_TRUE(server.ok());
         useGame(hurvatProfile());
     }
-    frmMain& open() {
-        frmMain& w = openWindow();
-        w.setOnlineClock(2018, web::kDefaultTimeLimit);
-        return w;
-    }
+    frmMain& open() { return openOnline(); }
     QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
     QLineEdit* box(int i) { return control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i)); }
     // Seeds the draws of `year` from serial `first` to `last` as the page lists them.

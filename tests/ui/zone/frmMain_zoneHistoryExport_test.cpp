@@ -3,6 +3,7 @@
 // the grid's texts, and the next issue shown again after the deletion.
 #include "support/ui_mainWindowFixture.h"
 #include "support/workbookCells.h"
+#include "support/ui_openedDocuments.h"
 
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
@@ -19,14 +20,6 @@ namespace {
 
 class zone_history_export : public MainWindowFixture {
 protected:
-    zone_history_export() {
-        sheet::setDocumentOpener([this](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
-    }
-    ~zone_history_export() override { sheet::setDocumentOpener({}); }
-
     QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
     QString programFile(const QString& name) {
         return QDir(window().session().formulaDb().folder()).filePath(name);
@@ -43,7 +36,8 @@ protected:
             }
     }
 
-    std::vector<QUrl> opened;
+    OpenedDocuments documents;
+    std::vector<QUrl>& opened = documents.urls;
 };
 
 TEST_F(zone_history_export, ExportsAfterTheExampleDraw) {
