@@ -209,3 +209,68 @@ ParamSeries paramSeries(const History& history, const QString& column, int draws
     s.mean = sum / n;
     return s;
 }
+
+namespace {
+
+// About this many steps on the value axis.
+constexpr double kAxisSteps = 6;
+
+// A step of 1, 2 or 5 times a power of ten, whole and at least `rough`.
+qint64 roundStep(double rough) {
+    qint64 power = 1;
+    while (double(power) * 10 <= rough)
+        power *= 10;
+    for (const qint64 m : {1, 2, 5})
+        if (double(m * power) >= rough) return m * power;
+    return power * 10;
+}
+
+qint64 floorTo(qint64 v, qint64 step) {
+    const qint64 q = v / step;
+    return (v % step != 0 && v < 0 ? q - 1 : q) * step;
+}
+
+qint64 ceilTo(qint64 v, qint64 step) {
+    const qint64 q = v / step;
+    return (v % step != 0 && v > 0 ? q + 1 : q) * step;
+}
+
+} // namespace
+
+ParamAxis paramAxis(int low, int high) {
+    qint64 from = std::min(low, high), to = std::max(low, high);
+    if (from == to) {
+        --from;
+        ++to;
+    }
+    const qint64 step = roundStep(double(to - from) / kAxisSteps);
+    return {floorTo(from, step), ceilTo(to, step), step};
+}
+
+std::vector<OutlinePoint> seriesOutline(const std::vector<int>& values, int columns,
+                                        const std::function<double(int)>& x) {
+    const int n = int(values.size());
+    std::vector<OutlinePoint> points;
+    if (n <= columns) {
+        points.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            points.push_back({-1, i});
+        return points;
+    }
+    points.reserve(size_t(4 * columns + 4));
+    for (int i = 0; i < n;) {
+        // Draws i .. end - 1 fall on the pixel column of draw i.
+        const int column = int(std::floor(x(i)));
+        int lowAt = i, highAt = i, end = i + 1;
+        for (; end < n && int(std::floor(x(end))) == column; ++end) {
+            if (values[size_t(end)] < values[size_t(lowAt)]) lowAt = end;
+            if (values[size_t(end)] > values[size_t(highAt)]) highAt = end;
+        }
+        points.push_back({column, i});
+        points.push_back({column, std::min(lowAt, highAt)});
+        points.push_back({column, std::max(lowAt, highAt)});
+        points.push_back({column, end - 1});
+        i = end;
+    }
+    return points;
+}

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -130,3 +131,30 @@ struct ParamSeries {
     int high = 0;
 };
 ParamSeries paramSeries(const History& history, const QString& column, int draws);
+
+// The value axis over the values low..high: round steps (1, 2 or 5 times a
+// power of ten), about six of them, from a multiple of the step at or below
+// low to one at or above high. Worked out in 64 bits, so that no two values a
+// column holds, however far apart, wrap it.
+struct ParamAxis {
+    qint64 low = 0;
+    qint64 high = 0;
+    qint64 step = 1;
+
+    int steps() const { return int((high - low) / step); }
+    bool operator==(const ParamAxis&) const = default;
+};
+ParamAxis paramAxis(int low, int high);
+
+// The draws a line through `values` needs where draw i lies at x(i): every
+// draw where each has a pixel column of its own (at most `columns` draws),
+// else per pixel column (floor of x) the first of its draws, their lowest and
+// highest in the order they came, and the last, so that the line keeps every
+// peak and every trough with at most four points a column. Each point is its
+// pixel column (-1 where the draw keeps its own x) and the draw.
+struct OutlinePoint {
+    int column = -1;
+    int draw = 0;
+};
+std::vector<OutlinePoint> seriesOutline(const std::vector<int>& values, int columns,
+                                        const std::function<double(int)>& x);

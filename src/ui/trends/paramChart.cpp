@@ -16,8 +16,6 @@ const QColor kHigh(0xc6, 0x28, 0x28);
 const QColor kLow(0x2e, 0x7d, 0x32);
 const QColor kGrid(0xd5, 0xdc, 0xe6);
 
-// About this many steps on the value axis.
-constexpr double kAxisSteps = 6;
 // Draws closer than this many pixels get no dot each.
 constexpr double kDotSpacing = 6;
 // The line keeps this far inside the plot on every side, so that a marked
@@ -25,72 +23,20 @@ constexpr double kDotSpacing = 6;
 // mean's label on the right and the issues below.
 constexpr int kEndRoom = 8;
 
-// A step of 1, 2 or 5 times a power of ten, whole and at least `rough`.
-qint64 roundStep(double rough) {
-    qint64 power = 1;
-    while (double(power) * 10 <= rough)
-        power *= 10;
-    for (const qint64 m : {1, 2, 5})
-        if (double(m * power) >= rough) return m * power;
-    return power * 10;
-}
-
-qint64 floorTo(qint64 v, qint64 step) {
-    const qint64 q = v / step;
-    return (v % step != 0 && v < 0 ? q - 1 : q) * step;
-}
-
-qint64 ceilTo(qint64 v, qint64 step) {
-    const qint64 q = v / step;
-    return (v % step != 0 && v > 0 ? q + 1 : q) * step;
-}
-
-// The line through the values, x(i) and y(v) placing draw i's value v: one
-// point a draw where each has a pixel column of its own, else per pixel
-// column the first value of its draws, their lowest and highest in the order
-// they came, and the last, so that the line keeps every peak and every
-// trough and has at most four points a column.
+// The line through the values, x(i) and y(v) placing draw i's value v; a
+// point on a pixel column of several draws lies in the middle of the pixel,
+// where a one-pixel line is drawn sharp.
 template <class X, class Y>
 QPolygonF valueLine(const std::vector<int>& values, int columns, const X& x, const Y& y) {
-    const int n = int(values.size());
+    const std::vector<OutlinePoint> points = seriesOutline(values, columns, x);
     QPolygonF line;
-    if (n <= columns) {
-        line.reserve(n);
-        for (int i = 0; i < n; ++i)
-            line << QPointF(x(i), y(values[size_t(i)]));
-        return line;
-    }
-    line.reserve(4 * columns + 4);
-    for (int i = 0; i < n;) {
-        // Draws i .. end - 1 fall on the pixel column of draw i.
-        const int column = int(std::floor(x(i)));
-        int lowAt = i, highAt = i, end = i + 1;
-        for (; end < n && int(std::floor(x(end))) == column; ++end) {
-            if (values[size_t(end)] < values[size_t(lowAt)]) lowAt = end;
-            if (values[size_t(end)] > values[size_t(highAt)]) highAt = end;
-        }
-        // The middle of the pixel, where a one-pixel line is drawn sharp.
-        const double at = column + 0.5;
-        line << QPointF(at, y(values[size_t(i)]));
-        const int a = std::min(lowAt, highAt), b = std::max(lowAt, highAt);
-        line << QPointF(at, y(values[size_t(a)])) << QPointF(at, y(values[size_t(b)]));
-        line << QPointF(at, y(values[size_t(end - 1)]));
-        i = end;
-    }
+    line.reserve(int(points.size()));
+    for (const OutlinePoint& point : points)
+        line << QPointF(point.column < 0 ? x(point.draw) : point.column + 0.5, y(values[size_t(point.draw)]));
     return line;
 }
 
 } // namespace
-
-ParamAxis paramAxis(int low, int high) {
-    qint64 from = std::min(low, high), to = std::max(low, high);
-    if (from == to) {
-        --from;
-        ++to;
-    }
-    const qint64 step = roundStep(double(to - from) / kAxisSteps);
-    return {floorTo(from, step), ceilTo(to, step), step};
-}
 
 ParamChart::ParamChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("paramChart"));

@@ -10,20 +10,6 @@
 
 #include <QWidget>
 
-// The value axis over the values low..high: round steps (1, 2 or 5 times a
-// power of ten), about six of them, from a multiple of the step at or below
-// low to one at or above high. Worked out in 64 bits, so that no two values a
-// column holds, however far apart, wrap it.
-struct ParamAxis {
-    qint64 low = 0;
-    qint64 high = 0;
-    qint64 step = 1;
-
-    int steps() const { return int((high - low) / step); }
-    bool operator==(const ParamAxis&) const = default;
-};
-ParamAxis paramAxis(int low, int high);
-
 class ParamChart : public QWidget {
     Q_OBJECT
 public:
