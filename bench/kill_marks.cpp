@@ -24,6 +24,7 @@
 #include "history/history.h"
 #include "platform/database.h"
 #include "trends/killMarks.h"
+#include "workload.h"
 
 #include <QElapsedTimer>
 
@@ -50,11 +51,6 @@ double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 [[noreturn]] void usage() {
@@ -124,7 +120,7 @@ int main(int argc, char** argv) {
         cpu.push_back(threadCpuMs() - before);
         wall.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    const double ms = median(cpu);
+    const double ms = bench::median(cpu);
 
     const std::vector<TrendPart>& parts = w.trend.parts();
     const KillMarks& m = w.marks;
@@ -147,7 +143,7 @@ int main(int argc, char** argv) {
     const double target = kTargetMs * std::max(1.0, double(rows) * double(w.next.voters) / kTargetWork);
     std::printf("# %d draws × %d formulas: %.1f ms of processor time (wall %.1f ms), median of %d; "
                 "target %.1f ms (3,000 draws × 1,000 formulas under %.0f ms on one core) %s\n",
-                rows, w.next.voters, ms, median(wall), kRuns, target, kTargetMs,
+                rows, w.next.voters, ms, bench::median(wall), kRuns, target, kTargetMs,
                 ms <= target ? "met" : "MISSED");
     return ms <= target ? 0 : 1;
 }

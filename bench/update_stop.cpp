@@ -22,6 +22,7 @@
 #include "platform/workApart.h"
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
+#include "workload.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,9 +48,8 @@ struct Figures {
     double slowest = 0;
 };
 
-Figures figuresOf(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+Figures figuresOf(const std::vector<double>& ms) {
+    return {bench::median(ms), *std::max_element(ms.begin(), ms.end())};
 }
 
 QString loadAverage() {
