@@ -82,14 +82,25 @@ bool isWeekday(QStringView t) {
     return t.size() == 1 && QStringView(u"一二三四五六日天").contains(t[0]);
 }
 
+// "20:30" or "20:30:00".
+bool isTimeOfDay(QStringView t) {
+    t = t.trimmed();
+    return (t.size() == 5 || t.size() == 8) && t[2] == QLatin1Char(':') && allDigits(t.left(2)) &&
+           allDigits(t.mid(3, 2)) && (t.size() == 5 || (t[5] == QLatin1Char(':') && allDigits(t.mid(6))));
+}
+
 // What may follow a date in its cell: a weekday, a time of day, or both.
 bool isDateTail(QStringView t) {
     t = t.trimmed();
-    if (t.isEmpty() || isWeekday(t)) return true;
-    qsizetype end = t.size();
-    while (end > 0 && (isDigit(t[end - 1]) || t[end - 1] == QLatin1Char(':'))) --end;
-    if (end == t.size()) return false;
-    return end == 0 || isWeekday(t.left(end));
+    if (t.isEmpty() || isWeekday(t) || isTimeOfDay(t)) return true;
+    for (qsizetype i = 1; i < t.size(); ++i)
+        if (t[i].isSpace()) return isWeekday(t.left(i)) && isTimeOfDay(t.mid(i));
+    return false;
+}
+
+// A cell that may stand between a draw's date and its numbers.
+bool isBesideDate(QStringView cell) {
+    return cell.trimmed().isEmpty() || isWeekday(cell) || isTimeOfDay(cell);
 }
 
 // The date a cell holds: "2004-01-01", "2004/1/1", "2004.01.01", "20040101"
@@ -298,7 +309,7 @@ ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
             if (!drawRow[r]) continue;
             const QStringList& cells = sheet.rows[r];
             int c = anchor + 1;
-            while (c < cells.size() && (cells[c].isEmpty() || isWeekday(cells[c]))) ++c;
+            while (c < cells.size() && isBesideDate(cells[c])) ++c;
             ++natural[c];
             for (int tried = c; tried < cells.size() && tried <= anchor + kNumberColumnsTried; ++tried)
                 if (!checkTypedNumbers(p, numberBoxes(p, tokens[r], tried))) {
@@ -535,6 +546,11 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
                                     const std::function<void(int done, int total)>& progress) {
     if (!p.procedures.deriveDraw) return failure(QStringLiteral("本程序尚不能录入开奖号码。"));
     ImportOutcome outcome;
+    // A reading cut short holds only some of the file's rows.
+    if (reading.stopped) {
+        outcome.stopped = true;
+        return outcome;
+    }
     const auto stopped = [stop] { return stop && stop->load(); };
     db::Transaction tx(database);
     if (!tx.active()) return failure(writeFailure(tx.error()));

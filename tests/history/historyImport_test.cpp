@@ -190,6 +190,7 @@ TEST(HistoryImport, RowsAsSitesAndPlayersWriteThem) {
         {"hurvat", {"04001 2004.01.01 星期四 03 09 12 20 27 31:08"}, "2004001", "", zone},
         {"hurvat", {"2004-001,20040101,周四,03091220273108"}, "2004001", "", zone},
         {"hurvat", {"2004001 3 9 12 20 27 31 8"}, "2004001", "", zone},
+        {"hurvat", {"2004001,2004-01-01 21:15,03 09 12 20 27 31 08"}, "2004001", "", zone},
         {"tarvik", {"2004001 2004-01-01 4914483 125000000"}, "2004001", "2004-01-01", digits},
         {"tarvik", {"2004001,2004/1/1,4,9,1,4,4,8,3"}, "2004001", "2004-01-01", digits},
         {"tarvik", {"第04001期 2004年1月1日 星期四 4 9 1 4 4 8 3"}, "2004001", "2004-01-01", digits},
@@ -349,7 +350,11 @@ TEST(HistoryImport, StopLeavesTheHistoryAsItWas) {
     const std::vector<QStringList> before = lishi(program.db());
     const ImportReading r = readImport(p, sheetOf(siteLines(p, all)), storedHistory(program, p));
     ASSERT_EQ(r.count(ImportStatus::New), 1100);
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{true};
+    const ImportReading cut = readImport(p, sheetOf(siteLines(p, all)), storedHistory(program, p), {}, &stop);
+    EXPECT_TRUE(cut.stopped);
+    EXPECT_TRUE(storeImport(program.db(), p, cut, false).value().stopped) << "a reading cut short is stored";
+    stop = false;
     int reports = 0;
     const Expected<ImportOutcome> outcome = storeImport(program.db(), p, r, false, &stop, [&](int done, int total) {
         ++reports;
