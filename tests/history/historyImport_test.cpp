@@ -7,12 +7,17 @@
 #include "history/history.h"
 #include "history/historyImport.h"
 #include "history/issue.h"
+#include "history/historyGrid.h"
 #include "platform/database.h"
+#include "platform/flexGridModel.h"
+#include "platform/spreadsheet.h"
 #include "platform/tableFile.h"
 #include "results/historyExport.h"
 #include "support/registeredPrograms.h"
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -110,22 +115,35 @@ protected:
     const GameProfile& p = *profileByName(QString::fromStdString(GetParam()));
 };
 
-// The program's own text export, read back against the history it came from,
-// gives every draw as stored; a game whose draws keep no date takes it into
-// an empty history as it was, one that keeps a date asks for the dates the
-// export does not carry.
-TEST_P(EveryGame, OwnTextExportReadsBack) {
-    const std::vector<TestDraw> draws = randomDraws(p, 30, 7);
-    TempProgram program(p);
-    ASSERT_TRUE(appendTestDraws(program.db(), p, draws));
-    QStringList lines;
-    for (const TestDraw& d : draws) {
-        QStringList numbers;
-        for (const int n : d.numbers)
-            numbers << QString::number(n);
-        lines << historyexport::textLine(p, d.issue, numbers);
+// The main window's history grid over `history`, without formula columns:
+// what the history exports write out.
+class HistoryGridOf {
+public:
+    HistoryGridOf(const GameProfile& p, const History& history) : m_p(p), m_history(history) {
+        applyHistoryGridLayout(model, historyGridLayout(p, history.count(), 0, false));
+        model.setCellProvider([this](int row, int col) {
+            FlexGridModel::CellValue v;
+            v.text = historyGridCell(m_p, m_history, {}, row, col).text;
+            return v;
+        });
     }
-    const tablefile::Sheet sheet = sheetOf(lines);
+    FlexGridModel model;
+
+private:
+    const GameProfile& m_p;
+    const History& m_history;
+};
+
+// The program's own exports, read back as the import reads a file: against
+// the history they came from every draw is there as stored; a game whose
+// draws keep no date takes them into an empty history as they were, one
+// that keeps a date asks for the dates the exports do not carry.
+void expectExportReadsBack(const GameProfile& p, TempProgram& program, const std::vector<TestDraw>& draws,
+                           const QString& path) {
+    const Expected<tablefile::Table> table = tablefile::readFile(path);
+    ASSERT_TRUE(table) << table.error().toStdString();
+    ASSERT_FALSE(table->sheets.empty());
+    const tablefile::Sheet& sheet = table->sheets.front();
     const ImportReading back = readImport(p, sheet, storedHistory(program, p));
     ASSERT_EQ(back.rows.size(), draws.size());
     for (size_t i = 0; i < draws.size(); ++i) {
@@ -147,6 +165,21 @@ TEST_P(EveryGame, OwnTextExportReadsBack) {
     EXPECT_EQ(fresh.count(ImportStatus::New), int(draws.size()));
     ASSERT_TRUE(storeImport(empty.db(), p, fresh, false));
     EXPECT_EQ(lishi(empty.db()), lishi(program.db()));
+}
+
+TEST_P(EveryGame, OwnExportsReadBack) {
+    const std::vector<TestDraw> draws = randomDraws(p, 30, 7);
+    TempProgram program(p);
+    ASSERT_TRUE(appendTestDraws(program.db(), p, draws));
+    const History history = storedHistory(program, p);
+    const HistoryGridOf grid(p, history);
+    QTemporaryDir dir;
+    const Expected<QString> text = historyexport::exportText(p, grid.model, dir.path(), draws.back().issue);
+    ASSERT_TRUE(text) << text.error().toStdString();
+    {
+        SCOPED_TRACE("text");
+        expectExportReadsBack(p, program, draws, *text);
+    }
 }
 
 // Draws older than the stored ones, between them and after them, read from a
