@@ -25,10 +25,12 @@ namespace {
 // The most cells a row may have and still be read as a draw: a longer one
 // (the reader keeps only the first tablefile::kMaxCells) is an error.
 constexpr int kMaxTokens = tablefile::kMaxCells;
-// How far past the issue and the date the numbers may begin.
+// How far past the column where they would begin the numbers may begin.
 constexpr int kNumberColumnsTried = 6;
 // How often the stop flag is looked at and progress reported, in rows or draws.
 constexpr int kStep = 256;
+// The cells of a row looked at for the issue and the date.
+constexpr int kColumnsLooked = 16;
 
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -265,7 +267,7 @@ ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
             if (!usable[r]) continue;
             const QStringList& cells = sheet.rows[r];
             bool first = true;
-            for (int c = 0; c < cells.size() && c < 16; ++c) {
+            for (int c = 0; c < cells.size() && c < kColumnsLooked; ++c) {
                 const QString issue = issueOf(cells[c]);
                 if (issue.isEmpty()) continue;
                 if (first) ++firstIssue[c];
@@ -295,29 +297,32 @@ ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
         for (size_t r = 0; r < n; ++r) {
             if (!drawRow[r]) continue;
             const QStringList& cells = sheet.rows[r];
-            for (int c = 0; c < cells.size() && c < 16; ++c)
+            for (int c = 0; c < cells.size() && c < kColumnsLooked; ++c)
                 if (c != found.issue && dateOf(cells[c])) ++dates[c];
         }
         const int best = mostCounted(dates, -2);
         found.date = best >= 0 && dates[best] * 2 >= drawRows ? best : -2;
     }
 
+    // The numbers follow the issue, before or after the date.
     if (found.firstNumber < 0) {
-        const int anchor = std::max(found.issue, found.date);
+        const auto passed = [&found](const QStringList& cells, int c) {
+            return c < cells.size() && (c == found.date || isBesideDate(cells[c]));
+        };
         std::map<int, int> natural, reads;
         for (size_t r = 0; r < n; ++r) {
             if (!drawRow[r]) continue;
             const QStringList& cells = sheet.rows[r];
-            int c = anchor + 1;
-            while (c < cells.size() && isBesideDate(cells[c])) ++c;
+            int c = found.issue + 1;
+            while (passed(cells, c)) ++c;
             ++natural[c];
-            for (int tried = c; tried < cells.size() && tried <= anchor + kNumberColumnsTried; ++tried)
-                if (!checkTypedNumbers(p, numberBoxes(p, tokens[r], tried))) {
+            for (int tried = c; tried < cells.size() && tried <= c + kNumberColumnsTried; ++tried)
+                if (!passed(cells, tried) && !checkTypedNumbers(p, numberBoxes(p, tokens[r], tried))) {
                     ++reads[tried];
                     break;
                 }
         }
-        const int naturalColumn = mostCounted(natural, anchor + 1);
+        const int naturalColumn = mostCounted(natural, found.issue + 1);
         found.firstNumber = mostCounted(reads, naturalColumn);
         // A column that is no number of the draw stands before the numbers.
         if (found.firstNumber != naturalColumn) unsure = true;
