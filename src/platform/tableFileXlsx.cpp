@@ -2,9 +2,10 @@
 // order and, through its relationships, the part of each; the shared strings
 // hold the texts cells point to; the styles tell which numbers are dates.
 // Every part is read in pieces into the XML reader, so a part takes no more
-// memory than the cells it holds, and a part that inflates beyond
-// kMaxPartBytes (a zip bomb) is refused when it gets there, whatever its
-// header claims.
+// memory than the cells it holds. A part whose header says it inflates
+// beyond kMaxPartBytes (a zip bomb) is refused before it is read; libzip
+// gives no more of a part than its header says, and the pieces are counted
+// all the same.
 #include "platform/tableFileParts.h"
 
 #include "platform/lazyLibrary.h"
@@ -34,7 +35,6 @@ constexpr int kLibraryVersion = 4;
 struct Zip {
     decltype(&zip_error_init) errorInit = nullptr;
     decltype(&zip_error_fini) errorFini = nullptr;
-    decltype(&zip_error_code_zip) errorCode = nullptr;
     decltype(&zip_source_buffer_create) bufferSource = nullptr;
     decltype(&zip_source_free) freeSource = nullptr;
     decltype(&zip_open_from_source) openFromSource = nullptr;
@@ -53,7 +53,6 @@ Expected<Zip> zip() {
         Zip z;
         const bool found = library.resolve(z.errorInit, "zip_error_init") &&
                            library.resolve(z.errorFini, "zip_error_fini") &&
-                           library.resolve(z.errorCode, "zip_error_code_zip") &&
                            library.resolve(z.bufferSource, "zip_source_buffer_create") &&
                            library.resolve(z.freeSource, "zip_source_free") &&
                            library.resolve(z.openFromSource, "zip_open_from_source") &&
@@ -92,7 +91,6 @@ public:
             m_zip = m_api.openFromSource(source, ZIP_RDONLY, &error);
             if (!m_zip) m_api.freeSource(source); // the archive owns it only once open
         }
-        m_error = m_api.errorCode(&error);
         m_api.errorFini(&error);
     }
     ~Archive() {
@@ -102,7 +100,6 @@ public:
     Archive& operator=(const Archive&) = delete;
 
     bool isOpen() const { return m_zip != nullptr; }
-    bool notZip() const { return m_error == ZIP_ER_NOZIP; }
     bool has(const QString& name) const { return index(name) >= 0; }
 
     // Hands the reader the part's bytes piece by piece; `read` answers
@@ -145,7 +142,6 @@ private:
 
     const Zip& m_api;
     zip_t* m_zip = nullptr;
-    int m_error = 0;
     qint64 m_inflated = 0;
 };
 
@@ -533,8 +529,8 @@ Expected<Table> readXlsx(const QByteArray& bytes, const std::atomic<bool>* stop)
     const Expected<Zip> api = zip();
     if (!api) return failure(api.error());
     Archive archive(*api, bytes);
-    if (!archive.isOpen())
-        return failure(archive.notZip() ? notTextText() : damaged());
+    // The file began as a zip does: one libzip cannot open is a damaged one.
+    if (!archive.isOpen()) return failure(damaged());
     const Expected<WorkbookInfo> info = workbookInfo(archive);
     if (!info) return failure(info.error());
     const Expected<QStringList> strings = sharedStrings(archive, info->sharedStrings);

@@ -1,5 +1,8 @@
 #include "platform/tableFile.h"
 
+#include "platform/lazyLibrary.h"
+#include "platform/spreadsheet.h"
+
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -226,6 +229,87 @@ TEST_F(TableFileTest, UnreadableFileGivesTheSystemsReason) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(QString::fromUtf8(said), QStringLiteral("无法打开文件（没有访问权限）"));
+}
+
+QString fixture(const char* name) {
+    return QStringLiteral(FIXTURES_DIR "/tables/") + QString::fromLatin1(name);
+}
+
+// Our own history export reads back as the grid showed it, whether its texts
+// went to the shared strings or into their cells.
+TEST_F(TableFileTest, OwnWorkbookExportReadsBack) {
+    const QStringList grid[] = {
+        {"期号", "号码1", "号码2", "结果"},
+        {"2004001", "01", "12.5", "√"},
+        {"0786666", "7", "", ""},
+        {"", "", "", "杀01"},
+    };
+    for (const bool constantMemory : {false, true}) {
+        sheet::SheetSource src;
+        src.rows = 4;
+        src.cols = 4;
+        src.constantMemory = constantMemory;
+        src.cell = [&](int r, int c) {
+            sheet::SheetCell cell;
+            cell.text = grid[r][c];
+            cell.asText = c == 0;
+            cell.backColor = r == 1 ? 0x00FF00 : -1;
+            return cell;
+        };
+        const QString file = dir.filePath(QStringLiteral("lishi.xlsx"));
+        ASSERT_TRUE(sheet::writeWorkbook(file, src));
+        const Expected<Table> table = tablefile::readFile(file);
+        ASSERT_TRUE(table) << table.error().toStdString();
+        ASSERT_EQ(table->sheets.size(), 1u);
+        EXPECT_EQ(table->sheets[0].name, QStringLiteral("Sheet1"));
+        // The writer stores number-like texts as numbers: "01" shows as 1.
+        EXPECT_EQ(shown(table->sheets[0].rows),
+                  shown({{"期号", "号码1", "号码2", "结果"}, {"2004001", "1", "12.5", "√"}, {"0786666", "7"},
+                         {"", "", "", "杀01"}}))
+            << constantMemory;
+        EXPECT_EQ(table->sheets[0].sourceLines, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_TRUE(table->encoding.isEmpty());
+    }
+}
+
+TEST(TableWorkbook, SheetsInOrderWithDatesAndPlacedCells) {
+    const Expected<Table> table = tablefile::readFile(fixture("twoSheets.xlsx"));
+    ASSERT_TRUE(table) << table.error().toStdString();
+    ASSERT_EQ(table->sheets.size(), 2u); // the sheet without cells left out
+    const Sheet& draws = table->sheets[0];
+    EXPECT_EQ(draws.name, QStringLiteral("开奖"));
+    EXPECT_EQ(shown(draws.rows), shown({{"期号", "开奖日期", "号码"},
+                                        {"2004001", "2005-01-01", "01", "", "3"},
+                                        {"2004002", "2005-01-02", "12.5", "x"}}));
+    EXPECT_EQ(draws.sourceLines, (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(table->sheets[1].name, QStringLiteral("说明"));
+    EXPECT_EQ(shown(table->sheets[1].rows), shown({{"说明文字"}}));
+
+    const Expected<Table> from1904 = tablefile::readFile(fixture("dates1904.xlsx"));
+    ASSERT_TRUE(from1904) << from1904.error().toStdString();
+    EXPECT_EQ(shown(from1904->sheets[0].rows), shown({{"2005-01-01"}}));
+}
+
+TEST(TableWorkbook, Refusals) {
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"noSheet.xlsx", "没有任何有内容的工作表"},
+        {"notWorkbook.xlsx", "不是 Excel 工作簿"},
+        {"cutShort.xlsx", "损坏"},
+        {"bomb.xlsx", "解压后超过 256 MB"},
+    };
+    for (const auto& c : cases) {
+        const Expected<Table> table = tablefile::readFile(fixture(c.file));
+        ASSERT_FALSE(table) << c.file;
+        EXPECT_TRUE(table.error().contains(QString::fromUtf8(c.says))) << c.file << ": " << table.error().toStdString();
+    }
+
+    const LazyLibrary::Withhold withhold(QStringLiteral("zip"));
+    const Expected<Table> withheld = tablefile::readFile(fixture("twoSheets.xlsx"));
+    ASSERT_FALSE(withheld);
+    EXPECT_TRUE(withheld.error().contains(QStringLiteral("libzip.so.4"))) << withheld.error().toStdString();
 }
 
 } // namespace
