@@ -312,4 +312,38 @@ TEST(TableWorkbook, Refusals) {
     EXPECT_TRUE(withheld.error().contains(QStringLiteral("libzip.so.4"))) << withheld.error().toStdString();
 }
 
+// An .xls workbook: every sheet with cells, in order, with the texts its
+// cells show.
+TEST_F(TableFileTest, OlderWorkbook) {
+    const Expected<Table> table = tablefile::readFile(fixture("draws.xls"));
+    ASSERT_TRUE(table) << table.error().toStdString();
+    ASSERT_EQ(table->sheets.size(), 2u);
+    EXPECT_EQ(table->sheets[0].name, QStringLiteral("开奖"));
+    EXPECT_EQ(shown(table->sheets[0].rows), shown({{"期号", "日期", "号码"},
+                                                   {"2004001", "2005-01-01", "01", "3"},
+                                                   {},
+                                                   {"2004002", "2005-01-02", "12.5"}}));
+    EXPECT_EQ(table->sheets[0].sourceLines, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(table->sheets[1].name, QStringLiteral("说明"));
+    EXPECT_EQ(shown(table->sheets[1].rows), shown({{"说明文字"}}));
+
+    for (const qsizetype kept : {1024, 1536 + 700}) { // no directory; cut in a sheet
+        QFile whole(fixture("draws.xls"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QString file = dir.filePath(QStringLiteral("cut.xls"));
+        QFile cut(file);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(whole.read(kept));
+        cut.close();
+        const Expected<Table> damaged = tablefile::readFile(file);
+        ASSERT_FALSE(damaged) << kept;
+        EXPECT_TRUE(damaged.error().contains(QStringLiteral("损坏"))) << damaged.error().toStdString();
+    }
+
+    const LazyLibrary::Withhold withhold(QStringLiteral("freexl"));
+    const Expected<Table> withheld = tablefile::readFile(fixture("draws.xls"));
+    ASSERT_FALSE(withheld);
+    EXPECT_TRUE(withheld.error().contains(QStringLiteral("libfreexl.so.1"))) << withheld.error().toStdString();
+}
+
 } // namespace
