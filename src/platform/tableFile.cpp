@@ -227,6 +227,10 @@ Expected<Table> textTable(const Decoded& decoded, const QString& blank, const st
     return table;
 }
 
+QString tooLargeText() {
+    return QStringLiteral("内容超过了能读取的 %1 MB").arg(kMaxFileBytes / (1024 * 1024));
+}
+
 QString megabytes(qint64 bytes) {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
 }
@@ -267,8 +271,7 @@ Expected<QByteArray> fileBytes(const QString& path) {
     }
     ::close(fd);
     bytes.truncate(got);
-    if (got > kMaxFileBytes)
-        return failure(QStringLiteral("文件超过了能读取的 %1 MB").arg(kMaxFileBytes / (1024 * 1024)));
+    if (got > kMaxFileBytes) return failure(tooLargeText());
     return bytes;
 }
 
@@ -305,22 +308,30 @@ bool stopped(const std::atomic<bool>* stop) {
 
 Expected<Table> readText(const QByteArray& bytes, const std::atomic<bool>* stop) {
     if (bytes.isEmpty()) return failure(QStringLiteral("没有任何内容"));
+    if (bytes.size() > kMaxFileBytes) return failure(tooLargeText());
     const Expected<Decoded> decoded = decodeText(bytes);
     if (!decoded) return failure(decoded.error());
     return textTable(*decoded, QStringLiteral("没有任何内容"), stop);
 }
 
 Expected<Table> readHtml(const QString& html, const std::atomic<bool>* stop) {
-    return htmlTables(html.toUtf8(), stop);
+    const QByteArray utf8 = html.toUtf8();
+    if (utf8.size() > kMaxFileBytes) return failure(tooLargeText());
+    return htmlTables(utf8, stop);
 }
 
 Expected<Table> readFile(const QString& path, const std::atomic<bool>* stop) {
     const Expected<QByteArray> bytes = fileBytes(path);
     if (!bytes) return failure(bytes.error());
     if (bytes->isEmpty()) return failure(QStringLiteral("文件是空的"));
-    if (stopped(stop)) return failure(stoppedText());
     if (bytes->startsWith("PK\x03\x04")) return readXlsx(*bytes, stop);
-    if (bytes->startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return readXls(path, stop);
+    if (bytes->startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        // A workbook saved with a password is a compound file too, its
+        // workbook encrypted in a stream of this name.
+        if (bytes->contains(QByteArrayView(reinterpret_cast<const char*>(u"EncryptedPackage"), 32)))
+            return failure(QStringLiteral("工作簿设有密码，无法读取"));
+        return readXls(path, stop);
+    }
     const Expected<Decoded> decoded = decodeText(*bytes);
     if (!decoded) return failure(decoded.error());
     if (isHtmlTable(decoded->text)) return htmlTables(decoded->text.toUtf8(), stop);

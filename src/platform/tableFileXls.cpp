@@ -103,6 +103,7 @@ Expected<Table> readXls(const QString& path, const std::atomic<bool>* stop) {
         return failure(openFailure(FREEXL_INVALID_INFO_ARG));
     Table table;
     for (unsigned short s = 0; s < sheets; ++s) {
+        if (stopped(stop)) return failure(stoppedText());
         const char* name = nullptr;
         unsigned int rows = 0;
         unsigned short columns = 0;

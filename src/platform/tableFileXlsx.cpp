@@ -75,6 +75,10 @@ constexpr qint64 kMaxWorkbookBytes = 4 * kMaxPartBytes;
 // The piece a part is read in.
 constexpr qint64 kPieceBytes = 64 * 1024;
 
+QString notWorkbookText() {
+    return QStringLiteral("这个压缩文件不是 Excel 工作簿");
+}
+
 QString damaged() {
     return QStringLiteral("工作簿已损坏，无法读取");
 }
@@ -381,14 +385,17 @@ Expected<WorkbookInfo> workbookInfo(Archive& archive) {
     const Expected<QHash<QString, Relationship>> package = relationships(archive, QString());
     if (!package) return failure(package.error());
     const QString main = partOfType(*package, QLatin1StringView("officeDocument")).value_or(QStringLiteral("xl/workbook.xml"));
-    if (!archive.has(main)) return failure(QStringLiteral("这个压缩文件不是 Excel 工作簿"));
+    if (!archive.has(main)) return failure(notWorkbookText());
     const Expected<QHash<QString, Relationship>> parts = relationships(archive, main);
     if (!parts) return failure(parts.error());
     WorkbookInfo info;
+    bool isWorkbook = false;
     info.sharedStrings = partOfType(*parts, QLatin1StringView("sharedStrings"));
     info.styles = partOfType(*parts, QLatin1StringView("styles"));
     const Expected<> read = parse(archive, main, [&](QXmlStreamReader& xml) {
-        if (isStart(xml, QLatin1StringView("workbookPr"))) {
+        if (isStart(xml, QLatin1StringView("workbook"))) {
+            isWorkbook = true;
+        } else if (isStart(xml, QLatin1StringView("workbookPr"))) {
             const QString v = attribute(xml, QLatin1StringView("date1904"));
             info.from1904 = v == QLatin1String("1") || v == QLatin1String("true");
         } else if (isStart(xml, QLatin1StringView("sheet"))) {
@@ -402,6 +409,8 @@ Expected<WorkbookInfo> workbookInfo(Archive& archive) {
         return !isEnd(xml, QLatin1StringView("sheets"));
     });
     if (!read) return failure(read.error());
+    // Another document of the same package format, such as a text document.
+    if (!isWorkbook) return failure(notWorkbookText());
     return info;
 }
 

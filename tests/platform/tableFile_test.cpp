@@ -117,19 +117,10 @@ TEST(TableText, RefusesWhatIsNoText) {
         QByteArray("2004001\0\0\0\x01", 11),
         QByteArray(200, '\x01') + "2004001 01 02",
         utf16(QString::fromUtf16(u"a\0b", 3), QStringConverter::Utf16LE),
+        QByteArray(tablefile::kMaxFileBytes + 1, '1'),
     };
     for (const QByteArray& bytes : cases)
         EXPECT_FALSE(tablefile::readText(bytes)) << bytes.toHex().toStdString();
-}
-
-TEST(TableText, StopEndsTheReading) {
-    QByteArray bytes;
-    for (int i = 0; i < 10000; ++i)
-        bytes += "2004001 01 02\n";
-    const std::atomic<bool> stop{true};
-    const Expected<Table> table = tablefile::readText(bytes, &stop);
-    ASSERT_FALSE(table);
-    EXPECT_EQ(table.error(), tablefile::stoppedText());
 }
 
 // A table copied from a browser, as it comes on the clipboard.
@@ -156,10 +147,6 @@ TEST(TableHtml, RowsOfEveryTable) {
     EXPECT_EQ(shown(table->sheets[1].rows), shown({{"内表"}}));
 
     EXPECT_FALSE(tablefile::readHtml(QStringLiteral("<p>2004001 01 02</p>")));
-    const std::atomic<bool> stop{true};
-    const Expected<Table> stopped = tablefile::readHtml(html, &stop);
-    ASSERT_FALSE(stopped);
-    EXPECT_EQ(stopped.error(), tablefile::stoppedText());
 }
 
 // A file is read by what it holds: an HTML page named .xls is a page.
@@ -192,6 +179,9 @@ TEST_F(TableFileTest, Refusals) {
         {write("blank.txt", "\r\n  \r\n"), "没有任何内容"},
         {write("a.out", QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16)), "不是文本文件"},
         {dir.path(), "文件夹"},
+        {write("locked.xlsx", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(1000, '\0') +
+                                  utf16(QStringLiteral("EncryptedPackage"), QStringConverter::Utf16LE).mid(2)),
+         "密码"},
         {dir.filePath(QStringLiteral("none.txt")), "找不到文件"},
     };
     for (const auto& c : cases) {
@@ -298,6 +288,7 @@ TEST(TableWorkbook, Refusals) {
         {"noSheet.xlsx", "没有任何有内容的工作表"},
         {"notWorkbook.xlsx", "不是 Excel 工作簿"},
         {"cutShort.xlsx", "损坏"},
+        {"textDocument.xlsx", "不是 Excel 工作簿"},
         {"bomb.xlsx", "解压后超过 256 MB"},
     };
     for (const auto& c : cases) {
@@ -344,6 +335,24 @@ TEST_F(TableFileTest, OlderWorkbook) {
     const Expected<Table> withheld = tablefile::readFile(fixture("draws.xls"));
     ASSERT_FALSE(withheld);
     EXPECT_TRUE(withheld.error().contains(QStringLiteral("libfreexl.so.1"))) << withheld.error().toStdString();
+}
+
+// A raised stop flag ends every kind of reading with the same reason.
+TEST(TableFile, StopEndsEveryReading) {
+    const std::atomic<bool> stop{true};
+    QByteArray lines;
+    for (int i = 0; i < 10000; ++i)
+        lines += "2004001 01 02\n";
+    const Expected<Table> readings[] = {
+        tablefile::readText(lines, &stop),
+        tablefile::readHtml(QStringLiteral("<table><tr><td>2004001</td></tr></table>"), &stop),
+        tablefile::readFile(fixture("twoSheets.xlsx"), &stop),
+        tablefile::readFile(fixture("draws.xls"), &stop),
+    };
+    for (const Expected<Table>& reading : readings) {
+        ASSERT_FALSE(reading);
+        EXPECT_EQ(reading.error(), tablefile::stoppedText());
+    }
 }
 
 } // namespace
