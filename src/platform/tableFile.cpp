@@ -144,7 +144,8 @@ Expected<Decoded> decodeText(const QByteArray& bytes) {
     for (const Marked& m : kMarked) {
         if (!bytes.startsWith(m.bom)) continue;
         QStringDecoder decoder(m.encoding);
-        return Decoded{decoder.decode(QByteArrayView(bytes).sliced(qstrlen(m.bom))), QString::fromLatin1(m.name)};
+        return Decoded{decoder.decode(QByteArrayView(bytes).sliced(qstrlen(m.bom))),
+                       QString::fromLatin1(m.name)};
     }
     // NUL bytes are no text in either encoding left, and would pass for
     // valid UTF-8.
@@ -187,8 +188,9 @@ bool isHtmlTable(QStringView text) {
 }
 
 Expected<Table> htmlTables(const QByteArray& utf8, const std::atomic<bool>* stop) {
-    const Expected<QStringList> texts = web::tableTexts(utf8, QStringLiteral("text/html; charset=utf-8"),
-                                                        apart::Bounds{kHtmlTimeLimit, web::kReadMemory, stop});
+    const Expected<QStringList> texts =
+        web::tableTexts(utf8, QStringLiteral("text/html; charset=utf-8"),
+                        apart::Bounds{kHtmlTimeLimit, web::kReadMemory, stop});
     if (!texts) {
         if (stopped(stop)) return failure(stoppedText());
         return failure(QStringLiteral("无法读取网页中的表格：%1").arg(texts.error()));
@@ -242,10 +244,12 @@ Expected<QByteArray> fileBytes(const QString& path) {
     struct stat info {};
     if (::stat(name.constData(), &info) != 0)
         return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(errno)));
-    if (S_ISDIR(info.st_mode)) return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(EISDIR)));
+    if (S_ISDIR(info.st_mode))
+        return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(EISDIR)));
     if (S_ISREG(info.st_mode) && info.st_size > kMaxFileBytes)
-        return failure(QStringLiteral("文件有 %1 MB，超过了能读取的 %2 MB")
-                           .arg(megabytes(info.st_size), megabytes(kMaxFileBytes).section(QLatin1Char('.'), 0, 0)));
+        return failure(
+            QStringLiteral("文件有 %1 MB，超过了能读取的 %2 MB")
+                .arg(megabytes(info.st_size), megabytes(kMaxFileBytes).section(QLatin1Char('.'), 0, 0)));
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(errno)));
     QByteArray bytes;

@@ -20,7 +20,7 @@ namespace tablefile {
 // One sheet of a workbook, one table of an HTML page, or the whole of a text
 // file.
 struct Sheet {
-    QString name;                  // the sheet's name; "" for text
+    QString name; // the sheet's name; "" for text
     // Cell texts, row by row, trimmed; blank lines kept as empty rows. A row
     // an .xlsx sheet leaves out is not there (sourceLines tells), and the
     // empty cells at a workbook row's end are left out.

@@ -48,26 +48,20 @@ struct Zip {
 };
 
 Expected<Zip> zip() {
-    static const Expected<Zip> loaded = []() -> Expected<Zip> {
-        static LazyLibrary library(kLibraryName, kLibraryVersion);
-        Zip z;
-        const bool found = library.resolve(z.errorInit, "zip_error_init") &&
-                           library.resolve(z.errorFini, "zip_error_fini") &&
-                           library.resolve(z.bufferSource, "zip_source_buffer_create") &&
-                           library.resolve(z.freeSource, "zip_source_free") &&
-                           library.resolve(z.openFromSource, "zip_open_from_source") &&
-                           library.resolve(z.discard, "zip_discard") &&
-                           library.resolve(z.locate, "zip_name_locate") &&
-                           library.resolve(z.statInit, "zip_stat_init") &&
-                           library.resolve(z.statIndex, "zip_stat_index") &&
-                           library.resolve(z.open, "zip_fopen_index") &&
-                           library.resolve(z.read, "zip_fread") && library.resolve(z.close, "zip_fclose");
-        if (!found) return failure(library.failure());
-        return z;
-    }();
-    if (const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion))
-        return failure(*withheld);
-    return loaded;
+    return LazyLibrary::functions<Zip>(
+        kLibraryName, kLibraryVersion, [](LazyLibrary& library, Zip& z) -> Expected<bool> {
+            return library.resolve(z.errorInit, "zip_error_init") &&
+                   library.resolve(z.errorFini, "zip_error_fini") &&
+                   library.resolve(z.bufferSource, "zip_source_buffer_create") &&
+                   library.resolve(z.freeSource, "zip_source_free") &&
+                   library.resolve(z.openFromSource, "zip_open_from_source") &&
+                   library.resolve(z.discard, "zip_discard") &&
+                   library.resolve(z.locate, "zip_name_locate") &&
+                   library.resolve(z.statInit, "zip_stat_init") &&
+                   library.resolve(z.statIndex, "zip_stat_index") &&
+                   library.resolve(z.open, "zip_fopen_index") && library.resolve(z.read, "zip_fread") &&
+                   library.resolve(z.close, "zip_fclose");
+        });
 }
 
 // The most all parts of one workbook may inflate to together.
@@ -118,7 +112,7 @@ public:
             (stat.size > zip_uint64_t(kMaxPartBytes) || qint64(stat.size) > kMaxWorkbookBytes - m_inflated))
             return failure(tooLarge(name));
         const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(m_api.open(m_zip, zip_uint64_t(at), 0),
-                                                                            m_api.close);
+                                                                      m_api.close);
         if (!file) return failure(damaged());
         QByteArray piece(kPieceBytes, Qt::Uninitialized);
         qint64 partBytes = 0;
@@ -231,7 +225,8 @@ Expected<QHash<QString, Relationship>> relationships(Archive& archive, const QSt
             if (attribute(xml, QLatin1StringView("TargetMode")) == QLatin1String("External")) return true;
             const QString type = attribute(xml, QLatin1StringView("Type"));
             found.insert(attribute(xml, QLatin1StringView("Id")),
-                         {type.section(QLatin1Char('/'), -1), partName(folder, attribute(xml, QLatin1StringView("Target")))});
+                         {type.section(QLatin1Char('/'), -1),
+                          partName(folder, attribute(xml, QLatin1StringView("Target")))});
         }
         return true;
     });
@@ -252,12 +247,18 @@ class StringItem {
 public:
     // Takes the token; true when the item has ended.
     bool take(QXmlStreamReader& xml, QLatin1StringView element) {
-        if (isStart(xml, QLatin1StringView("rPh"))) ++m_phonetic;
-        else if (isEnd(xml, QLatin1StringView("rPh"))) --m_phonetic;
-        else if (isStart(xml, QLatin1StringView("t"))) m_inText = m_phonetic == 0;
-        else if (isEnd(xml, QLatin1StringView("t"))) m_inText = false;
-        else if (xml.isCharacters() && m_inText) m_text += xml.text();
-        else if (isEnd(xml, element)) return true;
+        if (isStart(xml, QLatin1StringView("rPh")))
+            ++m_phonetic;
+        else if (isEnd(xml, QLatin1StringView("rPh")))
+            --m_phonetic;
+        else if (isStart(xml, QLatin1StringView("t")))
+            m_inText = m_phonetic == 0;
+        else if (isEnd(xml, QLatin1StringView("t")))
+            m_inText = false;
+        else if (xml.isCharacters() && m_inText)
+            m_text += xml.text();
+        else if (isEnd(xml, element))
+            return true;
         return false;
     }
     QString takeText() {
@@ -278,7 +279,8 @@ Expected<QStringList> sharedStrings(Archive& archive, const std::optional<QStrin
     StringItem item;
     bool inItem = false;
     const Expected<> read = parse(archive, *part, [&](QXmlStreamReader& xml) {
-        if (isStart(xml, QLatin1StringView("si"))) inItem = true;
+        if (isStart(xml, QLatin1StringView("si")))
+            inItem = true;
         else if (inItem && item.take(xml, QLatin1StringView("si"))) {
             strings << item.takeText();
             inItem = false;
@@ -350,8 +352,9 @@ Expected<Styles> styles(Archive& archive, const std::optional<QString>& part) {
 // never was.
 QString dateText(double serial, bool from1904) {
     const auto day = qint64(std::floor(serial));
-    const QDate date = from1904 ? QDate(1904, 1, 1).addDays(day)
-                                : day >= 61 ? QDate(1899, 12, 30).addDays(day) : QDate(1899, 12, 31).addDays(day);
+    const QDate date = from1904    ? QDate(1904, 1, 1).addDays(day)
+                       : day >= 61 ? QDate(1899, 12, 30).addDays(day)
+                                   : QDate(1899, 12, 31).addDays(day);
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -384,7 +387,8 @@ Expected<WorkbookInfo> workbookInfo(Archive& archive) {
     // The package names its main part; the usual place, when it does not.
     const Expected<QHash<QString, Relationship>> package = relationships(archive, QString());
     if (!package) return failure(package.error());
-    const QString main = partOfType(*package, QLatin1StringView("officeDocument")).value_or(QStringLiteral("xl/workbook.xml"));
+    const QString main =
+        partOfType(*package, QLatin1StringView("officeDocument")).value_or(QStringLiteral("xl/workbook.xml"));
     if (!archive.has(main)) return failure(notWorkbookText());
     const Expected<QHash<QString, Relationship>> parts = relationships(archive, main);
     if (!parts) return failure(parts.error());
@@ -428,13 +432,14 @@ struct CellReader {
         }
         if (type == QLatin1String("inlineStr")) return inlineText;
         if (type == QLatin1String("str") || type == QLatin1String("e")) return value;
-        if (type == QLatin1String("b")) return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (type == QLatin1String("b"))
+            return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         if (type == QLatin1String("d")) return value.trimmed().left(10);
         bool ok = false;
         const double number = value.trimmed().toDouble(&ok);
         if (!ok) return value;
-        if (style >= 0 && size_t(style) < styles.dateStyle.size() && styles.dateStyle[size_t(style)] && number >= 1 &&
-            number < 2958466) // before 10000-01-01
+        if (style >= 0 && size_t(style) < styles.dateStyle.size() && styles.dateStyle[size_t(style)] &&
+            number >= 1 && number < 2958466) // before 10000-01-01
             return dateText(number, from1904);
         return numberText(number);
     }

@@ -55,8 +55,11 @@ TEST(TableText, EncodingsLineEndsAndCells) {
         Rows rows;
     } cases[] = {
         {"2004001,01,02\r\n2004002\t03\t04\n", "UTF-8", {{"2004001", "01", "02"}, {"2004002", "03", "04"}}},
-        {"\xEF\xBB\xBF" + QStringLiteral("第2004001期 03 05").toUtf8(), "UTF-8", {{"第2004001期", "03", "05"}}},
-        {gbk(QStringLiteral("期号,开奖号码\r\n2004001,01 02\r\n")), "GB18030",
+        {"\xEF\xBB\xBF" + QStringLiteral("第2004001期 03 05").toUtf8(),
+         "UTF-8",
+         {{"第2004001期", "03", "05"}}},
+        {gbk(QStringLiteral("期号,开奖号码\r\n2004001,01 02\r\n")),
+         "GB18030",
          {{"期号", "开奖号码"}, {"2004001", "01", "02"}}},
         {utf16(QStringLiteral("期号;a\rb"), QStringConverter::Utf16LE), "UTF-16LE", {{"期号", "a"}, {"b"}}},
         {utf16(QStringLiteral("期号 a\r\nb"), QStringConverter::Utf16BE), "UTF-16BE", {{"期号", "a"}, {"b"}}},
@@ -66,7 +69,8 @@ TEST(TableText, EncodingsLineEndsAndCells) {
         {"\"x, y\",\"a\"\"b\",,z,", "UTF-8", {{"x, y", "a\"b", "", "z", ""}}},
         // Runs of blanks, ideographic blanks included, are one separator,
         // and blanks around a comma belong to it.
-        {QStringLiteral("2004001\u3000\u300001  02 , 03 ;04").toUtf8(), "UTF-8",
+        {QStringLiteral("2004001\u3000\u300001  02 , 03 ;04").toUtf8(),
+         "UTF-8",
          {{"2004001", "01", "02", "03", "04"}}},
         {"\t2004001\t\t05", "UTF-8", {{"", "2004001", "", "05"}}},
     };
@@ -138,10 +142,8 @@ TEST(TableHtml, RowsOfEveryTable) {
     ASSERT_EQ(table->sheets.size(), 2u); // the table without text left out
     const Sheet& outer = table->sheets[0];
     EXPECT_EQ(outer.name, QStringLiteral("表格1"));
-    EXPECT_EQ(shown(outer.rows), shown({{"期号", "开奖 号码"},
-                                        {"2004001", "01 02", "03& 04"},
-                                        {"2004002", "05", "06 07"},
-                                        {}}));
+    EXPECT_EQ(shown(outer.rows),
+              shown({{"期号", "开奖 号码"}, {"2004001", "01 02", "03& 04"}, {"2004002", "05", "06 07"}, {}}));
     EXPECT_EQ(outer.sourceLines, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(table->sheets[1].name, QStringLiteral("表格2"));
     EXPECT_EQ(shown(table->sheets[1].rows), shown({{"内表"}}));
@@ -151,13 +153,14 @@ TEST(TableHtml, RowsOfEveryTable) {
 
 // A file is read by what it holds: an HTML page named .xls is a page.
 TEST_F(TableFileTest, ReadsByContent) {
-    const Expected<Table> page =
-        tablefile::readFile(write("kj.xls", gbk(QStringLiteral("<html><meta charset=gbk><table><tr><td>第2004001期</td>"
-                                                              "<td>01</td></tr></table></html>"))));
+    const Expected<Table> page = tablefile::readFile(
+        write("kj.xls", gbk(QStringLiteral("<html><meta charset=gbk><table><tr><td>第2004001期</td>"
+                                           "<td>01</td></tr></table></html>"))));
     ASSERT_TRUE(page) << page.error().toStdString();
     EXPECT_EQ(shown(page->sheets[0].rows), shown({{"第2004001期", "01"}}));
 
-    const Expected<Table> text = tablefile::readFile(write("kj.xlsx", gbk(QStringLiteral("期号 号码\n2004001 01"))));
+    const Expected<Table> text =
+        tablefile::readFile(write("kj.xlsx", gbk(QStringLiteral("期号 号码\n2004001 01"))));
     ASSERT_TRUE(text) << text.error().toStdString();
     EXPECT_EQ(text->encoding, QStringLiteral("GB18030"));
     EXPECT_EQ(shown(text->sheets[0].rows), shown({{"期号", "号码"}, {"2004001", "01"}}));
@@ -177,10 +180,14 @@ TEST_F(TableFileTest, Refusals) {
         {huge, "64 MB"},
         {write("empty.txt", {}), "空"},
         {write("blank.txt", "\r\n  \r\n"), "没有任何内容"},
-        {write("a.out", QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16)), "不是文本文件"},
+        {write("a.out", QByteArray("\x7F"
+                                   "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                                   16)),
+         "不是文本文件"},
         {dir.path(), "文件夹"},
-        {write("locked.xlsx", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(1000, '\0') +
-                                  utf16(QStringLiteral("EncryptedPackage"), QStringConverter::Utf16LE).mid(2)),
+        {write("locked.xlsx",
+               QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(1000, '\0') +
+                   utf16(QStringLiteral("EncryptedPackage"), QStringConverter::Utf16LE).mid(2)),
          "密码"},
         {dir.filePath(QStringLiteral("none.txt")), "找不到文件"},
     };
@@ -253,9 +260,10 @@ TEST_F(TableFileTest, OwnWorkbookExportReadsBack) {
         ASSERT_EQ(table->sheets.size(), 1u);
         EXPECT_EQ(table->sheets[0].name, QStringLiteral("Sheet1"));
         // The writer stores number-like texts as numbers: "01" shows as 1.
-        EXPECT_EQ(shown(table->sheets[0].rows),
-                  shown({{"期号", "号码1", "号码2", "结果"}, {"2004001", "1", "12.5", "√"}, {"0786666", "7"},
-                         {"", "", "", "杀01"}}))
+        EXPECT_EQ(shown(table->sheets[0].rows), shown({{"期号", "号码1", "号码2", "结果"},
+                                                       {"2004001", "1", "12.5", "√"},
+                                                       {"0786666", "7"},
+                                                       {"", "", "", "杀01"}}))
             << constantMemory;
         EXPECT_EQ(table->sheets[0].sourceLines, (std::vector<int>{1, 2, 3, 4}));
         EXPECT_TRUE(table->encoding.isEmpty());
@@ -294,7 +302,8 @@ TEST(TableWorkbook, Refusals) {
     for (const auto& c : cases) {
         const Expected<Table> table = tablefile::readFile(fixture(c.file));
         ASSERT_FALSE(table) << c.file;
-        EXPECT_TRUE(table.error().contains(QString::fromUtf8(c.says))) << c.file << ": " << table.error().toStdString();
+        EXPECT_TRUE(table.error().contains(QString::fromUtf8(c.says)))
+            << c.file << ": " << table.error().toStdString();
     }
 
     const LazyLibrary::Withhold withhold(QStringLiteral("zip"));
@@ -334,7 +343,8 @@ TEST_F(TableFileTest, OlderWorkbook) {
     const LazyLibrary::Withhold withhold(QStringLiteral("freexl"));
     const Expected<Table> withheld = tablefile::readFile(fixture("draws.xls"));
     ASSERT_FALSE(withheld);
-    EXPECT_TRUE(withheld.error().contains(QStringLiteral("libfreexl.so.1"))) << withheld.error().toStdString();
+    EXPECT_TRUE(withheld.error().contains(QStringLiteral("libfreexl.so.1")))
+        << withheld.error().toStdString();
 }
 
 // A raised stop flag ends every kind of reading with the same reason.
