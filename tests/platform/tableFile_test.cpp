@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,11 +174,14 @@ TEST_F(TableFileTest, Refusals) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(tablefile::kMaxFileBytes + 1)); // sparse: nothing to read in any case
     }
+    const QString pipe = dir.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const struct {
         QString path;
         const char* says;
     } cases[] = {
-        {huge, "64 MB"},
+        {huge, "文件有 64.1 MB，超过了能读取的 64 MB"},
+        {pipe, "不是普通文件"}, // refused, not waited on
         {write("empty.txt", {}), "空"},
         {write("blank.txt", "\r\n  \r\n"), "没有任何内容"},
         {write("a.out", QByteArray("\x7F"
