@@ -237,22 +237,34 @@ QString fixture(const char* name) {
 }
 
 // Our own history export reads back as the grid showed it, whether its texts
-// went to the shared strings or into their cells.
+// went to the shared strings or into their cells, and however many pieces
+// its sheet is read in.
 TEST_F(TableFileTest, OwnWorkbookExportReadsBack) {
-    const QStringList grid[] = {
+    std::vector<QStringList> grid = {
         {"期号", "号码1", "号码2", "结果"},
         {"2004001", "01", "12.5", "√"},
         {"0786666", "7", "", ""},
         {"", "", "", "杀01"},
     };
+    // What the workbook shows: the writer stores number-like texts as
+    // numbers, so "01" shows as 1; empty cells at a row's end are no cells.
+    Rows shows = {{"期号", "号码1", "号码2", "结果"},
+                  {"2004001", "1", "12.5", "√"},
+                  {"0786666", "7"},
+                  {"", "", "", "杀01"}};
+    for (int i = 0; i < 3000; ++i) {
+        const QString issue = QString::number(2005001 + i);
+        grid.push_back({issue, QString::number(i % 33 + 1), QStringLiteral("第%1期").arg(i), QString()});
+        shows.push_back({issue, QString::number(i % 33 + 1), QStringLiteral("第%1期").arg(i)});
+    }
     for (const bool constantMemory : {false, true}) {
         sheet::SheetSource src;
-        src.rows = 4;
+        src.rows = int(grid.size());
         src.cols = 4;
         src.constantMemory = constantMemory;
         src.cell = [&](int r, int c) {
             sheet::SheetCell cell;
-            cell.text = grid[r][c];
+            cell.text = grid[size_t(r)][c];
             cell.asText = c == 0;
             cell.backColor = r == 1 ? 0x00FF00 : -1;
             return cell;
@@ -263,13 +275,11 @@ TEST_F(TableFileTest, OwnWorkbookExportReadsBack) {
         ASSERT_TRUE(table) << table.error().toStdString();
         ASSERT_EQ(table->sheets.size(), 1u);
         EXPECT_EQ(table->sheets[0].name, QStringLiteral("Sheet1"));
-        // The writer stores number-like texts as numbers: "01" shows as 1.
-        EXPECT_EQ(shown(table->sheets[0].rows), shown({{"期号", "号码1", "号码2", "结果"},
-                                                       {"2004001", "1", "12.5", "√"},
-                                                       {"0786666", "7"},
-                                                       {"", "", "", "杀01"}}))
-            << constantMemory;
-        EXPECT_EQ(table->sheets[0].sourceLines, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_TRUE(table->sheets[0].rows == shows) << constantMemory;
+        EXPECT_EQ(shown(Rows(table->sheets[0].rows.begin(), table->sheets[0].rows.begin() + 4)),
+                  shown(Rows(shows.begin(), shows.begin() + 4)));
+        ASSERT_EQ(table->sheets[0].sourceLines.size(), shows.size());
+        EXPECT_EQ(table->sheets[0].sourceLines.back(), int(shows.size()));
         EXPECT_TRUE(table->encoding.isEmpty());
     }
 }
