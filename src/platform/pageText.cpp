@@ -554,7 +554,8 @@ Expected<QStringList> elementTexts(const QByteArray& bytes, const QString& conte
     });
 }
 
-Expected<QStringList> tableTexts(const QByteArray& bytes, const QString& contentType, const apart::Bounds& bounds) {
+Expected<QStringList> tableTexts(const QByteArray& bytes, const QString& contentType,
+                                 const apart::Bounds& bounds) {
     return readApart(pageUtf8(bytes, contentType), bounds, [](GumboOutput* output, apart::Output& out) {
         walk(output->document, [&](GumboNode* node) {
             if (node->type == GUMBO_NODE_DOCUMENT) return true;

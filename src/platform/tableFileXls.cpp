@@ -32,21 +32,15 @@ struct FreeXL {
 };
 
 Expected<FreeXL> freexl() {
-    static const Expected<FreeXL> loaded = []() -> Expected<FreeXL> {
-        static LazyLibrary library(kLibraryName, kLibraryVersion);
-        FreeXL x;
-        const bool found = library.resolve(x.open, "freexl_open") && library.resolve(x.close, "freexl_close") &&
-                           library.resolve(x.info, "freexl_get_info") &&
-                           library.resolve(x.sheetName, "freexl_get_worksheet_name") &&
-                           library.resolve(x.select, "freexl_select_active_worksheet") &&
-                           library.resolve(x.dimensions, "freexl_worksheet_dimensions") &&
-                           library.resolve(x.cell, "freexl_get_cell_value");
-        if (!found) return failure(library.failure());
-        return x;
-    }();
-    if (const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion))
-        return failure(*withheld);
-    return loaded;
+    return LazyLibrary::functions<FreeXL>(
+        kLibraryName, kLibraryVersion, [](LazyLibrary& library, FreeXL& x) -> Expected<bool> {
+            return library.resolve(x.open, "freexl_open") && library.resolve(x.close, "freexl_close") &&
+                   library.resolve(x.info, "freexl_get_info") &&
+                   library.resolve(x.sheetName, "freexl_get_worksheet_name") &&
+                   library.resolve(x.select, "freexl_select_active_worksheet") &&
+                   library.resolve(x.dimensions, "freexl_worksheet_dimensions") &&
+                   library.resolve(x.cell, "freexl_get_cell_value");
+        });
 }
 
 // Why FreeXL could not open a workbook, as the user is told it.
@@ -96,17 +90,19 @@ Expected<Table> readXls(const QString& path, const std::atomic<bool>* stop) {
     const std::unique_ptr<const void, decltype(api->close)> handle(opened, api->close);
     if (code != FREEXL_OK || !handle) return failure(openFailure(code));
     unsigned int sheets = 0;
-    if (unsigned int password = 0;
-        api->info(handle.get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED)
+    if (unsigned int password = 0; api->info(handle.get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
+                                   password == FREEXL_BIFF_OBFUSCATED)
         return failure(QStringLiteral("工作簿设有密码，无法读取"));
     if (api->info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
         return failure(openFailure(FREEXL_INVALID_INFO_ARG));
     Table table;
     for (unsigned short s = 0; s < sheets; ++s) {
+        if (stopped(stop)) return failure(stoppedText());
         const char* name = nullptr;
         unsigned int rows = 0;
         unsigned short columns = 0;
-        if (api->sheetName(handle.get(), s, &name) != FREEXL_OK || api->select(handle.get(), s) != FREEXL_OK ||
+        if (api->sheetName(handle.get(), s, &name) != FREEXL_OK ||
+            api->select(handle.get(), s) != FREEXL_OK ||
             api->dimensions(handle.get(), &rows, &columns) != FREEXL_OK)
             return failure(openFailure(FREEXL_BIFF_ILLEGAL_SHEET_INDEX));
         Sheet sheet;

@@ -2,9 +2,10 @@
 // order and, through its relationships, the part of each; the shared strings
 // hold the texts cells point to; the styles tell which numbers are dates.
 // Every part is read in pieces into the XML reader, so a part takes no more
-// memory than the cells it holds, and a part that inflates beyond
-// kMaxPartBytes (a zip bomb) is refused when it gets there, whatever its
-// header claims.
+// memory than the cells it holds. A part whose header says it inflates
+// beyond kMaxPartBytes (a zip bomb) is refused before it is read; libzip
+// gives no more of a part than its header says, and the pieces are counted
+// all the same.
 #include "platform/tableFileParts.h"
 
 #include "platform/lazyLibrary.h"
@@ -34,7 +35,6 @@ constexpr int kLibraryVersion = 4;
 struct Zip {
     decltype(&zip_error_init) errorInit = nullptr;
     decltype(&zip_error_fini) errorFini = nullptr;
-    decltype(&zip_error_code_zip) errorCode = nullptr;
     decltype(&zip_source_buffer_create) bufferSource = nullptr;
     decltype(&zip_source_free) freeSource = nullptr;
     decltype(&zip_open_from_source) openFromSource = nullptr;
@@ -48,33 +48,30 @@ struct Zip {
 };
 
 Expected<Zip> zip() {
-    static const Expected<Zip> loaded = []() -> Expected<Zip> {
-        static LazyLibrary library(kLibraryName, kLibraryVersion);
-        Zip z;
-        const bool found = library.resolve(z.errorInit, "zip_error_init") &&
-                           library.resolve(z.errorFini, "zip_error_fini") &&
-                           library.resolve(z.errorCode, "zip_error_code_zip") &&
-                           library.resolve(z.bufferSource, "zip_source_buffer_create") &&
-                           library.resolve(z.freeSource, "zip_source_free") &&
-                           library.resolve(z.openFromSource, "zip_open_from_source") &&
-                           library.resolve(z.discard, "zip_discard") &&
-                           library.resolve(z.locate, "zip_name_locate") &&
-                           library.resolve(z.statInit, "zip_stat_init") &&
-                           library.resolve(z.statIndex, "zip_stat_index") &&
-                           library.resolve(z.open, "zip_fopen_index") &&
-                           library.resolve(z.read, "zip_fread") && library.resolve(z.close, "zip_fclose");
-        if (!found) return failure(library.failure());
-        return z;
-    }();
-    if (const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion))
-        return failure(*withheld);
-    return loaded;
+    return LazyLibrary::functions<Zip>(
+        kLibraryName, kLibraryVersion, [](LazyLibrary& library, Zip& z) -> Expected<bool> {
+            return library.resolve(z.errorInit, "zip_error_init") &&
+                   library.resolve(z.errorFini, "zip_error_fini") &&
+                   library.resolve(z.bufferSource, "zip_source_buffer_create") &&
+                   library.resolve(z.freeSource, "zip_source_free") &&
+                   library.resolve(z.openFromSource, "zip_open_from_source") &&
+                   library.resolve(z.discard, "zip_discard") &&
+                   library.resolve(z.locate, "zip_name_locate") &&
+                   library.resolve(z.statInit, "zip_stat_init") &&
+                   library.resolve(z.statIndex, "zip_stat_index") &&
+                   library.resolve(z.open, "zip_fopen_index") && library.resolve(z.read, "zip_fread") &&
+                   library.resolve(z.close, "zip_fclose");
+        });
 }
 
 // The most all parts of one workbook may inflate to together.
 constexpr qint64 kMaxWorkbookBytes = 4 * kMaxPartBytes;
 // The piece a part is read in.
 constexpr qint64 kPieceBytes = 64 * 1024;
+
+QString notWorkbookText() {
+    return QStringLiteral("这个压缩文件不是 Excel 工作簿");
+}
 
 QString damaged() {
     return QStringLiteral("工作簿已损坏，无法读取");
@@ -92,7 +89,6 @@ public:
             m_zip = m_api.openFromSource(source, ZIP_RDONLY, &error);
             if (!m_zip) m_api.freeSource(source); // the archive owns it only once open
         }
-        m_error = m_api.errorCode(&error);
         m_api.errorFini(&error);
     }
     ~Archive() {
@@ -102,7 +98,6 @@ public:
     Archive& operator=(const Archive&) = delete;
 
     bool isOpen() const { return m_zip != nullptr; }
-    bool notZip() const { return m_error == ZIP_ER_NOZIP; }
     bool has(const QString& name) const { return index(name) >= 0; }
 
     // Hands the reader the part's bytes piece by piece; `read` answers
@@ -117,7 +112,7 @@ public:
             (stat.size > zip_uint64_t(kMaxPartBytes) || qint64(stat.size) > kMaxWorkbookBytes - m_inflated))
             return failure(tooLarge(name));
         const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(m_api.open(m_zip, zip_uint64_t(at), 0),
-                                                                            m_api.close);
+                                                                      m_api.close);
         if (!file) return failure(damaged());
         QByteArray piece(kPieceBytes, Qt::Uninitialized);
         qint64 partBytes = 0;
@@ -145,7 +140,6 @@ private:
 
     const Zip& m_api;
     zip_t* m_zip = nullptr;
-    int m_error = 0;
     qint64 m_inflated = 0;
 };
 
@@ -231,7 +225,8 @@ Expected<QHash<QString, Relationship>> relationships(Archive& archive, const QSt
             if (attribute(xml, QLatin1StringView("TargetMode")) == QLatin1String("External")) return true;
             const QString type = attribute(xml, QLatin1StringView("Type"));
             found.insert(attribute(xml, QLatin1StringView("Id")),
-                         {type.section(QLatin1Char('/'), -1), partName(folder, attribute(xml, QLatin1StringView("Target")))});
+                         {type.section(QLatin1Char('/'), -1),
+                          partName(folder, attribute(xml, QLatin1StringView("Target")))});
         }
         return true;
     });
@@ -252,12 +247,18 @@ class StringItem {
 public:
     // Takes the token; true when the item has ended.
     bool take(QXmlStreamReader& xml, QLatin1StringView element) {
-        if (isStart(xml, QLatin1StringView("rPh"))) ++m_phonetic;
-        else if (isEnd(xml, QLatin1StringView("rPh"))) --m_phonetic;
-        else if (isStart(xml, QLatin1StringView("t"))) m_inText = m_phonetic == 0;
-        else if (isEnd(xml, QLatin1StringView("t"))) m_inText = false;
-        else if (xml.isCharacters() && m_inText) m_text += xml.text();
-        else if (isEnd(xml, element)) return true;
+        if (isStart(xml, QLatin1StringView("rPh")))
+            ++m_phonetic;
+        else if (isEnd(xml, QLatin1StringView("rPh")))
+            --m_phonetic;
+        else if (isStart(xml, QLatin1StringView("t")))
+            m_inText = m_phonetic == 0;
+        else if (isEnd(xml, QLatin1StringView("t")))
+            m_inText = false;
+        else if (xml.isCharacters() && m_inText)
+            m_text += xml.text();
+        else if (isEnd(xml, element))
+            return true;
         return false;
     }
     QString takeText() {
@@ -278,7 +279,8 @@ Expected<QStringList> sharedStrings(Archive& archive, const std::optional<QStrin
     StringItem item;
     bool inItem = false;
     const Expected<> read = parse(archive, *part, [&](QXmlStreamReader& xml) {
-        if (isStart(xml, QLatin1StringView("si"))) inItem = true;
+        if (isStart(xml, QLatin1StringView("si")))
+            inItem = true;
         else if (inItem && item.take(xml, QLatin1StringView("si"))) {
             strings << item.takeText();
             inItem = false;
@@ -350,8 +352,9 @@ Expected<Styles> styles(Archive& archive, const std::optional<QString>& part) {
 // never was.
 QString dateText(double serial, bool from1904) {
     const auto day = qint64(std::floor(serial));
-    const QDate date = from1904 ? QDate(1904, 1, 1).addDays(day)
-                                : day >= 61 ? QDate(1899, 12, 30).addDays(day) : QDate(1899, 12, 31).addDays(day);
+    const QDate date = from1904    ? QDate(1904, 1, 1).addDays(day)
+                       : day >= 61 ? QDate(1899, 12, 30).addDays(day)
+                                   : QDate(1899, 12, 31).addDays(day);
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -384,15 +387,19 @@ Expected<WorkbookInfo> workbookInfo(Archive& archive) {
     // The package names its main part; the usual place, when it does not.
     const Expected<QHash<QString, Relationship>> package = relationships(archive, QString());
     if (!package) return failure(package.error());
-    const QString main = partOfType(*package, QLatin1StringView("officeDocument")).value_or(QStringLiteral("xl/workbook.xml"));
-    if (!archive.has(main)) return failure(QStringLiteral("这个压缩文件不是 Excel 工作簿"));
+    const QString main =
+        partOfType(*package, QLatin1StringView("officeDocument")).value_or(QStringLiteral("xl/workbook.xml"));
+    if (!archive.has(main)) return failure(notWorkbookText());
     const Expected<QHash<QString, Relationship>> parts = relationships(archive, main);
     if (!parts) return failure(parts.error());
     WorkbookInfo info;
+    bool isWorkbook = false;
     info.sharedStrings = partOfType(*parts, QLatin1StringView("sharedStrings"));
     info.styles = partOfType(*parts, QLatin1StringView("styles"));
     const Expected<> read = parse(archive, main, [&](QXmlStreamReader& xml) {
-        if (isStart(xml, QLatin1StringView("workbookPr"))) {
+        if (isStart(xml, QLatin1StringView("workbook"))) {
+            isWorkbook = true;
+        } else if (isStart(xml, QLatin1StringView("workbookPr"))) {
             const QString v = attribute(xml, QLatin1StringView("date1904"));
             info.from1904 = v == QLatin1String("1") || v == QLatin1String("true");
         } else if (isStart(xml, QLatin1StringView("sheet"))) {
@@ -406,6 +413,8 @@ Expected<WorkbookInfo> workbookInfo(Archive& archive) {
         return !isEnd(xml, QLatin1StringView("sheets"));
     });
     if (!read) return failure(read.error());
+    // Another document of the same package format, such as a text document.
+    if (!isWorkbook) return failure(notWorkbookText());
     return info;
 }
 
@@ -423,13 +432,14 @@ struct CellReader {
         }
         if (type == QLatin1String("inlineStr")) return inlineText;
         if (type == QLatin1String("str") || type == QLatin1String("e")) return value;
-        if (type == QLatin1String("b")) return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (type == QLatin1String("b"))
+            return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         if (type == QLatin1String("d")) return value.trimmed().left(10);
         bool ok = false;
         const double number = value.trimmed().toDouble(&ok);
         if (!ok) return value;
-        if (style >= 0 && size_t(style) < styles.dateStyle.size() && styles.dateStyle[size_t(style)] && number >= 1 &&
-            number < 2958466) // before 10000-01-01
+        if (style >= 0 && size_t(style) < styles.dateStyle.size() && styles.dateStyle[size_t(style)] &&
+            number >= 1 && number < 2958466) // before 10000-01-01
             return dateText(number, from1904);
         return numberText(number);
     }
@@ -459,6 +469,7 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
         sheet.sourceLines.push_back(rowNumber);
         sheet.cut.push_back(cut);
         row = QStringList();
+        row.reserve(sheet.rows.back().size()); // as wide as the row before
         cut = false;
     };
 
@@ -477,8 +488,10 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
         if (!xml.isStartElement() && !xml.isEndElement()) return true;
         const QStringView name = xml.name();
         if (xml.isStartElement()) {
+            // One copy of the attributes an element; the cells have millions.
+            const QXmlStreamAttributes attributes = xml.attributes();
             if (name == QLatin1String("row")) {
-                const int r = attribute(xml, QLatin1StringView("r")).toInt();
+                const int r = attributes.value(QLatin1StringView("r")).toInt();
                 rowNumber = r > rowNumber ? r : rowNumber + 1;
                 column = -1;
                 inRow = true;
@@ -487,12 +500,12 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
                     return false;
                 }
             } else if (inRow && name == QLatin1String("c")) {
-                const int c = columnOf(attribute(xml, QLatin1StringView("r")));
+                const int c = columnOf(attributes.value(QLatin1StringView("r")));
                 column = c >= 0 ? c : column + 1;
-                type = attribute(xml, QLatin1StringView("t"));
-                const QString s = attribute(xml, QLatin1StringView("s"));
+                type = attributes.value(QLatin1StringView("t")).toString();
+                const QStringView s = attributes.value(QLatin1StringView("s"));
                 style = s.isEmpty() ? -1 : s.toInt();
-                value.clear();
+                value.resize(0); // keeps its room for the next cell
                 inlineText.clear();
                 inCell = true;
             } else if (inCell && name == QLatin1String("v")) {
@@ -533,8 +546,8 @@ Expected<Table> readXlsx(const QByteArray& bytes, const std::atomic<bool>* stop)
     const Expected<Zip> api = zip();
     if (!api) return failure(api.error());
     Archive archive(*api, bytes);
-    if (!archive.isOpen())
-        return failure(archive.notZip() ? notTextText() : damaged());
+    // The file began as a zip does: one libzip cannot open is a damaged one.
+    if (!archive.isOpen()) return failure(damaged());
     const Expected<WorkbookInfo> info = workbookInfo(archive);
     if (!info) return failure(info.error());
     const Expected<QStringList> strings = sharedStrings(archive, info->sharedStrings);
