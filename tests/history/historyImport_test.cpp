@@ -2,6 +2,10 @@
 // programs write them, each row's status against the stored history, and the
 // stored history compared, table against table, with the one typing the same
 // draws in issue order gives.
+#include "evaluation/formulaCache.h"
+#include "evaluation/pagedVerify.h"
+#include "evaluation/runDisplay.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/entry.h"
 #include "history/history.h"
@@ -115,19 +119,34 @@ protected:
     const GameProfile& p = *profileByName(QString::fromStdString(GetParam()));
 };
 
-// The main window's history grid over `history`, without formula columns:
-// what the history exports write out.
+// The main window's history grid over `history` with the result columns of
+// two kill formulas of the game's first kind: what the history exports write
+// out.
 class HistoryGridOf {
 public:
     HistoryGridOf(const GameProfile& p, const History& history) : m_p(p), m_history(history) {
-        applyHistoryGridLayout(model, historyGridLayout(p, history.count(), 0, false));
+        std::vector<FormulaRecord> formulas(2);
+        for (int i = 0; i < 2; ++i) {
+            formulas[size_t(i)].idx = i + 1;
+            formulas[size_t(i)].gongshi = QStringLiteral("L1A+%1").arg(i);
+            formulas[size_t(i)].gongshiCN = QStringLiteral("公式%1").arg(i + 1);
+        }
+        applyHistoryGridLayout(model, historyGridLayout(p, history.count(), int(formulas.size()), true));
+        model.setCompactPalette(resultPalette());
         model.setCellProvider([this](int row, int col) {
             FlexGridModel::CellValue v;
             v.text = historyGridCell(m_p, m_history, {}, row, col).text;
             return v;
         });
+        FormulaCache cache(makeColumnIndex(p.historyColumns()));
+        FormulaState state;
+        EvaluationRun run = verifyAll(p, history, cache, formulas, p.kinds.front().table, true, {0, true, true},
+                                      {true, false}, state);
+        showResultColumns(model, run);
+        formulaTexts = historyexport::resultColumnTexts(p, model, formulas, 1);
     }
     FlexGridModel model;
+    QStringList formulaTexts;
 
 private:
     const GameProfile& m_p;
@@ -179,6 +198,13 @@ TEST_P(EveryGame, OwnExportsReadBack) {
     {
         SCOPED_TRACE("text");
         expectExportReadsBack(p, program, draws, *text);
+    }
+    const QString workbook = sheet::workbookPath(dir.path(), historyexport::kWorkbookName);
+    const Expected<> written = sheet::writeWorkbook(workbook, historyexport::historySheet(p, grid.model, grid.formulaTexts));
+    ASSERT_TRUE(written) << written.error().toStdString();
+    {
+        SCOPED_TRACE("workbook");
+        expectExportReadsBack(p, program, draws, workbook);
     }
 }
 
