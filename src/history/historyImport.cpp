@@ -536,6 +536,30 @@ QString writeFailure(const QString& why) {
     return QStringLiteral("无法写入历史记录：%1").arg(why);
 }
 
+// The stored draws' issues and numbers, in issue order.
+struct StoredNumbers {
+    QStringList issues;
+    std::vector<std::vector<int>> numbers;
+};
+
+Expected<StoredNumbers> loadStoredNumbers(db::Database& database, const GameProfile& p) {
+    QStringList columns;
+    for (int i = 1; i <= p.positions; ++i)
+        columns << QStringLiteral("L%1A").arg(i);
+    db::Statement q = database.prepare(QStringLiteral("SELECT strQQH, %1 FROM Lishi ORDER BY strQQH")
+                                           .arg(columns.join(QStringLiteral(", "))));
+    StoredNumbers stored;
+    while (q.step()) {
+        stored.issues << q.text(0);
+        std::vector<int> numbers(size_t(p.positions));
+        for (int i = 0; i < p.positions; ++i)
+            numbers[size_t(i)] = q.int32(i + 1);
+        stored.numbers.push_back(std::move(numbers));
+    }
+    if (!q.ok()) return failure(q.error());
+    return stored;
+}
+
 DrawDate drawDate(const QDate& day) {
     return day.isValid() ? DrawDate{day.year(), day.month(), day.day()} : DrawDate{};
 }
@@ -559,19 +583,19 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     const auto stopped = [stop] { return stop && stop->load(); };
     db::Transaction tx(database);
     if (!tx.active()) return failure(writeFailure(tx.error()));
-    // The history as it is now, which may differ from the one the rows were
-    // read against.
-    Expected<History> loaded = History::load(database, p);
+    // The draws stored now, which may differ from those the rows were read
+    // against.
+    const Expected<StoredNumbers> loaded = loadStoredNumbers(database, p);
     if (!loaded) return failure(writeFailure(loaded.error()));
-    const History& history = *loaded;
-    const QHash<QString, std::vector<int>> storedByIssue = storedNumbers(history, p.positions);
+    const StoredNumbers& stored = *loaded;
+    const int storedCount = int(stored.issues.size());
     QHash<QString, int> storedRow;
-    storedRow.reserve(history.count());
+    storedRow.reserve(storedCount);
     std::vector<MergedDraw> merged;
-    merged.reserve(size_t(history.count()) + reading.rows.size());
-    for (int r = 0; r < history.count(); ++r) {
-        storedRow.insert(history.issues()[r], r);
-        merged.push_back({history.issues()[r], r, nullptr});
+    merged.reserve(size_t(storedCount) + reading.rows.size());
+    for (int r = 0; r < storedCount; ++r) {
+        storedRow.insert(stored.issues[r], r);
+        merged.push_back({stored.issues[r], r, nullptr});
     }
     bool inserted = false;
     for (const ImportRow& row : reading.rows) {
@@ -582,7 +606,7 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         if (at == storedRow.cend()) {
             merged.push_back({row.issue, -1, &row});
             inserted = true;
-        } else if (row.status == ImportStatus::Conflict && storedByIssue.value(row.issue) != row.numbers) {
+        } else if (row.status == ImportStatus::Conflict && stored.numbers[size_t(*at)] != row.numbers) {
             merged[size_t(*at)].row = &row;
         }
     }
@@ -627,9 +651,8 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
             }
             continue;
         }
-        const std::vector<int>& numbers = storedByIssue[d.issue];
-        const std::vector<int>& before =
-            d.stored == 0 ? none : storedByIssue[history.issues()[d.stored - 1]];
+        const std::vector<int>& numbers = stored.numbers[size_t(d.stored)];
+        const std::vector<int>& before = d.stored == 0 ? none : stored.numbers[size_t(d.stored - 1)];
         if (before == prev) {
             prev = numbers;
             continue;
@@ -651,16 +674,20 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     }
 
     // Statements by the columns they set.
-    std::map<QString, db::Statement> updates;
+    std::map<std::vector<int>, db::Statement> updates;
     int done = total;
     const int writes = int(rewrites.size() + added.size());
     for (const Rewrite& w : rewrites) {
-        QStringList sets;
-        for (const int c : w.columns)
-            sets << columns[c] + QStringLiteral(" = ?");
-        const QString sql = QStringLiteral("UPDATE Lishi SET %1 WHERE strQQH = ?").arg(sets.join(QStringLiteral(", ")));
-        auto it = updates.find(sql);
-        if (it == updates.end()) it = updates.emplace(sql, database.prepare(sql)).first;
+        auto it = updates.find(w.columns);
+        if (it == updates.end()) {
+            QStringList sets;
+            for (const int c : w.columns)
+                sets << columns[c] + QStringLiteral(" = ?");
+            it = updates
+                     .emplace(w.columns, database.prepare(QStringLiteral("UPDATE Lishi SET %1 WHERE strQQH = ?")
+                                                              .arg(sets.join(QStringLiteral(", ")))))
+                     .first;
+        }
         db::Statement& update = it->second;
         if (!update.ok()) return failure(writeFailure(update.error()));
         for (size_t k = 0; k < w.values.size(); ++k)
