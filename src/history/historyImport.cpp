@@ -193,17 +193,21 @@ RowTokens tokenize(const QStringList& cells, bool cut) {
 }
 
 // The texts of the number boxes a row fills from `firstCell` on: one token a
-// number, a run of digits that holds several whole numbers of the box's width
-// (a digit game's "4914483") split into them.
+// number, and a run of digits that fills the draw, or its zone, to the end
+// with whole numbers of the box's width (a digit game's "4914483", a ball
+// game's "0309122027+3108") split into them. A shorter run is one number,
+// so that two-digit balls never pass for a digit game's digits.
 QStringList numberBoxes(const GameProfile& p, const RowTokens& r, int firstCell) {
     QStringList boxes;
     if (firstCell < 0 || firstCell >= r.cells()) return boxes;
     const int width = std::max(1, p.procedures.entry.boxChars);
+    const int zoneEnd = p.drawnSecondZone > 1 ? p.drawnSecondZone - 1 : p.positions;
     for (size_t k = size_t(r.cellStart[size_t(firstCell)]); k < r.tokens.size() && boxes.size() < p.positions;
          ++k) {
         const QStringView t = r.tokens[k];
-        const qsizetype remaining = p.positions - boxes.size();
-        if (t.size() > width && t.size() % width == 0 && t.size() / width <= remaining && allDigits(t)) {
+        const qsizetype filled = boxes.size() + t.size() / width;
+        if (t.size() > width && t.size() % width == 0 && (filled == zoneEnd || filled == p.positions) &&
+            allDigits(t)) {
             for (qsizetype i = 0; i < t.size(); i += width)
                 boxes << t.mid(i, width).toString();
         } else {

@@ -248,6 +248,7 @@ TEST(HistoryImport, RowsAsSitesAndPlayersWriteThem) {
         {"hurvat", {"第2004001期 2004年1月1日(四) 03 09 12 20 27 31|08 3亿"}, "2004001", "", zone},
         {"hurvat", {"04001 2004.01.01 星期四 03 09 12 20 27 31:08"}, "2004001", "", zone},
         {"hurvat", {"2004-001,20040101,周四,03091220273108"}, "2004001", "", zone},
+        {"hurvat", {"2004-001 030912202731+08"}, "2004001", "", zone},
         {"hurvat", {"2004001 3 9 12 20 27 31 8"}, "2004001", "", zone},
         {"hurvat", {"2004001,2004-01-01 21:15,03 09 12 20 27 31 08"}, "2004001", "", zone},
         {"tarvik", {"2004001 2004-01-01 4914483 125000000"}, "2004001", "2004-01-01", digits},
@@ -359,13 +360,19 @@ TEST(HistoryImport, DateKeptByTheGame) {
               1);
 }
 
-// A 33+16 file opened in the 35+12 game.
+// A file of one game opened in another: a 33+16 file in the 35+12 game, a
+// ball game's in a digit game.
 TEST(HistoryImport, AnotherGamesFile) {
-    const GameProfile& other = hurvatProfile();
-    const ImportReading r =
-        readImport(varnelProfile(), sheetOf(siteLines(other, randomDraws(other, 50, 3))), History(varnelProfile()));
-    EXPECT_TRUE(r.notThisGame);
-    EXPECT_FALSE(readImport(other, sheetOf(siteLines(other, randomDraws(other, 50, 3))), History(other)).notThisGame);
+    const std::pair<const GameProfile*, const GameProfile*> cases[] = {
+        {&hurvatProfile(), &varnelProfile()},
+        {&hurvatProfile(), &tarvikProfile()},
+        {&varnelProfile(), &varnelProfile()},
+    };
+    for (const auto& [file, opened] : cases) {
+        SCOPED_TRACE((file->id + " in " + opened->id).toStdString());
+        const ImportReading r = readImport(*opened, sheetOf(siteLines(*file, randomDraws(*file, 50, 3))), History(*opened));
+        EXPECT_EQ(r.notThisGame, file != opened);
+    }
 }
 
 TEST(HistoryImport, GapsBetweenDrawsOfAYear) {
