@@ -35,7 +35,7 @@ enum class ImportStatus {
 
 struct ImportRow {
     int sourceLine = 0;             // the sheet's line or row number
-    QString issue;                  // seven-digit form; empty for a row too long to be read
+    QString issue;                  // seven-digit form; empty only for a row too long to read that names none
     QString date;                   // as the game's date box writes it; empty when the game keeps none
     QDate day;                      // the date read; null when the row has none or the game keeps none
     std::vector<int> numbers;       // position 1 first; empty when they were refused
