@@ -55,12 +55,14 @@ Expected<Table> readFile(const QString& path, const std::atomic<bool>* stop = nu
 // Text whose encoding is found from its content: a BOM (UTF-8, UTF-16 LE or
 // BE) names it; else valid UTF-8 is UTF-8 and anything else GB18030. Lines end
 // in CR LF, LF or CR; cells are split on tabs, commas (CSV quoting honoured),
-// semicolons and runs of blanks (ASCII and U+3000).
+// semicolons (full-width commas and semicolons too) and runs of blanks
+// (ASCII, U+3000 and U+00A0).
 Expected<Table> readText(const QByteArray& bytes, const std::atomic<bool>* stop = nullptr);
 
-// Every <table> of the page a sheet, each <tr> a row of its <td>/<th> texts
-// (white space collapsed, <br> a blank); a table inside a cell is a sheet of
-// its own and not repeated in the outer cell's text.
+// Every <table> of the page with text a sheet ("表格1", ...), each <tr> a row
+// of its <td>/<th> texts (white space collapsed, <br> a blank, a cell
+// spanning columns followed by empty cells); a table inside a cell is a sheet
+// of its own and not repeated in the outer cell's text.
 Expected<Table> readHtml(const QString& html, const std::atomic<bool>* stop = nullptr);
 
 // The reason a reading ended by its stop flag gives.
