@@ -47,11 +47,10 @@ inline constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
 // Reads a file by its content (not only its extension): .xlsx (zip), .xls
 // (BIFF in an OLE container), an HTML page with a table (as readHtml(), what
 // some sites hand out as .xls), else text (as readText()). Refuses, with a
-// Chinese reason, a
-// file over kMaxFileBytes (from its size, before reading it), an empty file,
-// a binary file that is no workbook, an unreadable file (the system's reason
-// in Chinese), a workbook without any non-empty sheet. `stop` raised ends the
-// reading with stoppedText().
+// Chinese reason, a file over kMaxFileBytes (from its size, before reading
+// it), an empty file, a binary file that is no workbook, an unreadable file
+// (the system's reason in Chinese), a workbook without any non-empty sheet.
+// `stop` raised ends the reading with stoppedText().
 Expected<Table> readFile(const QString& path, const std::atomic<bool>* stop = nullptr);
 
 // Text whose encoding is found from its content: a BOM (UTF-8, UTF-16 LE or
