@@ -31,11 +31,13 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\u3000' || c == u'\u00A0';
 }
 
+// The full-width comma and semicolon are what a Chinese input method types.
 bool isDelimiter(QChar c) {
-    return c == u'\t' || c == u',' || c == u';';
+    return c == u'\t' || c == u',' || c == u';' || c == u'\uFF0C' || c == u'\uFF1B';
 }
 
-// Splits one line into cells: a tab, a comma or a semicolon ends a cell (two
+// Splits one line into cells: a tab, a comma or a semicolon (full-width
+// ones too) ends a cell (two
 // in a row leave an empty cell between them), and so does a run of blanks
 // between two texts. A cell that begins with a double quote runs to its
 // closing quote, two quotes inside it standing for one, as CSV writes them.

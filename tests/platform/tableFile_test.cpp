@@ -74,6 +74,8 @@ TEST(TableText, EncodingsLineEndsAndCells) {
          "UTF-8",
          {{"2004001", "01", "02", "03", "04"}}},
         {"\t2004001\t\t05", "UTF-8", {{"", "2004001", "", "05"}}},
+        // What a Chinese input method types between numbers.
+        {QStringLiteral("2004001，01；02").toUtf8(), "UTF-8", {{"2004001", "01", "02"}}},
     };
     for (const auto& c : cases) {
         const Expected<Table> table = tablefile::readText(c.bytes);
@@ -132,8 +134,9 @@ TEST(TableText, RefusesWhatIsNoText) {
 TEST(TableHtml, RowsOfEveryTable) {
     const QString html = QStringLiteral(
         "<html><body><!--StartFragment--><table class=\"kj\" border=\"1\"><thead>"
-        "<tr><th>期号</th><th colspan=\"2\">开奖&nbsp;号码</th></tr></thead>\n<tbody>"
-        "<tr class=\"odd\"><td>2004001</td><td>01<br>02</td><td>\n 03&amp;\n  04 </td></tr>\n"
+        "<tr><th>期号</th><th colspan=\"2\">开奖&nbsp;号码</th><th>日期</th></tr></thead>\n<tbody>"
+        "<tr class=\"odd\"><td>2004001</td><td>01<br>02</td><td>\n 03&amp;\n  04 "
+        "</td><td>2004-01-01</td></tr>\n"
         "<tr><td>2004002</td><td><table><tr><td>内表</td></tr></table>05</td><td><p>06</p><p>07</p></td></tr>"
         "<tr></tr></tbody></table>"
         "<table><tr><td> </td></tr></table>"
@@ -143,8 +146,10 @@ TEST(TableHtml, RowsOfEveryTable) {
     ASSERT_EQ(table->sheets.size(), 2u); // the table without text left out
     const Sheet& outer = table->sheets[0];
     EXPECT_EQ(outer.name, QStringLiteral("表格1"));
-    EXPECT_EQ(shown(outer.rows),
-              shown({{"期号", "开奖 号码"}, {"2004001", "01 02", "03& 04"}, {"2004002", "05", "06 07"}, {}}));
+    EXPECT_EQ(shown(outer.rows), shown({{"期号", "开奖 号码", "", "日期"},
+                                        {"2004001", "01 02", "03& 04", "2004-01-01"},
+                                        {"2004002", "05", "06 07"},
+                                        {}}));
     EXPECT_EQ(outer.sourceLines, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(table->sheets[1].name, QStringLiteral("表格2"));
     EXPECT_EQ(shown(table->sheets[1].rows), shown({{"内表"}}));
