@@ -221,17 +221,43 @@ QStringView cellText(const QStringList& cells, int column) {
     return column >= 0 && column < cells.size() ? QStringView(cells[column]) : QStringView();
 }
 
+// A draw of the game's numbers for telling what its derivation reads: each
+// position's low number moved on by `shift` within its range.
+std::vector<int> sampleDraw(const GameProfile& p, int shift) {
+    std::vector<int> numbers;
+    for (int i = 1; i <= p.positions; ++i) {
+        const NumberRange range = p.rangeOfPosition(i);
+        numbers.push_back(range.low + (i + shift) % std::max(1, range.count()));
+    }
+    return numbers;
+}
+
 // Whether the draws of the game store their date: the derivation gives other
 // columns for another date.
 bool keepsDate(const GameProfile& p) {
     if (!p.procedures.deriveDraw) return p.procedures.entry.hasDateBox;
-    std::vector<int> numbers;
-    for (int i = 1; i <= p.positions; ++i)
-        numbers.push_back(p.rangeOfPosition(i).low + i % std::max(1, p.rangeOfPosition(i).count()));
+    const std::vector<int> numbers = sampleDraw(p, 0);
     std::vector<int> prevA(size_t(p.positions), 0), prevB(size_t(p.positions), 0);
     const QString issue = QStringLiteral("2004001");
     return p.procedures.deriveDraw(p, numbers, prevA, issue, DrawDate{2004, 1, 1}, std::nullopt) !=
            p.procedures.deriveDraw(p, numbers, prevB, issue, DrawDate{2005, 6, 15}, std::nullopt);
+}
+
+// The history columns the derivation takes from the draw before (one flag a
+// column): those that come out otherwise for one draw after other draws.
+std::vector<char> columnsFromPrevious(const GameProfile& p) {
+    const std::vector<int> numbers = sampleDraw(p, 0);
+    const std::vector<std::vector<int>> previous{
+        std::vector<int>(size_t(p.positions), 0), numbers, sampleDraw(p, 3), sampleDraw(p, 7)};
+    const QString issue = QStringLiteral("2004002");
+    std::vector<std::vector<int>> derived;
+    for (std::vector<int> prev : previous)
+        derived.push_back(p.procedures.deriveDraw(p, numbers, prev, issue, DrawDate{2004, 1, 2}, std::nullopt));
+    std::vector<char> fromPrevious(derived.front().size(), 0);
+    for (const std::vector<int>& values : derived)
+        for (size_t c = 0; c < fromPrevious.size() && c < values.size(); ++c)
+            if (values[c] != derived.front()[c]) fromPrevious[c] = 1;
+    return fromPrevious;
 }
 
 template <class Counts> int mostCounted(const Counts& counts, int otherwise) {
@@ -572,8 +598,8 @@ DrawDate drawDate(const QDate& day) {
 
 // Only the draw after a changed one can change: a draw's columns come from it
 // and the draw before it. Of a stored draw whose previous draw changes, the
-// columns that come out otherwise for the new previous draw than for the old
-// one take their new values; every other column keeps what is stored.
+// columns taken from the draw before are derived again; every other column
+// keeps what is stored.
 Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p, const ImportReading& reading,
                                     bool replaceConflicts, const std::atomic<bool>* stop,
                                     const std::function<void(int done, int total)>& progress) {
@@ -619,6 +645,7 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
                          [](const MergedDraw& a, const MergedDraw& b) { return a.issue < b.issue; });
 
     const QStringList columns = p.historyColumns();
+    const std::vector<char> fromPrevious = columnsFromPrevious(p);
     const std::vector<int> none(size_t(p.positions), 0);
     const int total = int(merged.size());
     std::vector<StoredDraw> added;
@@ -661,16 +688,13 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
             prev = numbers;
             continue;
         }
-        std::vector<int> oldPrev = before;
-        const std::vector<int> was =
-            p.procedures.deriveDraw(p, numbers, oldPrev, d.issue, DrawDate{}, std::nullopt);
         std::vector<int> newPrev = prev;
         const std::vector<int> now =
             p.procedures.deriveDraw(p, numbers, newPrev, d.issue, DrawDate{}, std::nullopt);
         prev = numbers;
         Rewrite rewrite{d.issue, {}, {}};
-        for (size_t c = 0; c < now.size() && c < was.size(); ++c)
-            if (now[c] != was[c]) {
+        for (size_t c = 0; c < now.size() && c < fromPrevious.size(); ++c)
+            if (fromPrevious[c]) {
                 rewrite.columns.push_back(int(c));
                 rewrite.values.push_back(now[c]);
             }
