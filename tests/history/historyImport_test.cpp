@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -222,6 +223,8 @@ TEST_P(EveryGame, ImportedDrawsStandAsIfTypedInIssueOrder) {
     const ImportReading reading = readImport(p, sheetOf(siteLines(p, newestFirst)), storedHistory(program, p));
     EXPECT_EQ(reading.count(ImportStatus::New), int(file.size()));
     EXPECT_EQ(reading.skipped, 1);
+    EXPECT_TRUE(std::is_sorted(reading.rows.begin(), reading.rows.end(),
+                               [](const ImportRow& a, const ImportRow& b) { return a.issue < b.issue; }));
     const Expected<ImportOutcome> outcome = storeImport(program.db(), p, reading, false);
     ASSERT_TRUE(outcome) << outcome.error().toStdString();
     EXPECT_EQ(outcome->added, int(file.size()));
