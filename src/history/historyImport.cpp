@@ -605,11 +605,9 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
                                     const std::function<void(int done, int total)>& progress) {
     if (!p.procedures.deriveDraw) return failure(QStringLiteral("本程序尚不能录入开奖号码。"));
     ImportOutcome outcome;
+    const ImportOutcome stoppedOutcome{0, 0, true}; // nothing stored
     // A reading cut short holds only some of the file's rows.
-    if (reading.stopped) {
-        outcome.stopped = true;
-        return outcome;
-    }
+    if (reading.stopped) return stoppedOutcome;
     const auto stopped = [stop] { return stop && stop->load(); };
     db::Transaction tx(database);
     if (!tx.active()) return failure(writeFailure(tx.error()));
@@ -660,8 +658,7 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     for (int i = 0; i < total; ++i) {
         if (i % kStep == 0) {
             if (stopped()) {
-                outcome.stopped = true;
-                return outcome;
+                return stoppedOutcome;
             }
             if (progress) progress(i, total);
         }
@@ -725,8 +722,7 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         update.reset();
         if (++done % kStep == 0) {
             if (stopped()) {
-                outcome.stopped = true;
-                return outcome;
+                return stoppedOutcome;
             }
             if (progress) progress(done, total + writes);
         }
@@ -738,10 +734,7 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         return true;
     });
     if (!appended) {
-        if (appended.error().isEmpty()) {
-            outcome.stopped = true;
-            return outcome;
-        }
+        if (appended.error().isEmpty()) return stoppedOutcome;
         return failure(appended.error());
     }
     if (!tx.commit()) return failure(writeFailure(tx.error()));
