@@ -646,6 +646,21 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     const std::vector<char> fromPrevious = columnsFromPrevious(p);
     const std::vector<int> none(size_t(p.positions), 0);
     const int total = int(merged.size());
+    // The draws to write: the imported ones, and the stored ones whose
+    // previous draw changes.
+    std::vector<char> changed(size_t(total), 0);
+    int writes = 0;
+    {
+        const std::vector<int>* prev = &none;
+        for (int i = 0; i < total; ++i) {
+            const MergedDraw& d = merged[size_t(i)];
+            const std::vector<int>& before = d.stored <= 0 ? none : stored.numbers[size_t(d.stored - 1)];
+            changed[size_t(i)] = d.row || before != *prev;
+            writes += changed[size_t(i)];
+            prev = d.row ? &d.row->numbers : &stored.numbers[size_t(d.stored)];
+        }
+    }
+    const int steps = total + writes;
     std::vector<StoredDraw> added;
     // Stored draws to write again: issue, the columns changed and their values.
     struct Rewrite {
@@ -660,9 +675,13 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
             if (stopped()) {
                 return stoppedOutcome;
             }
-            if (progress) progress(i, total);
+            if (progress) progress(i, steps);
         }
         const MergedDraw& d = merged[size_t(i)];
+        if (!changed[size_t(i)]) {
+            prev = stored.numbers[size_t(d.stored)];
+            continue;
+        }
         if (d.row) {
             std::vector<int> chained = prev;
             std::vector<int> values =
@@ -680,11 +699,6 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
             continue;
         }
         const std::vector<int>& numbers = stored.numbers[size_t(d.stored)];
-        const std::vector<int>& before = d.stored == 0 ? none : stored.numbers[size_t(d.stored - 1)];
-        if (before == prev) {
-            prev = numbers;
-            continue;
-        }
         std::vector<int> newPrev = prev;
         const std::vector<int> now =
             p.procedures.deriveDraw(p, numbers, newPrev, d.issue, DrawDate{}, std::nullopt);
@@ -701,7 +715,6 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     // Statements by the columns they set.
     std::map<std::vector<int>, db::Statement> updates;
     int done = total;
-    const int writes = int(rewrites.size() + added.size());
     for (const Rewrite& w : rewrites) {
         auto it = updates.find(w.columns);
         if (it == updates.end()) {
@@ -724,13 +737,13 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
             if (stopped()) {
                 return stoppedOutcome;
             }
-            if (progress) progress(done, total + writes);
+            if (progress) progress(done, steps);
         }
     }
     const Expected<> appended = appendDraws(database, p, added, [&](int stored) {
         if ((done + stored) % kStep != 0) return true;
         if (stopped()) return false;
-        if (progress) progress(done + stored, total + writes);
+        if (progress) progress(done + stored, steps);
         return true;
     });
     if (!appended) {
@@ -739,6 +752,6 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     }
     if (!tx.commit()) return failure(writeFailure(tx.error()));
     outcome.added = int(added.size());
-    if (progress) progress(total + writes, total + writes);
+    if (progress) progress(steps, steps);
     return outcome;
 }

@@ -225,9 +225,18 @@ TEST_P(EveryGame, ImportedDrawsStandAsIfTypedInIssueOrder) {
     EXPECT_EQ(reading.skipped, 1);
     EXPECT_TRUE(std::is_sorted(reading.rows.begin(), reading.rows.end(),
                                [](const ImportRow& a, const ImportRow& b) { return a.issue < b.issue; }));
-    const Expected<ImportOutcome> outcome = storeImport(program.db(), p, reading, false);
+    // The progress runs up to one total, which it reaches.
+    std::vector<std::pair<int, int>> told;
+    const Expected<ImportOutcome> outcome =
+        storeImport(program.db(), p, reading, false, nullptr, [&](int done, int total) { told.emplace_back(done, total); });
     ASSERT_TRUE(outcome) << outcome.error().toStdString();
     EXPECT_EQ(outcome->added, int(file.size()));
+    ASSERT_FALSE(told.empty());
+    for (size_t i = 1; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, told.front().second);
+        EXPECT_GE(told[i].first, told[i - 1].first);
+    }
+    EXPECT_EQ(told.back().first, told.back().second);
     EXPECT_EQ(lishi(program.db()), typedInOrder(p, all));
 }
 
