@@ -240,8 +240,13 @@ TEST_F(search_window_store, APlanThatReplacesAtItsEndAsksAtItsStart) {
 
     dialogs().answer(dlg::Answer::Yes);
     asked = dialogs().prompts().size();
-    click(w.Command5);
-    EXPECT_TRUE(w.Timer2.isActive());
+    {
+        // A plan this small can end within its first batch; held back until
+        // the click has been seen to start it.
+        const QSignalBlocker noPlanBatch(&w.Timer2);
+        click(w.Command5);
+        EXPECT_TRUE(w.Timer2.isActive());
+    }
     waitWhile(w.Timer2);
     ASSERT_FALSE(w.Timer2.isActive());
     ASSERT_EQ(dialogs().prompts().size(), asked + 2) << "asked once, at the start";
