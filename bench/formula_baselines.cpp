@@ -77,11 +77,10 @@ int main(int argc, char** argv) {
             return badArguments(QStringLiteral("unknown argument %1").arg(arg));
         positional << arg;
     }
-    if (positional.size() != 2) return badArguments(QStringLiteral("GAME and DATABASE are required"));
-    const GameProfile* profile = profileByName(positional[0]);
-    if (!profile) return badArguments(QStringLiteral("unknown game %1").arg(positional[0]));
-    QString path = positional[1];
-    if (QFileInfo(path).isDir()) path = QDir(path).filePath(QStringLiteral("formula.mdb"));
+    const bench::GameDatabase named = bench::gameDatabaseOf(positional);
+    if (!named.profile) return badArguments(named.error);
+    const GameProfile* profile = named.profile;
+    const QString& path = named.path;
     if (!QFileInfo::exists(path)) return badArguments(QStringLiteral("%1 does not exist").arg(path));
 
     const auto opened = db::Database::open(path, db::OpenMode::ReadOnly);
