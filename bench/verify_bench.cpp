@@ -610,7 +610,7 @@ int main(int argc, char** argv) {
     // kind's baseline beside it, in pairs run one after the other (each in
     // turn first), so that the load of a shared machine weighs on both
     // alike; the figure sets the medians of both side by side.
-    std::printf("\n  with and without 基准/超基准/Z值 (median of %d pairs):\n", kPairs);
+    std::printf("\n  with and without 基准/超基准/Z值 (medians of %d or more pairs):\n", kPairs);
     const struct {
         const char* what;
         int lookback, threads;
@@ -633,7 +633,10 @@ int main(int argc, char** argv) {
     }
     for (const auto& c : chance) {
         std::vector<double> with, without;
-        for (int k = 0; k < kPairs; ++k) {
+        // Short runs vary the most: they get more pairs, some 2 s of them.
+        const double once = fullTableMs(c.lookback, c.threads, false);
+        const int pairs = std::max(kPairs, int(1000 / std::max(once, 1.0)));
+        for (int k = 0; k < pairs; ++k) {
             const bool withFirst = k % 2 == 0;
             const double first = fullTableMs(c.lookback, c.threads, withFirst);
             const double second = fullTableMs(c.lookback, c.threads, !withFirst);
