@@ -88,11 +88,10 @@ int main(int argc, char** argv) {
             positional << arg;
         }
     }
-    if (positional.size() != 2) return badArguments(QStringLiteral("GAME and DATABASE are required"));
-    const GameProfile* profile = profileByName(positional[0]);
-    if (!profile) return badArguments(QStringLiteral("unknown game %1").arg(positional[0]));
-    QString path = positional[1];
-    if (QFileInfo(path).isDir()) path = QDir(path).filePath(QStringLiteral("formula.mdb"));
+    const bench::GameDatabase named = bench::gameDatabaseOf(positional);
+    if (!named.profile) return badArguments(named.error);
+    const GameProfile* profile = named.profile;
+    const QString& path = named.path;
     if (!QFileInfo::exists(path)) {
         if (!generating)
             return badArguments(

@@ -28,8 +28,10 @@
 // Before timing, both ways verify every formula and must agree on HitWeight,
 // TotalWeight and the four runs; a difference ends the program with status 1.
 // The check takes a minute or two; --check_formulas=N shortens it.
+#include "evaluation/chanceBaseline.h"
 #include "evaluation/expression.h"
 #include "evaluation/formulaCache.h"
+#include "evaluation/pagedVerify.h"
 #include "evaluation/parallelRuns.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
@@ -446,37 +448,52 @@ void BM_EvaluationGlimon(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluationGlimon)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
+// One run of the full table (below), in ms.
+double fullTableMs(int lookback, int threads, bool chance);
+
 // A full table as the search fills it: 32,767 formulas over 3,000 draws,
 // Gongshi3G, kill, weighted, with a cold compile cache as on the first
 // verification after start-up. Arguments: the look-back (0: the whole
-// history) and the threads (0: one per core).
+// history), the threads (0: one per core) and whether the kind's baseline is
+// worked out beside the formulas (the grid's 基准, 超基准 and Z值; 0 leaves
+// it out, as the verification did before them).
 constexpr int kFullTable = 32767;
 constexpr int kFullDraws = 3000;
+constexpr int kPairs = 15;
 
 const Workload& fullTable() {
     static const Workload w = bench::formulaWorkload(20240610, kFullDraws, kFullTable, kKill);
     return w;
 }
 
-void BM_FullTable(benchmark::State& state) {
+double fullTableMs(int lookback, int threads, bool chance) {
     const Workload& w = fullTable();
     VerifyOptions o = kOptions;
-    o.lookbackPeriods = int(state.range(0));
-    for (auto _ : state) {
-        FormulaCache cache(makeColumnIndex(w.history.columnNames()));
-        FormulaState formulaState;
-        benchmark::DoNotOptimize(verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, o,
-                                             formulaState, int(state.range(1))));
-    }
+    o.lookbackPeriods = lookback;
+    EvaluationOptions run;
+    run.threads = threads;
+    run.chance = chance;
+    FormulaCache cache(makeColumnIndex(w.history.columnNames()));
+    FormulaState formulaState;
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(
+        evaluateFormulas(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, o, run, formulaState));
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FullTable(benchmark::State& state) {
+    for (auto _ : state)
+        state.SetIterationTime(fullTableMs(int(state.range(0)), int(state.range(1)), state.range(2) != 0) / 1000);
     state.SetLabel(state.range(1) == 0 ? "all cores" : "one thread");
 }
 BENCHMARK(BM_FullTable)
-    ->Args({0, 0})
-    ->Args({300, 0})
-    ->Args({0, 1})
-    ->Args({300, 1})
+    ->Args({0, 0, 1})
+    ->Args({300, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({300, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
+    ->UseManualTime()
     ->Repetitions(kRepetitions);
 
 void timeBaseline(benchmark::State& state, const Workload& w, Baseline& b) {
@@ -587,9 +604,50 @@ int main(int argc, char** argv) {
     }
     std::printf("\nfull table, %d formulas over %d draws, cold compile cache, %d cores:\n", kFullTable, kFullDraws,
                 usableCores());
-    targets.check("  whole history, all cores", keeper.ms("BM_FullTable/0/0"), "ms", 400);
-    targets.check("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0"), "ms", 150);
-    for (const char* one : {"BM_FullTable/0/1", "BM_FullTable/300/1"})
-        if (keeper.ms(one) > 0) std::printf("  %s (one thread): %.2f ms\n", one, keeper.ms(one));
+    targets.check("  whole history, all cores", keeper.ms("BM_FullTable/0/0/1"), "ms", 400);
+    targets.check("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0/1"), "ms", 150);
+    // What the chance columns cost: the same run with and without the
+    // kind's baseline beside it, in pairs run one after the other (each in
+    // turn first), so that the load of a shared machine weighs on both
+    // alike; the figure sets the medians of both side by side.
+    std::printf("\n  with and without 基准/超基准/Z值 (medians of %d or more pairs):\n", kPairs);
+    const struct {
+        const char* what;
+        int lookback, threads;
+    } chance[] = {
+        {"whole history, all cores", 0, 0},
+        {"look-back 300, all cores", 300, 0},
+        {"whole history, one thread", 0, 1},
+        {"look-back 300, one thread", 300, 1},
+    };
+    {
+        // The part the columns add to a run, alone: the kind's baseline.
+        const Workload& w = fullTable();
+        std::vector<double> times;
+        for (int run = 0; run < 21; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(kindBaseline(tarvikProfile(), w.history, kTable, kKill, kOptions));
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::printf("  the kind's baseline alone, whole history: %.3f ms (median of 21)\n", bench::median(times));
+    }
+    for (const auto& c : chance) {
+        std::vector<double> with, without;
+        // Short runs vary the most: they get more pairs, some 2 s of them.
+        const double once = fullTableMs(c.lookback, c.threads, false);
+        const int pairs = std::max(kPairs, int(1000 / std::max(once, 1.0)));
+        for (int k = 0; k < pairs; ++k) {
+            const bool withFirst = k % 2 == 0;
+            const double first = fullTableMs(c.lookback, c.threads, withFirst);
+            const double second = fullTableMs(c.lookback, c.threads, !withFirst);
+            with.push_back(withFirst ? first : second);
+            without.push_back(withFirst ? second : first);
+        }
+        std::printf("  %-28s %9.2f ms with, %9.2f ms without\n", c.what, bench::median(with),
+                    bench::median(without));
+        // Shorter with them is noise, shown as no longer.
+        const double longer = std::max(0.0, bench::median(with) / bench::median(without) - 1) * 100;
+        targets.check("    longer with them", longer, "%", 5, bench::Targets::Bound::AtMost);
+    }
     return targets.exitCode();
 }

@@ -17,6 +17,8 @@
 #include "platform/flexGridModel.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -255,6 +257,23 @@ public:
 private:
     bool m_met = true;
 };
+
+// The GAME and DATABASE of a tool's command line (`positional`): the game's
+// profile and the database's path (a program folder stands for its
+// formula.mdb), or why they are not.
+struct GameDatabase {
+    const GameProfile* profile = nullptr;
+    QString path;
+    QString error;
+};
+inline GameDatabase gameDatabaseOf(const QStringList& positional) {
+    if (positional.size() != 2) return {nullptr, {}, QStringLiteral("GAME and DATABASE are required")};
+    const GameProfile* profile = profileByName(positional[0]);
+    if (!profile) return {nullptr, {}, QStringLiteral("unknown game %1").arg(positional[0])};
+    QString path = positional[1];
+    if (QFileInfo(path).isDir()) path = QDir(path).filePath(QStringLiteral("formula.mdb"));
+    return {profile, path, {}};
+}
 
 // Keeps each benchmark's mean real time per iteration, in milliseconds, and
 // the runs that reported an error: a benchmark checks its own work and

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -159,6 +160,7 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     const bool weighted = options.weighted;
     qint64 total = 0;
     qint64 hitWeight = 0;
+    qint64 hits = 0;
     int curHit = 0, curMiss = 0, maxHit = 0, maxMiss = 0;
     const int size = window.size();
     if (drawn.empty()) {
@@ -176,6 +178,9 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
             maxMiss = runs.maxMiss;
             curHit = runs.lastHit;
             curMiss = runs.lastMiss;
+            // Bits past the window's last draw come out clear.
+            for (std::size_t w = 0; w <= std::size_t(size - 1) / 64; ++w)
+                hits += std::popcount(m_bits[w]);
         }
         const qint64 w = size;
         total = weighted ? w * (w + 1) * (2 * w + 1) / 6 : w;
@@ -183,6 +188,7 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     FormulaStats& s = out.stats;
     out.totalWeight = total;
     s.hitWeight = hitWeight;
+    s.hits = hits;
     s.maxHitRun = maxHit;
     s.maxMissRun = maxMiss;
     s.lastHitRun = curHit;
@@ -237,10 +243,11 @@ QString calcValueText(const NumberRange& range, const std::optional<qint64>& new
 }
 
 QString rateText(const FormulaStats& stats, qint64 totalWeight) {
-    return QStringLiteral("%1% (%2/%3)")
-        .arg(QString::number(double(stats.rate), 'f', 4).rightJustified(7, QLatin1Char('0')))
-        .arg(stats.hitWeight)
-        .arg(totalWeight);
+    return QStringLiteral("%1% (%2/%3)").arg(rateFigure(stats)).arg(stats.hitWeight).arg(totalWeight);
+}
+
+QString rateFigure(const FormulaStats& stats) {
+    return QString::number(double(stats.rate), 'f', 4).rightJustified(7, QLatin1Char('0'));
 }
 
 namespace {

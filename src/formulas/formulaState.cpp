@@ -27,6 +27,15 @@ qint64 FormulaState::totalWeight(const QString& table, bool kill) const { return
 
 void FormulaState::setTotalWeight(const QString& table, bool kill, qint64 total) { m_total[key(table, kill)] = total; }
 
+const ChanceFigures* FormulaState::chance(const QString& table, bool kill) const {
+    const auto c = m_chance.constFind(key(table, kill));
+    return c == m_chance.constEnd() ? nullptr : &*c;
+}
+
+void FormulaState::setChance(const QString& table, bool kill, const ChanceFigures& figures) {
+    m_chance[key(table, kill)] = figures;
+}
+
 QString FormulaState::calcValue(const QString& table, bool kill, int idx) const {
     const auto t = m_calc.constFind(key(table, kill));
     return t == m_calc.constEnd() ? QString() : t->value(idx);
@@ -90,5 +99,6 @@ void FormulaState::resetTable(const QString& table) {
         m_stats.remove(k);
         m_calc.remove(k);
         m_total.remove(k);
+        m_chance.remove(k);
     }
 }

@@ -4,6 +4,7 @@
 // and idx, so a run's results never land on another table's formulas.
 #pragma once
 
+#include "formulas/chanceFigures.h"
 #include "model/gameProfile.h"
 
 #include <QHash>
@@ -19,6 +20,7 @@ struct FormulaStats {
     int maxHitRun = 0;
     int lastMissRun = 0;
     int lastHitRun = 0;
+    qint64 hits = 0;       // successes over the window, unweighted (for the Z值)
 };
 
 class FormulaState {
@@ -36,6 +38,10 @@ public:
     // TotalWeight of the last run of (table, mode); 0 before any.
     qint64 totalWeight(const QString& table, bool kill) const;
     void setTotalWeight(const QString& table, bool kill, qint64 total);
+    // The kind's baseline over the window of the last run of (table, mode);
+    // nullptr before any.
+    const ChanceFigures* chance(const QString& table, bool kill) const;
+    void setChance(const QString& table, bool kill, const ChanceFigures& figures);
     // CalcValue: empty when not chosen or not computable.
     QString calcValue(const QString& table, bool kill, int idx) const;
     void setCalcValue(const QString& table, bool kill, int idx, const QString& value);
@@ -88,4 +94,5 @@ private:
     QHash<QString, QHash<int, FormulaStats>> m_stats;
     QHash<QString, QHash<int, QString>> m_calc;
     QHash<QString, qint64> m_total;
+    QHash<QString, ChanceFigures> m_chance;
 };

@@ -186,8 +186,8 @@ struct FilterGrid {
     formulafilter::Boxes boxes() const {
         return formulafilter::fillBoxes(grid, rowIdx, state, "Gongshi1D", true);
     }
-    int filter(const formulafilter::Boxes& b) {
-        return formulafilter::FilterFormulas(grid, rowIdx, state, "Gongshi1D", true, b);
+    int filter(const formulafilter::Boxes& b, const formulafilter::ChanceBounds& chance = {}) {
+        return formulafilter::FilterFormulas(grid, rowIdx, state, "Gongshi1D", true, b, chance);
     }
     std::vector<int> chosen() const {
         std::vector<int> out;
@@ -235,6 +235,47 @@ TEST(formula_filter, RangesUnchooseWhatLiesOutside) {
         EXPECT_EQ(g.filter(c.boxes), int(c.chosen.size()));
         EXPECT_EQ(g.chosen(), c.chosen);
     }
+}
+
+// 超基准 above zero as shown, and a least Z值: Σp = 90 and Σp(1 - p) = 9
+// make a Z值 (hits - 90) / 3.
+TEST(formula_filter, ChanceBoundsUnchooseWhatFallsShort) {
+    const formulafilter::Boxes open{"0", "100", "0", "99", "0", "99", "0", "99", "0", "99"};
+    const auto stats = [](float r, qint64 hits) {
+        FormulaStats s = rate(r);
+        s.hits = hits;
+        return s;
+    };
+    const std::vector<FormulaStats> formulas{stats(92.0f, 96), stats(90.004f, 97), stats(89.0f, 95), stats(93, 93)};
+    const struct {
+        const char* name;
+        bool aboveOnly;
+        std::optional<double> minZ;
+        std::vector<int> chosen;
+    } cases[] = {
+        {"no bound", false, std::nullopt, {1, 2, 3, 4}},
+        {"above chance", true, std::nullopt, {1, 4}},           // 90.004 shows 0.00
+        {"Z of 2 or more", false, 2.0, {1, 2}},                 // Z 2.0, 2.33, 1.67, 1.0
+        {"both", true, 2.0, {1}},
+        {"negative least Z", false, -5.0, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterGrid g(formulas);
+        g.state.setChance("Gongshi1D", true, ChanceFigures{90, 90, 9});
+        EXPECT_EQ(g.filter(open, {c.aboveOnly, c.minZ}), int(c.chosen.size()));
+        EXPECT_EQ(g.chosen(), c.chosen);
+    }
+    // Before a verification held a baseline, asking for either keeps nothing.
+    FilterGrid unverified(formulas);
+    EXPECT_EQ(unverified.filter(open, {true, std::nullopt}), 0);
+
+    std::optional<double> minZ = 1.0;
+    EXPECT_TRUE(formulafilter::minZOf(QStringLiteral("  "), minZ));
+    EXPECT_FALSE(minZ) << "an empty box is no bound";
+    EXPECT_TRUE(formulafilter::minZOf(QStringLiteral(" -1.5 "), minZ));
+    EXPECT_EQ(minZ, -1.5);
+    EXPECT_FALSE(formulafilter::minZOf(QStringLiteral("2x"), minZ)) << "not a number";
 }
 
 TEST(formula_filter, BoxesSpanTheChosenFormulas) {

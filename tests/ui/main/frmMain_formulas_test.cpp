@@ -3,6 +3,7 @@
 // choice and deletion of formulas through the grid and its menu, and the
 // filter window.
 #include "support/registeredPrograms.h"
+#include "formulas/formulaGrid.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/ui_openedDocuments.h"
@@ -18,6 +19,7 @@
 #include "platform/widgets/showWorkbook.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -30,7 +32,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -107,7 +111,7 @@ protected:
     std::vector<int> unchosen() {
         std::vector<int> out;
         for (int r = 1; r < grid()->rows(); ++r) {
-            const int idx = grid()->textMatrix(r, 10).toInt();
+            const int idx = grid()->textMatrix(r, formulagrid::kIdxCol).toInt();
             const bool chosen =
                 window().session().formulaState().isSelected(window().session().kind().table, idx);
             EXPECT_EQ(grid()->cellBackColor(r, 0), chosen ? kBlue : -1) << "row " << r;
@@ -532,7 +536,7 @@ TEST_F(formula_choice_window, SingleDeletionsMoveOrKeepTheChoice) {
         EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions + 1);
         ASSERT_EQ(grid()->rows(), 10);
         for (int r = 1; r <= 9; ++r) {
-            EXPECT_EQ(grid()->textMatrix(r, 10), QString::number(r));
+            EXPECT_EQ(grid()->textMatrix(r, formulagrid::kIdxCol), QString::number(r));
             EXPECT_EQ(grid()->textMatrix(r, 1), QStringLiteral("L7A+%1").arg(r < 5 ? r : r + 1));
         }
         EXPECT_EQ(unchosen(), c.unchosen);
@@ -569,7 +573,7 @@ TEST_F(formula_choice_window, DeletionsByChoiceAskFirst) {
     ASSERT_EQ(grid()->rows(), 3);
     EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("L7A+2"));
     EXPECT_EQ(grid()->textMatrix(2, 1), QStringLiteral("L7A+4"));
-    EXPECT_EQ(grid()->textMatrix(2, 10), QStringLiteral("2"));
+    EXPECT_EQ(grid()->textMatrix(2, formulagrid::kIdxCol), QStringLiteral("2"));
     EXPECT_TRUE(unchosen().empty()) << "what is left is chosen";
 }
 
@@ -679,6 +683,59 @@ TEST_F(formula_filter_window, BoxesAsFilledDropNoneAndNoneChosenReadsTheStartVal
     });
     EXPECT_EQ(messages().back().text, QStringLiteral("过滤后公式剩余0条"));
     EXPECT_TRUE(button("Command22")->isEnabled()) << "the search stays open to the user";
+}
+
+// The chance bounds: a least Z值 that is no number is refused with a message
+// and the window stays; above-chance and a least Z值 keep what the grid's
+// columns show above them.
+TEST_F(formula_filter_window, ChanceBoundsFollowTheGridsColumns) {
+    useGame(tarvikProfile());
+    seedDraws(QStringLiteral("2016001"), 40);
+    openWindow();
+    addTen();
+    std::vector<int> aboveChance, zAtLeast1;
+    for (int r = 1; r < grid()->rows(); ++r) {
+        const int idx = grid()->textMatrix(r, formulagrid::kIdxCol).toInt();
+        if (grid()->textMatrix(r, formulagrid::kExcessCol).startsWith(u'+')) aboveChance.push_back(idx);
+        if (grid()->textMatrix(r, formulagrid::kZCol).toDouble() >= 1) zAtLeast1.push_back(idx);
+    }
+    ASSERT_FALSE(grid()->textMatrix(1, formulagrid::kZCol).isEmpty());
+
+    runFilter([&](frmGSGuolv& d) {
+        auto* minZ = d.findChild<QLineEdit*>(QStringLiteral("txtMinZ"));
+        EXPECT_TRUE(minZ->text().isEmpty()) << "no bound to begin with";
+        QTest::keyClicks(minZ, QStringLiteral("two"));
+        confirm(d);
+        EXPECT_TRUE(d.isVisible()) << "a bad bound filters nothing";
+    });
+    EXPECT_EQ(messages().back().text, QStringLiteral("最小Z值须是一个数，或者留空"));
+    EXPECT_TRUE(unchosen().empty());
+
+    runFilter([&](frmGSGuolv& d) {
+        auto* above = d.findChild<QCheckBox*>(QStringLiteral("chkAboveChance"));
+        QTest::mouseClick(above, Qt::LeftButton, {}, QPoint(6, above->height() / 2)); // on its box
+        ASSERT_TRUE(above->isChecked());
+        d.findChild<QLineEdit*>(QStringLiteral("txtMinZ"))->clear(); // the bad text stayed
+        confirm(d);
+    });
+    const std::vector<int> dropped = unchosen();
+    std::vector<int> chosen;
+    for (int idx = 1; idx <= 10; ++idx)
+        if (std::find(dropped.begin(), dropped.end(), idx) == dropped.end()) chosen.push_back(idx);
+    std::sort(aboveChance.begin(), aboveChance.end());
+    EXPECT_EQ(chosen, aboveChance);
+
+    click(button("Command8")); // every formula chosen again
+    runFilter([&](frmGSGuolv& d) {
+        auto* above = d.findChild<QCheckBox*>(QStringLiteral("chkAboveChance"));
+        if (above->isChecked()) QTest::mouseClick(above, Qt::LeftButton, {}, QPoint(6, above->height() / 2));
+        EXPECT_FALSE(above->isChecked());
+        auto* minZ = d.findChild<QLineEdit*>(QStringLiteral("txtMinZ"));
+        minZ->clear();
+        QTest::keyClicks(minZ, QStringLiteral("1"));
+        confirm(d);
+    });
+    EXPECT_EQ(messages().back().text, QStringLiteral("过滤后公式剩余%1条").arg(zAtLeast1.size()));
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+#include "evaluation/chanceBaseline.h"
+
+#include "evaluation/drawScoring.h"
+#include "history/history.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// The shares of the draws of one kind and mode: per named number, the bit it
+// predicts in each set, as the verification's scoring maps it; per draw, the
+// sets' drawn numbers as masks.
+class ShareRule {
+public:
+    ShareRule(const History& history, const TestedSets& tested, const NumberRange& named, bool kill)
+        : m_kill(kill), m_named(named.count()) {
+        for (const TestedColumns& set : tested) {
+            Set s;
+            s.range = set.range;
+            for (int c : set.columns)
+                if (c >= 0) s.columns.push_back(history.values(c).data());
+            // A set without a column is no set, as for the verification.
+            if (s.columns.empty()) continue;
+            for (int n = named.low; n <= named.high; ++n)
+                s.bits.push_back(predictionBit(double(n), set.range));
+            m_sets.push_back(std::move(s));
+        }
+    }
+
+    double share(int draw) const {
+        if (draw < 1 || m_sets.empty() || m_named == 0) return 0;
+        std::uint64_t masks[kMaxNumbers + 2];
+        const std::size_t setCount = std::min(m_sets.size(), std::size(masks));
+        for (std::size_t s = 0; s < setCount; ++s) {
+            std::uint64_t m = 0;
+            for (const int* column : m_sets[s].columns)
+                // A value outside the range equals no predicted number.
+                if (m_sets[s].range.contains(column[draw]))
+                    m |= std::uint64_t(1) << (column[draw] - m_sets[s].range.low);
+            masks[s] = m;
+        }
+        int successes = 0;
+        for (int k = 0; k < m_named; ++k) {
+            bool drawn = false;
+            for (std::size_t s = 0; s < setCount; ++s)
+                drawn = drawn || (masks[s] >> m_sets[s].bits[std::size_t(k)] & 1);
+            successes += drawn != m_kill;
+        }
+        return double(successes) / m_named;
+    }
+
+private:
+    struct Set {
+        NumberRange range;
+        std::vector<const int*> columns;
+        std::vector<int> bits; // per named number
+    };
+    bool m_kill;
+    int m_named;
+    std::vector<Set> m_sets;
+};
+
+} // namespace
+
+KindBaseline kindBaseline(const GameProfile& profile, const History& history, const QString& table, bool kill,
+                          const VerifyOptions& options) {
+    return kindBaseline(profile, history, table, kill, options, verifyWindow(history, options));
+}
+
+KindBaseline kindBaseline(const GameProfile& profile, const History& history, const QString& table, bool kill,
+                          const VerifyOptions& options, const VerifyWindow& window) {
+    KindBaseline b;
+    b.window = window;
+    b.window.first = std::max(b.window.first, 0);
+    b.window.last = std::min(b.window.last, history.count() - 1);
+    const int size = b.window.size();
+    if (size == 0) return b;
+    const ShareRule rule(history, testedColumns(profile, history, table), profile.valueRange(table), kill);
+    b.shares.resize(std::size_t(size));
+    double weighted = 0;
+    for (int k = 0; k < size; ++k) {
+        const double p = rule.share(b.window.first + k);
+        b.shares[std::size_t(k)] = p;
+        const double w = options.weighted ? double(k + 1) * double(k + 1) : 1.0;
+        weighted += w * p;
+        b.expectedHits += p;
+        b.variance += p * (1 - p);
+    }
+    const double n = size;
+    const double total = options.weighted ? n * (n + 1) * (2 * n + 1) / 6 : n;
+    b.rate = weighted / total * 100.0;
+    return b;
+}
+
+double drawShare(const History& history, const TestedSets& tested, const NumberRange& named, bool kill,
+                 int draw) {
+    if (draw < 0 || draw >= history.count()) return 0;
+    return ShareRule(history, tested, named, kill).share(draw);
+}
