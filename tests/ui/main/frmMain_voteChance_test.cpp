@@ -16,6 +16,7 @@
 #include "ui/results/frmErrarr.h"
 #include "ui/results/frmErrarrLei.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,9 +29,11 @@ namespace {
 class vote_chance_window : public MainWindowFixture {
 protected:
     void clickOption(const QString& name) { click(control<QRadioButton>(name)); }
-    // The line under `page`'s grids, or the list's, whole and below `grid`.
+    // The line under a ranking page's grids, or the list's, whole and below `grid`.
     static void expectWholeUnder(const QLabel* label, const QWidget* grid) {
         ASSERT_NE(label, nullptr);
+        // As the window shows it once laid out anew.
+        QApplication::processEvents();
         EXPECT_TRUE(label->isVisible());
         EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "every wrapped line shows";
         const QRect inWindow(label->mapTo(label->window(), QPoint(0, 0)), label->size());

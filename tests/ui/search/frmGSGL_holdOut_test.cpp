@@ -9,6 +9,7 @@
 #include "search/searchSession.h"
 #include "support/ui_searchWindowFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,9 +22,10 @@ protected:
     QLineEdit* holdOut() { return in<QLineEdit>("txtLiuchu"); }
     QLabel* summary() { return in<QLabel>("lblPingjun"); }
     QString stored() { return SettingsStore(game().settingsApp).text("SSSZ", "Liuchu", "-"); }
-    // Whether `label` shows its text whole: every wrapped line within it, and
-    // it within the window.
+    // Whether `label` shows its text whole once the window is laid out anew:
+    // every wrapped line within it, and it within the window.
     static bool whole(const QLabel* label) {
+        QApplication::processEvents();
         const QRect inWindow(label->mapTo(label->window(), QPoint(0, 0)), label->size());
         return label->isVisible() && label->heightForWidth(label->width()) <= label->height() &&
                label->window()->rect().contains(inWindow);
