@@ -150,8 +150,8 @@ struct EngineCase {
     int kind;            // the search window's kind number
     bool digitReference; // checked against the Mod 10 loop, else by ranges
     bool randomConstant;
-    bool keepHalf; // the rate's lower bound at the median
-    double target; // candidates a second
+    bool keepHalf;   // the rate's lower bound at the median
+    double target;   // candidates a second
     int holdOut = 0; // the newest draws held out of the timed run
 };
 

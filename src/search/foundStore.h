@@ -29,9 +29,9 @@ struct FoundTableCount {
 
 // What a store wrote.
 struct StoredFinds {
-    QStringList tables;                 // the tables written, in the order first met
+    QStringList tables;                  // the tables written, in the order first met
     std::vector<FoundTableCount> counts; // per table, in the same order
-    QString summary;                    // the finds' means beside chance, where known
+    QString summary;                     // the finds' means beside chance, where known
 };
 
 // Each of `tables` with the formulas it holds now (`before`): what a replace

@@ -321,13 +321,21 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
 
 FindScore SearchSession::scoreFind(Batch& batch, const CompiledFormula& program) {
     const History& h = batch.history;
-    const BasesKey key{&h,           h.count(),           h.issues().value(h.count() - 1), batch.index,
-                       batch.kind.searchKill, batch.options.weighted, batch.window, batch.held};
+    BasesKey key;
+    key.history = &h;
+    key.draws = h.count();
+    key.newest = h.issues().value(h.count() - 1);
+    key.kind = batch.index;
+    key.kill = batch.kind.searchKill;
+    key.weighted = batch.options.weighted;
+    key.searched = batch.window;
+    key.held = batch.held;
     if (!(key == m_basesKey)) {
         const QString table = m_profile.tableOfKind(batch.index);
         m_searchedBase = kindBaseline(m_profile, h, table, key.kill, batch.options, batch.window).rate;
-        m_heldOutBase =
-            batch.held.size() > 0 ? kindBaseline(m_profile, h, table, key.kill, batch.options, batch.held).rate : 0;
+        m_heldOutBase = batch.held.size() > 0
+                            ? kindBaseline(m_profile, h, table, key.kill, batch.options, batch.held).rate
+                            : 0;
         m_basesKey = key;
     }
     FindScore score;

@@ -34,13 +34,13 @@ TEST(vote_chance, RandomPicksByHand) {
         int numbers, drawn, picked;
         double expected;
     } cases[] = {
-        {10, 1, 5, 0.5},        // a digit: one in two of five kills meets it
-        {10, 3, 5, 1.5},        // three digits of a group play
-        {33, 6, 5, 30.0 / 33},  // five of Hurvat's red balls
-        {15, 1, 0, 0},          // nothing picked
-        {10, 0, 9, 0},          // nothing drawn among the numbers
-        {10, 2, 10, 2},         // every number picked
-        {0, 0, 0, 0},           // no numbers
+        {10, 1, 5, 0.5},       // a digit: one in two of five kills meets it
+        {10, 3, 5, 1.5},       // three digits of a group play
+        {33, 6, 5, 30.0 / 33}, // five of Hurvat's red balls
+        {15, 1, 0, 0},         // nothing picked
+        {10, 0, 9, 0},         // nothing drawn among the numbers
+        {10, 2, 10, 2},        // every number picked
+        {0, 0, 0, 0},          // no numbers
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(randomCame(c.numbers, c.drawn, c.picked), c.expected)
@@ -72,12 +72,15 @@ TEST(vote_chance, PerIssueListAgainstTheDrawsThatFollowed) {
         const char* line;
     } cases[] = {
         // Kills: 1 3 8 4 6, then 7 8 9; the last digits 4 and 5 came.
-        {"kill, direct", 7, true, true, "按票数最多杀 3～5 个号：2 期中杀错 1 次；随机杀 3～5 个号平均杀错 0.8 次"},
+        {"kill, direct", 7, true, true,
+         "按票数最多杀 3～5 个号：2 期中杀错 1 次；随机杀 3～5 个号平均杀错 0.8 次"},
         // Position 5's group play meets 4 at the first draw, 4, 9 and 5 at
         // the second, which kills 9.
-        {"kill, group", 5, false, true, "按票数最多杀 3～5 个号：2 期中杀错 2 次；随机杀 3～5 个号平均杀错 1.4 次"},
+        {"kill, group", 5, false, true,
+         "按票数最多杀 3～5 个号：2 期中杀错 2 次；随机杀 3～5 个号平均杀错 1.4 次"},
         // Keeps: the numbers counted against least, all but 4 and 6, then all but 9.
-        {"keep, direct", 7, true, false, "按票数最多留 8～9 个号：2 期中生中 1 次；随机留 8～9 个号平均生中 1.7 次"},
+        {"keep, direct", 7, true, false,
+         "按票数最多留 8～9 个号：2 期中生中 1 次；随机留 8～9 个号平均生中 1.7 次"},
     };
     for (const auto& c : cases) {
         v.kill = c.kill;

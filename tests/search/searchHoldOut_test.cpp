@@ -72,8 +72,8 @@ TEST(search_holdout, TextsOfAHoldOut) {
         const char* text;
         int most;
         std::optional<int> draws;
-    } cases[] = {{"100", 500, 100}, {" 0 ", 500, 0}, {"", 500, 0},          {"500", 500, 500},
-                 {"501", 500, {}},  {"-1", 500, {}}, {"12.5", 500, {}},     {"abc", 500, {}}};
+    } cases[] = {{"100", 500, 100}, {" 0 ", 500, 0}, {"", 500, 0},      {"500", 500, 500},
+                 {"501", 500, {}},  {"-1", 500, {}}, {"12.5", 500, {}}, {"abc", 500, {}}};
     for (const auto& c : cases)
         EXPECT_EQ(SearchSession::holdOutOf(c.text, c.most), c.draws) << c.text;
 
@@ -161,7 +161,8 @@ TEST(search_holdout, FiguresOfAHandMadeHistory) {
         for (const FoundFormula& f : s.found()) {
             const bool named = f.code == "L7A+0";
             lastDigit += named;
-            EXPECT_FLOAT_EQ(float(f.score.searched), float(named ? c.lastDigit : 100)) << f.code.toStdString();
+            EXPECT_FLOAT_EQ(float(f.score.searched), float(named ? c.lastDigit : 100))
+                << f.code.toStdString();
             EXPECT_EQ(f.score.heldOutDraws, c.holdOut);
             if (c.holdOut > 0) {
                 EXPECT_EQ(f.score.heldOut, named ? c.lastDigitHeld : 100);
@@ -169,12 +170,15 @@ TEST(search_holdout, FiguresOfAHandMadeHistory) {
         }
         ASSERT_GT(lastDigit, 0) << "the seed draws L7A at least once";
         const double n = s.foundCount();
-        const QString searched = QString::number((c.lastDigit * lastDigit + 100 * (n - lastDigit)) / n, 'f', 1);
-        const QString held = QString::number((c.lastDigitHeld * lastDigit + 100 * (n - lastDigit)) / n, 'f', 1);
-        EXPECT_EQ(s.foundSummary(), c.holdOut > 0
-                                        ? QStringLiteral("搜索期内平均 %1%，留出的 2 期平均 %2%，基准 90.0%")
-                                              .arg(searched, held)
-                                        : QStringLiteral("搜索期内平均 %1%，基准 90.0%").arg(searched));
+        const QString searched =
+            QString::number((c.lastDigit * lastDigit + 100 * (n - lastDigit)) / n, 'f', 1);
+        const QString held =
+            QString::number((c.lastDigitHeld * lastDigit + 100 * (n - lastDigit)) / n, 'f', 1);
+        EXPECT_EQ(
+            s.foundSummary(),
+            c.holdOut > 0
+                ? QStringLiteral("搜索期内平均 %1%，留出的 2 期平均 %2%，基准 90.0%").arg(searched, held)
+                : QStringLiteral("搜索期内平均 %1%，基准 90.0%").arg(searched));
     }
 }
 

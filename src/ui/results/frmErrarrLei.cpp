@@ -119,7 +119,9 @@ void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPo
 
 void frmErrarrLei::showPastDraw(const History& history, int draw, bool kill) {
     for (size_t i = 0; i < m_pages.size() && i < m_kinds.size(); ++i)
-        if (m_kinds[i]) m_pages[i]->setChanceLine(rankingChance(history, m_kinds[i], m_pages[i]->list(), kill, draw).line());
+        if (m_kinds[i])
+            m_pages[i]->setChanceLine(
+                rankingChance(history, m_kinds[i], m_pages[i]->list(), kill, draw).line());
 }
 
 ErrarrPage* frmErrarrLei::shownPage() const {

@@ -53,6 +53,6 @@ private:
     QTabBar* TabStrip1 = nullptr;
     QLineEdit* Text1 = nullptr; // PickResult, where the game picks
     QStackedWidget* m_stack = nullptr;
-    std::vector<ErrarrPage*> m_pages; // Picture1(k) at k - 1
+    std::vector<ErrarrPage*> m_pages;     // Picture1(k) at k - 1
     std::vector<const KindSpec*> m_kinds; // the kind each page ranks, since its last fill
 };

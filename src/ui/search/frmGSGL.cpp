@@ -247,10 +247,10 @@ std::pair<QGroupBox*, QGroupBox*> frmGSGL::buildBoundAndMeasureFrames() {
     boundGrid->addWidget(new QLabel(QStringLiteral("留出最近"), boundBox), 5, 0);
     txtLiuchu = named(new QLineEdit(QStringLiteral("0"), boundBox), QStringLiteral("txtLiuchu"));
     txtLiuchu->setMaximumWidth(80);
-    txtLiuchu->setToolTip(wrappingToolTip(
-        QStringLiteral("搜索只按这些期以前的开奖挑选公式；找到的公式在留出的最近几期上的正确率，说明它是否仍好于"
-                       "随机（基准）。从成千上万个随机公式中挑出的公式，不少只是碰巧合格，在没有参与挑选的开奖上"
-                       "会退回到基准附近。0 为不留出。")));
+    txtLiuchu->setToolTip(wrappingToolTip(QStringLiteral(
+        "搜索只按这些期以前的开奖挑选公式；找到的公式在留出的最近几期上的正确率，说明它是否仍好于"
+        "随机（基准）。从成千上万个随机公式中挑出的公式，不少只是碰巧合格，在没有参与挑选的开奖上"
+        "会退回到基准附近。0 为不留出。")));
     boundGrid->addWidget(txtLiuchu, 5, 1);
     boundGrid->addWidget(new QLabel(QStringLiteral("期"), boundBox), 5, 2);
     return {boundBox, measureBox};
@@ -613,9 +613,10 @@ bool frmGSGL::takeHoldOut() {
     const int most = maxHoldOut(m_session.historyByIssue(), m_session.verifyOptions());
     const std::optional<int> draws = SearchSession::holdOutOf(txtLiuchu->text(), most);
     if (!draws) {
-        dlg::MsgBox(QStringLiteral("留出最近的期数应是 0 到 %1 之间的整数（开奖记录的期数减去搜索本身需要的期数）。")
-                        .arg(most),
-                    dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式搜索"));
+        dlg::MsgBox(
+            QStringLiteral("留出最近的期数应是 0 到 %1 之间的整数（开奖记录的期数减去搜索本身需要的期数）。")
+                .arg(most),
+            dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式搜索"));
         txtLiuchu->setFocus();
         txtLiuchu->selectAll();
         return false;

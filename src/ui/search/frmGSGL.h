@@ -53,7 +53,7 @@ public:
     QLineEdit* Text11 = nullptr;
     QLineEdit* txtLiuchu = nullptr; // 留出最近 H 期
     QLabel* lblPingjun = nullptr;   // the finds' means beside chance, after a run
-    std::vector<QLineEdit*> Text5; // by kind number, 0 unused
+    std::vector<QLineEdit*> Text5;  // by kind number, 0 unused
     std::vector<QLabel*> Label4;
     std::vector<QLabel*> Label5;
     QLabel* Label6 = nullptr;
