@@ -30,6 +30,7 @@
 // The check takes a minute or two; --check_formulas=N shortens it.
 #include "evaluation/expression.h"
 #include "evaluation/formulaCache.h"
+#include "evaluation/pagedVerify.h"
 #include "evaluation/parallelRuns.h"
 #include "evaluation/verify.h"
 #include "formulas/formulaStore.h"
@@ -449,7 +450,9 @@ BENCHMARK(BM_EvaluationGlimon)->Unit(benchmark::kMillisecond)->Repetitions(kRepe
 // A full table as the search fills it: 32,767 formulas over 3,000 draws,
 // Gongshi3G, kill, weighted, with a cold compile cache as on the first
 // verification after start-up. Arguments: the look-back (0: the whole
-// history) and the threads (0: one per core).
+// history), the threads (0: one per core) and whether the kind's baseline is
+// worked out beside the formulas (the grid's 基准, 超基准 and Z值; 0 leaves
+// it out, as the verification did before them).
 constexpr int kFullTable = 32767;
 constexpr int kFullDraws = 3000;
 
@@ -462,19 +465,26 @@ void BM_FullTable(benchmark::State& state) {
     const Workload& w = fullTable();
     VerifyOptions o = kOptions;
     o.lookbackPeriods = int(state.range(0));
+    EvaluationOptions run;
+    run.threads = int(state.range(1));
+    run.chance = state.range(2) != 0;
     for (auto _ : state) {
         FormulaCache cache(makeColumnIndex(w.history.columnNames()));
         FormulaState formulaState;
-        benchmark::DoNotOptimize(verifyTable(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, o,
-                                             formulaState, int(state.range(1))));
+        benchmark::DoNotOptimize(
+            evaluateFormulas(tarvikProfile(), w.history, cache, w.formulas, kTable, kKill, o, run, formulaState));
     }
     state.SetLabel(state.range(1) == 0 ? "all cores" : "one thread");
 }
 BENCHMARK(BM_FullTable)
-    ->Args({0, 0})
-    ->Args({300, 0})
-    ->Args({0, 1})
-    ->Args({300, 1})
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({300, 0, 1})
+    ->Args({300, 0, 0})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({300, 1, 1})
+    ->Args({300, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
     ->Repetitions(kRepetitions);
@@ -587,9 +597,26 @@ int main(int argc, char** argv) {
     }
     std::printf("\nfull table, %d formulas over %d draws, cold compile cache, %d cores:\n", kFullTable, kFullDraws,
                 usableCores());
-    targets.check("  whole history, all cores", keeper.ms("BM_FullTable/0/0"), "ms", 400);
-    targets.check("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0"), "ms", 150);
-    for (const char* one : {"BM_FullTable/0/1", "BM_FullTable/300/1"})
-        if (keeper.ms(one) > 0) std::printf("  %s (one thread): %.2f ms\n", one, keeper.ms(one));
+    targets.check("  whole history, all cores", keeper.ms("BM_FullTable/0/0/1"), "ms", 400);
+    targets.check("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0/1"), "ms", 150);
+    // What the chance columns cost: the same run with and without the
+    // kind's baseline and each formula's unweighted hits beside it.
+    std::printf("\n  with and without 基准/超基准/Z值:\n");
+    const struct {
+        const char* what;
+        const char* with;
+        const char* without;
+    } chance[] = {
+        {"whole history, all cores", "BM_FullTable/0/0/1", "BM_FullTable/0/0/0"},
+        {"look-back 300, all cores", "BM_FullTable/300/0/1", "BM_FullTable/300/0/0"},
+        {"whole history, one thread", "BM_FullTable/0/1/1", "BM_FullTable/0/1/0"},
+        {"look-back 300, one thread", "BM_FullTable/300/1/1", "BM_FullTable/300/1/0"},
+    };
+    for (const auto& c : chance) {
+        const double with = keeper.ms(c.with), without = keeper.ms(c.without);
+        if (with <= 0 || without <= 0) continue;
+        std::printf("  %-28s %9.2f ms with, %9.2f ms without\n", c.what, with, without);
+        targets.check("    longer with them", (with / without - 1) * 100, "%", 5, bench::Targets::Bound::AtMost);
+    }
     return targets.exitCode();
 }

@@ -35,10 +35,7 @@ Session::Session(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
 Session::~Session() = default;
 
 VerifyOptions Session::verifyOptions() const {
-    VerifyOptions options{m_settings.lookbackPeriods, m_settings.excludeCurrent, m_settings.weightedAccuracy,
-                          m_profile.windowTakesFirstDraw};
-    if (m_settings.useIssueRange) options.issueInterval = m_settings.issueRange;
-    return options;
+    return verifyOptionsOf(m_settings, m_profile);
 }
 
 std::vector<FormulaRecord> Session::currentFormulas() const {

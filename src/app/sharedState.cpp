@@ -19,14 +19,25 @@ int storedLotteryKind(const SettingsStore& store, const GameProfile& profile) {
 
 EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile, qint64 firstIssue,
                                  qint64 lastIssue) {
-    EvalSettings s;
     if (profile.countsStarts)
         store.setInteger(QStringLiteral("Option"), QStringLiteral("Usetimes"),
                          store.integer(QStringLiteral("Option"), QStringLiteral("Usetimes"), 1) + 1);
-    if (!profile.subGames.empty()) {
-        s.lotteryKind = storedLotteryKind(store, profile);
-        store.setInteger(kIniSetting, QStringLiteral("GsZl"), s.lotteryKind);
-    }
+    const EvalSettings s = readEvalSettings(store, profile, firstIssue, lastIssue);
+    if (!profile.subGames.empty()) store.setInteger(kIniSetting, QStringLiteral("GsZl"), s.lotteryKind);
+    return s;
+}
+
+VerifyOptions verifyOptionsOf(const EvalSettings& settings, const GameProfile& profile) {
+    VerifyOptions options{settings.lookbackPeriods, settings.excludeCurrent, settings.weightedAccuracy,
+                          profile.windowTakesFirstDraw};
+    if (settings.useIssueRange) options.issueInterval = settings.issueRange;
+    return options;
+}
+
+EvalSettings readEvalSettings(const SettingsStore& store, const GameProfile& profile, qint64 firstIssue,
+                              qint64 lastIssue) {
+    EvalSettings s;
+    if (!profile.subGames.empty()) s.lotteryKind = storedLotteryKind(store, profile);
     s.updateYears = store.integer(kIniSetting, QStringLiteral("IniSerchDay"), profile.defaultUpdateYears);
     // Zero years would make the online update keep no history at all.
     if (s.updateYears < 1)

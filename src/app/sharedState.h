@@ -4,6 +4,7 @@
 #pragma once
 
 #include "evaluation/evalSettings.h"
+#include "evaluation/verify.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -24,6 +25,13 @@ int storedLotteryKind(const SettingsStore& store, const GameProfile& profile);
 // defaults (0 for none).
 EvalSettings readStartupSettings(SettingsStore& store, const GameProfile& profile, qint64 firstIssue = 0,
                                  qint64 lastIssue = 0);
+// The same options as stored, writing nothing back (a tool that reads a
+// program's settings beside it).
+EvalSettings readEvalSettings(const SettingsStore& store, const GameProfile& profile, qint64 firstIssue = 0,
+                              qint64 lastIssue = 0);
+// The verification's options under `settings`: the look-back, the weighting
+// and, where it is in force, the issue interval.
+VerifyOptions verifyOptionsOf(const EvalSettings& settings, const GameProfile& profile);
 
 // The current formula kind: a position option with a play option.
 struct FormulaKind {

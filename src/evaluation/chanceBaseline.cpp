@@ -93,7 +93,8 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
     return b;
 }
 
-double drawShare(const History& history, const TestedSets& tested, const NumberRange& named, bool kill, int draw) {
+double drawShare(const History& history, const TestedSets& tested, const NumberRange& named, bool kill,
+                 int draw) {
     if (draw < 0 || draw >= history.count()) return 0;
     return ShareRule(history, tested, named, kill).share(draw);
 }

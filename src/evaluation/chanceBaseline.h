@@ -38,4 +38,5 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
 // under the rule of the `tested` sets in mode `kill`: 0 for the oldest draw
 // (nothing predicts it) and for no set. For k numbers killed at random the
 // expected misses at the draw are k × (1 - share).
-double drawShare(const History& history, const TestedSets& tested, const NumberRange& named, bool kill, int draw);
+double drawShare(const History& history, const TestedSets& tested, const NumberRange& named, bool kill,
+                 int draw);

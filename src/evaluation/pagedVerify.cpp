@@ -3,6 +3,7 @@
 // once, so the display costs two bytes a cell and one pass over the draws.
 #include "evaluation/pagedVerify.h"
 
+#include "evaluation/chanceBaseline.h"
 #include "evaluation/columnData.h"
 #include "evaluation/formulaCache.h"
 #include "evaluation/expression.h"
@@ -136,6 +137,12 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     out.displayed = display;
     out.totalWeight = windowTotalWeight(history, options);
     if (keepStatistics) state.setTotalWeight(table, kill, out.totalWeight);
+    // Once per run, not per formula: each formula's figures beside it come
+    // from its rate and hits.
+    if (run.chance && !run.finalRunOnly) {
+        out.chance = kindBaseline(profile, history, table, kill, options);
+        if (keepStatistics) state.setChance(table, kill, *out.chance);
+    }
     const int first = std::max(run.firstFormula, 1);
     const int last = int(std::min<qint64>(run.lastFormula, qint64(formulas.size())));
     if (first > last) return out;

@@ -7,9 +7,11 @@
 #pragma once
 
 #include "evaluation/verify.h"
+#include "formulas/chanceFigures.h"
 #include "platform/compactColumn.h"
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 // Colour codes of a result column's cells, in this order in resultPalette().
@@ -40,6 +42,9 @@ struct EvaluationOptions {
     // newest draw; keeps no statistics and shows no result column whatever
     // the above say.
     bool finalRunOnly = false;
+    // The kind's baseline over the window is worked out beside the formulas
+    // (for their 基准, 超基准 and Z值) and, with the statistics, held.
+    bool chance = true;
     // Threads the formulas are verified on (0: one per core); the results are
     // the same whatever the number.
     int threads = 0;
@@ -49,6 +54,7 @@ struct EvaluationRun {
     std::vector<EvaluatedFormula> formulas; // in running-number order
     std::vector<CompactColumnFill> columns; // with display: one per formula, rows from 1
     qint64 totalWeight = 0;
+    std::optional<ChanceFigures> chance; // the kind's baseline, where the run worked it out
     bool displayed = false;
 };
 

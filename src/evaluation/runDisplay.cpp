@@ -18,7 +18,7 @@ void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, cons
         const int row = rowOf.value(f.idx, 0);
         if (row == 0 || row >= formulaGrid.rows()) continue;
         formulagrid::writeStatistics(formulaGrid, row, state.calcValue(table, kill, f.idx), f.result.stats,
-                                     run.totalWeight, rateText);
+                                     run.totalWeight, rateText, run.chance ? &*run.chance : nullptr);
     }
     formulaGrid.setRedraw(redraw);
 }

@@ -9,7 +9,7 @@
 
 class FlexGridModel;
 
-// Columns 4 to 9 of the formula-grid row that lists each verified formula
+// Columns 4 to 12 of the formula-grid row that lists each verified formula
 // (`rowIdx`: the idx of grid row r at r - 1, in whatever order the grid is
 // sorted), with its 计算值 as `state` holds it under table and mode. A
 // formula the grid does not list is left out.

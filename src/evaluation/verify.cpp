@@ -243,10 +243,11 @@ QString calcValueText(const NumberRange& range, const std::optional<qint64>& new
 }
 
 QString rateText(const FormulaStats& stats, qint64 totalWeight) {
-    return QStringLiteral("%1% (%2/%3)")
-        .arg(QString::number(double(stats.rate), 'f', 4).rightJustified(7, QLatin1Char('0')))
-        .arg(stats.hitWeight)
-        .arg(totalWeight);
+    return QStringLiteral("%1% (%2/%3)").arg(rateFigure(stats)).arg(stats.hitWeight).arg(totalWeight);
+}
+
+QString rateFigure(const FormulaStats& stats) {
+    return QString::number(double(stats.rate), 'f', 4).rightJustified(7, QLatin1Char('0'));
 }
 
 namespace {

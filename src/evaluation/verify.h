@@ -151,6 +151,8 @@ QString calcValueText(const NumberRange& range, const std::optional<qint64>& new
 
 // Column 5 of the formula grid after a verification: "00.0000% (h/t)".
 QString rateText(const FormulaStats& stats, qint64 totalWeight);
+// The rate as that text shows it, without "%": "00.0000".
+QString rateFigure(const FormulaStats& stats);
 
 // Sum of the weights of the window's draws: TotalWeight.
 qint64 windowTotalWeight(int drawCount, const VerifyOptions& options);

@@ -22,7 +22,11 @@ QString fixed(double value, int decimals) {
 } // namespace
 
 QString baselineText(double ratePercent) {
-    return fixed(ratePercent, 2) + QLatin1Char('%');
+    return baselineFigure(ratePercent) + QLatin1Char('%');
+}
+
+QString baselineFigure(double ratePercent) {
+    return fixed(ratePercent, 2);
 }
 
 QString excessText(double points) {
@@ -38,8 +42,14 @@ bool belowChance(double points) {
     return std::round(points * 100.0) < 0;
 }
 
+bool aboveChance(double points) {
+    return std::round(points * 100.0) > 0;
+}
+
 QString chanceSummary(int formulas, int atLeastZ2) {
-    const QLocale c = QLocale::c();
+    // Thousands grouped with commas, whatever the user's locale.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::DefaultNumberOptions);
     const qint64 expected = std::llround(formulas * kChanceOfZ2);
     return QStringLiteral("本类 %1 条公式中 %2 条 Z值 ≥ 2；若全凭运气约有 %3 条")
         .arg(c.toString(formulas), c.toString(atLeastZ2), c.toString(expected));

@@ -26,12 +26,16 @@ double excessPoints(double ratePercent, const ChanceFigures& b);
 std::optional<double> zScore(qint64 hits, const ChanceFigures& b);
 
 // The texts the grid and the exports show: "81.82%", "+3.10" / "-8.16"
-// ("0.00" for what rounds to nothing), "2.3" (empty for no Z值).
+// ("0.00" for what rounds to nothing), "2.3" (empty for no Z值); the
+// baseline's figure without "%": "81.82".
 QString baselineText(double ratePercent);
+QString baselineFigure(double ratePercent);
 QString excessText(double points);
 QString zText(std::optional<double> z);
-// Whether a formula's 超基准 shows below zero (the grid greys its row).
+// Whether a formula's 超基准 shows below zero (the grid greys its row), and
+// whether it shows above (the filter's 超基准为正).
 bool belowChance(double points);
+bool aboveChance(double points);
 
 // The one-sided chance that luck alone gives a Z值 of 2 or more.
 inline constexpr double kChanceOfZ2 = 0.0228;

@@ -21,7 +21,7 @@ template <typename F> void forEachFormulaRow(const FlexGridModel& grid, F f) {
 int idxOfRow(const FlexGridModel& grid, int row) {
     if (row < 1 || row >= grid.rows()) return 0;
     bool ok = false;
-    const int idx = grid.textMatrix(row, 10).toInt(&ok);
+    const int idx = grid.textMatrix(row, formulagrid::kIdxCol).toInt(&ok);
     return ok && idx > 0 ? idx : 0;
 }
 

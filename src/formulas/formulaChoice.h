@@ -1,6 +1,6 @@
 // Which listed formulas take part in the calculation. The formula grid shows
 // the choice in column 0 (blue: chosen, the fixed grey: not chosen) and holds
-// each row's idx in column 10; the choice itself is held per table and idx.
+// each row's idx in its hidden last column; the choice itself is held per table and idx.
 // Nothing here recomputes a value: the 计算值 and the votes follow at the
 // next fill.
 #pragma once
@@ -12,7 +12,7 @@ class FormulaState;
 
 namespace formulachoice {
 
-// The idx in column 10 of grid row `row`; 0 when the row holds no formula.
+// The idx in the hidden column of grid row `row`; 0 when the row holds no formula.
 int idxOfRow(const FlexGridModel& grid, int row);
 // Column 0 of `row` in the colour of the choice, its number white on the blue.
 void paintChoice(FlexGridModel& grid, int row, bool chosen);

@@ -1,6 +1,7 @@
 #include "formulas/formulaExport.h"
 
 #include "model/gameProfile.h"
+#include "formulas/formulaGrid.h"
 #include "formulas/formulaText.h"
 #include "history/issue.h"
 #include "platform/flexGridModel.h"
@@ -93,7 +94,7 @@ Expected<QString> exportGrid(const GameProfile& profile, const FlexGridModel& gr
     QStringList runs;
     for (int r = 1; r < grid.rows(); ++r) {
         texts << grid.textMatrix(r, 1);
-        runs << grid.textMatrix(r, 9);
+        runs << grid.textMatrix(r, formulagrid::kLastHitCol);
     }
     return writeExport(profile, folder, issueText, gridFileName(profile, issueText, kindWords),
                        gridLines(texts, runs));

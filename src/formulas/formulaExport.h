@@ -30,10 +30,11 @@ QStringList framedLines(const GameProfile& profile, const QStringList& formulaLi
 
 // A line of the all-kinds export: eleven ideographic blanks before "连准：".
 QString allKindsLine(const QString& gongshiCN, int lastHitRun);
-// The formula lines of the grid export from the texts of columns 1 and 9 of
-// grid rows 1 to the last: each text padded with ideographic blanks to one
-// more than a target width, which is the first row's length plus 10 and is
-// taken again from each 50th row; a longer text is not padded.
+// The formula lines of the grid export from the texts of the formula and of
+// the last hit run in grid rows 1 to the last: each text padded with
+// ideographic blanks to one more than a target width, which is the first
+// row's length plus 10 and is taken again from each 50th row; a longer text
+// is not padded.
 QStringList gridLines(const QStringList& texts, const QStringList& runs);
 
 // "2016124期七星彩公式.txt"

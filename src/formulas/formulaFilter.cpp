@@ -7,6 +7,7 @@
 #include "platform/vbmath.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace formulafilter {
 
@@ -56,8 +57,37 @@ Boxes fillBoxes(const FlexGridModel& grid, const std::vector<int>& rowIdx, const
     return boxes;
 }
 
+bool minZOf(const QString& text, std::optional<double>& minZ) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        minZ.reset();
+        return true;
+    }
+    bool ok = false;
+    const double z = t.toDouble(&ok);
+    if (!ok || !std::isfinite(z)) return false;
+    minZ = z;
+    return true;
+}
+
+namespace {
+
+bool meets(const ChanceBounds& bounds, const ChanceFigures* chance, const FormulaStats* s) {
+    if (!bounds.aboveChanceOnly && !bounds.minZ) return true;
+    if (!chance || !s) return false;
+    if (bounds.aboveChanceOnly && !aboveChance(excessPoints(s->rate, *chance))) return false;
+    if (bounds.minZ) {
+        const std::optional<double> z = zScore(s->hits, *chance);
+        if (!z || *z < *bounds.minZ - kSlack) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int FilterFormulas(FlexGridModel& grid, const std::vector<int>& rowIdx, FormulaState& state,
-                   const QString& table, bool kill, const Boxes& boxes) {
+                   const QString& table, bool kill, const Boxes& boxes, const ChanceBounds& chance) {
+    const ChanceFigures* figures = state.chance(table, kill);
     std::array<double, 10> v;
     for (size_t b = 0; b < v.size(); ++b)
         v[b] = vb::val(boxes[b]);
@@ -74,6 +104,7 @@ int FilterFormulas(FlexGridModel& grid, const std::vector<int>& rowIdx, FormulaS
             const double run = runs[size_t(k)];
             if (run > v[size_t(3 + 2 * k)] + kSlack || run < v[size_t(2 + 2 * k)] - kSlack) inside = false;
         }
+        if (!meets(chance, figures, state.stats(table, kill, idx))) inside = false;
         if (!inside) state.setSelected(table, idx, false);
         const bool chosen = state.isSelected(table, idx);
         formulachoice::paintChoice(grid, int(i) + 1, chosen);

@@ -13,7 +13,7 @@ namespace formulagrid {
 namespace {
 
 // What one grid row shows: the listed formula and what was last written
-// into columns 4 to 9.
+// into columns 4 to 12.
 struct Row {
     QString formula; // in the form the listing showed
     int idx = 0;
@@ -24,8 +24,74 @@ struct Row {
     QString calcValue;
     FormulaStats stats;
     qint64 totalWeight = 0;
-    RateText rateText = nullptr; // none: columns 5 to 9 are empty
+    RateText rateText = nullptr;         // none: columns 5 to 12 are empty
+    std::optional<ChanceFigures> chance; // none: the chance columns are empty
+
+    // 超基准, where the row shows one.
+    std::optional<double> excess() const {
+        if (!rateText || !chance) return std::nullopt;
+        return excessPoints(double(stats.rate), *chance);
+    }
 };
+
+// What grid row `row`, showing `r`, shows in column `col`.
+FlexGridModel::CellValue rowCell(const Row& r, const QString& kindCaption, int row, int col) {
+    FlexGridModel::CellValue v;
+    const std::optional<double> excess = r.excess();
+    // Below chance: every text but the number and the 计算值 in grey.
+    if (excess && belowChance(*excess) && col != 0 && col != 4) v.foreColor = kBelowChanceColor;
+    switch (col) {
+    case 0:
+        v.text = QString::number(row);
+        if (r.chosen) {
+            v.backColor = kChosenColor;
+            v.foreColor = kWhite;
+        }
+        break;
+    case 1:
+        v.text = r.formula;
+        break;
+    case 2:
+        v.text = kindCaption;
+        break;
+    case 3:
+        v.text = modeWord(r.kill);
+        break;
+    case 4:
+        v.text = r.calcValue;
+        v.backColor = r.calcBack;
+        v.foreColor = r.calcFore;
+        break;
+    case kRateCol:
+        if (r.rateText) v.text = r.rateText(r.stats, r.totalWeight);
+        break;
+    case kBaselineCol:
+        if (excess) v.text = baselineText(r.chance->rate);
+        break;
+    case kExcessCol:
+        if (excess) v.text = excessText(*excess);
+        break;
+    case kZCol:
+        if (excess) v.text = zText(zScore(r.stats.hits, *r.chance));
+        break;
+    case kMaxMissCol:
+    case kMaxHitCol:
+    case kLastMissCol:
+    case kLastHitCol:
+        if (r.rateText) {
+            const int runs[] = {r.stats.maxMissRun, r.stats.maxHitRun, r.stats.lastMissRun,
+                                r.stats.lastHitRun};
+            v.text = QString::number(runs[col - kMaxMissCol]);
+        }
+        break;
+    case kIdxCol:
+        v.text = QString::number(r.idx);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
 
 // The rows of a listing from grid row 1 on; the header row is stored.
 struct Rows {
@@ -33,51 +99,8 @@ struct Rows {
     std::vector<Row> rows;
 
     FlexGridModel::CellValue cell(int row, int col) const {
-        FlexGridModel::CellValue v;
-        if (row < 1 || row > int(rows.size())) return v;
-        const Row& r = rows[size_t(row - 1)];
-        switch (col) {
-        case 0:
-            v.text = QString::number(row);
-            if (r.chosen) {
-                v.backColor = kChosenColor;
-                v.foreColor = kWhite;
-            }
-            break;
-        case 1:
-            v.text = r.formula;
-            break;
-        case 2:
-            v.text = kindCaption;
-            break;
-        case 3:
-            v.text = modeWord(r.kill);
-            break;
-        case 4:
-            v.text = r.calcValue;
-            v.backColor = r.calcBack;
-            v.foreColor = r.calcFore;
-            break;
-        case 5:
-            if (r.rateText) v.text = r.rateText(r.stats, r.totalWeight);
-            break;
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-            if (r.rateText) {
-                const int runs[] = {r.stats.maxMissRun, r.stats.maxHitRun, r.stats.lastMissRun,
-                                    r.stats.lastHitRun};
-                v.text = QString::number(runs[col - 6]);
-            }
-            break;
-        case 10:
-            v.text = QString::number(r.idx);
-            break;
-        default:
-            break;
-        }
-        return v;
+        if (row < 1 || row > int(rows.size())) return {};
+        return rowCell(rows[size_t(row - 1)], kindCaption, row, col);
     }
 };
 
@@ -107,7 +130,7 @@ void writeStoredTexts(FlexGridModel& grid, const Rows& rows, int row, int first,
 std::vector<int> writeRows(FlexGridModel& grid, const Context& context,
                            const std::vector<FormulaRecord>& formulas, const FormulaState& state,
                            bool whiteCalcColumn) {
-    // Columns 4 to 9 keep what the rows showed there before.
+    // Columns 4 to 12 keep what the rows showed there before.
     auto rows = std::make_shared<Rows>();
     if (const Rows* old = rowsOf(grid)) *rows = *old;
     rows->kindCaption = context.kindCaption;
@@ -132,7 +155,7 @@ std::vector<int> writeRows(FlexGridModel& grid, const Context& context,
     grid.setCellProvider(RowsProvider{rows});
     for (const auto& [row, col] : grid.storedCells()) {
         if (row < 1) continue;
-        if (col <= 3 || col == 10) grid.setTextMatrix(row, col, rows->cell(row, col).text);
+        if (col <= 3 || col == kIdxCol) grid.setTextMatrix(row, col, rows->cell(row, col).text);
         if (col == 0) formulachoice::paintChoice(grid, row, rows->rows[size_t(row - 1)].chosen);
         if (col == 4 && whiteCalcColumn) grid.setCellBackColor(row, 4, kWhite);
         if (col == 4 && context.calcValueColor) grid.setCellForeColor(row, 4, *context.calcValueColor);
@@ -155,6 +178,9 @@ std::vector<int> fill(FlexGridModel& grid, const GameProfile& profile, const Con
                                     QStringLiteral("计算值"),
                                     context.weighted ? QStringLiteral("正确率（加权算法）")
                                                      : QStringLiteral("正确率"),
+                                    QStringLiteral("基准"),
+                                    QStringLiteral("超基准"),
+                                    QStringLiteral("Z值"),
                                     QStringLiteral("最大连错"),
                                     QStringLiteral("最大连对"),
                                     QStringLiteral("最后连错"),
@@ -172,7 +198,7 @@ std::vector<int> refillRows(FlexGridModel& grid, const Context& context,
                             const std::vector<FormulaRecord>& formulas, const FormulaState& state) {
     grid.setRedraw(false);
     const std::vector<int> rowIdx = writeRows(grid, context, formulas, state, false);
-    grid.setColWidthTwips(10, 0);
+    grid.setColWidthTwips(kIdxCol, 0);
     grid.setRedraw(true);
     return rowIdx;
 }
@@ -184,25 +210,27 @@ void renumberRows(FlexGridModel& grid, std::vector<int>& rowIdx, const QHash<int
         const int row = int(r) + 1;
         if (rows && r < rows->rows.size()) {
             rows->rows[r].idx = rowIdx[r];
-            writeStoredTexts(grid, *rows, row, 10, 10);
+            writeStoredTexts(grid, *rows, row, kIdxCol, kIdxCol);
         } else {
-            grid.setTextMatrix(row, 10, QString::number(rowIdx[r]));
+            grid.setTextMatrix(row, kIdxCol, QString::number(rowIdx[r]));
         }
     }
     grid.refresh();
 }
 
 void writeStatistics(FlexGridModel& grid, int row, const QString& calcValue, const FormulaStats& stats,
-                     qint64 totalWeight, RateText rateText) {
+                     qint64 totalWeight, RateText rateText, const ChanceFigures* chance) {
     Rows* rows = rowsOf(grid);
     if (!rows || row < 1 || row > int(rows->rows.size())) {
-        const bool any = rateText != nullptr;
-        grid.setTextMatrix(row, 4, calcValue);
-        grid.setTextMatrix(row, 5, any ? rateText(stats, totalWeight) : QString());
-        grid.setTextMatrix(row, 6, any ? QString::number(stats.maxMissRun) : QString());
-        grid.setTextMatrix(row, 7, any ? QString::number(stats.maxHitRun) : QString());
-        grid.setTextMatrix(row, 8, any ? QString::number(stats.lastMissRun) : QString());
-        grid.setTextMatrix(row, 9, any ? QString::number(stats.lastHitRun) : QString());
+        // A grid that lists no rows of its own shows the same texts as one.
+        Row r;
+        r.calcValue = calcValue;
+        r.stats = stats;
+        r.totalWeight = totalWeight;
+        r.rateText = rateText;
+        if (chance) r.chance = *chance;
+        for (int c = 4; c <= kLastHitCol; ++c)
+            grid.setTextMatrix(row, c, rowCell(r, QString(), row, c).text);
         return;
     }
     Row& r = rows->rows[size_t(row - 1)];
@@ -210,7 +238,36 @@ void writeStatistics(FlexGridModel& grid, int row, const QString& calcValue, con
     r.stats = stats;
     r.totalWeight = totalWeight;
     r.rateText = rateText;
-    writeStoredTexts(grid, *rows, row, 4, 9);
+    r.chance = chance ? std::optional<ChanceFigures>(*chance) : std::nullopt;
+    writeStoredTexts(grid, *rows, row, 4, kLastHitCol);
+}
+
+QString headerToolTip(int col) {
+    switch (col) {
+    case kBaselineCol:
+        return QStringLiteral("随机选一个号码，在同样的期数和权重下所能达到的正确率。"
+                              "公式的正确率要高过它，才说明比碰运气强。");
+    case kExcessCol:
+        return QStringLiteral("正确率减去基准，单位为百分点。"
+                              "为负的公式不如随机选号，整行以灰色显示。");
+    case kZCol:
+        return QStringLiteral("公式的对数（不加权）比随机选号期望的对数多出几个标准差。"
+                              "大量公式中总有少数凭运气达到 2 以上，搜索出的公式日后可能回落到基准。");
+    default:
+        return QString();
+    }
+}
+
+QString chanceLine(const Context& context, const std::vector<int>& rowIdx, const FormulaState& state) {
+    const ChanceFigures* chance = state.chance(context.table, context.kill);
+    if (!chance) return QString();
+    int atLeast2 = 0;
+    for (int idx : rowIdx) {
+        const FormulaStats* s = state.stats(context.table, context.kill, idx);
+        const std::optional<double> z = s ? zScore(s->hits, *chance) : std::nullopt;
+        if (z && *z >= 2) ++atLeast2;
+    }
+    return chanceSummary(int(rowIdx.size()), atLeast2);
 }
 
 void writeHeldStatistics(FlexGridModel& grid, const Context& context, const std::vector<int>& rowIdx,
@@ -221,7 +278,8 @@ void writeHeldStatistics(FlexGridModel& grid, const Context& context, const std:
         const int idx = rowIdx[i];
         const FormulaStats* s = state.stats(context.table, context.kill, idx);
         writeStatistics(grid, int(i) + 1, state.calcValue(context.table, context.kill, idx),
-                        s ? *s : FormulaStats{}, total, s ? heldRateText : nullptr);
+                        s ? *s : FormulaStats{}, total, s ? heldRateText : nullptr,
+                        state.chance(context.table, context.kill));
     }
     grid.setRedraw(true);
 }

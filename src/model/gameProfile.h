@@ -262,8 +262,8 @@ struct GameProfile {
     // number as "00" and a blank (the ball games) rather than the digits run
     // together.
     bool historyLineTwoDigits = false;
-    // Formula grid column widths in twips, columns 0 to 10.
-    std::vector<int> formulaGridWidths{420, 4800, 600, 420, 600, 2800, 800, 800, 800, 800, 0};
+    // Formula grid column widths in twips, columns 0 to 13.
+    std::vector<int> formulaGridWidths{420, 2700, 600, 420, 600, 2800, 750, 700, 550, 800, 800, 800, 800, 0};
     // Fore colour (&HBBGGRR) of the formula grid's 计算值 column; none keeps the grid's.
     std::optional<int> calcValueForeColor;
     // How every run that writes the 计算值 (the verifications, the formula

@@ -1,13 +1,14 @@
 #include "results/detailedList.h"
 
 #include "evaluation/votes.h"
+#include "formulas/formulaGrid.h"
 #include "platform/flexGridModel.h"
 
 #include <QSet>
 
 namespace {
 
-constexpr int kIdxColumn = 10; // the formula grid's hidden idx
+constexpr int kIdxColumn = formulagrid::kIdxCol;
 constexpr int kRateColumns = 6;
 
 } // namespace

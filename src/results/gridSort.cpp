@@ -5,23 +5,31 @@
 #include <QHash>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace gridsort {
 
 namespace {
 
-constexpr int kFirstStatistic = 5;
-constexpr int kLastStatistic = 9;
+using namespace formulagrid;
 
-double statistic(const FormulaStats& s, int column) {
+// The statistic of grid column `column`; none for a chance column before
+// the kind holds a baseline, or for a Z值 without spread.
+std::optional<double> statistic(const FormulaStats& s, const ChanceFigures* chance, int column) {
     switch (column) {
-    case 5:
+    case kRateCol:
         return s.rate;
-    case 6:
+    case kBaselineCol:
+        return chance ? std::optional<double>(chance->rate) : std::nullopt;
+    case kExcessCol:
+        return chance ? std::optional<double>(excessPoints(s.rate, *chance)) : std::nullopt;
+    case kZCol:
+        return chance ? zScore(s.hits, *chance) : std::nullopt;
+    case kMaxMissCol:
         return s.maxMissRun;
-    case 7:
+    case kMaxHitCol:
         return s.maxHitRun;
-    case 8:
+    case kLastMissCol:
         return s.lastMissRun;
     default:
         return s.lastHitRun;
@@ -31,7 +39,7 @@ double statistic(const FormulaStats& s, int column) {
 } // namespace
 
 bool sortsBy(int column) {
-    return column >= kFirstStatistic && column <= kLastStatistic;
+    return column >= kRateCol && column <= kLastHitCol;
 }
 
 std::vector<FormulaRecord> byStatistic(const std::vector<FormulaRecord>& set, const FormulaState& state,
@@ -44,9 +52,11 @@ std::vector<FormulaRecord> byStatistic(const std::vector<FormulaRecord>& set, co
     };
     std::vector<Keyed> keyed;
     keyed.reserve(set.size());
+    const ChanceFigures* chance = state.chance(table, kill);
     for (const FormulaRecord& f : set) {
         const FormulaStats* s = state.stats(table, kill, f.idx);
-        keyed.push_back({s != nullptr, s ? statistic(*s, column) : 0.0, &f});
+        const std::optional<double> value = s ? statistic(*s, chance, column) : std::nullopt;
+        keyed.push_back({value.has_value(), value.value_or(0.0), &f});
     }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.has != b.has) return !a.has;

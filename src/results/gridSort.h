@@ -1,4 +1,4 @@
-// The formula grid's double click: a statistic column (5 to 9) lists the
+// The formula grid's double click: a statistic column (正确率 to 最后连对) lists the
 // formulas of the current kind and mode ascending by that statistic, any
 // other column redraws the rows in the order they stand. Either way every
 // row is rewritten from what is held (choice, 计算值, statistics); the choice
@@ -19,10 +19,10 @@ namespace gridsort {
 bool sortsBy(int column);
 
 // The formulas of `set` ascending by the statistic of grid column `column`
-// (5 rate, 6 longest miss run, 7 longest hit run, 8 current miss run, 9
-// current hit run) as the last verification held it for (table, mode); a
-// formula without statistics comes first, equal values by idx. Any other
-// column keeps `set` as it is.
+// (rate, 基准, 超基准, Z值, longest miss run, longest hit run, current miss
+// run, current hit run) as the last verification held it for (table, mode);
+// a formula without that statistic comes first, equal values by idx. Any
+// other column keeps `set` as it is.
 std::vector<FormulaRecord> byStatistic(const std::vector<FormulaRecord>& set, const FormulaState& state,
                                        const QString& table, bool kill, int column);
 

@@ -31,7 +31,7 @@ void applyZoneDefaults(GameProfile& p) {
     p.dialogUpdateYears = 6;
     p.restoreUpdateYears = 6;
     p.maxUpdateYears = 10;
-    p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
+    p.formulaGridWidths = {420, 2700, 500, 420, 600, 2600, 750, 700, 550, 800, 800, 800, 800, 0};
     p.calcValueForeColor = 0xFF0000; // blue
     p.calcValues = CalcValueRule::ChosenOnly;
     p.exportCalcValues = CalcValueRule::None;

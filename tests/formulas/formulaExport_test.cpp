@@ -6,6 +6,7 @@
 #include "evaluation/exportVerify.h"
 #include "formulas/formulaStore.h"
 #include "formulas/formulaExport.h"
+#include "formulas/formulaGrid.h"
 #include "evaluation/formulaImport.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
@@ -210,14 +211,14 @@ TEST(formula_export, GridFileAndWorkbookFromTheGrid) {
     TempProgram program(tarvik());
     FlexGridModel grid;
     grid.setRows(3);
-    grid.setCols(11);
-    for (int c = 0; c < 11; ++c)
+    grid.setCols(formulagrid::kCols);
+    for (int c = 0; c < formulagrid::kCols; ++c)
         grid.setTextMatrix(0, c, QStringLiteral("h%1").arg(c));
     grid.setTextMatrix(1, 1, QStringLiteral("[第七位直选杀]第一位码"));
-    grid.setTextMatrix(1, 9, QStringLiteral("2"));
+    grid.setTextMatrix(1, formulagrid::kLastHitCol, QStringLiteral("2"));
     grid.setTextMatrix(2, 1, QStringLiteral("[第七位直选杀]第二位码+3"));
-    grid.setTextMatrix(2, 9, QStringLiteral("0"));
-    grid.setTextMatrix(2, 10, QStringLiteral("7"));
+    grid.setTextMatrix(2, formulagrid::kLastHitCol, QStringLiteral("0"));
+    grid.setTextMatrix(2, formulagrid::kIdxCol, QStringLiteral("7"));
     grid.setCellBackColor(1, 0, 0xFF0000);
 
     const auto r = formulaexport::exportGrid(tarvik(), grid, program.folder(), "2016124",
@@ -235,8 +236,8 @@ TEST(formula_export, GridFileAndWorkbookFromTheGrid) {
 
     const sheet::SheetSource sheet = formulaexport::formulaGridSheet(grid);
     EXPECT_EQ(sheet.rows, 3);
-    EXPECT_EQ(sheet.cols, 10) << "every column but idx";
-    EXPECT_EQ(sheet.cell(0, 9).text, QStringLiteral("h9"));
+    EXPECT_EQ(sheet.cols, formulagrid::kIdxCol) << "every column but idx";
+    EXPECT_EQ(sheet.cell(0, formulagrid::kZCol).text, QStringLiteral("h8"));
     EXPECT_EQ(sheet.cell(2, 1).text, QStringLiteral("[第七位直选杀]第二位码+3"));
     EXPECT_EQ(sheet.cell(1, 0).backColor, -1) << "values only";
 }

@@ -32,12 +32,14 @@ protected:
         const float rates[] = {50, 25, 50, 75};
         const int maxMiss[] = {3, 1, 2, 1};
         const int lastHit[] = {0, 4, 2, 2};
+        const qint64 hits[] = {3, 1, 2, 0};
         for (int i = 0; i < 4; ++i) {
             FormulaStats s;
             s.rate = rates[i];
             s.hitWeight = i + 1;
             s.maxMissRun = maxMiss[i];
             s.lastHitRun = lastHit[i];
+            s.hits = hits[i];
             state.setStats(kTable, true, i + 1, s);
         }
         state.setTotalWeight(kTable, true, 7);
@@ -56,9 +58,15 @@ TEST_F(GridSortTest, OrdersByTheColumnsStatistic) {
         int column;
         std::vector<int> order;
     };
+    using namespace formulagrid;
+    // Before the kind holds a baseline no formula has a chance figure.
+    EXPECT_EQ(idxs(gridsort::byStatistic(set, state, kTable, true, kZCol)), (std::vector<int>{1, 2, 3, 4, 5}));
+    // Z值 = hits - 2.
+    state.setChance(kTable, true, ChanceFigures{50, 2, 1});
     const Case cases[] = {
-        {5, {5, 2, 1, 3, 4}}, {6, {5, 2, 4, 3, 1}}, {9, {5, 1, 3, 4, 2}},
-        {7, {5, 1, 2, 3, 4}}, {4, {1, 2, 3, 4, 5}}, {10, {1, 2, 3, 4, 5}},
+        {kRateCol, {5, 2, 1, 3, 4}},     {kMaxMissCol, {5, 2, 4, 3, 1}}, {kLastHitCol, {5, 1, 3, 4, 2}},
+        {kMaxHitCol, {5, 1, 2, 3, 4}},   {4, {1, 2, 3, 4, 5}},           {kIdxCol, {1, 2, 3, 4, 5}},
+        {kBaselineCol, {5, 1, 2, 3, 4}}, {kExcessCol, {5, 2, 1, 3, 4}},  {kZCol, {5, 4, 2, 3, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -84,7 +92,7 @@ TEST_F(GridSortTest, GridOrderAndRedraw) {
     EXPECT_EQ(grid.textMatrix(1, 3), QStringLiteral("杀"));
     EXPECT_EQ(grid.textMatrix(1, 4), QStringLiteral("7"));
     EXPECT_EQ(grid.textMatrix(1, 5), QStringLiteral("75% (4/7)"));
-    EXPECT_EQ(grid.textMatrix(1, 10), QStringLiteral("4"));
+    EXPECT_EQ(grid.textMatrix(1, formulagrid::kIdxCol), QStringLiteral("4"));
     EXPECT_EQ(grid.cellBackColor(1, 0), 0xFF0000);
     EXPECT_EQ(grid.cellBackColor(2, 0), -1) << "idx 2 stays unchosen";
     EXPECT_EQ(grid.textMatrix(3, 5), QString()) << "no statistics";

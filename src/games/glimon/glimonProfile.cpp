@@ -119,7 +119,7 @@ const GameProfile& glimonProfile() {
         p.historyIssueWidth = 1500;
         p.historyPositionWidth = 600;
         p.historyLineTwoDigits = true;
-        p.formulaGridWidths = {420, 4800, 500, 420, 600, 2600, 800, 800, 800, 800, 0};
+        p.formulaGridWidths = {420, 2700, 500, 420, 600, 2600, 750, 700, 550, 800, 800, 800, 800, 0};
         p.keepLimitText = QStringLiteral("1");
         p.keepLimitResetOnShow = false;
         p.rankingTabCaptions = {"第1", "第2", "第3", "第4", "第5"};

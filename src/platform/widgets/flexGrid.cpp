@@ -168,8 +168,11 @@ protected:
             auto* help = static_cast<QHelpEvent*>(event);
             const auto [r, c] = cellAt(help->pos());
             const QString whole = r >= 0 && c >= 0 ? m_grid.cutText(r, c) : QString();
-            if (!whole.isEmpty()) {
-                QToolTip::showText(help->globalPos(), wrappingToolTip(whole), this);
+            const QString tip = r >= 0 && c >= 0 && orientation() == Qt::Horizontal ? m_grid.headerToolTip(c)
+                                                                                      : QString();
+            const QString shown = whole.isEmpty() || tip.isEmpty() ? whole + tip : whole + u'\n' + tip;
+            if (!shown.isEmpty()) {
+                QToolTip::showText(help->globalPos(), wrappingToolTip(shown), this);
                 return true;
             }
         }
@@ -372,6 +375,13 @@ void FlexGrid::setKeptWidth(int col, char how) {
 
 char FlexGrid::keptWidth(int col) const {
     return col >= 0 && col < int(m_keptCols.size()) ? m_keptCols[size_t(col)] : char(Free);
+}
+
+void FlexGrid::setHeaderToolTip(int col, const QString& tip) {
+    if (tip.isEmpty())
+        m_headerTips.remove(col);
+    else
+        m_headerTips.insert(col, tip);
 }
 
 QString FlexGrid::cutText(int row, int col) const {

@@ -13,6 +13,7 @@
 
 #include "platform/flexGridModel.h"
 
+#include <QHash>
 #include <QTableView>
 
 #include <vector>
@@ -71,6 +72,11 @@ public:
     bool colTakesRoom(int col) const;
     // The whole text of a cell its column shows cut, else nothing.
     QString cutText(int row, int col) const;
+    // The tool tip of the fixed cells of column `col` (the headers), shown
+    // after the whole text of a cut one; empty removes it. Held by the grid
+    // like the keeping of widths.
+    void setHeaderToolTip(int col, const QString& tip);
+    QString headerToolTip(int col) const { return m_headerTips.value(col); }
     int rowHeightTwips(int row) const;
     void setRowHeightTwips(int row, int twips) { m_model->setRowHeightTwips(row, twips); }
 
@@ -172,6 +178,7 @@ private:
     void fixedDoubleClicked(int row, int col);
 
     FlexGridModel* m_model = nullptr;
+    QHash<int, QString> m_headerTips;
     FixedHeader* m_topHeader = nullptr;
     FixedHeader* m_leftHeader = nullptr;
     FixedCorner* m_corner = nullptr;

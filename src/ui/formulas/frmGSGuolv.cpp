@@ -4,6 +4,7 @@
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/screenFit.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,6 +45,22 @@ frmGSGuolv::frmGSGuolv(QWidget* parent) : QDialog(parent) {
         }
     }
     layout->addWidget(frame);
+    auto* chanceFrame = new QGroupBox(QStringLiteral("随机基准"), this);
+    auto* chanceRows = new QGridLayout(chanceFrame);
+    chkAboveChance = new QCheckBox(QStringLiteral("只保留超基准为正的公式"), chanceFrame);
+    chkAboveChance->setObjectName(QStringLiteral("chkAboveChance"));
+    chkAboveChance->setFont(font);
+    chanceRows->addWidget(chkAboveChance, 0, 0, 1, 2);
+    auto* minZLabel = new QLabel(QStringLiteral("最小Z值"), chanceFrame);
+    minZLabel->setFont(font);
+    chanceRows->addWidget(minZLabel, 1, 0);
+    txtMinZ = new QLineEdit(chanceFrame);
+    txtMinZ->setObjectName(QStringLiteral("txtMinZ"));
+    txtMinZ->setFont(font);
+    txtMinZ->setPlaceholderText(QStringLiteral("空：不限"));
+    txtMinZ->setToolTip(QStringLiteral("只保留 Z值 不小于此数的公式；留空则不限"));
+    chanceRows->addWidget(txtMinZ, 1, 1);
+    layout->addWidget(chanceFrame);
     Command1 = new QPushButton(QStringLiteral("确定(&K)"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAutoDefault(false);
@@ -79,11 +96,20 @@ bool frmGSGuolv::eventFilter(QObject* watched, QEvent* event) {
 
 void frmGSGuolv::FilterFormulas() {
     if (!m_target.grid || !m_target.rowIdx || !m_target.state) return;
+    formulafilter::ChanceBounds chance;
+    chance.aboveChanceOnly = chkAboveChance->isChecked();
+    if (!formulafilter::minZOf(txtMinZ->text(), chance.minZ)) {
+        dlg::MsgBox(QStringLiteral("最小Z值须是一个数，或者留空"), dlg::Buttons::OK, dlg::Icon::Exclamation,
+                    QStringLiteral("公式过滤设置"));
+        txtMinZ->setFocus();
+        txtMinZ->selectAll();
+        return;
+    }
     formulafilter::Boxes boxes;
     for (size_t i = 0; i < boxes.size(); ++i)
         boxes[i] = Text1[i]->text();
     const int count = formulafilter::FilterFormulas(*m_target.grid, *m_target.rowIdx, *m_target.state,
-                                                    m_target.table, m_target.kill, boxes);
+                                                    m_target.table, m_target.kill, boxes, chance);
     hide();
     dlg::MsgBox(QStringLiteral("过滤后公式剩余%1条").arg(count), dlg::Buttons::OK, dlg::Icon::None,
                 QStringLiteral("公式过滤结果"));

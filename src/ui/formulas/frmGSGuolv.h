@@ -1,7 +1,8 @@
 // 公式过滤设置窗口: the ranges of rate and runs that the chosen formulas of
-// the main window's grid are narrowed to. Each showing fills the boxes from
-// the chosen formulas; 确定 applies them, hides the window and reports how
-// many formulas stay chosen. Closing it filters nothing.
+// the main window's grid are narrowed to, and how far above chance they must
+// stand (超基准 above zero, a least Z值). Each showing fills the range boxes
+// from the chosen formulas; 确定 applies them, hides the window and reports
+// how many formulas stay chosen. Closing it filters nothing.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 
 class FlexGridModel;
 class FormulaState;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -40,5 +42,7 @@ private:
 
     Target m_target;
     QLineEdit* Text1[10] = {};
+    QCheckBox* chkAboveChance = nullptr;
+    QLineEdit* txtMinZ = nullptr;
     QPushButton* Command1 = nullptr;
 };

@@ -27,6 +27,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -318,6 +319,8 @@ void frmMain::showFormulas(const std::vector<FormulaRecord>& formulas) {
     m_formulas.MSFlexGrid2->hide();
     m_rowIdx = formulagrid::fill(*m_formulas.MSFlexGrid2->gridModel(), m_profile, formulaGridContext(),
                                  formulas, m_session->formulaState());
+    // The rows show no statistics until the next verification or showing.
+    m_formulas.lblChance->clear();
     m_formulas.MSFlexGrid2->show();
     if (m_formulas.MSFlexGrid2->rows() >= formulagrid::kScrollRows - 1)
         m_formulas.MSFlexGrid2->setTopRow(m_formulas.MSFlexGrid2->rows() - 1);
@@ -340,6 +343,7 @@ void frmMain::AddGongshiCsZhonglei() {
     m_session->computeCalcValues(formulas);
     formulagrid::writeHeldStatistics(*m_formulas.MSFlexGrid2->gridModel(), formulaGridContext(), m_rowIdx,
                                      m_session->formulaState());
+    showChanceLine();
     m_formulas.MSFlexGrid2->show();
     if (m_formulaCount >= formulagrid::kScrollRows)
         m_formulas.MSFlexGrid2->setTopRow(m_formulas.MSFlexGrid2->rows() - 1);
@@ -354,6 +358,11 @@ void frmMain::showVerification(EvaluationRun& run) {
     writeFormulaRows(*m_formulas.MSFlexGrid2->gridModel(), run, m_rowIdx, m_session->kind().table,
                      m_session->killMode(), m_session->formulaState());
     showResultColumns(*m_history.MSFlexGrid1->gridModel(), run);
+    showChanceLine();
+}
+
+void frmMain::showChanceLine() {
+    m_formulas.lblChance->setText(formulagrid::chanceLine(formulaGridContext(), m_rowIdx, m_session->formulaState()));
 }
 
 void frmMain::ArrGs() {

@@ -111,6 +111,9 @@ private:
     void tabClicked();
     void chooseKindOfTable(const QString& table);
     formulagrid::Context formulaGridContext() const;
+    // The line above the formula grid: how many of the kind's formulas beat
+    // chance, from what is held for the kind and mode shown.
+    void showChanceLine();
 
     // Settings menu, evaluation options and documentation buttons
     void updateSetupChecks();

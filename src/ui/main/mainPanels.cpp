@@ -2,6 +2,7 @@
 
 #include "app/settingsMenu.h"
 #include "evaluation/pagedVerify.h"
+#include "formulas/formulaGrid.h"
 #include "model/gameProfile.h"
 #include "platform/widgets/controlNames.h"
 #include "platform/widgets/flexGrid.h"
@@ -317,7 +318,13 @@ QWidget* FormulaPanel::build(QWidget* parent, QWidget* menuOwner) {
     TabStrip1 = named(new QTabBar(box), QStringLiteral("TabStrip1"));
     TabStrip1->addTab(QStringLiteral("公式中文显示"));
     TabStrip1->addTab(QStringLiteral("公式英文显示"));
-    layout->addWidget(TabStrip1);
+    // The line on chance stands beside the tabs, taking no row of the grid's.
+    auto* tabs = new QHBoxLayout;
+    tabs->addWidget(TabStrip1);
+    lblChance = named(new QLabel(box), QStringLiteral("lblChance"));
+    lblChance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    tabs->addWidget(lblChance, 1);
+    layout->addLayout(tabs);
     MSFlexGrid2 = named(new FlexGrid(box), QStringLiteral("MSFlexGrid2"));
     registerWheelGrid(MSFlexGrid2);
     MSFlexGrid2->setToolTip(
@@ -326,6 +333,8 @@ QWidget* FormulaPanel::build(QWidget* parent, QWidget* menuOwner) {
     // Formulas can be far longer than the 公式 column; cut, they leave the
     // statistics beside them in view.
     MSFlexGrid2->setColKeepsWidth(1, true);
+    for (int c = 0; c < formulagrid::kCols; ++c)
+        MSFlexGrid2->setHeaderToolTip(c, formulagrid::headerToolTip(c));
     layout->addWidget(MSFlexGrid2, 1);
     layout->addWidget(buildCommands(box, menuOwner));
     return box;

@@ -13,6 +13,7 @@ class FlexGrid;
 struct GameProfile;
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QMenu;
@@ -121,6 +122,7 @@ struct FormulaPanel {
     QLineEdit* Text2 = nullptr;
     QPushButton* Command1 = nullptr;
     QTabBar* TabStrip1 = nullptr;
+    QLabel* lblChance = nullptr; // how many formulas of the kind beat chance
     FlexGrid* MSFlexGrid2 = nullptr;
     QPushButton* Command10 = nullptr; // the text import
     QPushButton* Command11 = nullptr; // every kind's export

@@ -3,6 +3,7 @@
 // detailed-list button, the best-formula settings are asked for modally, and
 // a past issue that is not stored changes nothing.
 #include "support/formulaRows.h"
+#include "formulas/formulaGrid.h"
 #include "support/registeredPrograms.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
@@ -410,7 +411,7 @@ TEST_P(frmMain_zone_results, GridSortColoursTheCalculatedValues) {
     clickCell(grid, 1, 5, Qt::LeftButton, true);
     QStringList order;
     for (int r = 1; r < grid->rows(); ++r) {
-        order << grid->textMatrix(r, 10);
+        order << grid->textMatrix(r, formulagrid::kIdxCol);
         EXPECT_EQ(grid->cellForeColor(r, 4), 0xFF0000) << "row " << r;
     }
     EXPECT_EQ(order, (QStringList{"2", "3", "1"}));

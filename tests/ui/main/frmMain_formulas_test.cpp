@@ -3,6 +3,7 @@
 // choice and deletion of formulas through the grid and its menu, and the
 // filter window.
 #include "support/registeredPrograms.h"
+#include "formulas/formulaGrid.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/ui_openedDocuments.h"
@@ -107,7 +108,7 @@ protected:
     std::vector<int> unchosen() {
         std::vector<int> out;
         for (int r = 1; r < grid()->rows(); ++r) {
-            const int idx = grid()->textMatrix(r, 10).toInt();
+            const int idx = grid()->textMatrix(r, formulagrid::kIdxCol).toInt();
             const bool chosen =
                 window().session().formulaState().isSelected(window().session().kind().table, idx);
             EXPECT_EQ(grid()->cellBackColor(r, 0), chosen ? kBlue : -1) << "row " << r;
@@ -532,7 +533,7 @@ TEST_F(formula_choice_window, SingleDeletionsMoveOrKeepTheChoice) {
         EXPECT_EQ(window().session().formulaDb().compactionCount(), compactions + 1);
         ASSERT_EQ(grid()->rows(), 10);
         for (int r = 1; r <= 9; ++r) {
-            EXPECT_EQ(grid()->textMatrix(r, 10), QString::number(r));
+            EXPECT_EQ(grid()->textMatrix(r, formulagrid::kIdxCol), QString::number(r));
             EXPECT_EQ(grid()->textMatrix(r, 1), QStringLiteral("L7A+%1").arg(r < 5 ? r : r + 1));
         }
         EXPECT_EQ(unchosen(), c.unchosen);
@@ -569,7 +570,7 @@ TEST_F(formula_choice_window, DeletionsByChoiceAskFirst) {
     ASSERT_EQ(grid()->rows(), 3);
     EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("L7A+2"));
     EXPECT_EQ(grid()->textMatrix(2, 1), QStringLiteral("L7A+4"));
-    EXPECT_EQ(grid()->textMatrix(2, 10), QStringLiteral("2"));
+    EXPECT_EQ(grid()->textMatrix(2, formulagrid::kIdxCol), QStringLiteral("2"));
     EXPECT_TRUE(unchosen().empty()) << "what is left is chosen";
 }
 

@@ -4,6 +4,7 @@
 // on the formula grid and the steps of a right-clicked formula, in the three
 // digit games.
 #include "support/registeredPrograms.h"
+#include "formulas/formulaGrid.h"
 #include "support/ui_mainWindowFixture.h"
 
 #include "formulas/formulaStore.h"
@@ -340,13 +341,13 @@ TEST_F(PastResultsTest, DoubleClickSortsByTheColumnsStatistic) {
     FlexGrid* g = formulaGrid();
     ASSERT_EQ(g->rows(), 29);
     mouse(g, 3, 1, Qt::LeftButton, false); // row 3's formula no longer chosen
-    const int unchosen = g->textMatrix(3, 10).toInt();
+    const int unchosen = g->textMatrix(3, formulagrid::kIdxCol).toInt();
     ASSERT_FALSE(window().session().formulaState().isSelected(QStringLiteral("Gongshi1D"), unchosen));
 
     const auto order = [g] {
         std::vector<int> idx;
         for (int r = 1; r < g->rows(); ++r)
-            idx.push_back(g->textMatrix(r, 10).toInt());
+            idx.push_back(g->textMatrix(r, formulagrid::kIdxCol).toInt());
         return idx;
     };
     const auto ascending = [&](int col) {
@@ -354,7 +355,7 @@ TEST_F(PastResultsTest, DoubleClickSortsByTheColumnsStatistic) {
         int lastIdx = 0;
         for (int r = 1; r < g->rows(); ++r) {
             const double v = g->textMatrix(r, col).section(QLatin1Char('%'), 0, 0).toDouble();
-            const int idx = g->textMatrix(r, 10).toInt();
+            const int idx = g->textMatrix(r, formulagrid::kIdxCol).toInt();
             EXPECT_TRUE(v > last || (v == last && idx > lastIdx)) << "column " << col << " row " << r;
             EXPECT_EQ(g->cellBackColor(r, 0), idx == unchosen ? -1 : kBlue) << "row " << r;
             EXPECT_EQ(g->textMatrix(r, 0), QString::number(r));
@@ -382,10 +383,10 @@ TEST_F(PastResultsTest, DoubleClickSortsByTheColumnsStatistic) {
     EXPECT_EQ(order(), byRate);
     mouse(g, top, 2, Qt::LeftButton, true);
     EXPECT_EQ(order(), byRate) << "columns 0 to 4 keep the order";
-    mouse(g, top, 6, Qt::LeftButton, true);
-    ascending(6);
-    mouse(g, top, 9, Qt::LeftButton, true);
-    ascending(9);
+    for (int col : {formulagrid::kMaxMissCol, formulagrid::kLastHitCol, formulagrid::kZCol}) {
+        mouse(g, top, col, Qt::LeftButton, true);
+        ascending(col);
+    }
     EXPECT_FALSE(window().session().formulaState().isSelected(QStringLiteral("Gongshi1D"), unchosen));
 
     // 30 rows: the sort scrolls to the end.
@@ -434,16 +435,16 @@ TEST_F(PastResultsTest, RefreshAfterASortKeepsEachFormulaOnItsOwnRow) {
         std::vector<int> listed;
         for (int r = 1; r < g->rows(); ++r) {
             SCOPED_TRACE(r);
-            const int idx = g->textMatrix(r, 10).toInt();
+            const int idx = g->textMatrix(r, formulagrid::kIdxCol).toInt();
             listed.push_back(idx);
             const FormulaStats* s = state.stats(table, true, idx);
             ASSERT_NE(s, nullptr);
             EXPECT_TRUE(g->textMatrix(r, 5).contains(QStringLiteral("(%1/").arg(s->hitWeight)))
                 << g->textMatrix(r, 5).toStdString();
-            EXPECT_EQ(g->textMatrix(r, 6), QString::number(s->maxMissRun));
-            EXPECT_EQ(g->textMatrix(r, 7), QString::number(s->maxHitRun));
-            EXPECT_EQ(g->textMatrix(r, 8), QString::number(s->lastMissRun));
-            EXPECT_EQ(g->textMatrix(r, 9), QString::number(s->lastHitRun));
+            EXPECT_EQ(g->textMatrix(r, formulagrid::kMaxMissCol), QString::number(s->maxMissRun));
+            EXPECT_EQ(g->textMatrix(r, formulagrid::kMaxHitCol), QString::number(s->maxHitRun));
+            EXPECT_EQ(g->textMatrix(r, formulagrid::kLastMissCol), QString::number(s->lastMissRun));
+            EXPECT_EQ(g->textMatrix(r, formulagrid::kLastHitCol), QString::number(s->lastHitRun));
             EXPECT_EQ(g->textMatrix(r, 4), state.calcValue(table, true, idx));
             if (g->textMatrix(r, 1) == QStringLiteral("L1A/0")) {
                 EXPECT_TRUE(g->textMatrix(r, 5).startsWith(QStringLiteral("0")));

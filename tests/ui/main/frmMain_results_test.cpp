@@ -2,6 +2,7 @@
 // controls: Check1 and the scroll bar's range, the pages of HScroll1, the
 // text file of cmdLsdcTxt and the workbook of cmdDcexl and mnuDcls.
 #include "platform/lazyLibrary.h"
+#include "formulas/formulaGrid.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_openedDocuments.h"
 
@@ -182,7 +183,7 @@ TEST_F(ResultColumnsWindow, PagesOfTwelveHundredFormulas) {
     FlexGrid* grid = historyGrid();
     FlexGrid* formulas = formulaGrid();
     for (int row : {1, 1000, 1001})
-        formulas->setTextMatrix(row, 9, QStringLiteral("old"));
+        formulas->setTextMatrix(row, formulagrid::kLastHitCol, QStringLiteral("old"));
 
     hscroll()->setValue(1001);
     ASSERT_EQ(grid->cols(), 208);
@@ -190,9 +191,9 @@ TEST_F(ResultColumnsWindow, PagesOfTwelveHundredFormulas) {
     EXPECT_EQ(grid->textMatrix(0, 207), QStringLiteral("式1200"));
     EXPECT_EQ(cellAt(grid, 2, 8), Cell("4", kBlue));   // 3 + 1001
     EXPECT_EQ(cellAt(grid, 2, 207), Cell("3", kBlue)); // 3 + 1200
-    EXPECT_EQ(formulas->textMatrix(1, 9), QStringLiteral("old"));
-    EXPECT_EQ(formulas->textMatrix(1000, 9), QStringLiteral("old"));
-    EXPECT_NE(formulas->textMatrix(1001, 9), QStringLiteral("old"));
+    EXPECT_EQ(formulas->textMatrix(1, formulagrid::kLastHitCol), QStringLiteral("old"));
+    EXPECT_EQ(formulas->textMatrix(1000, formulagrid::kLastHitCol), QStringLiteral("old"));
+    EXPECT_NE(formulas->textMatrix(1001, formulagrid::kLastHitCol), QStringLiteral("old"));
 
     hscroll()->setValue(2);
     EXPECT_EQ(grid->textMatrix(0, 8), QStringLiteral("式2"));

@@ -5,6 +5,7 @@
 // good many formulas, every column of them, and takes the room the window
 // gains, however long its formulas.
 #include "support/registeredPrograms.h"
+#include "formulas/formulaGrid.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 
@@ -368,7 +369,7 @@ TEST_P(EveryWindow, StatisticsStayInViewAfterALargeStore) {
     const int formulaPx = game().formulaGridWidths[1] / FlexGridModel::TwipsPerPixel;
     EXPECT_LE(formulas->columnWidth(1), formulaPx);
     EXPECT_GE(formulas->columnWidth(1), formulaPx / 2);
-    for (int c = 5; c <= 9; ++c) {
+    for (int c = formulagrid::kRateCol; c <= formulagrid::kLastHitCol; ++c) {
         EXPECT_GE(formulas->columnViewportPosition(c), 0) << c;
         EXPECT_LE(formulas->columnViewportPosition(c) + formulas->columnWidth(c),
                   formulas->viewport()->width())

@@ -2,6 +2,7 @@
 // chosen formulas in the current zone's range and in blue, the held rates in
 // general number format, and the scroll to the end from 30 formulas.
 #include "support/ui_mainWindowFixture.h"
+#include "formulas/formulaGrid.h"
 
 #include "games/registry.h"
 #include "platform/widgets/flexGrid.h"
@@ -69,9 +70,11 @@ TEST_F(zone_calcvalue, RatesInGeneralFormat) {
     w.AddGongshiCsZhonglei();
     const QStringList first{"87.5% (35/40)", "2", "5", "0", "3"};
     const QStringList second{"0% (0/40)", "4", "0", "4", "0"};
-    for (int col = 5; col <= 9; ++col) {
-        EXPECT_EQ(cell(1, col), first[col - 5]);
-        EXPECT_EQ(cell(2, col), second[col - 5]);
+    using namespace formulagrid;
+    const int cols[] = {kRateCol, kMaxMissCol, kMaxHitCol, kLastMissCol, kLastHitCol};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(cell(1, cols[k]), first[k]);
+        EXPECT_EQ(cell(2, cols[k]), second[k]);
     }
 }
 

@@ -3,6 +3,7 @@
 // mode it started on, the exports leaving the window as it was, the clearing,
 // the workbook of the grid and the online update.
 #include "support/loopbackServer.h"
+#include "formulas/formulaGrid.h"
 #include "support/formulaRows.h"
 #include "support/ui_formulaWindowFixture.h"
 #include "support/workbookCells.h"
@@ -180,7 +181,7 @@ TEST_F(zone_formula_export_window, BothExportsLeaveTheZoneGridAndStatistics) {
     ASSERT_TRUE(kind.has_value());
     ASSERT_EQ(kind->size(), 5);
     EXPECT_TRUE((*kind)[2].startsWith(QStringLiteral("L1A+2") + QString(11, QChar(0x3000)) +
-                                         QStringLiteral("连准：") + grid()->textMatrix(1, 9) + "期"));
+                                         QStringLiteral("连准：") + grid()->textMatrix(1, formulagrid::kLastHitCol) + "期"));
     EXPECT_EQ(gridCells(), cells);
 }
 
@@ -196,7 +197,14 @@ TEST_F(zone_formula_export_window, WorkbookHoldsTheGridWithoutIdx) {
         for (int c = 0; c < grid()->cols() - 1; ++c) {
             if (grid()->textMatrix(r, c).isEmpty()) continue;
             const auto cell = cells.find(cellReference(r, c));
-            EXPECT_EQ(cell == cells.end() ? QString() : cell->second, grid()->textMatrix(r, c)) << r << "," << c;
+            const QString stored = cell == cells.end() ? QString() : cell->second;
+            // A number is stored as a number ("+3.10" as 3.1).
+            bool number = false;
+            const double value = grid()->textMatrix(r, c).toDouble(&number);
+            if (number)
+                EXPECT_DOUBLE_EQ(stored.toDouble(), value) << r << "," << c;
+            else
+                EXPECT_EQ(stored, grid()->textMatrix(r, c)) << r << "," << c;
         }
     for (int r = 0; r < grid()->rows(); ++r)
         EXPECT_EQ(cells.count(cellReference(r, grid()->cols() - 1)), 0u) << "no idx column";

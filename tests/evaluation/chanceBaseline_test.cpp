@@ -1,0 +1,264 @@
+// The baseline of each kind: by hand for every kind of every game, the window
+// and weights it shares with the rate, the exact agreement with the mean rate
+// of the formulas that name each number, and a seeded Monte-Carlo check
+// against formulas that name a number at random.
+#include "evaluation/chanceBaseline.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/verify.h"
+#include "games/registry.h"
+#include "history/derive.h"
+#include "history/history.h"
+#include "support/testHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+
+namespace {
+
+// Draws 2016001, ... holding only the drawn numbers, position 1 first.
+History drawnOnly(const GameProfile& p, const std::vector<std::vector<int>>& draws) {
+    History h(p);
+    std::vector<int> values(size_t(p.historyColumns().size()), 0);
+    int n = 0;
+    for (const std::vector<int>& draw : draws) {
+        for (size_t i = 0; i < draw.size(); ++i)
+            values[size_t(columnIndex(p, QStringLiteral("L%1A").arg(i + 1)))] = draw[i];
+        h.append(QStringLiteral("2016%1").arg(++n, 3, 10, QLatin1Char('0')), values);
+    }
+    return h;
+}
+
+constexpr VerifyOptions kWholeUnweighted{0, true, false};
+
+TEST(ChanceBaseline, EveryKindOfEveryGameByHand) {
+    // The window is the one draw after the oldest, so the baseline is the
+    // kill share there: the numbers of the kind's range that no tested set
+    // holds, each set reading the number in its own range (a front number n
+    // is back number ((n - 1) Mod 12) + 1). The keep share is the rest.
+    const struct {
+        const GameProfile& (*profile)();
+        std::vector<int> draw;
+        std::vector<std::pair<const char*, const char*>> kill; // table, baseline
+    } games[] = {
+        // Direct kinds 9 of 10 whatever the draw; group kinds count distinct digits.
+        {tarvikProfile,
+         {1, 1, 2, 3, 4, 5, 5},
+         {{"Gongshi1D", "90.00"},
+          {"Gongshi2D", "90.00"},
+          {"Gongshi3D", "90.00"},
+          {"Gongshi4D", "90.00"},
+          {"Gongshi5D", "90.00"},
+          {"Gongshi6D", "90.00"},
+          {"Gongshi7D", "90.00"},
+          {"Gongshi2G", "90.00"},
+          {"Gongshi3G", "80.00"},
+          {"Gongshi4G", "70.00"},
+          {"Gongshi5G", "60.00"},
+          {"Gongshi6G", "50.00"},
+          {"Gongshi7G", "50.00"}}},
+        {brenokProfile,
+         {7, 7, 0, 9, 9},
+         {{"Gongshi1D", "90.00"},
+          {"Gongshi2D", "90.00"},
+          {"Gongshi3D", "90.00"},
+          {"Gongshi4D", "90.00"},
+          {"Gongshi5D", "90.00"},
+          {"Gongshi2G", "90.00"},
+          {"Gongshi3G", "80.00"},
+          {"Gongshi4G", "70.00"},
+          {"Gongshi5G", "70.00"}}},
+        {kosmarProfile,
+         {3, 8, 3},
+         {{"Gongshi1D", "90.00"},
+          {"Gongshi2D", "90.00"},
+          {"Gongshi3D", "90.00"},
+          {"Gongshi2G", "80.00"},
+          {"Gongshi3G", "80.00"}}},
+        // Front 30/35, back 10/12; both: front 3 14 20 27 35 and the front
+        // numbers read as back 2 or 11 (2 11 14 23 26 35) leave 26 of 35.
+        {varnelProfile,
+         {3, 14, 20, 27, 35, 2, 11},
+         {{"Gongshi1", "85.71"}, {"Gongshi2", "83.33"}, {"Gongshi3", "74.29"}}},
+        // Red 27/33, blue 15/16; both: six reds and 4 (blue 4 is red 4 and 20).
+        {hurvatProfile,
+         {5, 9, 12, 20, 28, 33, 4},
+         {{"Gongshi1", "81.82"}, {"Gongshi2", "93.75"}, {"Gongshi3", "78.79"}}},
+        {oskelnProfile,
+         {2, 7, 11, 19, 23, 28, 31, 15},
+         {{"Gongshi1", "77.42"}, {"Gongshi2", "96.77"}, {"Gongshi3", "74.19"}}},
+        {redmiraProfile,
+         {1, 5, 9, 13, 17, 21, 25, 30},
+         {{"Gongshi1", "76.67"}, {"Gongshi2", "96.67"}, {"Gongshi3", "73.33"}}},
+        {glimonProfile,
+         {4, 4, 9, 15, 1},
+         {{"Gongshi1D", "93.33"},
+          {"Gongshi2D", "93.33"},
+          {"Gongshi3D", "93.33"},
+          {"Gongshi4D", "93.33"},
+          {"Gongshi5D", "93.33"},
+          {"Gongshi2G", "93.33"},
+          {"Gongshi3G", "86.67"},
+          {"Gongshi4G", "80.00"},
+          {"Gongshi5G", "73.33"}}},
+    };
+    for (const auto& game : games) {
+        const GameProfile& p = game.profile();
+        SCOPED_TRACE(p.id.toStdString());
+        std::vector<int> oldest(game.draw.size(), game.draw.front());
+        const History h = drawnOnly(p, {oldest, game.draw});
+        std::set<QString> listed;
+        for (const auto& [table, expected] : game.kill) {
+            SCOPED_TRACE(table);
+            listed.insert(QString::fromLatin1(table));
+            const KindBaseline kill = kindBaseline(p, h, QString::fromLatin1(table), true, kWholeUnweighted);
+            const KindBaseline keep = kindBaseline(p, h, QString::fromLatin1(table), false, kWholeUnweighted);
+            EXPECT_EQ(baselineFigure(kill.rate), QString::fromLatin1(expected));
+            EXPECT_EQ(baselineFigure(keep.rate), baselineFigure(100 - kill.rate));
+            ASSERT_EQ(kill.shares.size(), 1u);
+            EXPECT_NEAR(kill.expectedHits, kill.rate / 100, 1e-12);
+            EXPECT_NEAR(kill.variance, kill.expectedHits * (1 - kill.expectedHits), 1e-12);
+        }
+        std::set<QString> kinds;
+        for (const KindSpec& k : p.kinds)
+            kinds.insert(k.table);
+        EXPECT_EQ(listed, kinds) << "every kind of the game is in the table";
+    }
+}
+
+TEST(ChanceBaseline, WindowAndWeightsAreTheRates) {
+    const GameProfile& tarvik = tarvikProfile();
+    // Gongshi3G: draw 1 holds two digits (share 0.8), draw 2 three (0.7).
+    const History digits =
+        drawnOnly(tarvik, {{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 4, 4, 5}, {0, 0, 0, 0, 1, 2, 3}});
+    const KindBaseline weighted =
+        kindBaseline(tarvik, digits, QStringLiteral("Gongshi3G"), true, {0, true, true});
+    EXPECT_EQ(weighted.window, (VerifyWindow{1, 2}));
+    EXPECT_NEAR(weighted.rate, (0.8 * 1 + 0.7 * 4) / 5 * 100, 1e-9);
+    EXPECT_NEAR(weighted.expectedHits, 1.5, 1e-12);
+    EXPECT_NEAR(weighted.variance, 0.8 * 0.2 + 0.7 * 0.3, 1e-12);
+    // A look-back of one draw.
+    EXPECT_NEAR(kindBaseline(tarvik, digits, QStringLiteral("Gongshi3G"), true, {1, true, true}).rate, 70,
+                1e-9);
+
+    // A look-back that reaches the oldest draw takes it in as a miss, for
+    // chance as for a formula: weights 1, 4, 9 over shares 0, p, p.
+    const GameProfile& hurvat = hurvatProfile();
+    const History balls =
+        drawnOnly(hurvat, {{1, 2, 3, 4, 5, 6, 1}, {1, 2, 3, 4, 5, 6, 1}, {1, 2, 3, 4, 5, 6, 1}});
+    const VerifyOptions reaching{300, true, true, true};
+    const KindBaseline red = kindBaseline(hurvat, balls, QStringLiteral("Gongshi1"), true, reaching);
+    const double p = 27.0 / 33;
+    EXPECT_EQ(red.window, (VerifyWindow{0, 2}));
+    EXPECT_EQ(red.shares, (std::vector<double>{0, p, p}));
+    EXPECT_NEAR(red.rate, 13 * p / 14 * 100, 1e-9);
+
+    // An interval of issues in force is the window.
+    VerifyOptions interval = kWholeUnweighted;
+    interval.issueInterval = IssueRange{2016002, 2016002};
+    EXPECT_EQ(kindBaseline(hurvat, balls, QStringLiteral("Gongshi1"), true, interval).window,
+              (VerifyWindow{1, 1}));
+    interval.issueInterval = IssueRange{2017001, 2017009};
+    const KindBaseline none = kindBaseline(hurvat, balls, QStringLiteral("Gongshi1"), true, interval);
+    EXPECT_EQ(none.rate, 0);
+    EXPECT_FALSE(zScore(0, none));
+
+    // No kind of the game: nothing succeeds.
+    EXPECT_EQ(kindBaseline(hurvat, balls, QStringLiteral("Gongshi9"), true, kWholeUnweighted).rate, 0);
+}
+
+// Chance is the mean of the formulas that each name one number every draw:
+// over the real verification, the mean of their rates is the baseline and
+// the mean of their hits the expected hits, for every kind of every game.
+TEST(ChanceBaseline, IsTheMeanOfTheFormulasNamingEachNumber) {
+    unsigned seed = 11;
+    for (const QString& name : profileNames()) {
+        const GameProfile& p = *profileByName(name);
+        SCOPED_TRACE(name.toStdString());
+        const History h = randomTestHistory(p, 150, ++seed);
+        FormulaCache cache(makeColumnIndex(p.historyColumns()));
+        Verifier verifier(h, &cache);
+        VerifyOptions options{100, true, true, p.windowTakesFirstDraw};
+        for (const KindSpec& kind : p.kinds) {
+            SCOPED_TRACE(kind.table.toStdString());
+            const TestedSets tested = testedColumns(p, h, kind.table);
+            for (const bool kill : {true, false}) {
+                double rates = 0, hits = 0;
+                for (int n = kind.voteRange.low; n <= kind.voteRange.high; ++n) {
+                    const FormulaVerification v = verifier.verify(QString::number(n), kill, tested, options);
+                    rates += double(v.stats.hitWeight) / double(v.totalWeight) * 100;
+                    hits += double(v.stats.hits);
+                }
+                const KindBaseline b = kindBaseline(p, h, kind.table, kill, options);
+                EXPECT_NEAR(rates / kind.voteRange.count(), b.rate, 1e-9);
+                EXPECT_NEAR(hits / kind.voteRange.count(), b.expectedHits, 1e-9);
+            }
+        }
+    }
+}
+
+// A formula that names a number at random each draw: its rate over many such
+// formulas lies near the baseline (seeded; 5 standard errors never flake).
+TEST(ChanceBaseline, MatchesNumbersNamedAtRandom) {
+    constexpr int kNamers = 1000;
+    constexpr int kDraws = 300;
+    std::mt19937 rng(20261214);
+    for (const QString& name : profileNames()) {
+        const GameProfile& p = *profileByName(name);
+        SCOPED_TRACE(name.toStdString());
+        const History h = randomTestHistory(p, kDraws + 1, unsigned(rng()));
+        const VerifyOptions options{0, true, true};
+        for (const KindSpec& kind : p.kinds) {
+            SCOPED_TRACE(kind.table.toStdString());
+            const bool kill = rng() % 2 == 0;
+            const KindBaseline b = kindBaseline(p, h, kind.table, kill, options);
+            std::uniform_int_distribution<int> named(kind.voteRange.low, kind.voteRange.high);
+            std::vector<std::pair<NumberRange, std::vector<const int*>>> sets;
+            for (const TestedSet& set : kind.tested) {
+                sets.push_back({set.range, {}});
+                for (int pos : set.positions)
+                    sets.back().second.push_back(h.values(h.column(QStringLiteral("L%1A").arg(pos))).data());
+            }
+            double sum = 0, squares = 0;
+            for (int f = 0; f < kNamers; ++f) {
+                double weight = 0, total = 0;
+                for (int d = b.window.first; d <= b.window.last; ++d) {
+                    const int n = named(rng);
+                    // The rule as the player reads it: a kill succeeds when
+                    // the number, read in each set's range, came at none of
+                    // the set's positions; a keep when it came at one.
+                    bool came = false;
+                    for (const auto& [range, columns] : sets) {
+                        const int shown = *mapValue(range, n);
+                        for (const int* column : columns)
+                            came = came || column[d] == shown;
+                    }
+                    const double w = double(d - b.window.first + 1) * double(d - b.window.first + 1);
+                    weight += came != kill ? w : 0;
+                    total += w;
+                }
+                const double rate = weight / total * 100;
+                sum += rate;
+                squares += rate * rate;
+            }
+            const double mean = sum / kNamers;
+            const double spread = std::sqrt(std::max(0.0, squares / kNamers - mean * mean) / kNamers);
+            EXPECT_NEAR(mean, b.rate, 5 * spread + 1e-9);
+        }
+    }
+}
+
+TEST(ChanceBaseline, DrawShareOfOneDraw) {
+    const GameProfile& hurvat = hurvatProfile();
+    const History balls = drawnOnly(hurvat, {{1, 2, 3, 4, 5, 6, 1}, {5, 9, 12, 20, 28, 33, 4}});
+    const TestedSets both = testedColumns(hurvat, balls, QStringLiteral("Gongshi3"));
+    const NumberRange reds{1, 33};
+    EXPECT_EQ(drawShare(balls, both, reds, true, 0), 0) << "the oldest draw has no prediction";
+    EXPECT_DOUBLE_EQ(drawShare(balls, both, reds, true, 1), 26.0 / 33);
+    EXPECT_DOUBLE_EQ(drawShare(balls, both, reds, false, 1), 7.0 / 33);
+    EXPECT_EQ(drawShare(balls, both, reds, true, 2), 0) << "beyond the history";
+}
+
+} // namespace
