@@ -53,7 +53,7 @@ void BM_StoreFound(benchmark::State& state) {
     bench::ProgramFolder folder(p, {});
     std::vector<FoundFormula> found;
     for (const FormulaRecord& r : candidates())
-        found.push_back({r.gongshi, r.gongshiCN, p.kindIndex(kTable), true});
+        found.push_back({r.gongshi, r.gongshiCN, p.kindIndex(kTable), true, {}});
     for (auto _ : state) {
         const Expected<StoredFinds> r = storeFoundFormulas(folder.db(), p, found, true);
         if (!r.has_value()) {

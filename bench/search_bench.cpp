@@ -17,6 +17,9 @@
 //   KeepHalf     Tarvik's case with a lower bound on the rate at the median of
 //                the first 1,000 candidates: about half are kept, and a find
 //                costs its texts and its place in the list
+//   KeepHalfHeldOut
+//                KeepHalf with the newest 300 draws held out: a find costs
+//                its rate on them too, a candidate that fails nothing more
 // Under the stored bounds most candidates fail on their newest draws, which
 // the search works out first; KeepHalf bounds the rate alone, so every one of
 // its candidates is worked out whole.
@@ -147,8 +150,9 @@ struct EngineCase {
     int kind;            // the search window's kind number
     bool digitReference; // checked against the Mod 10 loop, else by ranges
     bool randomConstant;
-    bool keepHalf; // the rate's lower bound at the median
-    double target; // candidates a second
+    bool keepHalf;   // the rate's lower bound at the median
+    double target;   // candidates a second
+    int holdOut = 0; // the newest draws held out of the timed run
 };
 
 // The verifier alone on the candidates' programs, in seconds per candidate.
@@ -220,6 +224,7 @@ int engineCase(const EngineCase& e) {
                                            QStringLiteral("10000")};
         engine.startManualRun(open);
     }
+    engine.setHoldOut(e.holdOut);
     engine.clearFound();
     using Clock = std::chrono::steady_clock;
     BatchLimit limit;
@@ -312,6 +317,7 @@ int main(int argc, char** argv) {
         {"ZoneOskelnSevenAndSpecial", &oskelnProfile(), 3, false, true, false, 130000},
         {"Glimon", &glimonProfile(), 1, false, true, false, 130000},
         {"KeepHalf", &tarvikProfile(), tarvikGroupFifth, true, false, true, 80000},
+        {"KeepHalfHeldOut", &tarvikProfile(), tarvikGroupFifth, true, false, true, 80000, 300},
     };
     for (const EngineCase& e : cases)
         if (wanted(e.name)) failed = engineCase(e) != 0 || failed;

@@ -45,6 +45,11 @@ public:
     int maxCount() const { return m_max; }
     // The cell as the grid shows it (texts, blue back colours).
     FlexGridModel::CellValue cell(int row, int col) const;
+    // Row `row`'s ranking (1 <= row < rows()), of which the list shows the
+    // first places(), and those places whose number came at a matching
+    // position of the following draw (bit r: place r), the ones shown blue.
+    const std::vector<RankPlace>& ranking(int row) const { return m_votes.ranks[size_t(row - 1)]; }
+    std::uint64_t drawnPlaces(int row) const { return m_rows[size_t(row - 1)].hits; }
 
 private:
     struct Row {

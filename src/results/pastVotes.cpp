@@ -98,6 +98,7 @@ PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, 
         positionColumns.push_back(history.column(QStringLiteral("L%1A").arg(j)));
 
     PastVotes& out = run.votes;
+    out.kill = kill;
     out.issues.reserve(draws);
     out.draws.reserve(size_t(draws));
     out.ranks.reserve(size_t(draws));

@@ -34,6 +34,7 @@ struct PastVotes {
     QStringList issues;                        // PastIssue(k): strQQH
     std::vector<std::vector<int>> draws;       // PastDraw(k, j) at [k - 1][j - 1], positions 1..P
     std::vector<std::vector<RankPlace>> ranks; // PastRank(k, r) at [k - 1][r - 1], ascending by count
+    bool kill = true;                          // the mode of the formulas replayed
 
     int count() const { return int(issues.size()); } // PastIssueCount
 };

@@ -5,6 +5,7 @@
 #include "search/searchRandom.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 std::optional<int> fixedConstant(const QString& text) {
@@ -153,8 +154,30 @@ VerifyWindow searchWindow(int drawCount, int lookbackPeriods) {
 }
 
 VerifyWindow searchWindow(const History& history, const VerifyOptions& options) {
-    if (options.issueInterval) return verifyWindow(history, options);
-    return searchWindow(history.count(), options.lookbackPeriods);
+    return searchWindow(history, options, 0);
+}
+
+VerifyWindow searchWindow(const History& history, const VerifyOptions& options, int holdOut) {
+    holdOut = std::max(holdOut, 0);
+    if (!options.issueInterval) return searchWindow(history.count() - holdOut, options.lookbackPeriods);
+    VerifyWindow w = verifyWindow(history, options);
+    w.last = std::min(w.last, history.count() - 1 - holdOut);
+    return w;
+}
+
+VerifyWindow heldOutWindow(int drawCount, int holdOut) {
+    return holdOut > 0 ? VerifyWindow{std::max(drawCount - holdOut, 0), drawCount - 1} : VerifyWindow{};
+}
+
+int maxHoldOut(const History& history, const VerifyOptions& options) {
+    const int draws = history.count();
+    int need = options.lookbackPeriods > 0 ? options.lookbackPeriods + 1 : 2;
+    if (options.issueInterval) {
+        const VerifyWindow w = verifyWindow(history, options);
+        if (w.size() == 0) return 0;
+        need = w.first + 1;
+    }
+    return std::max(draws - need, 0);
 }
 
 std::array<QString, 5> CandidateMeasures::texts() const {

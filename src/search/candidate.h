@@ -83,6 +83,15 @@ VerifyWindow searchWindow(int drawCount, int lookbackPeriods);
 // The search's window over `history`: the draws of the issue interval when
 // one is in force (the current-draw setting plays no part), else the above.
 VerifyWindow searchWindow(const History& history, const VerifyOptions& options);
+// The same with the newest `holdOut` draws left out, kept back to judge the
+// finds on draws they were not chosen on: a look-back window ends that many
+// draws earlier, an issue interval is cut short of them.
+VerifyWindow searchWindow(const History& history, const VerifyOptions& options, int holdOut);
+// The newest `holdOut` draws of `drawCount`; empty for none.
+VerifyWindow heldOutWindow(int drawCount, int holdOut);
+// The most draws a search over `history` can hold out: every draw but those
+// its own window needs (the look-back's, or one scored draw).
+int maxHoldOut(const History& history, const VerifyOptions& options);
 
 // The five measures of a candidate.
 struct CandidateMeasures {

@@ -125,7 +125,7 @@ Expected<StoredFinds> storeFoundFormulas(db::Database& database, const GameProfi
         counts.push_back(count);
     }
     if (!tx.commit()) return fail(QString(), tx.error());
-    return StoredFinds{tables, std::move(counts)};
+    return StoredFinds{tables, std::move(counts), QString()};
 }
 
 QString replaceQuestion(const GameProfile& profile, const std::vector<FoundTableCount>& tables,
@@ -148,5 +148,6 @@ QString storeClosing(const GameProfile& profile, const StoredFinds& stored) {
                     .arg(profile.tableTitle(t.table))
                     .arg(t.added)
                     .arg(t.removed);
+    if (!stored.summary.isEmpty()) text += QStringLiteral("\n存入的公式") + stored.summary;
     return text;
 }

@@ -29,8 +29,9 @@ struct FoundTableCount {
 
 // What a store wrote.
 struct StoredFinds {
-    QStringList tables;                 // the tables written, in the order first met
+    QStringList tables;                  // the tables written, in the order first met
     std::vector<FoundTableCount> counts; // per table, in the same order
+    QString summary;                     // the finds' means beside chance, where known
 };
 
 // Each of `tables` with the formulas it holds now (`before`): what a replace
@@ -57,5 +58,6 @@ QString replaceQuestion(const GameProfile& profile, const std::vector<FoundTable
 // Whether any of `tables` holds a formula a replace would take away.
 bool replaceLoses(const std::vector<FoundTableCount>& tables);
 
-// The closing message of a store: each table written, with its counts.
+// The closing message of a store: each table written, with its counts, and
+// the finds' summary.
 QString storeClosing(const GameProfile& profile, const StoredFinds& stored);

@@ -1,5 +1,6 @@
 #include "search/searchSession.h"
 
+#include "evaluation/chanceBaseline.h"
 #include "evaluation/formulaCache.h"
 #include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
@@ -15,6 +16,7 @@ namespace {
 
 const QString kQuotaSection = QStringLiteral("SSSZ");
 const QString kTermCountKey = QStringLiteral("text2");
+const QString kHoldOutKey = QStringLiteral("Liuchu");
 
 QString shortestText(double x) {
     return QString::number(x, 'g', QLocale::FloatingPointShortest);
@@ -167,6 +169,30 @@ void SearchSession::storeTermCount(SettingsStore& store, int kind, int termCount
     store.setText(sectionOf(kind), kTermCountKey, QString::number(termCount));
 }
 
+QString SearchSession::holdOutText(const SettingsStore& store) const {
+    return store.text(kQuotaSection, kHoldOutKey, QStringLiteral("0"));
+}
+
+void SearchSession::storeHoldOut(SettingsStore& store, int draws) const {
+    store.setText(kQuotaSection, kHoldOutKey, QString::number(draws));
+}
+
+std::optional<int> SearchSession::holdOutOf(const QString& text, int most) {
+    if (text.trimmed().isEmpty()) return 0;
+    bool isNumber = false;
+    const int draws = text.trimmed().toInt(&isNumber);
+    if (!isNumber || draws < 0 || draws > most) return std::nullopt;
+    return draws;
+}
+
+QString SearchSession::foundSummary() const {
+    std::vector<FindScore> scores;
+    scores.reserve(m_found.size());
+    for (const FoundFormula& f : m_found)
+        scores.push_back(f.score);
+    return findScoreSummary(scores);
+}
+
 void SearchSession::countStored(db::Database& database) {
     const FormulaStore formulas(database, m_profile);
     m_storedTotal = 0;
@@ -234,6 +260,7 @@ void SearchSession::startManualRun(const std::array<QString, kBoundCount>& boxes
 struct SearchSession::Batch {
     SearchKindState kind;
     CandidateForm form;
+    const History& history;
     const VerifyOptions& options;
     std::vector<int> columns;
     int index; // the kind's index into the profile's kinds; -1 for none
@@ -241,16 +268,18 @@ struct SearchSession::Batch {
     Verifier verifier;
     ParsedBounds bounds;
     VerifyWindow window;
+    VerifyWindow held; // the draws held out, newer than the window
     TailCheck tail;
     CandidateSource source;
 
     // `boundTexts` null: a batch that keeps nothing (the tuning's).
     Batch(const SearchSession& s, const SearchKindState& k, const CandidateForm& f, const History& h,
           const VerifyOptions& o, const BoundTexts* boundTexts = nullptr)
-        : kind(k), form(f), options(o), columns(catalogueColumns(s.m_profile, h)),
+        : kind(k), form(f), history(h), options(o), columns(catalogueColumns(s.m_profile, h)),
           index(s.kindIndex(k.searchKind)),
           tested(testedColumns(s.m_profile, h, s.m_profile.tableOfKind(index))), verifier(h),
-          bounds(boundTexts ? parseBounds(*boundTexts) : ParsedBounds{}), window(searchWindow(h, o)),
+          bounds(boundTexts ? parseBounds(*boundTexts) : ParsedBounds{}),
+          window(searchWindow(h, o, s.m_holdOut)), held(heldOutWindow(h.count(), s.m_holdOut)),
           tail(boundTexts ? tailCheck(bounds, window) : TailCheck{}),
           source(candidateSource(s.m_profile, f)) {}
 };
@@ -285,8 +314,41 @@ void SearchSession::testCandidate(Batch& batch, bool* listFull) {
     f.text = m_lastCandidate.text;
     f.kind = batch.index;
     f.kill = batch.kind.searchKill;
+    f.score = scoreFind(batch, program);
     m_found.push_back(f);
     m_list << f.text;
+}
+
+FindScore SearchSession::scoreFind(Batch& batch, const CompiledFormula& program) {
+    const History& h = batch.history;
+    BasesKey key;
+    key.history = &h;
+    key.draws = h.count();
+    key.newest = h.issues().value(h.count() - 1);
+    key.kind = batch.index;
+    key.kill = batch.kind.searchKill;
+    key.weighted = batch.options.weighted;
+    key.searched = batch.window;
+    key.held = batch.held;
+    if (!(key == m_basesKey)) {
+        const QString table = m_profile.tableOfKind(batch.index);
+        m_searchedBase = kindBaseline(m_profile, h, table, key.kill, batch.options, batch.window).rate;
+        m_heldOutBase = batch.held.size() > 0
+                            ? kindBaseline(m_profile, h, table, key.kill, batch.options, batch.held).rate
+                            : 0;
+        m_basesKey = key;
+    }
+    FindScore score;
+    score.searched = m_lastMeasures.rate;
+    score.searchedBase = m_searchedBase;
+    if (batch.held.size() > 0) {
+        score.heldOutDraws = batch.held.size();
+        score.heldOut = evaluateCandidate(batch.verifier, program, batch.tested, batch.kind.searchKill,
+                                          batch.options, batch.held)
+                            .rate;
+        score.heldOutBase = m_heldOutBase;
+    }
+    return score;
 }
 
 void SearchSession::completeLastCandidate(Batch& batch) {
@@ -559,6 +621,7 @@ Expected<StoredFinds> SearchSession::storeFound(db::Database& database, FormulaS
                        QStringLiteral("\n找到的公式仍在列表中，可以再次存入，或用“公式中文导出”导出。"));
     for (const QString& table : r->tables)
         state.resetTable(table);
+    r->summary = foundSummary();
     m_found.clear();
     m_replaceAgreed.clear();
     return r;

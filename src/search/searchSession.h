@@ -11,10 +11,12 @@
 #include "formulas/formulaExport.h"
 #include "model/gameProfile.h"
 #include "search/candidate.h"
+#include "search/findScore.h"
 #include "search/foundStore.h"
 #include "search/searchRandom.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -31,12 +33,14 @@ class Database;
 }
 
 // One formula found: FoundCode, FoundText, and the kind (an index into the
-// profile's kinds) and the mode it was tested for, which storing it must keep.
+// profile's kinds) and the mode it was tested for, which storing it must keep,
+// and its rates on the draws searched and held out.
 struct FoundFormula {
     QString code;
     QString text;
     int kind = -1;
     bool kill = true;
+    FindScore score;
     bool operator==(const FoundFormula&) const = default;
 
     // The table of its kind; empty for none.
@@ -157,6 +161,20 @@ public:
     QString termCountText(const SettingsStore& store, int kind) const;
     static std::optional<int> termCountOf(const QString& text);
     void storeTermCount(SettingsStore& store, int kind, int termCount) const;
+
+    // 留出最近 H 期: the newest draws no run judges its candidates on, set
+    // before a run; 0 judges them on every draw of the search's window.
+    void setHoldOut(int draws) { m_holdOut = std::max(draws, 0); }
+    int holdOut() const { return m_holdOut; }
+    // The stored hold-out text ("0" when none) and storing a hold-out, in the
+    // section of the quotas.
+    QString holdOutText(const SettingsStore& store) const;
+    void storeHoldOut(SettingsStore& store, int draws) const;
+    // The hold-out `text` names when it is a whole number 0..`most`.
+    static std::optional<int> holdOutOf(const QString& text, int most);
+    // The finds' means on the draws searched and held out beside chance
+    // (findScoreSummary); empty for no finds.
+    QString foundSummary() const;
 
     // StoredCount of every kind and StoredTotal, counted in the database at
     // the window's load: what its labels show until it loads again.
@@ -296,6 +314,9 @@ private:
     void measure(Batch& batch, const CompiledFormula& program, const VerifyWindow& window);
     // One candidate: generation, evaluation, keep test, recording.
     void testCandidate(Batch& batch, bool* listFull);
+    // The find `program` just passed the bounds as: its rate on the held-out
+    // draws worked out now, for finds alone, and the baselines of its kind.
+    FindScore scoreFind(Batch& batch, const CompiledFormula& program);
     // The last candidate's measures over the whole window, where its newest
     // draws alone rejected it, and its texts: what the window shows of it.
     void completeLastCandidate(Batch& batch);
@@ -333,4 +354,22 @@ private:
     std::vector<FoundFormula> m_found;
     QStringList m_list;
     QStringList m_replaceAgreed;
+    int m_holdOut = 0;
+    // The baselines of the kind searched last over a search's two windows of
+    // one history: a batch lasts a timer tick, so they are kept while the
+    // next batches search the same.
+    struct BasesKey {
+        const History* history = nullptr;
+        int draws = 0;
+        QString newest;
+        int kind = -1;
+        bool kill = true;
+        bool weighted = true;
+        VerifyWindow searched;
+        VerifyWindow held;
+        bool operator==(const BasesKey&) const = default;
+    };
+    BasesKey m_basesKey;
+    double m_searchedBase = 0;
+    double m_heldOutBase = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "model/gameProfile.h"
 #include "results/pastList.h"
+#include "results/voteChance.h"
 #include "platform/widgets/controlNames.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/flexGrid.h"
@@ -11,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -75,8 +77,12 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     controls->addWidget(Command2);
     controls->addWidget(Command1);
     controls->addStretch(1);
+    lblDuizhao = new QLabel(this);
+    lblDuizhao->setObjectName(QStringLiteral("lblDuizhao"));
+    lblDuizhao->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFlexGrid1, 1);
+    layout->addWidget(lblDuizhao);
     layout->addLayout(controls);
     openOnScreen(this, QSize(1000, 640), Opening::ScreenCentre);
 
@@ -96,6 +102,9 @@ void frmLslb::buildList() {
     const bool direct = !opTDG[0] || opTDG[0]->isChecked();
     m_list = std::make_shared<const PastList>(m_votes, m_profile, m_listPosition, direct);
     showPastList(*MSFlexGrid1->gridModel(), m_list);
+    const QString chance = pastListChance(*m_list, m_votes.kill).line();
+    lblDuizhao->setText(chance);
+    lblDuizhao->setVisible(!chance.isEmpty());
 }
 
 void frmLslb::rebuild() {

@@ -1,6 +1,7 @@
 // The past-results list window "历史开奖列表": the rankings of the last
 // per-issue vote list set against the draws that followed them, for one
-// position and play (the zone games: position only). Command2 builds the list again from the vote list as
+// position and play (the zone games: position only), and under it the line
+// that sets its voted numbers beside chance. Command2 builds the list again from the vote list as
 // it then stands, for the position and play chosen in the window; Command1
 // exports it to "Print.xlsx", a double click on the list to "Jieguo.xlsx".
 #pragma once
@@ -11,6 +12,7 @@
 
 class FlexGrid;
 class PastList;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 struct GameProfile;
@@ -42,6 +44,7 @@ private:
     std::shared_ptr<const PastList> m_list;
 
     FlexGrid* MSFlexGrid1 = nullptr;
+    QLabel* lblDuizhao = nullptr; // under the list: its voted numbers beside chance
     // Option2 (Option1 in the zone games), 1..P, [0] unused.
     std::vector<QRadioButton*> m_positionOptions;
     QRadioButton* opTDG[2] = {}; // none where the list has no play frame

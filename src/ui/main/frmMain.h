@@ -254,8 +254,10 @@ private:
     void Command23Click();
     // frmGsCsArr shown modal; the close box unloads it.
     void showBestSettings();
-    // FormActivate, Show and Command2 of the ranking window of the run.
-    void handOverVotes(bool byPosition, bool chosen);
+    // FormActivate, Show and Command2 of the ranking window of the run;
+    // after a past issue's run, `pastDraw` is that draw, which the
+    // window sets its ranking against.
+    void handOverVotes(bool byPosition, bool chosen, std::optional<int> pastDraw = std::nullopt);
     std::vector<QStringList> detailedListRows() const;
 
     QPointer<frmGsCsArr> m_frmGsCsArr;

@@ -24,6 +24,7 @@ void frmMain::Command23Click() {
     const VoteProcedure procedure =
         voteProcedureOf(calculateIndex(m_profile, m_session->kind().direct, m_options.Option6[1]->isChecked(),
                                        m_options.Option5[1]->isChecked()));
+    std::optional<int> pastDraw;
     if (isPastIssue(procedure)) {
         // A refused issue changes nothing, not even the grid.
         const Expected<int> target = pastIssueTarget(m_session->historyByIssue(), m_options.Text3->text());
@@ -32,6 +33,7 @@ void frmMain::Command23Click() {
                         QStringLiteral("验证历史结果"));
             return;
         }
+        pastDraw = *target + 1;
     }
     const bool chosen = isChosenMethod(procedure);
     {
@@ -56,7 +58,7 @@ void frmMain::Command23Click() {
     const VoteRun& run = m_session->lastVoteRun();
     if (!chosen && !run.passes.empty() && run.passes.back().walk.size() >= size_t(formulagrid::kScrollRows))
         m_formulas.MSFlexGrid2->setTopRow(m_formulas.MSFlexGrid2->rows() - 1);
-    handOverVotes(isByPosition(procedure), chosen);
+    handOverVotes(isByPosition(procedure), chosen, pastDraw);
 }
 
 void frmMain::showBestSettings() {
@@ -70,7 +72,7 @@ std::vector<QStringList> frmMain::detailedListRows() const {
                         m_session->countedFormulas(), m_profile.detailColumns);
 }
 
-void frmMain::handOverVotes(bool byPosition, bool chosen) {
+void frmMain::handOverVotes(bool byPosition, bool chosen, std::optional<int> pastDraw) {
     const DetailSource detail = [this] { return detailedListRows(); };
     QWidget* shown = nullptr;
     const RankingShow show = rankingShowOf(m_profile, byPosition);
@@ -87,6 +89,8 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
             m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(),
                                          m_session->kind().position);
         }
+        if (pastDraw)
+            m_frmErrarrLei->showPastDraw(m_session->historyByIssue(), *pastDraw, m_session->killMode());
         m_frmErrarrLei->detailButton()->setVisible(chosen);
         shown = m_frmErrarrLei;
     } else {
@@ -96,6 +100,9 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
         }
         m_frmErrarr->FormActivate(m_session->voteTallies(), m_session->killMode(),
                                   rankingRange(m_profile, m_profile.kindOfTable(m_session->kind().table)));
+        if (pastDraw)
+            m_frmErrarr->showPastDraw(m_session->historyByIssue(), *pastDraw,
+                                      m_profile.kindOfTable(m_session->kind().table), m_session->killMode());
         m_frmErrarr->detailButton()->setVisible(chosen);
         shown = m_frmErrarr;
     }

@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,8 +37,15 @@ int frameMargin(const FlexGrid* grid) {
 
 ErrarrPage::ErrarrPage(const QString& suffix, int widthCols, QWidget* parent)
     : QWidget(parent), m_widthCols(widthCols) {
-    m_frames = new QHBoxLayout(this);
-    m_frames->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_frames = new QHBoxLayout;
+    layout->addLayout(m_frames, 1);
+    lblDuizhao = new QLabel(this);
+    lblDuizhao->setObjectName(QStringLiteral("lblDuizhao") + suffix);
+    lblDuizhao->setWordWrap(true);
+    lblDuizhao->hide();
+    layout->addWidget(lblDuizhao);
     MSFlexGrid1 = framedGrid(this, m_frames, QStringLiteral("该类公式计算综合结果"),
                              QStringLiteral("MSFlexGrid1") + suffix);
     MSFlexGrid3 = framedGrid(this, m_frames, QStringLiteral("公式总计算结果情况统计"),
@@ -71,6 +79,12 @@ void ErrarrPage::fill(const RankingList& list, bool kill) {
     MSFlexGrid1->show();
     writeSummaryGrid(*MSFlexGrid3->gridModel(), countSummary(m_current, kill), m_summaryHeader);
     shareWidth();
+    setChanceLine(QString());
+}
+
+void ErrarrPage::setChanceLine(const QString& line) {
+    lblDuizhao->setText(line);
+    lblDuizhao->setVisible(!line.isEmpty());
 }
 
 void ErrarrPage::markPassedOver(const std::vector<int>& numbers) {

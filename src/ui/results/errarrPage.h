@@ -1,6 +1,7 @@
 // One ranking of one position as the ranking windows show it: the number
 // grid in its frame "该类公式计算综合结果" and the count summary in its frame
-// "公式总计算结果情况统计". The page keeps its own list (the rows of its last
+// "公式总计算结果情况统计", and after a past issue's ranking the line under
+// them that sets it beside chance. The page keeps its own list (the rows of its last
 // fill), its sort flag and its current order, so that re-sorts and exports
 // act on what it shows whatever another page or window filled since.
 #pragma once
@@ -11,6 +12,7 @@
 
 class FlexGrid;
 class QHBoxLayout;
+class QLabel;
 
 class ErrarrPage : public QWidget {
     Q_OBJECT
@@ -28,6 +30,9 @@ public:
 
     // FillErrGrids: `list` (numbers ascending) becomes the page's list.
     void fill(const RankingList& list, bool kill);
+    // The line under the grids that sets the ranking beside chance; empty
+    // hides it. A fill empties it.
+    void setChanceLine(const QString& line);
     // Grey behind the numbers of `numbers` (column 1), plain behind the rest.
     void markPassedOver(const std::vector<int>& numbers);
     // The export's rows, which become the current order.
@@ -50,6 +55,7 @@ private:
     FlexGrid* MSFlexGrid1 = nullptr;
     FlexGrid* MSFlexGrid3 = nullptr;
     QHBoxLayout* m_frames = nullptr;
+    QLabel* lblDuizhao = nullptr;
     int m_widthCols = 6;
     bool SortReversed = false;
     bool m_resortOnClick = false;

@@ -4,6 +4,7 @@
 #include "model/gameProfile.h"
 #include "ui/results/errarrPage.h"
 #include "results/ranking.h"
+#include "results/voteChance.h"
 
 #include <QVBoxLayout>
 
@@ -21,4 +22,8 @@ void frmErrarr::FormActivate(const VoteTallies& tallies, bool kill, const Number
     m_page->fill(list, kill);
     widenFor(*m_page);
     reportStoreFailure(stored);
+}
+
+void frmErrarr::showPastDraw(const History& history, int draw, const KindSpec* kind, bool kill) {
+    m_page->setChanceLine(rankingChance(history, kind, m_page->list(), kill, draw).line());
 }

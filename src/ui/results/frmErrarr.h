@@ -6,7 +6,9 @@
 
 #include "ui/results/errarrWindow.h"
 
+class History;
 class VoteTallies;
+struct KindSpec;
 struct NumberRange;
 
 class frmErrarr : public ErrarrWindow {
@@ -18,6 +20,9 @@ public:
     // Refills the work table from tally position 0 and redraws both grids.
     // `range`: the numbers of the kind that voted.
     void FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range);
+    // After a past issue's ranking of `kind`'s votes: the line that sets it
+    // against the draw `draw` of `history`, beside chance.
+    void showPastDraw(const History& history, int draw, const KindSpec* kind, bool kill);
 
     ErrarrPage* page() const { return m_page; }
 

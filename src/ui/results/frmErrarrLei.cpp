@@ -5,6 +5,7 @@
 #include "platform/widgets/busyPointer.h"
 #include "ui/results/errarrPage.h"
 #include "results/ranking.h"
+#include "results/voteChance.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,8 +85,10 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, const std
         }
         const RankedTabs ranked = rankingTabsOf(
             profile(), tallies, kill, std::vector<int>(positions.begin(), positions.begin() + long(tabs)), pickCount);
+        m_kinds.assign(m_pages.size(), nullptr);
         for (size_t i = 0; i < tabs; ++i) {
             const RankingTab& tab = ranked.tabs[i];
+            m_kinds[i] = profile().kindOf(tab.position, true);
             TabStrip1->addTab(profile().rankingTabCaptions.value(tab.position - 1));
             m_pages[i]->fill(tab.list, kill);
             if (tab.picks) m_pages[i]->markPassedOver(tab.picks->passedOver);
@@ -106,11 +109,19 @@ void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPo
     {
         const BusyPointer busy;
         const RankingList list = positionRankingList(profile(), tallies, curPosition);
+        m_kinds = {profile().kindOf(curPosition, true)};
         stored = refillErrarrLei(formulaDb().db(), list);
         page(1)->fill(list, kill);
         widenFor(*page(1));
     }
     reportStoreFailure(stored);
+}
+
+void frmErrarrLei::showPastDraw(const History& history, int draw, bool kill) {
+    for (size_t i = 0; i < m_pages.size() && i < m_kinds.size(); ++i)
+        if (m_kinds[i])
+            m_pages[i]->setChanceLine(
+                rankingChance(history, m_kinds[i], m_pages[i]->list(), kill, draw).line());
 }
 
 ErrarrPage* frmErrarrLei::shownPage() const {

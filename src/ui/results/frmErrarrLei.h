@@ -12,10 +12,12 @@
 
 #include <vector>
 
+class History;
 class QLineEdit;
 class QStackedWidget;
 class QTabBar;
 class VoteTallies;
+struct KindSpec;
 
 class frmErrarrLei : public ErrarrWindow {
     Q_OBJECT
@@ -34,6 +36,10 @@ public:
     void FormActivate(const VoteTallies& tallies, bool kill, const std::vector<int>& positions,
                       int pickCount);
 
+    // After a past issue's ranking: under each page shown, the line that sets
+    // it against the draw `draw` of `history`, beside chance.
+    void showPastDraw(const History& history, int draw, bool kill);
+
     // Page of tab k (1..P); by kind, the one view at k = 1.
     ErrarrPage* page(int k) const { return m_pages.at(size_t(k - 1)); }
 
@@ -47,5 +53,6 @@ private:
     QTabBar* TabStrip1 = nullptr;
     QLineEdit* Text1 = nullptr; // PickResult, where the game picks
     QStackedWidget* m_stack = nullptr;
-    std::vector<ErrarrPage*> m_pages; // Picture1(k) at k - 1
+    std::vector<ErrarrPage*> m_pages;     // Picture1(k) at k - 1
+    std::vector<const KindSpec*> m_kinds; // the kind each page ranks, since its last fill
 };

@@ -244,6 +244,15 @@ std::pair<QGroupBox*, QGroupBox*> frmGSGL::buildBoundAndMeasureFrames() {
         Text1[size_t(10 + r)]->setMaximumWidth(90);
         measureGrid->addWidget(Text1[size_t(10 + r)]);
     }
+    boundGrid->addWidget(new QLabel(QStringLiteral("留出最近"), boundBox), 5, 0);
+    txtLiuchu = named(new QLineEdit(QStringLiteral("0"), boundBox), QStringLiteral("txtLiuchu"));
+    txtLiuchu->setMaximumWidth(80);
+    txtLiuchu->setToolTip(wrappingToolTip(QStringLiteral(
+        "搜索只按这些期以前的开奖挑选公式；找到的公式在留出的最近几期上的正确率，说明它是否仍好于"
+        "随机（基准）。从成千上万个随机公式中挑出的公式，不少只是碰巧合格，在没有参与挑选的开奖上"
+        "会退回到基准附近。0 为不留出。")));
+    boundGrid->addWidget(txtLiuchu, 5, 1);
+    boundGrid->addWidget(new QLabel(QStringLiteral("期"), boundBox), 5, 2);
     return {boundBox, measureBox};
 }
 
@@ -334,6 +343,9 @@ void frmGSGL::buildRunControls(QVBoxLayout* into) {
     List1 = named(new QListWidget(this), QStringLiteral("List1"));
     List1->setMinimumHeight(90);
     into->addWidget(List1, 1);
+    lblPingjun = named(new QLabel(this), QStringLiteral("lblPingjun"));
+    lblPingjun->setWordWrap(true);
+    into->addWidget(lblPingjun);
 }
 
 // The search plan: its quota meaning, a quota per kind, the total and the
@@ -448,7 +460,10 @@ void frmGSGL::wireControls() {
     connect(HScroll1, &QScrollBar::valueChanged, this, &frmGSGL::HScroll1Change);
     connect(HScroll2, &QScrollBar::valueChanged, this, [this](int v) { Text7->setText(QString::number(v)); });
     connect(Command1, &QPushButton::clicked, this, &frmGSGL::Command1Click);
-    connect(Command2, &QPushButton::clicked, this, [this] { Timer1.stop(); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        Timer1.stop();
+        showFoundSummary();
+    });
     connect(Command3, &QPushButton::clicked, this, [this] { storeFound(false); });
     connect(Command4, &QPushButton::clicked, this, [this] { storeFound(true); });
     connect(Command8, &QPushButton::clicked, this, &frmGSGL::Command8Click);
@@ -460,7 +475,10 @@ void frmGSGL::wireControls() {
         stopEngines();
         Timer2.start();
     });
-    connect(Command7, &QPushButton::clicked, this, [this] { Timer2.stop(); });
+    connect(Command7, &QPushButton::clicked, this, [this] {
+        Timer2.stop();
+        showFoundSummary();
+    });
     connect(&Timer2, &QTimer::timeout, this, &frmGSGL::Timer2Tick);
     connect(Command11, &QPushButton::clicked, this, &frmGSGL::Command11Click);
     connect(Command12, &QPushButton::clicked, this, &frmGSGL::Command12Click);
@@ -490,6 +508,7 @@ void frmGSGL::load() {
     if (const auto terms = SearchSession::termCountOf(stored)) HScroll1->setValue(*terms);
     Text2->setText(QString::number(HScroll1->value()));
     m_kind.termCount = HScroll1->value();
+    txtLiuchu->setText(m_search.holdOutText(m_session.store()));
     m_search.clearFound();
 }
 
@@ -590,7 +609,30 @@ void frmGSGL::chkAutApdMouseUp(int index) {
     showLabel6();
 }
 
+bool frmGSGL::takeHoldOut() {
+    const int most = maxHoldOut(m_session.historyByIssue(), m_session.verifyOptions());
+    const std::optional<int> draws = SearchSession::holdOutOf(txtLiuchu->text(), most);
+    if (!draws) {
+        dlg::MsgBox(
+            QStringLiteral("留出最近的期数应是 0 到 %1 之间的整数（开奖记录的期数减去搜索本身需要的期数）。")
+                .arg(most),
+            dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式搜索"));
+        txtLiuchu->setFocus();
+        txtLiuchu->selectAll();
+        return false;
+    }
+    txtLiuchu->setText(QString::number(*draws));
+    m_search.setHoldOut(*draws);
+    m_search.storeHoldOut(m_session.store(), *draws);
+    return true;
+}
+
+void frmGSGL::showFoundSummary() {
+    lblPingjun->setText(m_search.foundSummary());
+}
+
 void frmGSGL::Command1Click() {
+    if (!takeHoldOut()) return;
     stopEngines();
     m_kind.searchKill = Option2[0]->isChecked();
     m_search.startManualRun(boundBoxes());
@@ -610,7 +652,10 @@ void frmGSGL::Timer1Tick() {
     showMeasures();
     listNewFinds(listed);
     Text4->setText(QString::number(m_search.foundCount()));
-    if (r.stopped) Timer1.stop();
+    if (r.stopped) {
+        Timer1.stop();
+        showFoundSummary();
+    }
     if (r.listFull) showListFull();
 }
 
@@ -676,6 +721,7 @@ void frmGSGL::Command10Click() {
 }
 
 void frmGSGL::Command5Click() {
+    if (!takeHoldOut()) return;
     const std::vector<QString> quotas = quotaTexts();
     // The run going waits for the answers; a plan not started lets it go on.
     const std::array<bool, 3> running = pauseEngines();
@@ -746,11 +792,13 @@ void frmGSGL::Timer2Tick() {
         if (const KindSpec* kind = m_search.kindSpec(m_search.schemeKind())) chooseKind(*kind);
     if (r.listFull) {
         Timer2.stop();
+        showFoundSummary();
         showListFull();
         return;
     }
     if (!r.ended) return;
     Timer2.stop();
+    showFoundSummary();
     if (chkAutApd[0]->isChecked())
         storeFound(false);
     else if (chkAutApd[1]->isChecked())
@@ -758,6 +806,7 @@ void frmGSGL::Timer2Tick() {
 }
 
 void frmGSGL::Command11Click() {
+    if (!takeHoldOut()) return;
     stopEngines();
     m_search.startTuning();
     Timer3.start();
@@ -785,7 +834,7 @@ void frmGSGL::Command12Click() {
             "此操作将耗时一分钟到数分钟自动搜索分析各类公式并分析其参数值，归纳出相对参数较高的数值为设置"
             "软件各类公式搜索的默认值，操作后各类公式搜索默认值将改变，是否确认更改搜索默认值？"),
         dlg::Buttons::OKCancel, dlg::Icon::Question, QStringLiteral("更新参数默认设置"));
-    if (answer != dlg::Answer::OK) return;
+    if (answer != dlg::Answer::OK || !takeHoldOut()) return;
     stopEngines();
     const BusyPointer busy;
     m_kind.searchKill = Option2[0]->isChecked();

@@ -51,7 +51,9 @@ public:
     QLineEdit* Text6 = nullptr;
     QLineEdit* Text7 = nullptr;
     QLineEdit* Text11 = nullptr;
-    std::vector<QLineEdit*> Text5; // by kind number, 0 unused
+    QLineEdit* txtLiuchu = nullptr; // 留出最近 H 期
+    QLabel* lblPingjun = nullptr;   // the finds' means beside chance, after a run
+    std::vector<QLineEdit*> Text5;  // by kind number, 0 unused
     std::vector<QLabel*> Label4;
     std::vector<QLabel*> Label5;
     QLabel* Label6 = nullptr;
@@ -134,6 +136,11 @@ private:
     void Command12Click();
     void Timer3Tick();
     CandidateForm candidateForm() const;
+    // txtLiuchu read into the search and stored before a run; a text that is
+    // no hold-out the history allows is refused with a message.
+    bool takeHoldOut();
+    // lblPingjun: the finds' means on the draws searched and held out.
+    void showFoundSummary();
     void stopEngines();
     // Stops the engines for a question, giving which ones ran, so that a
     // refusal lets them go on.
