@@ -1,0 +1,89 @@
+// Draws read from a file or the clipboard into the history: what each row of
+// a table means (issue, date, numbers), how it stands against the stored
+// history, and storing the new draws as if every draw had been typed in issue
+// order, later draws derived again.
+#pragma once
+
+#include "platform/expected.h"
+
+#include "model/gameProfile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+class History;
+
+namespace db {
+class Database;
+}
+
+namespace tablefile {
+struct Sheet;
+}
+
+enum class ImportStatus {
+    New,      // 新: not stored yet
+    Same,     // 已有: stored with the same numbers
+    Conflict, // 冲突: stored with other numbers
+    Error,    // 错误: refused, `reason` says why
+};
+
+struct ImportRow {
+    int sourceLine = 0;             // the sheet's line or row number
+    QString issue;                  // seven-digit form; as read when it is none
+    QString date;                   // as the game's date box writes it; empty when the game keeps none
+    std::vector<int> numbers;       // position 1 first
+    ImportStatus status = ImportStatus::Error;
+    QString reason;                 // 错误: why, in Chinese (the entry row's message where it applies)
+    std::vector<int> storedNumbers; // 冲突: the numbers stored for the issue
+};
+
+// The columns (0-based cells of a row) holding the issue, the date and the
+// first number; -1 lets the reading find it. A date of -2: the rows have none.
+struct ImportColumns {
+    int issue = -1;
+    int date = -1;
+    int firstNumber = -1;
+
+    bool operator==(const ImportColumns&) const = default;
+};
+
+struct ImportReading {
+    std::vector<ImportRow> rows; // in issue order; rows without a readable issue after them, in file order
+    int skipped = 0;             // header rows, blank lines, prose
+    ImportColumns columns;       // the columns used
+    bool unsure = false;         // the columns were a guess: the user may choose them
+    QStringList gaps;            // "2004 年缺少 2004057–2004059 共 3 期"
+    bool notThisGame = false;    // most rows that look like draws are errors
+    bool stopped = false;        // the stop flag ended the reading
+
+    int count(ImportStatus status) const;
+};
+
+// What the preview says when most rows are errors.
+QString notThisGameMessage();
+
+// Reads every row of `sheet` as a draw of `p` and checks it as the entry row
+// checks a typed draw, then against `stored`. A second row of an issue read
+// before is an error unless it holds the same draw (then it is skipped).
+ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, const History& stored,
+                         const ImportColumns& columns = {}, const std::atomic<bool>* stop = nullptr);
+
+struct ImportOutcome {
+    int added = 0;
+    int replaced = 0;
+    bool stopped = false; // the stop flag ended it: nothing was stored
+};
+
+// Stores the 新 rows of `reading` (and, with `replaceConflicts`, the numbers
+// of its 冲突 rows) in one transaction, deriving again every draw after the
+// first one that changed, so the history equals the one typed in issue order.
+// A failure or a stop leaves the history as it was. `progress` is told the
+// draws done of the draws to derive and store.
+Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p, const ImportReading& reading,
+                                    bool replaceConflicts, const std::atomic<bool>* stop = nullptr,
+                                    const std::function<void(int done, int total)>& progress = {});
