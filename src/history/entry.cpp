@@ -36,8 +36,7 @@ std::vector<int> typedNumbers(const QStringList& boxes) {
     return numbers;
 }
 
-std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
-                                           const QStringList& boxes, const History& history) {
+std::optional<EntryProblem> checkTypedNumbers(const GameProfile& p, const QStringList& boxes) {
     const EntryForm& form = p.procedures.entry;
     for (int i = 1; i <= p.positions; ++i) {
         const NumberRange range = p.rangeOfPosition(i);
@@ -55,15 +54,22 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
                 .arg(repeated->first)
                 .arg(p.positionNames.value(repeated->first - 1))
                 .arg(repeated->second)};
+    return std::nullopt;
+}
+
+std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
+                                           const QStringList& boxes, const History& history) {
+    if (auto problem = checkTypedNumbers(p, boxes)) return problem;
     if (!isValidIssue(issue)) return EntryProblem{0, issueFormMessage()};
     if (history.issues().contains(issue)) return EntryProblem{0, duplicateMessage(issue)};
-    if (form.hasDateBox && !readDateBox(date, p)) return EntryProblem{-1, dateBoxMessage(p)};
+    if (p.procedures.entry.hasDateBox && !readDateBox(date, p)) return EntryProblem{-1, dateBoxMessage(p)};
     return std::nullopt;
 }
 
 // The unique index on strQQH would refuse a duplicate too; asking first lets
 // the error name the issue whatever the database's own wording.
-Expected<> appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws) {
+Expected<> appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws,
+                       const std::function<bool(int stored)>& going) {
     const QStringList cols = p.historyColumns();
     QStringList marks;
     for (qsizetype i = 0; i <= cols.size(); ++i)
@@ -95,6 +101,7 @@ Expected<> appendDraws(db::Database& database, const GameProfile& p, const std::
         if (!insert.exec())
             return failure(QStringLiteral("期号 %1 无法写入历史记录：%2").arg(draw.issue, insert.error()));
         insert.reset();
+        if (going && !going(int(&draw - draws.data()) + 1)) return failure(QString());
     }
     if (tx && !tx->commit()) return failure(QStringLiteral("无法写入历史记录：%1").arg(tx->error()));
     return {};

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,6 +41,13 @@ std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const 
 // let them pass.
 std::vector<int> typedNumbers(const QStringList& boxes);
 
+// The first problem of a draw's numbers, one text a position as typed into
+// the number boxes: a number must fit its box and lie in the range of its
+// position, and a run of distinct positions must not repeat one. nullopt
+// when they may be stored. The typed entry and the history import check
+// numbers through here, with the same messages.
+std::optional<EntryProblem> checkTypedNumbers(const GameProfile& p, const QStringList& boxes);
+
 // The first problem of a typed draw (number boxes from the left, then the
 // issue, then the date when the entry has a date box); nullopt when it may be
 // stored. A number must fit its box and lie in the range of the entry's form.
@@ -49,4 +57,7 @@ std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& 
 // Stores every draw or none. An issue already stored (or twice in `draws`)
 // fails the whole append with an error naming it. Runs in a transaction of its
 // own, or inside the caller's when one is open (the caller then rolls back).
-Expected<> appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws);
+// `going`, when given, is told the draws stored so far after each one; its
+// false ends the append with an empty reason, as a failure.
+Expected<> appendDraws(db::Database& database, const GameProfile& p, const std::vector<StoredDraw>& draws,
+                       const std::function<bool(int stored)>& going = {});

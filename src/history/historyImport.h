@@ -8,6 +8,7 @@
 
 #include "model/gameProfile.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,7 @@ struct ImportRow {
     int sourceLine = 0;             // the sheet's line or row number
     QString issue;                  // seven-digit form; as read when it is none
     QString date;                   // as the game's date box writes it; empty when the game keeps none
+    QDate day;                      // the date read; null when the row has none or the game keeps none
     std::vector<int> numbers;       // position 1 first
     ImportStatus status = ImportStatus::Error;
     QString reason;                 // 错误: why, in Chinese (the entry row's message where it applies)

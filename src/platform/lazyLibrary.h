@@ -5,6 +5,8 @@
 // write a workbook.
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QString>
 
 #include <optional>
@@ -29,6 +31,25 @@ public:
     // library that could not be loaded ("<file>: <cause>[: <system error>]");
     // a file other than `fileName` in it (a library it needs) is named.
     static QString loadReason(const QString& loaderText, const QString& fileName);
+
+    // The functions of lib<name>.so.<version> a command calls, found once, at
+    // the first call, by `find(library, functions)`: true when it resolved
+    // them all (false leaves the reason to failure()), or its own reason.
+    // Fails while a test withholds the library. Each Functions type names
+    // one library.
+    template <class Functions, class Find>
+    static Expected<Functions> functions(const QString& name, int version, Find find) {
+        static const Expected<Functions> loaded = [&]() -> Expected<Functions> {
+            static LazyLibrary library(name, version);
+            Functions found{};
+            const Expected<bool> resolved = find(library, found);
+            if (!resolved) return ::failure(resolved.error());
+            if (!*resolved) return ::failure(library.failure());
+            return found;
+        }();
+        if (const std::optional<QString> reason = withheld(name, version)) return ::failure(*reason);
+        return loaded;
+    }
 
     // For tests: while a Withhold of `name` lives, the users of the library
     // ask withheld() and fail as they would were it not installed.

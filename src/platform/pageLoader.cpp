@@ -43,31 +43,27 @@ struct Curl {
 // Fails, naming the library and why, when libcurl cannot be loaded or set
 // up, or while a test withholds it.
 Expected<Curl> curl() {
-    static const Expected<Curl> loaded = []() -> Expected<Curl> {
-        static LazyLibrary library(kLibraryName, kLibraryVersion);
-        Curl c;
-        const bool found = library.resolve(c.globalInit, "curl_global_init") &&
-                           library.resolve(c.init, "curl_easy_init") &&
-                           library.resolve(c.setopt, "curl_easy_setopt") &&
-                           library.resolve(c.getinfo, "curl_easy_getinfo") &&
-                           library.resolve(c.cleanup, "curl_easy_cleanup") &&
-                           library.resolve(c.strerror, "curl_easy_strerror") &&
-                           library.resolve(c.multiInit, "curl_multi_init") &&
-                           library.resolve(c.multiAdd, "curl_multi_add_handle") &&
-                           library.resolve(c.multiRemove, "curl_multi_remove_handle") &&
-                           library.resolve(c.multiPerform, "curl_multi_perform") &&
-                           library.resolve(c.multiPoll, "curl_multi_poll") &&
-                           library.resolve(c.multiInfoRead, "curl_multi_info_read") &&
-                           library.resolve(c.multiCleanup, "curl_multi_cleanup");
-        if (!found) return failure(library.failure());
-        // curl_global_init is thread-safe in this libcurl, but once is enough.
-        if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            return failure(QStringLiteral("无法启动网络传输（libcurl 初始化失败）"));
-        return c;
-    }();
-    if (const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion))
-        return failure(*withheld);
-    return loaded;
+    return LazyLibrary::functions<Curl>(
+        kLibraryName, kLibraryVersion, [](LazyLibrary& library, Curl& c) -> Expected<bool> {
+            const bool found = library.resolve(c.globalInit, "curl_global_init") &&
+                               library.resolve(c.init, "curl_easy_init") &&
+                               library.resolve(c.setopt, "curl_easy_setopt") &&
+                               library.resolve(c.getinfo, "curl_easy_getinfo") &&
+                               library.resolve(c.cleanup, "curl_easy_cleanup") &&
+                               library.resolve(c.strerror, "curl_easy_strerror") &&
+                               library.resolve(c.multiInit, "curl_multi_init") &&
+                               library.resolve(c.multiAdd, "curl_multi_add_handle") &&
+                               library.resolve(c.multiRemove, "curl_multi_remove_handle") &&
+                               library.resolve(c.multiPerform, "curl_multi_perform") &&
+                               library.resolve(c.multiPoll, "curl_multi_poll") &&
+                               library.resolve(c.multiInfoRead, "curl_multi_info_read") &&
+                               library.resolve(c.multiCleanup, "curl_multi_cleanup");
+            if (!found) return false;
+            // curl_global_init is thread-safe in this libcurl, but once is enough.
+            if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+                return failure(QStringLiteral("无法启动网络传输（libcurl 初始化失败）"));
+            return true;
+        });
 }
 
 struct CurlCleanup {

@@ -324,18 +324,60 @@ QByteArray textUnder(GumboNode* root) {
     return text;
 }
 
-QByteArray tableText(GumboNode* element) {
+// The text a reader sees in a table's cell: a <br>, or the end of a block
+// inside the cell, between texts; nested tables and scripts left out.
+QString cellText(GumboNode* cell) {
+    QByteArray text;
+    std::vector<std::pair<GumboNode*, bool>> stack{{cell, false}};
+    while (!stack.empty()) {
+        auto [node, closing] = stack.back();
+        stack.pop_back();
+        if (closing) {
+            text += ' ';
+            continue;
+        }
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            text += node->v.text.text;
+            continue;
+        case GUMBO_NODE_ELEMENT:
+            break;
+        default:
+            continue;
+        }
+        const GumboTag tag = node->v.element.tag;
+        if (node != cell && (tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE))
+            continue;
+        if (tag == GUMBO_TAG_BR) text += ' ';
+        if (tag == GUMBO_TAG_P || tag == GUMBO_TAG_DIV) stack.push_back({node, true});
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = children.length; i > 0; --i)
+            stack.push_back({static_cast<GumboNode*>(children.data[i - 1]), false});
+    }
+    return QString::fromUtf8(text).simplified();
+}
+
+// The rows under `element`, every row ending in CR LF, its cells joined by a
+// TAB, the white space inside a cell one blank. With `ownRows`, `element` is a
+// table whose nested tables keep their rows, and a cell reads as cellText();
+// else every row counts and a cell is all the text under it.
+QByteArray tableText(GumboNode* element, bool ownRows = false) {
     QString text;
     walk(element, [&](GumboNode* node) {
-        if (!isElement(node, GUMBO_TAG_TR)) return node->type == GUMBO_NODE_ELEMENT;
+        if (node->type != GUMBO_NODE_ELEMENT) return false;
+        if (ownRows && node != element && isElement(node, GUMBO_TAG_TABLE)) return false;
+        if (!isElement(node, GUMBO_TAG_TR)) return true;
         QStringList cells;
         walk(node, [&](GumboNode* cell) {
             if (cell == node) return true;
             if (isElement(cell, GUMBO_TAG_TD) || isElement(cell, GUMBO_TAG_TH)) {
-                cells << QString::fromUtf8(textUnder(cell)).simplified();
+                cells << (ownRows ? cellText(cell) : QString::fromUtf8(textUnder(cell)).simplified());
                 return false;
             }
-            return cell->type == GUMBO_NODE_ELEMENT && !isElement(cell, GUMBO_TAG_TR);
+            return cell->type == GUMBO_NODE_ELEMENT && !isElement(cell, GUMBO_TAG_TR) &&
+                   !(ownRows && isElement(cell, GUMBO_TAG_TABLE));
         });
         text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
         return false;
@@ -508,6 +550,18 @@ Expected<QStringList> elementTexts(const QByteArray& bytes, const QString& conte
             if (node->v.element.tag != wanted) return true;
             hand(out, tableText(node));
             return false;
+        });
+    });
+}
+
+Expected<QStringList> tableTexts(const QByteArray& bytes, const QString& contentType,
+                                 const apart::Bounds& bounds) {
+    return readApart(pageUtf8(bytes, contentType), bounds, [](GumboOutput* output, apart::Output& out) {
+        walk(output->document, [&](GumboNode* node) {
+            if (node->type == GUMBO_NODE_DOCUMENT) return true;
+            if (node->type != GUMBO_NODE_ELEMENT) return false;
+            if (node->v.element.tag == GUMBO_TAG_TABLE) hand(out, tableText(node, true));
+            return true;
         });
     });
 }

@@ -51,6 +51,14 @@ Expected<QString> bodyText(const QByteArray& bytes, const QString& contentType,
 Expected<QStringList> elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag,
                                    const apart::Bounds& bounds = readBounds(kDefaultTimeLimit));
 
+// The text of every <table> of the page, in document order, laid out as
+// elementTexts() lays a table out, with what a reader sees between the texts
+// of a cell: a <br>, and the end of a <p> or <div>, is a blank. A table inside
+// a cell has a text of its own, and is left out of the outer cell's. Decoded
+// and bounded as bodyText().
+Expected<QStringList> tableTexts(const QByteArray& bytes, const QString& contentType,
+                                 const apart::Bounds& bounds = readBounds(kDefaultTimeLimit));
+
 // The same reading as bodyText(), done in this process without any bound:
 // for a benchmark that measures what the bound costs, never for a fetched
 // page.

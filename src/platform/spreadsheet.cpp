@@ -49,26 +49,20 @@ struct Xlsx {
 // Fails, naming the library and why, when libxlsxwriter cannot be loaded,
 // or while a test withholds it.
 Expected<Xlsx> xlsx() {
-    static const Expected<Xlsx> loaded = []() -> Expected<Xlsx> {
-        static LazyLibrary library(kLibraryName, kLibraryVersion);
-        Xlsx x;
-        const bool found = library.resolve(x.newWorkbook, "workbook_new_opt") &&
-                           library.resolve(x.addWorksheet, "workbook_add_worksheet") &&
-                           library.resolve(x.addFormat, "workbook_add_format") &&
-                           library.resolve(x.close, "workbook_close") &&
-                           library.resolve(x.setPattern, "format_set_pattern") &&
-                           library.resolve(x.setBackColor, "format_set_bg_color") &&
-                           library.resolve(x.setFontColor, "format_set_font_color") &&
-                           library.resolve(x.setBold, "format_set_bold") &&
-                           library.resolve(x.writeBlank, "worksheet_write_blank") &&
-                           library.resolve(x.writeNumber, "worksheet_write_number") &&
-                           library.resolve(x.writeString, "worksheet_write_string");
-        if (!found) return failure(library.failure());
-        return x;
-    }();
-    if (const std::optional<QString> withheld = LazyLibrary::withheld(kLibraryName, kLibraryVersion))
-        return failure(*withheld);
-    return loaded;
+    return LazyLibrary::functions<Xlsx>(
+        kLibraryName, kLibraryVersion, [](LazyLibrary& library, Xlsx& x) -> Expected<bool> {
+            return library.resolve(x.newWorkbook, "workbook_new_opt") &&
+                   library.resolve(x.addWorksheet, "workbook_add_worksheet") &&
+                   library.resolve(x.addFormat, "workbook_add_format") &&
+                   library.resolve(x.close, "workbook_close") &&
+                   library.resolve(x.setPattern, "format_set_pattern") &&
+                   library.resolve(x.setBackColor, "format_set_bg_color") &&
+                   library.resolve(x.setFontColor, "format_set_font_color") &&
+                   library.resolve(x.setBold, "format_set_bold") &&
+                   library.resolve(x.writeBlank, "worksheet_write_blank") &&
+                   library.resolve(x.writeNumber, "worksheet_write_number") &&
+                   library.resolve(x.writeString, "worksheet_write_string");
+        });
 }
 
 // &HBBGGRR to libxlsxwriter's 0xRRGGBB. libxlsxwriter reads 0 as "no

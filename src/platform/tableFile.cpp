@@ -1,19 +1,345 @@
+// What a file is is told from its first bytes, not from its name: sites hand
+// out HTML pages named .xls, and players rename files. Text is decoded by
+// what its bytes are (a byte order mark, else valid UTF-8, else GB18030,
+// which reads every GBK file), since nothing in a text file says how it was
+// written.
 #include "platform/tableFile.h"
+
+#include "platform/pageText.h"
+#include "platform/systemError.h"
+#include "platform/tableFileParts.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tablefile {
 
-QString stoppedText() { return QStringLiteral("已停止读取"); }
+namespace {
 
-Expected<Table> readFile(const QString&, const std::atomic<bool>*) {
-    return failure(QStringLiteral("尚不能读取此文件"));
+// The time the HTML parser may take over a page of tables.
+constexpr std::chrono::milliseconds kHtmlTimeLimit{60000};
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\u3000' || c == u'\u00A0';
 }
 
-Expected<Table> readText(const QByteArray&, const std::atomic<bool>*) {
-    return failure(QStringLiteral("尚不能读取此文件"));
+bool isDelimiter(QChar c) {
+    return c == u'\t' || c == u',' || c == u';';
 }
 
-Expected<Table> readHtml(const QString&, const std::atomic<bool>*) {
-    return failure(QStringLiteral("尚不能读取此文件"));
+// A cell from `text` without blanks at its ends.
+QString trimmedCell(QStringView text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && (isBlank(text[from]) || text[from].isSpace()))
+        ++from;
+    while (to > from && (isBlank(text[to - 1]) || text[to - 1].isSpace()))
+        --to;
+    return text.sliced(from, to - from).toString();
+}
+
+// Splits one line into cells: a tab, a comma or a semicolon ends a cell (two
+// in a row leave an empty cell between them), and so does a run of blanks
+// between two texts. A cell that begins with a double quote runs to its
+// closing quote, two quotes inside it standing for one, as CSV writes them.
+// At most kMaxCells are kept; `cut` says whether the line had more. A line
+// of white space alone has no cell.
+QStringList splitLine(QStringView line, bool& cut) {
+    QStringList cells;
+    cut = false;
+    if (line.trimmed().isEmpty()) return cells;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    bool afterDelimiter = true; // at the start, or just past a delimiter
+    bool any = false;           // any cell or delimiter seen
+    while (true) {
+        while (i < n && isBlank(line[i]))
+            ++i;
+        if (i == n) {
+            if (afterDelimiter && any) cells << QString();
+            break;
+        }
+        if (cells.size() >= kMaxCells) {
+            cut = true;
+            break;
+        }
+        any = true;
+        if (isDelimiter(line[i])) {
+            if (afterDelimiter) cells << QString();
+            afterDelimiter = true;
+            ++i;
+            continue;
+        }
+        QString cell;
+        if (line[i] == u'"') {
+            for (++i; i < n; ++i) {
+                if (line[i] != u'"') {
+                    cell += line[i];
+                } else if (i + 1 < n && line[i + 1] == u'"') {
+                    cell += u'"';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+        }
+        // Unquoted text, or what follows a closing quote up to the cell's end.
+        const qsizetype from = i;
+        while (i < n && !isDelimiter(line[i]) && !isBlank(line[i]))
+            ++i;
+        cell += line.sliced(from, i - from);
+        cells << trimmedCell(cell);
+        afterDelimiter = false;
+    }
+    return cells;
+}
+
+// Characters no text file of rows holds: control characters but for the
+// white space ones, and what could not be decoded.
+bool isStray(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f' && u != u'\v') || u == 0x7F ||
+           u == QChar::ReplacementCharacter;
+}
+
+// Whether decoded text is what a binary file would give: any NUL, or more
+// than one stray character in twenty.
+bool looksBinary(QStringView text) {
+    qsizetype stray = 0;
+    for (const QChar c : text) {
+        if (c.unicode() == 0) return true;
+        if (isStray(c)) ++stray;
+    }
+    return stray > 0 && stray * 20 > text.size();
+}
+
+bool isValidUtf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+struct Decoded {
+    QString text;
+    QString encoding;
+};
+
+// The text of `bytes`, its encoding told from its content.
+Expected<Decoded> decodeText(const QByteArray& bytes) {
+    struct Marked {
+        const char* bom;
+        QStringConverter::Encoding encoding;
+        const char* name;
+    };
+    static constexpr Marked kMarked[] = {{"\xEF\xBB\xBF", QStringConverter::Utf8, "UTF-8"},
+                                         {"\xFF\xFE", QStringConverter::Utf16LE, "UTF-16LE"},
+                                         {"\xFE\xFF", QStringConverter::Utf16BE, "UTF-16BE"}};
+    for (const Marked& m : kMarked) {
+        if (!bytes.startsWith(m.bom)) continue;
+        QStringDecoder decoder(m.encoding);
+        return Decoded{decoder.decode(QByteArrayView(bytes).sliced(qstrlen(m.bom))),
+                       QString::fromLatin1(m.name)};
+    }
+    // NUL bytes are no text in either encoding left, and would pass for
+    // valid UTF-8.
+    if (bytes.contains('\0')) return failure(notTextText());
+    if (isValidUtf8(bytes)) return Decoded{QString::fromUtf8(bytes), QStringLiteral("UTF-8")};
+    QStringDecoder gb18030("GB18030");
+    if (!gb18030.isValid()) return failure(QStringLiteral("本机无法解码 GB18030 文字"));
+    return Decoded{gb18030.decode(bytes), QStringLiteral("GB18030")};
+}
+
+// Rows of cells out of decoded text.
+Expected<Sheet> textSheet(QStringView text, const std::atomic<bool>* stop) {
+    Sheet sheet;
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    int line = 0;
+    while (at < n) {
+        qsizetype end = at;
+        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        ++line;
+        if (line % kStopEvery == 0 && stopped(stop)) return failure(stoppedText());
+        bool cut = false;
+        sheet.rows.push_back(splitLine(text.sliced(at, end - at), cut));
+        sheet.sourceLines.push_back(line);
+        sheet.cut.push_back(cut);
+        // CR LF, LF or CR ends the line.
+        at = end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n' ? end + 2 : end + 1;
+    }
+    return sheet;
+}
+
+// Whether decoded text is an HTML page with a table: what some sites send as
+// a workbook, and what a page saved from a browser is.
+bool isHtmlTable(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return i < text.size() && text[i] == u'<' && text.contains(QLatin1String("<table"), Qt::CaseInsensitive);
+}
+
+Expected<Table> htmlTables(const QByteArray& utf8, const std::atomic<bool>* stop) {
+    const Expected<QStringList> texts =
+        web::tableTexts(utf8, QStringLiteral("text/html; charset=utf-8"),
+                        apart::Bounds{kHtmlTimeLimit, web::kReadMemory, stop});
+    if (!texts) {
+        if (stopped(stop)) return failure(stoppedText());
+        return failure(QStringLiteral("无法读取网页中的表格：%1").arg(texts.error()));
+    }
+    Table table;
+    for (const QString& text : *texts) {
+        Sheet sheet;
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        // Every row ends in CR LF, so the last piece is no row.
+        for (qsizetype r = 0; r + 1 < lines.size(); ++r) {
+            QStringList cells = lines[r].isEmpty() ? QStringList() : lines[r].split(QLatin1Char('\t'));
+            const bool cut = cells.size() > kMaxCells;
+            if (cut) cells.resize(kMaxCells);
+            sheet.rows.push_back(std::move(cells));
+            sheet.sourceLines.push_back(int(r + 1));
+            sheet.cut.push_back(cut);
+        }
+        if (!hasText(sheet)) continue;
+        sheet.name = QStringLiteral("表格%1").arg(table.sheets.size() + 1);
+        table.sheets.push_back(std::move(sheet));
+    }
+    if (table.sheets.empty()) return failure(QStringLiteral("网页中没有带内容的表格"));
+    return table;
+}
+
+// The table of decoded text; `blank` is the reason a text without any cell
+// is refused with.
+Expected<Table> textTable(const Decoded& decoded, const QString& blank, const std::atomic<bool>* stop) {
+    if (looksBinary(decoded.text)) return failure(notTextText());
+    Expected<Sheet> sheet = textSheet(decoded.text, stop);
+    if (!sheet) return failure(sheet.error());
+    if (!hasText(*sheet)) return failure(blank);
+    Table table;
+    table.encoding = decoded.encoding;
+    table.sheets.push_back(std::move(*sheet));
+    return table;
+}
+
+QString tooLargeText() {
+    return QStringLiteral("内容超过了能读取的 %1 MB").arg(kMaxFileBytes / (1024 * 1024));
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+// The file's bytes, refused from its size or its permissions before any is
+// read.
+Expected<QByteArray> fileBytes(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(errno)));
+    if (S_ISDIR(info.st_mode))
+        return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(EISDIR)));
+    if (S_ISREG(info.st_mode) && info.st_size > kMaxFileBytes)
+        return failure(
+            QStringLiteral("文件有 %1 MB，超过了能读取的 %2 MB")
+                .arg(megabytes(info.st_size), megabytes(kMaxFileBytes).section(QLatin1Char('.'), 0, 0)));
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(errno)));
+    QByteArray bytes;
+    // A file that is no regular file (a pipe) has no size to tell: read up to
+    // one byte past the bound.
+    bytes.resize(S_ISREG(info.st_mode) ? qsizetype(info.st_size) : qsizetype(64 * 1024));
+    qsizetype got = 0;
+    while (true) {
+        if (got == bytes.size()) {
+            if (got > kMaxFileBytes) break;
+            bytes.resize(std::min<qsizetype>(got * 2, kMaxFileBytes + 1));
+            if (got == bytes.size()) break;
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return failure(QStringLiteral("无法读取文件（%1）").arg(systemErrorText(code)));
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    if (got > kMaxFileBytes) return failure(tooLargeText());
+    return bytes;
+}
+
+} // namespace
+
+QString stoppedText() {
+    return QStringLiteral("读取已停止");
+}
+
+QString notTextText() {
+    return QStringLiteral("这个文件既不是文本文件，也不是 Excel 工作簿");
+}
+
+QString noSheetText() {
+    return QStringLiteral("工作簿中没有任何有内容的工作表");
+}
+
+QString numberText(double number) {
+    if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15)
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', 15);
+}
+
+bool hasText(const Sheet& sheet) {
+    for (const QStringList& row : sheet.rows)
+        for (const QString& cell : row)
+            if (!cell.isEmpty()) return true;
+    return false;
+}
+
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+Expected<Table> readText(const QByteArray& bytes, const std::atomic<bool>* stop) {
+    if (bytes.isEmpty()) return failure(QStringLiteral("没有任何内容"));
+    if (bytes.size() > kMaxFileBytes) return failure(tooLargeText());
+    const Expected<Decoded> decoded = decodeText(bytes);
+    if (!decoded) return failure(decoded.error());
+    return textTable(*decoded, QStringLiteral("没有任何内容"), stop);
+}
+
+Expected<Table> readHtml(const QString& html, const std::atomic<bool>* stop) {
+    const QByteArray utf8 = html.toUtf8();
+    if (utf8.size() > kMaxFileBytes) return failure(tooLargeText());
+    return htmlTables(utf8, stop);
+}
+
+Expected<Table> readFile(const QString& path, const std::atomic<bool>* stop) {
+    const Expected<QByteArray> bytes = fileBytes(path);
+    if (!bytes) return failure(bytes.error());
+    if (bytes->isEmpty()) return failure(QStringLiteral("文件是空的"));
+    if (bytes->startsWith("PK\x03\x04")) return readXlsx(*bytes, stop);
+    if (bytes->startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        // A workbook saved with a password is a compound file too, its
+        // workbook encrypted in a stream of this name.
+        if (bytes->contains(QByteArrayView(reinterpret_cast<const char*>(u"EncryptedPackage"), 32)))
+            return failure(QStringLiteral("工作簿设有密码，无法读取"));
+        return readXls(path, stop);
+    }
+    const Expected<Decoded> decoded = decodeText(*bytes);
+    if (!decoded) return failure(decoded.error());
+    if (isHtmlTable(decoded->text)) return htmlTables(decoded->text.toUtf8(), stop);
+    return textTable(*decoded, QStringLiteral("文件中没有任何内容"), stop);
 }
 
 } // namespace tablefile

@@ -20,9 +20,12 @@ namespace tablefile {
 // One sheet of a workbook, one table of an HTML page, or the whole of a text
 // file.
 struct Sheet {
-    QString name;                  // the sheet's name; "" for text
-    std::vector<QStringList> rows; // cell texts, row by row, trimmed; blank lines kept as empty rows
-    std::vector<int> sourceLines;  // 1-based line (text) or row (sheet) number of each row, for messages
+    QString name; // the sheet's name; "" for text
+    // Cell texts, row by row, trimmed; blank lines kept as empty rows. A row
+    // an .xlsx sheet leaves out is not there (sourceLines tells), and the
+    // empty cells at a workbook row's end are left out.
+    std::vector<QStringList> rows;
+    std::vector<int> sourceLines; // 1-based line (text) or row (sheet) number of each row, for messages
     // Beside each row: true when the row had more than kMaxCells cells and
     // only its first kMaxCells were kept, so the caller can call it an error.
     std::vector<char> cut;

@@ -1,0 +1,414 @@
+// Draws read out of foreign tables and stored: the rows as sites and other
+// programs write them, each row's status against the stored history, and the
+// stored history compared, table against table, with the one typing the same
+// draws in issue order gives.
+#include "games/registry.h"
+#include "history/entry.h"
+#include "history/history.h"
+#include "history/historyImport.h"
+#include "history/issue.h"
+#include "platform/database.h"
+#include "platform/tableFile.h"
+#include "results/historyExport.h"
+#include "support/registeredPrograms.h"
+#include "support/tempProgram.h"
+#include "support/testHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The sheet the text reader makes of `lines`.
+tablefile::Sheet sheetOf(const QStringList& lines) {
+    const Expected<tablefile::Table> table = tablefile::readText(lines.join(QLatin1Char('\n')).toUtf8());
+    if (!table || table->sheets.empty()) {
+        ADD_FAILURE() << (table ? "no sheet" : table.error().toStdString());
+        return {};
+    }
+    return table->sheets.front();
+}
+
+// A draw the game's entry takes: each number in its position's range, none
+// repeated where the game forbids it.
+std::vector<int> randomDraw(const GameProfile& p, std::mt19937& rng) {
+    std::vector<int> numbers(size_t(p.positions));
+    do {
+        for (int i = 0; i < p.positions; ++i) {
+            const NumberRange range = p.rangeOfPosition(i + 1);
+            numbers[size_t(i)] = std::uniform_int_distribution<int>(range.low, range.high)(rng);
+        }
+    } while (repeatedPosition(p, numbers));
+    return numbers;
+}
+
+// `count` draws from 2016001 on (serials wrap into the next year), one a day.
+std::vector<TestDraw> randomDraws(const GameProfile& p, int count, unsigned seed, int firstSerial = 1) {
+    std::mt19937 rng(seed);
+    std::vector<TestDraw> draws;
+    for (int i = 0; i < count; ++i) {
+        const int s = firstSerial + i;
+        const int year = 2016 + (s - 1) / 150;
+        const QString issue = QStringLiteral("%1%2").arg(year).arg((s - 1) % 150 + 1, 3, 10, QLatin1Char('0'));
+        draws.emplace_back(randomDraw(p, rng), issue, QDate(2016, 1, 1).addDays(s));
+    }
+    return draws;
+}
+
+// The numbers as the game's boxes take them, "07" in the ball games.
+QString numbersText(const GameProfile& p, const std::vector<int>& numbers, const QString& separator) {
+    QStringList texts;
+    for (const int n : numbers)
+        texts << QStringLiteral("%1").arg(n, p.procedures.entry.boxChars, 10, QLatin1Char('0'));
+    return texts.join(separator);
+}
+
+// Every row of Lishi, every column, in issue order.
+std::vector<QStringList> lishi(db::Database& database) {
+    std::vector<QStringList> rows;
+    db::Statement q = database.prepare(QStringLiteral("SELECT * FROM Lishi ORDER BY strQQH"));
+    while (q.step()) {
+        QStringList row;
+        for (int c = 0; c < q.columnCount(); ++c)
+            row << (q.isNull(c) ? QStringLiteral("NULL") : q.text(c));
+        rows.push_back(row);
+    }
+    EXPECT_TRUE(q.ok()) << q.error().toStdString();
+    return rows;
+}
+
+std::vector<QStringList> typedInOrder(const GameProfile& p, const std::vector<TestDraw>& draws) {
+    TempProgram typed(p);
+    EXPECT_TRUE(appendTestDraws(typed.db(), p, draws));
+    return lishi(typed.db());
+}
+
+// The draw as a line a results site might list: issue, date, numbers, then
+// sales and a prize pool.
+QString siteLine(const GameProfile& p, const TestDraw& d) {
+    return d.issue + QStringLiteral(",") + d.date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(",") +
+           numbersText(p, d.numbers, QStringLiteral(",")) + QStringLiteral(",312456780,1500000000");
+}
+
+QStringList siteLines(const GameProfile& p, const std::vector<TestDraw>& draws) {
+    QStringList lines{QStringLiteral("期号,开奖日期,号码,销售额,奖池")};
+    for (const TestDraw& d : draws)
+        lines << siteLine(p, d);
+    return lines;
+}
+
+History storedHistory(TempProgram& program, const GameProfile& p) {
+    return History::load(program.db(), p).value();
+}
+
+class EveryGame : public ::testing::TestWithParam<std::string> {
+protected:
+    const GameProfile& p = *profileByName(QString::fromStdString(GetParam()));
+};
+
+// The program's own text export, read back against the history it came from,
+// gives every draw as stored; a game whose draws keep no date takes it into
+// an empty history as it was, one that keeps a date asks for the dates the
+// export does not carry.
+TEST_P(EveryGame, OwnTextExportReadsBack) {
+    const std::vector<TestDraw> draws = randomDraws(p, 30, 7);
+    TempProgram program(p);
+    ASSERT_TRUE(appendTestDraws(program.db(), p, draws));
+    QStringList lines;
+    for (const TestDraw& d : draws) {
+        QStringList numbers;
+        for (const int n : d.numbers)
+            numbers << QString::number(n);
+        lines << historyexport::textLine(p, d.issue, numbers);
+    }
+    const tablefile::Sheet sheet = sheetOf(lines);
+    const ImportReading back = readImport(p, sheet, storedHistory(program, p));
+    ASSERT_EQ(back.rows.size(), draws.size());
+    for (size_t i = 0; i < draws.size(); ++i) {
+        EXPECT_EQ(back.rows[i].issue, draws[i].issue);
+        EXPECT_EQ(back.rows[i].numbers, draws[i].numbers);
+        EXPECT_EQ(back.rows[i].status, ImportStatus::Same) << back.rows[i].reason.toStdString();
+    }
+    EXPECT_FALSE(back.unsure);
+    EXPECT_FALSE(back.notThisGame);
+
+    TempProgram empty(p);
+    const ImportReading fresh = readImport(p, sheet, storedHistory(empty, p));
+    ASSERT_EQ(fresh.rows.size(), draws.size());
+    if (fresh.rows.front().status == ImportStatus::Error) {
+        EXPECT_TRUE(fresh.rows.front().reason.contains(QStringLiteral("日期")));
+        EXPECT_FALSE(fresh.notThisGame) << "a missing date is no sign of another game";
+        return;
+    }
+    EXPECT_EQ(fresh.count(ImportStatus::New), int(draws.size()));
+    ASSERT_TRUE(storeImport(empty.db(), p, fresh, false));
+    EXPECT_EQ(lishi(empty.db()), lishi(program.db()));
+}
+
+// Draws older than the stored ones, between them and after them, read from a
+// site's file listed newest first: the stored table equals the one typing
+// all draws in issue order gives, every derived column included.
+TEST_P(EveryGame, ImportedDrawsStandAsIfTypedInIssueOrder) {
+    const std::vector<TestDraw> all = randomDraws(p, 40, 11);
+    std::vector<TestDraw> stored, file;
+    for (size_t i = 0; i < all.size(); ++i)
+        ((i >= 10 && i < 30 && i % 3 != 0) ? stored : file).push_back(all[i]);
+    TempProgram program(p);
+    ASSERT_TRUE(appendTestDraws(program.db(), p, stored));
+    std::vector<TestDraw> newestFirst(file.rbegin(), file.rend());
+    const ImportReading reading = readImport(p, sheetOf(siteLines(p, newestFirst)), storedHistory(program, p));
+    EXPECT_EQ(reading.count(ImportStatus::New), int(file.size()));
+    EXPECT_EQ(reading.skipped, 1);
+    const Expected<ImportOutcome> outcome = storeImport(program.db(), p, reading, false);
+    ASSERT_TRUE(outcome) << outcome.error().toStdString();
+    EXPECT_EQ(outcome->added, int(file.size()));
+    EXPECT_EQ(lishi(program.db()), typedInOrder(p, all));
+}
+
+INSTANTIATE_TEST_SUITE_P(HistoryImport, EveryGame, ::testing::ValuesIn(registeredPrograms()), programTestName);
+
+// One draw written as sites and players write it, and what it reads as.
+struct RowForm {
+    const char* game;
+    QStringList lines;
+    QString issue;
+    QString date; // as the game's date box writes it
+    std::vector<int> numbers;
+};
+
+TEST(HistoryImport, RowsAsSitesAndPlayersWriteThem) {
+    const std::vector<int> zone{3, 9, 12, 20, 27, 31, 8};
+    const std::vector<int> digits{4, 9, 1, 4, 4, 8, 3};
+    const RowForm forms[] = {
+        {"hurvat", {"期号 开奖日期 红球 蓝球", "2004001 2004-01-01 03 09 12 20 27 31 08"}, "2004001", "", zone},
+        {"hurvat", {"2004001\t2004/1/1\t03,09,12,20,27,31+08\t销售额"}, "2004001", "", zone},
+        {"hurvat", {"第2004001期 2004年1月1日(四) 03 09 12 20 27 31|08 3亿"}, "2004001", "", zone},
+        {"hurvat", {"04001 2004.01.01 星期四 03 09 12 20 27 31:08"}, "2004001", "", zone},
+        {"hurvat", {"2004-001,20040101,周四,03091220273108"}, "2004001", "", zone},
+        {"hurvat", {"2004001 3 9 12 20 27 31 8"}, "2004001", "", zone},
+        {"tarvik", {"2004001 2004-01-01 4914483 125000000"}, "2004001", "2004-01-01", digits},
+        {"tarvik", {"2004001,2004/1/1,4,9,1,4,4,8,3"}, "2004001", "2004-01-01", digits},
+        {"tarvik", {"第04001期 2004年1月1日 星期四 4 9 1 4 4 8 3"}, "2004001", "2004-01-01", digits},
+    };
+    for (const RowForm& f : forms) {
+        SCOPED_TRACE(f.lines.join(QStringLiteral(" / ")).toStdString());
+        const GameProfile& p = *profileByName(QLatin1String(f.game));
+        const ImportReading r = readImport(p, sheetOf(f.lines), History(p));
+        ASSERT_EQ(r.rows.size(), 1u);
+        const ImportRow& row = r.rows.front();
+        EXPECT_EQ(row.status, ImportStatus::New) << row.reason.toStdString();
+        EXPECT_EQ(row.issue, f.issue);
+        EXPECT_EQ(row.numbers, f.numbers);
+        EXPECT_EQ(row.date, f.date);
+        EXPECT_EQ(r.skipped, int(f.lines.size()) - 1);
+        EXPECT_FALSE(r.unsure);
+    }
+}
+
+// A table whose columns cannot all be told apart is read on a guess the user
+// may mend; the columns given are read as given.
+TEST(HistoryImport, UnsureColumnsAndColumnsGiven) {
+    const GameProfile& p = hurvatProfile();
+    QStringList twoIssues, numberBefore;
+    for (int i = 1; i <= 6; ++i) {
+        const QString draw = QStringLiteral("0%1 09 12 20 27 31 08").arg(i);
+        twoIssues << QStringLiteral("%1 20040%2 %3").arg(10000 + i).arg(i + 10).arg(draw);
+        numberBefore << QStringLiteral("20040%1 2004-01-0%2 %3 %4").arg(i + 10).arg(i).arg(i * 7 + 3).arg(draw);
+    }
+    const ImportReading ids = readImport(p, sheetOf(twoIssues), History(p));
+    EXPECT_TRUE(ids.unsure);
+    const ImportReading chosen = readImport(p, sheetOf(twoIssues), History(p), {1, -2, 2});
+    EXPECT_FALSE(chosen.unsure);
+    ASSERT_EQ(chosen.rows.size(), 6u);
+    EXPECT_EQ(chosen.rows.front().issue, QStringLiteral("2004011"));
+    EXPECT_EQ(chosen.rows.front().numbers, (std::vector<int>{1, 9, 12, 20, 27, 31, 8}));
+
+    const ImportReading guessed = readImport(p, sheetOf(numberBefore), History(p));
+    EXPECT_TRUE(guessed.unsure);
+    EXPECT_EQ(guessed.columns, (ImportColumns{0, 1, 3}));
+    EXPECT_EQ(guessed.count(ImportStatus::New), 6);
+}
+
+// Rows refused, each with the entry row's message where the entry row has one.
+TEST(HistoryImport, RefusedRowsSayWhy) {
+    const GameProfile& p = hurvatProfile();
+    const std::vector<int> stored{1, 2, 3, 4, 5, 6, 7};
+    const History history = testHistory(p, {{stored, "2004001", QDate(2004, 1, 1)}});
+    QStringList longLine{QStringLiteral("2004009")};
+    for (int i = 0; i < 100000; ++i)
+        longLine << QString::number(i % 30 + 1);
+    const QStringList lines{
+        "2004001 01 02 03 04 05 06 07", // 已有
+        "2004002 01 02 03 04 36 06 07", // out of range
+        "2004003 01 02 03 04 04 06 07", // repeated in its zone
+        "2004004 01 02 03 04 05 06",    // a number short
+        "2004005 01 02 03 04 05 06 07", // first of two
+        "2004005 01 02 03 04 05 06 07", // the same again: passed over
+        "2004006 01 02 03 04 05 06 07",
+        "2004006 01 02 03 04 05 06 08", // the same issue, another draw
+        "2004000 01 02 03 04 05 06 07", // serial 000
+        "",
+        longLine.join(QLatin1Char(' ')),
+        "以下为开奖号码，仅供参考",
+    };
+    const ImportReading r = readImport(p, sheetOf(lines), history);
+    std::map<QString, QString> reasons;
+    for (const ImportRow& row : r.rows)
+        if (row.status == ImportStatus::Error) reasons[row.issue] += row.reason;
+    auto entrySays = [&](const QStringList& boxes) {
+        return checkTypedDraw(p, QStringLiteral("2004099"), QStringLiteral("2004-01-01"), boxes, History(p))->message;
+    };
+    EXPECT_EQ(reasons["2004002"], entrySays({"1", "2", "3", "4", "36", "6", "7"}));
+    EXPECT_EQ(reasons["2004003"], entrySays({"1", "2", "3", "4", "4", "6", "7"}));
+    EXPECT_EQ(reasons["2004004"], entrySays({"1", "2", "3", "4", "5", "6"}));
+    EXPECT_TRUE(reasons["2004006"].contains(QStringLiteral("第7行"))) << reasons["2004006"].toStdString();
+    EXPECT_EQ(reasons["2004000"], issueFormMessage());
+    EXPECT_TRUE(reasons["2004009"].contains(QStringLiteral("不是一期开奖号码")));
+    EXPECT_EQ(r.count(ImportStatus::Same), 1);
+    EXPECT_EQ(r.count(ImportStatus::New), 2); // 2004005 and the first 2004006
+    EXPECT_EQ(r.skipped, 3);                  // the repeated row, the prose, the blank line
+    EXPECT_FALSE(r.notThisGame);
+}
+
+// A game that stores its draws' dates refuses a new draw without one, or
+// with a date that does not read.
+TEST(HistoryImport, DateKeptByTheGame) {
+    const GameProfile& p = tarvikProfile();
+    const ImportReading r = readImport(
+        p, sheetOf({"2004001 2004-01-01 1234567", "2004002 2004-02-30 1234567", "2004003 2004/1/3 1234567"}),
+        History(p));
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[0].status, ImportStatus::New);
+    EXPECT_EQ(r.rows[0].day, QDate(2004, 1, 1));
+    EXPECT_EQ(r.rows[1].status, ImportStatus::Error);
+    EXPECT_TRUE(r.rows[1].reason.contains(QStringLiteral("2004-02-30")));
+
+    const ImportReading undated = readImport(p, sheetOf({"2004003 1234567"}), History(p));
+    ASSERT_EQ(undated.rows.size(), 1u);
+    EXPECT_EQ(undated.rows[0].status, ImportStatus::Error);
+    EXPECT_TRUE(undated.rows[0].reason.contains(QStringLiteral("日期")));
+    // A game whose draws keep no date takes the same row.
+    EXPECT_EQ(readImport(hurvatProfile(), sheetOf({"2004003 01 02 03 04 05 06 07"}), History(hurvatProfile()))
+                  .count(ImportStatus::New),
+              1);
+}
+
+// A 33+16 file opened in the 35+12 game.
+TEST(HistoryImport, AnotherGamesFile) {
+    const GameProfile& other = hurvatProfile();
+    const ImportReading r =
+        readImport(varnelProfile(), sheetOf(siteLines(other, randomDraws(other, 50, 3))), History(varnelProfile()));
+    EXPECT_TRUE(r.notThisGame);
+    EXPECT_FALSE(readImport(other, sheetOf(siteLines(other, randomDraws(other, 50, 3))), History(other)).notThisGame);
+}
+
+TEST(HistoryImport, GapsBetweenDrawsOfAYear) {
+    const GameProfile& p = hurvatProfile();
+    const QString draw = QStringLiteral(" 01 02 03 04 05 06 07");
+    const History stored = testHistory(p, {{{1, 2, 3, 4, 5, 6, 7}, "2004060", QDate()}});
+    const QStringList lines{"2004055" + draw, "2004056" + draw, "2004061" + draw, "2004063" + draw,
+                            "2004150" + draw, "2005001" + draw};
+    const ImportReading r = readImport(p, sheetOf(lines), stored);
+    EXPECT_EQ(r.gaps, (QStringList{"2004 年缺少 2004057–2004059 共 3 期", "2004 年缺少 2004062 共 1 期",
+                                   "2004 年缺少 2004064–2004149 共 86 期"}));
+}
+
+// A conflict keeps the stored draw unless the user asks to replace it; a
+// replaced draw and the draw after it stand as if typed so.
+TEST(HistoryImport, ConflictsWithAndWithoutReplacing) {
+    const GameProfile& p = tarvikProfile();
+    const std::vector<TestDraw> stored = randomDraws(p, 6, 5);
+    std::vector<TestDraw> changed = stored;
+    changed[2].numbers = {9, 9, 9, 9, 9, 9, 9};
+    const QStringList file = siteLines(p, {changed[2]});
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        TempProgram program(p);
+        ASSERT_TRUE(appendTestDraws(program.db(), p, stored));
+        const ImportReading r = readImport(p, sheetOf(file), storedHistory(program, p));
+        ASSERT_EQ(r.count(ImportStatus::Conflict), 1);
+        EXPECT_EQ(r.rows.front().storedNumbers, stored[2].numbers);
+        const Expected<ImportOutcome> outcome = storeImport(program.db(), p, r, replace);
+        ASSERT_TRUE(outcome) << outcome.error().toStdString();
+        EXPECT_EQ(outcome->replaced, replace ? 1 : 0);
+        EXPECT_EQ(outcome->added, 0);
+        EXPECT_EQ(lishi(program.db()), typedInOrder(p, replace ? changed : stored));
+    }
+}
+
+// A stop, and a failure halfway, leave the table as it was.
+TEST(HistoryImport, StopLeavesTheHistoryAsItWas) {
+    const GameProfile& p = hurvatProfile();
+    const std::vector<TestDraw> all = randomDraws(p, 1200, 17);
+    TempProgram program(p);
+    ASSERT_TRUE(appendTestDraws(program.db(), p, {all.begin() + 600, all.begin() + 700}));
+    const std::vector<QStringList> before = lishi(program.db());
+    const ImportReading r = readImport(p, sheetOf(siteLines(p, all)), storedHistory(program, p));
+    ASSERT_EQ(r.count(ImportStatus::New), 1100);
+    std::atomic<bool> stop{false};
+    int reports = 0;
+    const Expected<ImportOutcome> outcome = storeImport(program.db(), p, r, false, &stop, [&](int done, int total) {
+        ++reports;
+        EXPECT_LE(done, total);
+        if (done > total / 2) stop = true;
+    });
+    ASSERT_TRUE(outcome) << outcome.error().toStdString();
+    EXPECT_TRUE(outcome->stopped);
+    EXPECT_GT(reports, 2);
+    EXPECT_EQ(lishi(program.db()), before);
+
+    ASSERT_TRUE(program.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Lishi WHEN "
+                                                 "NEW.strQQH = '%1' BEGIN SELECT RAISE(ABORT, 'full'); END")
+                                      .arg(all[1100].issue)));
+    EXPECT_FALSE(storeImport(program.db(), p, r, false));
+    EXPECT_EQ(lishi(program.db()), before);
+}
+
+// A process killed in the middle of a large import leaves the history as it
+// was: the import is one transaction.
+TEST(HistoryImport, KilledImportLeavesTheHistoryAsItWas) {
+    const GameProfile& p = hurvatProfile();
+    const std::vector<TestDraw> all = randomDraws(p, 12000, 23);
+    TempProgram program(p);
+    ASSERT_TRUE(appendTestDraws(program.db(), p, {all.begin() + 5000, all.begin() + 5100}));
+    const std::vector<QStringList> before = lishi(program.db());
+    const ImportReading r = readImport(p, sheetOf(siteLines(p, all)), storedHistory(program, p));
+    ASSERT_EQ(r.count(ImportStatus::New), 11900);
+    const QString path = program.db().path();
+
+    int writing[2], never[2];
+    ASSERT_EQ(::pipe(writing), 0);
+    ASSERT_EQ(::pipe(never), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto database = db::Database::open(path, db::OpenMode::ReadWrite);
+        if (!database) ::_exit(1);
+        // Once half the draws are written inside the transaction, wait to be killed.
+        storeImport(**database, p, r, false, nullptr, [&](int done, int total) {
+            if (done < total / 2 + 1000) return;
+            char c = 1;
+            if (::write(writing[1], &c, 1) != 1) ::_exit(3);
+            if (::read(never[0], &c, 1) < 0) ::_exit(4);
+        });
+        ::_exit(2);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(writing[0], &c, 1), 1) << "the import did not get halfway";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    for (const int fd : {writing[0], writing[1], never[0], never[1]})
+        ::close(fd);
+
+    auto reopened = db::Database::open(path, db::OpenMode::ReadWrite);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(lishi(**reopened), before);
+}
+
+} // namespace
