@@ -204,19 +204,6 @@ QStringView cellText(const QStringList& cells, int column) {
     return column >= 0 && column < cells.size() ? QStringView(cells[column]) : QStringView();
 }
 
-// Whether the draws of the game store their date: the derivation gives other
-// columns for another date.
-bool keepsDate(const GameProfile& p) {
-    if (!p.procedures.deriveDraw) return p.procedures.entry.hasDateBox;
-    std::vector<int> numbers;
-    for (int i = 1; i <= p.positions; ++i)
-        numbers.push_back(p.rangeOfPosition(i).low + i % std::max(1, p.rangeOfPosition(i).count()));
-    std::vector<int> prevA(size_t(p.positions), 0), prevB(size_t(p.positions), 0);
-    const QString issue = QStringLiteral("2004001");
-    return p.procedures.deriveDraw(p, numbers, prevA, issue, DrawDate{2004, 1, 1}, std::nullopt) !=
-           p.procedures.deriveDraw(p, numbers, prevB, issue, DrawDate{2005, 6, 15}, std::nullopt);
-}
-
 template <class Counts> int mostCounted(const Counts& counts, int otherwise) {
     int best = otherwise, most = 0;
     for (const auto& [column, n] : counts)
@@ -359,6 +346,18 @@ int ImportReading::count(ImportStatus status) const {
     for (const ImportRow& row : rows)
         if (row.status == status) ++n;
     return n;
+}
+
+// The derivation gives other columns for another date.
+bool keepsDate(const GameProfile& p) {
+    if (!p.procedures.deriveDraw) return p.procedures.entry.hasDateBox;
+    std::vector<int> numbers;
+    for (int i = 1; i <= p.positions; ++i)
+        numbers.push_back(p.rangeOfPosition(i).low + i % std::max(1, p.rangeOfPosition(i).count()));
+    std::vector<int> prevA(size_t(p.positions), 0), prevB(size_t(p.positions), 0);
+    const QString issue = QStringLiteral("2004001");
+    return p.procedures.deriveDraw(p, numbers, prevA, issue, DrawDate{2004, 1, 1}, std::nullopt) !=
+           p.procedures.deriveDraw(p, numbers, prevB, issue, DrawDate{2005, 6, 15}, std::nullopt);
 }
 
 QString notThisGameMessage() {

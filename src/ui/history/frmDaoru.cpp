@@ -32,20 +32,28 @@ constexpr int kColumnChoices = 60;
 // Row colours by status, &HBBGGRR: 新 green, 已有 plain, 冲突 yellow, 错误 red.
 int statusBackColor(ImportStatus status) {
     switch (status) {
-    case ImportStatus::New: return 0xD8F5D8;
-    case ImportStatus::Same: return -1;
-    case ImportStatus::Conflict: return 0xB0ECFF;
-    case ImportStatus::Error: return 0xD4D4FF;
+    case ImportStatus::New:
+        return 0xD8F5D8;
+    case ImportStatus::Same:
+        return -1;
+    case ImportStatus::Conflict:
+        return 0xB0ECFF;
+    case ImportStatus::Error:
+        return 0xD4D4FF;
     }
     return -1;
 }
 
 QString statusText(ImportStatus status) {
     switch (status) {
-    case ImportStatus::New: return QStringLiteral("新");
-    case ImportStatus::Same: return QStringLiteral("已有");
-    case ImportStatus::Conflict: return QStringLiteral("冲突");
-    case ImportStatus::Error: return QStringLiteral("错误");
+    case ImportStatus::New:
+        return QStringLiteral("新");
+    case ImportStatus::Same:
+        return QStringLiteral("已有");
+    case ImportStatus::Conflict:
+        return QStringLiteral("冲突");
+    case ImportStatus::Error:
+        return QStringLiteral("错误");
     }
     return {};
 }
@@ -89,7 +97,8 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* o
     HookWheel(this);
 
     lblWenjian = label(this, QStringLiteral("尚未读取文件，可以从剪贴板粘贴。"), "lblWenjian");
-    cmdNiantie = named(new QPushButton(QStringLiteral("从剪贴板粘贴(&V)"), this), QStringLiteral("cmdNiantie"));
+    cmdNiantie =
+        named(new QPushButton(QStringLiteral("从剪贴板粘贴(&V)"), this), QStringLiteral("cmdNiantie"));
     cmdNiantie->setAutoDefault(false);
     connect(cmdNiantie, &QPushButton::clicked, this, &frmDaoru::pasteClipboard);
 
@@ -104,7 +113,7 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* o
     connect(cboSheet, &QComboBox::currentIndexChanged, this, &frmDaoru::sheetChosen);
     cboQihao = comboBox("cboQihao");
     cboHaoma = comboBox("cboHaoma");
-    if (profile.procedures.entry.hasDateBox) cboRiqi = comboBox("cboRiqi");
+    if (keepsDate(profile)) cboRiqi = comboBox("cboRiqi");
     auto* columns = new QHBoxLayout;
     columns->addWidget(lblSheet);
     columns->addWidget(cboSheet);
@@ -121,8 +130,9 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* o
     addChoice(QStringLiteral("日期列(&D)："), cboRiqi);
     addChoice(QStringLiteral("第一个号码列(&N)："), cboHaoma);
     columns->addStretch(1);
-    lblLie = label(this, QStringLiteral("无法确定哪一列是期号、日期或第一个号码，请核对下表，必要时在上面指定。"),
-                   "lblLie");
+    lblLie =
+        label(this, QStringLiteral("无法确定哪一列是期号、日期或第一个号码，请核对下表，必要时在上面指定。"),
+              "lblLie");
     lblLie->setStyleSheet(QStringLiteral("color: #A05000;"));
 
     MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
@@ -132,20 +142,29 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* o
         const int firstNumber = cboRiqi ? 3 : 2;
         const int statusCol = firstNumber + m_profile.positions;
         if (row == 0) {
-            if (col == 0) v.text = QStringLiteral("行");
-            else if (col == 1) v.text = QStringLiteral("期号");
-            else if (col == 2 && cboRiqi) v.text = QStringLiteral("日期");
-            else if (col < statusCol) v.text = historyGridHeader(m_profile, col - firstNumber + 1);
-            else if (col == statusCol) v.text = QStringLiteral("状态");
-            else v.text = QStringLiteral("说明");
+            if (col == 0)
+                v.text = QStringLiteral("行");
+            else if (col == 1)
+                v.text = QStringLiteral("期号");
+            else if (col == 2 && cboRiqi)
+                v.text = QStringLiteral("日期");
+            else if (col < statusCol)
+                v.text = historyGridHeader(m_profile, col - firstNumber + 1);
+            else if (col == statusCol)
+                v.text = QStringLiteral("状态");
+            else
+                v.text = QStringLiteral("说明");
             return v;
         }
         if (row > int(m_reading.rows.size())) return v;
         const ImportRow& r = m_reading.rows[size_t(row - 1)];
         if (col > 0) v.backColor = statusBackColor(r.status);
-        if (col == 0) v.text = QString::number(r.sourceLine);
-        else if (col == 1) v.text = r.issue;
-        else if (col == 2 && cboRiqi) v.text = r.date;
+        if (col == 0)
+            v.text = QString::number(r.sourceLine);
+        else if (col == 1)
+            v.text = r.issue;
+        else if (col == 2 && cboRiqi)
+            v.text = r.date;
         else if (col < statusCol) {
             const size_t i = size_t(col - firstNumber);
             if (i < r.numbers.size()) v.text = QString::number(r.numbers[i]);
@@ -171,7 +190,8 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* o
     lblTishi = label(this, notThisGameMessage(), "lblTishi");
     lblTishi->setStyleSheet(QStringLiteral("color: #C00000;"));
 
-    chkTihuan = named(new QCheckBox(QStringLiteral("用文件中的号码替换冲突的期(&R)"), this), QStringLiteral("chkTihuan"));
+    chkTihuan = named(new QCheckBox(QStringLiteral("用文件中的号码替换冲突的期(&R)"), this),
+                      QStringLiteral("chkTihuan"));
     connect(chkTihuan, &QCheckBox::toggled, this, &frmDaoru::updateImportButton);
     cmdDaoru = named(new QPushButton(QStringLiteral("导入(&I)"), this), QStringLiteral("cmdDaoru"));
     cmdDaoru->setDefault(true);
@@ -226,17 +246,19 @@ bool frmDaoru::pasteClipboard() {
     // A table copied from a page comes as HTML beside its text; the HTML
     // keeps its cells apart, the text is read where the HTML holds no draws.
     if (data && data->hasHtml())
-        if (Expected<tablefile::Table> html = tablefile::readHtml(data->html()); html && takeTable(*html, source))
+        if (Expected<tablefile::Table> html = tablefile::readHtml(data->html());
+            html && takeTable(*html, source))
             return true;
     if (!data || !data->hasText() || data->text().trimmed().isEmpty()) {
         tell(QStringLiteral("剪贴板中没有可以读取的表格或文字。"));
         return false;
     }
-    const Expected<tablefile::Table> text = tablefile::readText(data->text().toUtf8());
+    Expected<tablefile::Table> text = tablefile::readText(data->text().toUtf8());
     if (!text) {
         tell(text.error());
         return false;
     }
+    text->encoding.clear(); // the clipboard's text has none of its own
     if (takeTable(*text, source)) return true;
     tell(QStringLiteral("剪贴板中没有读到开奖号码。"));
     return false;
@@ -333,7 +355,7 @@ void frmDaoru::showReading() {
     const ImportColumns& used = m_reading.columns;
     const auto showUsed = [](QComboBox* box, int column) {
         if (!box || box->count() == 0) return;
-        box->setItemText(0, column >= 0 ? QStringLiteral("自动（第 %1 列）").arg(column + 1)
+        box->setItemText(0, column >= 0    ? QStringLiteral("自动（第 %1 列）").arg(column + 1)
                             : column == -2 ? QStringLiteral("自动（无）")
                                            : QStringLiteral("自动"));
     };
@@ -376,9 +398,10 @@ void frmDaoru::accept() {
     if (!cmdDaoru->isEnabled()) return;
     const int conflicts = m_reading.count(ImportStatus::Conflict);
     if (replaceConflicts() && conflicts > 0 &&
-        dlg::MsgBox(QStringLiteral("将用文件中的号码替换已存的 %1 期开奖号码，原来的号码不再保留。是否继续导入？")
-                        .arg(conflicts),
-                    dlg::Buttons::YesNo, dlg::Icon::Question, kTitle, dlg::Answer::No) != dlg::Answer::Yes)
+        dlg::MsgBox(
+            QStringLiteral("将用文件中的号码替换已存的 %1 期开奖号码，原来的号码不再保留。是否继续导入？")
+                .arg(conflicts),
+            dlg::Buttons::YesNo, dlg::Icon::Question, kTitle, dlg::Answer::No) != dlg::Answer::Yes)
         return;
     QDialog::accept();
 }

@@ -74,9 +74,9 @@ private:
     QComboBox* cboHaoma = nullptr; // 第一个号码列
     QLabel* lblLie = nullptr;      // says when the columns were a guess
     FlexGrid* MSFlexGrid1 = nullptr;
-    QLabel* lblTongji = nullptr;   // the counts
-    QLabel* lblQueshao = nullptr;  // the gaps
-    QLabel* lblTishi = nullptr;    // the file does not look like this game's draws
+    QLabel* lblTongji = nullptr;  // the counts
+    QLabel* lblQueshao = nullptr; // the gaps
+    QLabel* lblTishi = nullptr;   // the file does not look like this game's draws
     QPushButton* cmdNiantie = nullptr;
     QCheckBox* chkTihuan = nullptr;
     QPushButton* cmdDaoru = nullptr;

@@ -38,9 +38,9 @@ void frmMain::importHistoryFile(const QString& path) {
     if (m_busyOffThread) return;
     QString file = path;
     if (file.isEmpty()) {
-        const std::optional<QString> chosen =
-            dlg::OpenFileName(kImportTitle, m_session->formulaDb().folder(),
-                              QStringLiteral("文本文件 (*.txt *.csv *.tsv);;工作簿 (*.xlsx *.xls);;所有文件 (*)"));
+        const std::optional<QString> chosen = dlg::OpenFileName(
+            kImportTitle, m_session->formulaDb().folder(),
+            QStringLiteral("文本文件 (*.txt *.csv *.tsv);;工作簿 (*.xlsx *.xls);;所有文件 (*)"));
         if (!chosen || chosen->isEmpty()) return;
         file = *chosen;
     }
@@ -50,8 +50,9 @@ void frmMain::importHistoryFile(const QString& path) {
         table = tablefile::readFile(file);
     }
     if (!table) {
-        dlg::MsgBox(QStringLiteral("无法导入文件 %1：\n%2").arg(QDir::toNativeSeparators(file), table.error()),
-                    dlg::Buttons::OK, dlg::Icon::Exclamation, kImportTitle);
+        dlg::MsgBox(
+            QStringLiteral("无法导入文件 %1：\n%2").arg(QDir::toNativeSeparators(file), table.error()),
+            dlg::Buttons::OK, dlg::Icon::Exclamation, kImportTitle);
         return;
     }
     frmDaoru preview(m_profile, m_session->historyByIssue(), this);
@@ -88,7 +89,8 @@ bool frmMain::historyDrop(QEvent* event) {
         drop->accept();
         // The drop ends before the preview opens, so that the program the
         // file came from is not held waiting for the preview's answer.
-        QMetaObject::invokeMethod(this, [this, file] { importHistoryFile(file); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, file] { importHistoryFile(file); }, Qt::QueuedConnection);
         return true;
     }
     default:
@@ -108,8 +110,8 @@ void frmMain::storeImported(const ImportReading& reading, bool replaceConflicts)
         const BusyPointer busy;
         runCounted(kImportTitle, QStringLiteral("正在导入历史号码……"),
                    [&](const std::atomic<bool>& stop, const StepsDone& steps) {
-                       outcome = storeImport(m_session->formulaDb().db(), m_profile, reading, replaceConflicts,
-                                             &stop, steps);
+                       outcome = storeImport(m_session->formulaDb().db(), m_profile, reading,
+                                             replaceConflicts, &stop, steps);
                    });
         // A program that is closing shows nothing more.
         if (closingAfterBusy()) return;
@@ -125,8 +127,8 @@ void frmMain::storeImported(const ImportReading& reading, bool replaceConflicts)
         return;
     }
     if (outcome->stopped) {
-        dlg::MsgBox(QStringLiteral("导入已停止，历史号码没有改变。"), dlg::Buttons::OK, dlg::Icon::Information,
-                    kImportTitle);
+        dlg::MsgBox(QStringLiteral("导入已停止，历史号码没有改变。"), dlg::Buttons::OK,
+                    dlg::Icon::Information, kImportTitle);
         return;
     }
     followNewestDraw();
