@@ -298,6 +298,11 @@ bool frmDaoru::takeTable(const tablefile::Table& table, const QString& source) {
     lblWenjian->setText(QStringLiteral("来源：%1").arg(shown));
     setWindowTitle(QStringLiteral("%1 - %2").arg(kTitle, source));
     showReading();
+    // Wide enough for every column, a conflict's stored numbers whole, as
+    // far as the screen has room.
+    const int wanted = MSFlexGrid1->fullWidth(gridColumns() - 2) + 4200 / FlexGridModel::TwipsPerPixel +
+                       (width() - MSFlexGrid1->width());
+    if (wanted > width()) openOnScreen(this, QSize(wanted, height()), Opening::OverMainWindow);
     if (m_reading.notThisGame) tell(notThisGameMessage());
     return true;
 }
@@ -346,7 +351,7 @@ void frmDaoru::showReading() {
     MSFlexGrid1->setCols(gridColumns());
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setColWidth(gridColumns() - 1, 3000);
+    MSFlexGrid1->setColWidth(gridColumns() - 1, 4200);
     MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->gridModel()->refresh();
     MSFlexGrid1->setTopRow(1);
