@@ -25,10 +25,12 @@ namespace {
 // The most cells a row may have and still be read as a draw: a longer one
 // (the reader keeps only the first tablefile::kMaxCells) is an error.
 constexpr int kMaxTokens = tablefile::kMaxCells;
-// How far past the issue and the date the numbers may begin.
+// How far past the column where they would begin the numbers may begin.
 constexpr int kNumberColumnsTried = 6;
 // How often the stop flag is looked at and progress reported, in rows or draws.
 constexpr int kStep = 256;
+// The cells of a row looked at for the issue and the date.
+constexpr int kColumnsLooked = 16;
 
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -82,14 +84,25 @@ bool isWeekday(QStringView t) {
     return t.size() == 1 && QStringView(u"一二三四五六日天").contains(t[0]);
 }
 
+// "20:30" or "20:30:00".
+bool isTimeOfDay(QStringView t) {
+    t = t.trimmed();
+    return (t.size() == 5 || t.size() == 8) && t[2] == QLatin1Char(':') && allDigits(t.left(2)) &&
+           allDigits(t.mid(3, 2)) && (t.size() == 5 || (t[5] == QLatin1Char(':') && allDigits(t.mid(6))));
+}
+
 // What may follow a date in its cell: a weekday, a time of day, or both.
 bool isDateTail(QStringView t) {
     t = t.trimmed();
-    if (t.isEmpty() || isWeekday(t)) return true;
-    qsizetype end = t.size();
-    while (end > 0 && (isDigit(t[end - 1]) || t[end - 1] == QLatin1Char(':'))) --end;
-    if (end == t.size()) return false;
-    return end == 0 || isWeekday(t.left(end));
+    if (t.isEmpty() || isWeekday(t) || isTimeOfDay(t)) return true;
+    for (qsizetype i = 1; i < t.size(); ++i)
+        if (t[i].isSpace()) return isWeekday(t.left(i)) && isTimeOfDay(t.mid(i));
+    return false;
+}
+
+// A cell that may stand between a draw's date and its numbers.
+bool isBesideDate(QStringView cell) {
+    return cell.trimmed().isEmpty() || isWeekday(cell) || isTimeOfDay(cell);
 }
 
 // The date a cell holds: "2004-01-01", "2004/1/1", "2004.01.01", "20040101"
@@ -180,17 +193,21 @@ RowTokens tokenize(const QStringList& cells, bool cut) {
 }
 
 // The texts of the number boxes a row fills from `firstCell` on: one token a
-// number, a run of digits that holds several whole numbers of the box's width
-// (a digit game's "4914483") split into them.
+// number, and a run of digits that fills the draw, or its zone, to the end
+// with whole numbers of the box's width (a digit game's "4914483", a ball
+// game's "0309122027+3108") split into them. A shorter run is one number,
+// so that two-digit balls never pass for a digit game's digits.
 QStringList numberBoxes(const GameProfile& p, const RowTokens& r, int firstCell) {
     QStringList boxes;
     if (firstCell < 0 || firstCell >= r.cells()) return boxes;
     const int width = std::max(1, p.procedures.entry.boxChars);
+    const int zoneEnd = p.drawnSecondZone > 1 ? p.drawnSecondZone - 1 : p.positions;
     for (size_t k = size_t(r.cellStart[size_t(firstCell)]); k < r.tokens.size() && boxes.size() < p.positions;
          ++k) {
         const QStringView t = r.tokens[k];
-        const qsizetype remaining = p.positions - boxes.size();
-        if (t.size() > width && t.size() % width == 0 && t.size() / width <= remaining && allDigits(t)) {
+        const qsizetype filled = boxes.size() + t.size() / width;
+        if (t.size() > width && t.size() % width == 0 && (filled == zoneEnd || filled == p.positions) &&
+            allDigits(t)) {
             for (qsizetype i = 0; i < t.size(); i += width)
                 boxes << t.mid(i, width).toString();
         } else {
@@ -202,6 +219,34 @@ QStringList numberBoxes(const GameProfile& p, const RowTokens& r, int firstCell)
 
 QStringView cellText(const QStringList& cells, int column) {
     return column >= 0 && column < cells.size() ? QStringView(cells[column]) : QStringView();
+}
+
+// A draw of the game's numbers for telling what its derivation reads: each
+// position's low number moved on by `shift` within its range.
+std::vector<int> sampleDraw(const GameProfile& p, int shift) {
+    std::vector<int> numbers;
+    for (int i = 1; i <= p.positions; ++i) {
+        const NumberRange range = p.rangeOfPosition(i);
+        numbers.push_back(range.low + (i + shift) % std::max(1, range.count()));
+    }
+    return numbers;
+}
+
+// The history columns the derivation takes from the draw before (one flag a
+// column): those that come out otherwise for one draw after other draws.
+std::vector<char> columnsFromPrevious(const GameProfile& p) {
+    const std::vector<int> numbers = sampleDraw(p, 0);
+    const std::vector<std::vector<int>> previous{
+        std::vector<int>(size_t(p.positions), 0), numbers, sampleDraw(p, 3), sampleDraw(p, 7)};
+    const QString issue = QStringLiteral("2004002");
+    std::vector<std::vector<int>> derived;
+    for (std::vector<int> prev : previous)
+        derived.push_back(p.procedures.deriveDraw(p, numbers, prev, issue, DrawDate{2004, 1, 2}, std::nullopt));
+    std::vector<char> fromPrevious(derived.front().size(), 0);
+    for (const std::vector<int>& values : derived)
+        for (size_t c = 0; c < fromPrevious.size() && c < values.size(); ++c)
+            if (values[c] != derived.front()[c]) fromPrevious[c] = 1;
+    return fromPrevious;
 }
 
 template <class Counts> int mostCounted(const Counts& counts, int otherwise) {
@@ -241,7 +286,7 @@ ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
             if (!usable[r]) continue;
             const QStringList& cells = sheet.rows[r];
             bool first = true;
-            for (int c = 0; c < cells.size() && c < 16; ++c) {
+            for (int c = 0; c < cells.size() && c < kColumnsLooked; ++c) {
                 const QString issue = issueOf(cells[c]);
                 if (issue.isEmpty()) continue;
                 if (first) ++firstIssue[c];
@@ -271,29 +316,32 @@ ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
         for (size_t r = 0; r < n; ++r) {
             if (!drawRow[r]) continue;
             const QStringList& cells = sheet.rows[r];
-            for (int c = 0; c < cells.size() && c < 16; ++c)
+            for (int c = 0; c < cells.size() && c < kColumnsLooked; ++c)
                 if (c != found.issue && dateOf(cells[c])) ++dates[c];
         }
         const int best = mostCounted(dates, -2);
         found.date = best >= 0 && dates[best] * 2 >= drawRows ? best : -2;
     }
 
+    // The numbers follow the issue, before or after the date.
     if (found.firstNumber < 0) {
-        const int anchor = std::max(found.issue, found.date);
+        const auto passed = [&found](const QStringList& cells, int c) {
+            return c < cells.size() && (c == found.date || isBesideDate(cells[c]));
+        };
         std::map<int, int> natural, reads;
         for (size_t r = 0; r < n; ++r) {
             if (!drawRow[r]) continue;
             const QStringList& cells = sheet.rows[r];
-            int c = anchor + 1;
-            while (c < cells.size() && (cells[c].isEmpty() || isWeekday(cells[c]))) ++c;
+            int c = found.issue + 1;
+            while (passed(cells, c)) ++c;
             ++natural[c];
-            for (int tried = c; tried < cells.size() && tried <= anchor + kNumberColumnsTried; ++tried)
-                if (!checkTypedNumbers(p, numberBoxes(p, tokens[r], tried))) {
+            for (int tried = c; tried < cells.size() && tried <= c + kNumberColumnsTried; ++tried)
+                if (!passed(cells, tried) && !checkTypedNumbers(p, numberBoxes(p, tokens[r], tried))) {
                     ++reads[tried];
                     break;
                 }
         }
-        const int naturalColumn = mostCounted(natural, anchor + 1);
+        const int naturalColumn = mostCounted(natural, found.issue + 1);
         found.firstNumber = mostCounted(reads, naturalColumn);
         // A column that is no number of the draw stands before the numbers.
         if (found.firstNumber != naturalColumn) unsure = true;
@@ -351,9 +399,7 @@ int ImportReading::count(ImportStatus status) const {
 // The derivation gives other columns for another date.
 bool keepsDate(const GameProfile& p) {
     if (!p.procedures.deriveDraw) return p.procedures.entry.hasDateBox;
-    std::vector<int> numbers;
-    for (int i = 1; i <= p.positions; ++i)
-        numbers.push_back(p.rangeOfPosition(i).low + i % std::max(1, p.rangeOfPosition(i).count()));
+    const std::vector<int> numbers = sampleDraw(p, 0);
     std::vector<int> prevA(size_t(p.positions), 0), prevB(size_t(p.positions), 0);
     const QString issue = QStringLiteral("2004001");
     return p.procedures.deriveDraw(p, numbers, prevA, issue, DrawDate{2004, 1, 1}, std::nullopt) !=
@@ -519,6 +565,30 @@ QString writeFailure(const QString& why) {
     return QStringLiteral("无法写入历史记录：%1").arg(why);
 }
 
+// The stored draws' issues and numbers, in issue order.
+struct StoredNumbers {
+    QStringList issues;
+    std::vector<std::vector<int>> numbers;
+};
+
+Expected<StoredNumbers> loadStoredNumbers(db::Database& database, const GameProfile& p) {
+    QStringList columns;
+    for (int i = 1; i <= p.positions; ++i)
+        columns << QStringLiteral("L%1A").arg(i);
+    db::Statement q = database.prepare(QStringLiteral("SELECT strQQH, %1 FROM Lishi ORDER BY strQQH")
+                                           .arg(columns.join(QStringLiteral(", "))));
+    StoredNumbers stored;
+    while (q.step()) {
+        stored.issues << q.text(0);
+        std::vector<int> numbers(size_t(p.positions));
+        for (int i = 0; i < p.positions; ++i)
+            numbers[size_t(i)] = q.int32(i + 1);
+        stored.numbers.push_back(std::move(numbers));
+    }
+    if (!q.ok()) return failure(q.error());
+    return stored;
+}
+
 DrawDate drawDate(const QDate& day) {
     return day.isValid() ? DrawDate{day.year(), day.month(), day.day()} : DrawDate{};
 }
@@ -527,29 +597,32 @@ DrawDate drawDate(const QDate& day) {
 
 // Only the draw after a changed one can change: a draw's columns come from it
 // and the draw before it. Of a stored draw whose previous draw changes, the
-// columns that come out otherwise for the new previous draw than for the old
-// one take their new values; every other column keeps what is stored.
+// columns taken from the draw before are derived again; every other column
+// keeps what is stored.
 Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p, const ImportReading& reading,
                                     bool replaceConflicts, const std::atomic<bool>* stop,
                                     const std::function<void(int done, int total)>& progress) {
     if (!p.procedures.deriveDraw) return failure(QStringLiteral("本程序尚不能录入开奖号码。"));
     ImportOutcome outcome;
+    const ImportOutcome stoppedOutcome{0, 0, true}; // nothing stored
+    // A reading cut short holds only some of the file's rows.
+    if (reading.stopped) return stoppedOutcome;
     const auto stopped = [stop] { return stop && stop->load(); };
     db::Transaction tx(database);
     if (!tx.active()) return failure(writeFailure(tx.error()));
-    // The history as it is now, which may differ from the one the rows were
-    // read against.
-    Expected<History> loaded = History::load(database, p);
+    // The draws stored now, which may differ from those the rows were read
+    // against.
+    const Expected<StoredNumbers> loaded = loadStoredNumbers(database, p);
     if (!loaded) return failure(writeFailure(loaded.error()));
-    const History& history = *loaded;
-    const QHash<QString, std::vector<int>> storedByIssue = storedNumbers(history, p.positions);
+    const StoredNumbers& stored = *loaded;
+    const int storedCount = int(stored.issues.size());
     QHash<QString, int> storedRow;
-    storedRow.reserve(history.count());
+    storedRow.reserve(storedCount);
     std::vector<MergedDraw> merged;
-    merged.reserve(size_t(history.count()) + reading.rows.size());
-    for (int r = 0; r < history.count(); ++r) {
-        storedRow.insert(history.issues()[r], r);
-        merged.push_back({history.issues()[r], r, nullptr});
+    merged.reserve(size_t(storedCount) + reading.rows.size());
+    for (int r = 0; r < storedCount; ++r) {
+        storedRow.insert(stored.issues[r], r);
+        merged.push_back({stored.issues[r], r, nullptr});
     }
     bool inserted = false;
     for (const ImportRow& row : reading.rows) {
@@ -560,7 +633,7 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         if (at == storedRow.cend()) {
             merged.push_back({row.issue, -1, &row});
             inserted = true;
-        } else if (row.status == ImportStatus::Conflict && storedByIssue.value(row.issue) != row.numbers) {
+        } else if (row.status == ImportStatus::Conflict && stored.numbers[size_t(*at)] != row.numbers) {
             merged[size_t(*at)].row = &row;
         }
     }
@@ -569,8 +642,24 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
                          [](const MergedDraw& a, const MergedDraw& b) { return a.issue < b.issue; });
 
     const QStringList columns = p.historyColumns();
+    const std::vector<char> fromPrevious = columnsFromPrevious(p);
     const std::vector<int> none(size_t(p.positions), 0);
     const int total = int(merged.size());
+    // The draws to write: the imported ones, and the stored ones whose
+    // previous draw changes.
+    std::vector<char> changed(size_t(total), 0);
+    int writes = 0;
+    {
+        const std::vector<int>* prev = &none;
+        for (int i = 0; i < total; ++i) {
+            const MergedDraw& d = merged[size_t(i)];
+            const std::vector<int>& before = d.stored <= 0 ? none : stored.numbers[size_t(d.stored - 1)];
+            changed[size_t(i)] = d.row || before != *prev;
+            writes += changed[size_t(i)];
+            prev = d.row ? &d.row->numbers : &stored.numbers[size_t(d.stored)];
+        }
+    }
+    const int steps = total + writes;
     std::vector<StoredDraw> added;
     // Stored draws to write again: issue, the columns changed and their values.
     struct Rewrite {
@@ -583,12 +672,15 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     for (int i = 0; i < total; ++i) {
         if (i % kStep == 0) {
             if (stopped()) {
-                outcome.stopped = true;
-                return outcome;
+                return stoppedOutcome;
             }
-            if (progress) progress(i, total);
+            if (progress) progress(i, steps);
         }
         const MergedDraw& d = merged[size_t(i)];
+        if (!changed[size_t(i)]) {
+            prev = stored.numbers[size_t(d.stored)];
+            continue;
+        }
         if (d.row) {
             std::vector<int> chained = prev;
             std::vector<int> values =
@@ -605,23 +697,14 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
             }
             continue;
         }
-        const std::vector<int>& numbers = storedByIssue[d.issue];
-        const std::vector<int>& before =
-            d.stored == 0 ? none : storedByIssue[history.issues()[d.stored - 1]];
-        if (before == prev) {
-            prev = numbers;
-            continue;
-        }
-        std::vector<int> oldPrev = before;
-        const std::vector<int> was =
-            p.procedures.deriveDraw(p, numbers, oldPrev, d.issue, DrawDate{}, std::nullopt);
+        const std::vector<int>& numbers = stored.numbers[size_t(d.stored)];
         std::vector<int> newPrev = prev;
         const std::vector<int> now =
             p.procedures.deriveDraw(p, numbers, newPrev, d.issue, DrawDate{}, std::nullopt);
         prev = numbers;
         Rewrite rewrite{d.issue, {}, {}};
-        for (size_t c = 0; c < now.size() && c < was.size(); ++c)
-            if (now[c] != was[c]) {
+        for (size_t c = 0; c < now.size() && c < fromPrevious.size(); ++c)
+            if (fromPrevious[c]) {
                 rewrite.columns.push_back(int(c));
                 rewrite.values.push_back(now[c]);
             }
@@ -629,16 +712,19 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     }
 
     // Statements by the columns they set.
-    std::map<QString, db::Statement> updates;
+    std::map<std::vector<int>, db::Statement> updates;
     int done = total;
-    const int writes = int(rewrites.size() + added.size());
     for (const Rewrite& w : rewrites) {
-        QStringList sets;
-        for (const int c : w.columns)
-            sets << columns[c] + QStringLiteral(" = ?");
-        const QString sql = QStringLiteral("UPDATE Lishi SET %1 WHERE strQQH = ?").arg(sets.join(QStringLiteral(", ")));
-        auto it = updates.find(sql);
-        if (it == updates.end()) it = updates.emplace(sql, database.prepare(sql)).first;
+        auto it = updates.find(w.columns);
+        if (it == updates.end()) {
+            QStringList sets;
+            for (const int c : w.columns)
+                sets << columns[c] + QStringLiteral(" = ?");
+            it = updates
+                     .emplace(w.columns, database.prepare(QStringLiteral("UPDATE Lishi SET %1 WHERE strQQH = ?")
+                                                              .arg(sets.join(QStringLiteral(", ")))))
+                     .first;
+        }
         db::Statement& update = it->second;
         if (!update.ok()) return failure(writeFailure(update.error()));
         for (size_t k = 0; k < w.values.size(); ++k)
@@ -648,27 +734,23 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         update.reset();
         if (++done % kStep == 0) {
             if (stopped()) {
-                outcome.stopped = true;
-                return outcome;
+                return stoppedOutcome;
             }
-            if (progress) progress(done, total + writes);
+            if (progress) progress(done, steps);
         }
     }
     const Expected<> appended = appendDraws(database, p, added, [&](int stored) {
         if ((done + stored) % kStep != 0) return true;
         if (stopped()) return false;
-        if (progress) progress(done + stored, total + writes);
+        if (progress) progress(done + stored, steps);
         return true;
     });
     if (!appended) {
-        if (appended.error().isEmpty()) {
-            outcome.stopped = true;
-            return outcome;
-        }
+        if (appended.error().isEmpty()) return stoppedOutcome;
         return failure(appended.error());
     }
     if (!tx.commit()) return failure(writeFailure(tx.error()));
     outcome.added = int(added.size());
-    if (progress) progress(total + writes, total + writes);
+    if (progress) progress(steps, steps);
     return outcome;
 }

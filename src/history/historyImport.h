@@ -35,10 +35,10 @@ enum class ImportStatus {
 
 struct ImportRow {
     int sourceLine = 0;             // the sheet's line or row number
-    QString issue;                  // seven-digit form; as read when it is none
+    QString issue;                  // seven-digit form; empty only for a row too long to read that names none
     QString date;                   // as the game's date box writes it; empty when the game keeps none
     QDate day;                      // the date read; null when the row has none or the game keeps none
-    std::vector<int> numbers;       // position 1 first
+    std::vector<int> numbers;       // position 1 first; empty when they were refused
     ImportStatus status = ImportStatus::Error;
     QString reason;                 // 错误: why, in Chinese (the entry row's message where it applies)
     std::vector<int> storedNumbers; // 冲突: the numbers stored for the issue
@@ -55,12 +55,12 @@ struct ImportColumns {
 };
 
 struct ImportReading {
-    std::vector<ImportRow> rows; // in issue order; rows without a readable issue after them, in file order
+    std::vector<ImportRow> rows; // in issue order; rows without an issue last, in file order
     int skipped = 0;             // header rows, blank lines, prose
     ImportColumns columns;       // the columns used
     bool unsure = false;         // the columns were a guess: the user may choose them
     QStringList gaps;            // "2004 年缺少 2004057–2004059 共 3 期"
-    bool notThisGame = false;    // most rows that look like draws are errors
+    bool notThisGame = false;    // the numbers of most rows read are refused
     bool stopped = false;        // the stop flag ended the reading
 
     int count(ImportStatus status) const;
@@ -73,8 +73,12 @@ bool keepsDate(const GameProfile& p);
 QString notThisGameMessage();
 
 // Reads every row of `sheet` as a draw of `p` and checks it as the entry row
-// checks a typed draw, then against `stored`. A second row of an issue read
-// before is an error unless it holds the same draw (then it is skipped).
+// checks a typed draw, then against `stored`. A row whose issue column holds
+// no issue is skipped. A second row of an issue read before is an error
+// unless it holds the same draw (then it is skipped). Where the game's
+// derived columns hold the date, a row to be stored (新, 冲突) without a
+// readable date is an error; a 已有 row needs none, as nothing of it is
+// stored.
 ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, const History& stored,
                          const ImportColumns& columns = {}, const std::atomic<bool>* stop = nullptr);
 
@@ -85,10 +89,11 @@ struct ImportOutcome {
 };
 
 // Stores the 新 rows of `reading` (and, with `replaceConflicts`, the numbers
-// of its 冲突 rows) in one transaction, deriving again every draw after the
-// first one that changed, so the history equals the one typed in issue order.
-// A failure or a stop leaves the history as it was. `progress` is told the
-// draws done of the draws to derive and store.
+// of its 冲突 rows) in one transaction, deriving again each stored draw whose
+// previous draw changed, so the history equals the one typing every draw in
+// issue order gives. A failure, a stop or a reading that was stopped leaves
+// the history as it was. `progress` is told, every few hundred draws, the
+// steps done of the steps to do (each draw derived, then each draw written).
 Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p, const ImportReading& reading,
                                     bool replaceConflicts, const std::atomic<bool>* stop = nullptr,
                                     const std::function<void(int done, int total)>& progress = {});

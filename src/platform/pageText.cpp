@@ -14,6 +14,7 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -359,10 +360,20 @@ QString cellText(GumboNode* cell) {
     return QString::fromUtf8(text).simplified();
 }
 
+// The columns a cell spans (its colspan, within what browsers allow).
+int columnSpan(GumboNode* cell) {
+    const GumboAttribute* span = gumbo_get_attribute(&cell->v.element.attributes, "colspan");
+    if (!span) return 1;
+    bool ok = false;
+    const int columns = QByteArray(span->value).trimmed().toInt(&ok);
+    return ok ? std::clamp(columns, 1, 1000) : 1;
+}
+
 // The rows under `element`, every row ending in CR LF, its cells joined by a
 // TAB, the white space inside a cell one blank. With `ownRows`, `element` is a
-// table whose nested tables keep their rows, and a cell reads as cellText();
-// else every row counts and a cell is all the text under it.
+// table whose nested tables keep their rows, a cell reads as cellText() and
+// takes the columns it spans; else every row counts and a cell is all the
+// text under it.
 QByteArray tableText(GumboNode* element, bool ownRows = false) {
     QString text;
     walk(element, [&](GumboNode* node) {
@@ -374,6 +385,10 @@ QByteArray tableText(GumboNode* element, bool ownRows = false) {
             if (cell == node) return true;
             if (isElement(cell, GUMBO_TAG_TD) || isElement(cell, GUMBO_TAG_TH)) {
                 cells << (ownRows ? cellText(cell) : QString::fromUtf8(textUnder(cell)).simplified());
+                // A cell spanning columns takes them all, as a spreadsheet
+                // lays it out, so the cells after it keep their columns.
+                for (int more = ownRows ? columnSpan(cell) - 1 : 0; more > 0; --more)
+                    cells << QString();
                 return false;
             }
             return cell->type == GUMBO_NODE_ELEMENT && !isElement(cell, GUMBO_TAG_TR) &&

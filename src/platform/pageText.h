@@ -53,8 +53,9 @@ Expected<QStringList> elementTexts(const QByteArray& bytes, const QString& conte
 
 // The text of every <table> of the page, in document order, laid out as
 // elementTexts() lays a table out, with what a reader sees between the texts
-// of a cell: a <br>, and the end of a <p> or <div>, is a blank. A table inside
-// a cell has a text of its own, and is left out of the outer cell's. Decoded
+// of a cell: a <br>, and the end of a <p> or <div>, is a blank. A cell that
+// spans columns is followed by an empty cell for each further column. A table
+// inside a cell has a text of its own, and is left out of the outer cell's. Decoded
 // and bounded as bodyText().
 Expected<QStringList> tableTexts(const QByteArray& bytes, const QString& contentType,
                                  const apart::Bounds& bounds = readBounds(kDefaultTimeLimit));

@@ -10,6 +10,7 @@
 #include "platform/tableFileParts.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -30,30 +31,24 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\u3000' || c == u'\u00A0';
 }
 
+// The full-width comma and semicolon are what a Chinese input method types.
 bool isDelimiter(QChar c) {
-    return c == u'\t' || c == u',' || c == u';';
+    return c == u'\t' || c == u',' || c == u';' || c == u'\uFF0C' || c == u'\uFF1B';
 }
 
-// A cell from `text` without blanks at its ends.
-QString trimmedCell(QStringView text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && (isBlank(text[from]) || text[from].isSpace()))
-        ++from;
-    while (to > from && (isBlank(text[to - 1]) || text[to - 1].isSpace()))
-        --to;
-    return text.sliced(from, to - from).toString();
-}
-
-// Splits one line into cells: a tab, a comma or a semicolon ends a cell (two
+// Splits one line into cells: a tab, a comma or a semicolon (full-width
+// ones too) ends a cell (two
 // in a row leave an empty cell between them), and so does a run of blanks
 // between two texts. A cell that begins with a double quote runs to its
 // closing quote, two quotes inside it standing for one, as CSV writes them.
 // At most kMaxCells are kept; `cut` says whether the line had more. A line
-// of white space alone has no cell.
-QStringList splitLine(QStringView line, bool& cut) {
+// of white space alone has no cell. Room is made for `expected` cells (the
+// line before had as many), so a row's list grows once at most.
+QStringList splitLine(QStringView line, bool& cut, qsizetype expected) {
     QStringList cells;
     cut = false;
     if (line.trimmed().isEmpty()) return cells;
+    cells.reserve(std::min<qsizetype>(expected, kMaxCells));
     const qsizetype n = line.size();
     qsizetype i = 0;
     bool afterDelimiter = true; // at the start, or just past a delimiter
@@ -76,26 +71,34 @@ QStringList splitLine(QStringView line, bool& cut) {
             ++i;
             continue;
         }
+        if (line[i] != u'"') {
+            // Unquoted: up to the next blank or delimiter, one allocation a
+            // cell, since a large file has millions of them.
+            const qsizetype from = i;
+            while (i < n && !isDelimiter(line[i]) && !isBlank(line[i]))
+                ++i;
+            cells << line.sliced(from, i - from).trimmed().toString();
+            afterDelimiter = false;
+            continue;
+        }
         QString cell;
-        if (line[i] == u'"') {
-            for (++i; i < n; ++i) {
-                if (line[i] != u'"') {
-                    cell += line[i];
-                } else if (i + 1 < n && line[i + 1] == u'"') {
-                    cell += u'"';
-                    ++i;
-                } else {
-                    ++i;
-                    break;
-                }
+        for (++i; i < n; ++i) {
+            if (line[i] != u'"') {
+                cell += line[i];
+            } else if (i + 1 < n && line[i + 1] == u'"') {
+                cell += u'"';
+                ++i;
+            } else {
+                ++i;
+                break;
             }
         }
-        // Unquoted text, or what follows a closing quote up to the cell's end.
+        // What follows the closing quote up to the cell's end belongs to it.
         const qsizetype from = i;
         while (i < n && !isDelimiter(line[i]) && !isBlank(line[i]))
             ++i;
         cell += line.sliced(from, i - from);
-        cells << trimmedCell(cell);
+        cells << cell.trimmed(); // blanks ideographic and ASCII alike
         afterDelimiter = false;
     }
     return cells;
@@ -118,12 +121,6 @@ bool looksBinary(QStringView text) {
         if (isStray(c)) ++stray;
     }
     return stray > 0 && stray * 20 > text.size();
-}
-
-bool isValidUtf8(QByteArrayView bytes) {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = utf8.decode(bytes);
-    return !utf8.hasError();
 }
 
 struct Decoded {
@@ -150,7 +147,9 @@ Expected<Decoded> decodeText(const QByteArray& bytes) {
     // NUL bytes are no text in either encoding left, and would pass for
     // valid UTF-8.
     if (bytes.contains('\0')) return failure(notTextText());
-    if (isValidUtf8(bytes)) return Decoded{QString::fromUtf8(bytes), QStringLiteral("UTF-8")};
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return Decoded{std::move(text), QStringLiteral("UTF-8")};
     QStringDecoder gb18030("GB18030");
     if (!gb18030.isValid()) return failure(QStringLiteral("本机无法解码 GB18030 文字"));
     return Decoded{gb18030.decode(bytes), QStringLiteral("GB18030")};
@@ -169,7 +168,8 @@ Expected<Sheet> textSheet(QStringView text, const std::atomic<bool>* stop) {
         ++line;
         if (line % kStopEvery == 0 && stopped(stop)) return failure(stoppedText());
         bool cut = false;
-        sheet.rows.push_back(splitLine(text.sliced(at, end - at), cut));
+        sheet.rows.push_back(
+            splitLine(text.sliced(at, end - at), cut, sheet.rows.empty() ? 0 : sheet.rows.back().size()));
         sheet.sourceLines.push_back(line);
         sheet.cut.push_back(cut);
         // CR LF, LF or CR ends the line.
@@ -233,49 +233,41 @@ QString tooLargeText() {
     return QStringLiteral("内容超过了能读取的 %1 MB").arg(kMaxFileBytes / (1024 * 1024));
 }
 
+// Megabytes to one decimal, rounded up: a file a byte over the bound is over
+// it in the message too.
 QString megabytes(qint64 bytes) {
-    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
+    return QString::number(std::ceil(double(bytes) * 10.0 / (1024.0 * 1024.0)) / 10.0, 'f', 1);
 }
 
-// The file's bytes, refused from its size or its permissions before any is
-// read.
+QString openFailure(int code) {
+    return QStringLiteral("无法打开文件（%1）").arg(systemErrorText(code));
+}
+
+// The file's bytes, refused from its size, its kind or its permissions
+// before any is read. Opened without waiting, so that a named pipe is
+// refused rather than waited on.
 Expected<QByteArray> fileBytes(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return failure(openFailure(errno));
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
     struct stat info {};
-    if (::stat(name.constData(), &info) != 0)
-        return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(errno)));
-    if (S_ISDIR(info.st_mode))
-        return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(EISDIR)));
-    if (S_ISREG(info.st_mode) && info.st_size > kMaxFileBytes)
-        return failure(
-            QStringLiteral("文件有 %1 MB，超过了能读取的 %2 MB")
-                .arg(megabytes(info.st_size), megabytes(kMaxFileBytes).section(QLatin1Char('.'), 0, 0)));
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failure(QStringLiteral("无法打开文件（%1）").arg(systemErrorText(errno)));
-    QByteArray bytes;
-    // A file that is no regular file (a pipe) has no size to tell: read up to
-    // one byte past the bound.
-    bytes.resize(S_ISREG(info.st_mode) ? qsizetype(info.st_size) : qsizetype(64 * 1024));
+    if (::fstat(fd, &info) != 0) return failure(openFailure(errno));
+    if (S_ISDIR(info.st_mode)) return failure(openFailure(EISDIR));
+    if (!S_ISREG(info.st_mode)) return failure(QStringLiteral("无法打开文件（这不是普通文件）"));
+    if (info.st_size > kMaxFileBytes)
+        return failure(QStringLiteral("文件有 %1 MB，超过了能读取的 %2 MB")
+                           .arg(megabytes(info.st_size))
+                           .arg(kMaxFileBytes / (1024 * 1024)));
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
     qsizetype got = 0;
-    while (true) {
-        if (got == bytes.size()) {
-            if (got > kMaxFileBytes) break;
-            bytes.resize(std::min<qsizetype>(got * 2, kMaxFileBytes + 1));
-            if (got == bytes.size()) break;
-        }
+    while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            return failure(QStringLiteral("无法读取文件（%1）").arg(systemErrorText(code)));
-        }
-        if (n == 0) break;
+        if (n < 0) return failure(QStringLiteral("无法读取文件（%1）").arg(systemErrorText(errno)));
+        if (n == 0) break; // the file shrank since
         got += n;
     }
-    ::close(fd);
     bytes.truncate(got);
-    if (got > kMaxFileBytes) return failure(tooLargeText());
     return bytes;
 }
 

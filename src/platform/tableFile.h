@@ -45,22 +45,28 @@ inline constexpr int kMaxCells = 4096;
 inline constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
 
 // Reads a file by its content (not only its extension): .xlsx (zip), .xls
-// (BIFF in an OLE container), else text. Refuses, with a Chinese reason, a
-// file over kMaxFileBytes (from its size, before reading it), an empty file,
-// a binary file that is no workbook, an unreadable file (the system's reason
-// in Chinese), a workbook without any non-empty sheet. `stop` raised ends the
-// reading with stoppedText().
+// (BIFF in an OLE container), an HTML page with a table (as readHtml(), what
+// some sites hand out as .xls), else text (as readText()). Refuses, with a
+// Chinese reason, a file over kMaxFileBytes (from its size, before reading
+// it), an empty file, a binary file that is no workbook, an unreadable file
+// (the system's reason in Chinese), a workbook without any non-empty sheet.
+// `stop` raised ends the reading with stoppedText().
 Expected<Table> readFile(const QString& path, const std::atomic<bool>* stop = nullptr);
 
 // Text whose encoding is found from its content: a BOM (UTF-8, UTF-16 LE or
 // BE) names it; else valid UTF-8 is UTF-8 and anything else GB18030. Lines end
 // in CR LF, LF or CR; cells are split on tabs, commas (CSV quoting honoured),
-// semicolons and runs of blanks (ASCII and U+3000).
+// semicolons (full-width commas and semicolons too) and runs of blanks
+// (ASCII, U+3000 and U+00A0). Refuses text without any cell, binary data and
+// more than kMaxFileBytes.
 Expected<Table> readText(const QByteArray& bytes, const std::atomic<bool>* stop = nullptr);
 
-// Every <table> of the page a sheet, each <tr> a row of its <td>/<th> texts
-// (white space collapsed, <br> a blank); a table inside a cell is a sheet of
-// its own and not repeated in the outer cell's text.
+// Every <table> of the page with text a sheet ("表格1", ...), each <tr> a row
+// of its <td>/<th> texts (white space collapsed, <br> a blank, a cell
+// spanning columns followed by empty cells); a table inside a cell is a sheet
+// of its own and not repeated in the outer cell's text. Refuses a page without
+// a table with text. The page is parsed in a child process, bounded in memory
+// and time (platform/pageText.h).
 Expected<Table> readHtml(const QString& html, const std::atomic<bool>* stop = nullptr);
 
 // The reason a reading ended by its stop flag gives.

@@ -469,6 +469,7 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
         sheet.sourceLines.push_back(rowNumber);
         sheet.cut.push_back(cut);
         row = QStringList();
+        row.reserve(sheet.rows.back().size()); // as wide as the row before
         cut = false;
     };
 
@@ -487,8 +488,10 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
         if (!xml.isStartElement() && !xml.isEndElement()) return true;
         const QStringView name = xml.name();
         if (xml.isStartElement()) {
+            // One copy of the attributes an element; the cells have millions.
+            const QXmlStreamAttributes attributes = xml.attributes();
             if (name == QLatin1String("row")) {
-                const int r = attribute(xml, QLatin1StringView("r")).toInt();
+                const int r = attributes.value(QLatin1StringView("r")).toInt();
                 rowNumber = r > rowNumber ? r : rowNumber + 1;
                 column = -1;
                 inRow = true;
@@ -497,12 +500,12 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
                     return false;
                 }
             } else if (inRow && name == QLatin1String("c")) {
-                const int c = columnOf(attribute(xml, QLatin1StringView("r")));
+                const int c = columnOf(attributes.value(QLatin1StringView("r")));
                 column = c >= 0 ? c : column + 1;
-                type = attribute(xml, QLatin1StringView("t"));
-                const QString s = attribute(xml, QLatin1StringView("s"));
+                type = attributes.value(QLatin1StringView("t")).toString();
+                const QStringView s = attributes.value(QLatin1StringView("s"));
                 style = s.isEmpty() ? -1 : s.toInt();
-                value.clear();
+                value.resize(0); // keeps its room for the next cell
                 inlineText.clear();
                 inCell = true;
             } else if (inCell && name == QLatin1String("v")) {

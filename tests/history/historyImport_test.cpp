@@ -2,20 +2,30 @@
 // programs write them, each row's status against the stored history, and the
 // stored history compared, table against table, with the one typing the same
 // draws in issue order gives.
+#include "evaluation/formulaCache.h"
+#include "evaluation/pagedVerify.h"
+#include "evaluation/runDisplay.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/entry.h"
 #include "history/history.h"
 #include "history/historyImport.h"
 #include "history/issue.h"
+#include "history/historyGrid.h"
 #include "platform/database.h"
+#include "platform/flexGridModel.h"
+#include "platform/spreadsheet.h"
 #include "platform/tableFile.h"
 #include "results/historyExport.h"
 #include "support/registeredPrograms.h"
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <sys/wait.h>
@@ -110,22 +120,50 @@ protected:
     const GameProfile& p = *profileByName(QString::fromStdString(GetParam()));
 };
 
-// The program's own text export, read back against the history it came from,
-// gives every draw as stored; a game whose draws keep no date takes it into
-// an empty history as it was, one that keeps a date asks for the dates the
-// export does not carry.
-TEST_P(EveryGame, OwnTextExportReadsBack) {
-    const std::vector<TestDraw> draws = randomDraws(p, 30, 7);
-    TempProgram program(p);
-    ASSERT_TRUE(appendTestDraws(program.db(), p, draws));
-    QStringList lines;
-    for (const TestDraw& d : draws) {
-        QStringList numbers;
-        for (const int n : d.numbers)
-            numbers << QString::number(n);
-        lines << historyexport::textLine(p, d.issue, numbers);
+// The main window's history grid over `history` with the result columns of
+// two kill formulas of the game's first kind: what the history exports write
+// out.
+class HistoryGridOf {
+public:
+    HistoryGridOf(const GameProfile& p, const History& history) : m_p(p), m_history(history) {
+        std::vector<FormulaRecord> formulas(2);
+        for (int i = 0; i < 2; ++i) {
+            formulas[size_t(i)].idx = i + 1;
+            formulas[size_t(i)].gongshi = QStringLiteral("L1A+%1").arg(i);
+            formulas[size_t(i)].gongshiCN = QStringLiteral("公式%1").arg(i + 1);
+        }
+        applyHistoryGridLayout(model, historyGridLayout(p, history.count(), int(formulas.size()), true));
+        model.setCompactPalette(resultPalette());
+        model.setCellProvider([this](int row, int col) {
+            FlexGridModel::CellValue v;
+            v.text = historyGridCell(m_p, m_history, {}, row, col).text;
+            return v;
+        });
+        FormulaCache cache(makeColumnIndex(p.historyColumns()));
+        FormulaState state;
+        EvaluationRun run = verifyAll(p, history, cache, formulas, p.kinds.front().table, true, {0, true, true},
+                                      {true, false}, state);
+        showResultColumns(model, run);
+        formulaTexts = historyexport::resultColumnTexts(p, model, formulas, 1);
     }
-    const tablefile::Sheet sheet = sheetOf(lines);
+    FlexGridModel model;
+    QStringList formulaTexts;
+
+private:
+    const GameProfile& m_p;
+    const History& m_history;
+};
+
+// The program's own exports, read back as the import reads a file: against
+// the history they came from every draw is there as stored; a game whose
+// draws keep no date takes them into an empty history as they were, one
+// that keeps a date asks for the dates the exports do not carry.
+void expectExportReadsBack(const GameProfile& p, TempProgram& program, const std::vector<TestDraw>& draws,
+                           const QString& path) {
+    const Expected<tablefile::Table> table = tablefile::readFile(path);
+    ASSERT_TRUE(table) << table.error().toStdString();
+    ASSERT_FALSE(table->sheets.empty());
+    const tablefile::Sheet& sheet = table->sheets.front();
     const ImportReading back = readImport(p, sheet, storedHistory(program, p));
     ASSERT_EQ(back.rows.size(), draws.size());
     for (size_t i = 0; i < draws.size(); ++i) {
@@ -149,6 +187,28 @@ TEST_P(EveryGame, OwnTextExportReadsBack) {
     EXPECT_EQ(lishi(empty.db()), lishi(program.db()));
 }
 
+TEST_P(EveryGame, OwnExportsReadBack) {
+    const std::vector<TestDraw> draws = randomDraws(p, 30, 7);
+    TempProgram program(p);
+    ASSERT_TRUE(appendTestDraws(program.db(), p, draws));
+    const History history = storedHistory(program, p);
+    const HistoryGridOf grid(p, history);
+    QTemporaryDir dir;
+    const Expected<QString> text = historyexport::exportText(p, grid.model, dir.path(), draws.back().issue);
+    ASSERT_TRUE(text) << text.error().toStdString();
+    {
+        SCOPED_TRACE("text");
+        expectExportReadsBack(p, program, draws, *text);
+    }
+    const QString workbook = sheet::workbookPath(dir.path(), historyexport::kWorkbookName);
+    const Expected<> written = sheet::writeWorkbook(workbook, historyexport::historySheet(p, grid.model, grid.formulaTexts));
+    ASSERT_TRUE(written) << written.error().toStdString();
+    {
+        SCOPED_TRACE("workbook");
+        expectExportReadsBack(p, program, draws, workbook);
+    }
+}
+
 // Draws older than the stored ones, between them and after them, read from a
 // site's file listed newest first: the stored table equals the one typing
 // all draws in issue order gives, every derived column included.
@@ -163,9 +223,20 @@ TEST_P(EveryGame, ImportedDrawsStandAsIfTypedInIssueOrder) {
     const ImportReading reading = readImport(p, sheetOf(siteLines(p, newestFirst)), storedHistory(program, p));
     EXPECT_EQ(reading.count(ImportStatus::New), int(file.size()));
     EXPECT_EQ(reading.skipped, 1);
-    const Expected<ImportOutcome> outcome = storeImport(program.db(), p, reading, false);
+    EXPECT_TRUE(std::is_sorted(reading.rows.begin(), reading.rows.end(),
+                               [](const ImportRow& a, const ImportRow& b) { return a.issue < b.issue; }));
+    // The progress runs up to one total, which it reaches.
+    std::vector<std::pair<int, int>> told;
+    const Expected<ImportOutcome> outcome =
+        storeImport(program.db(), p, reading, false, nullptr, [&](int done, int total) { told.emplace_back(done, total); });
     ASSERT_TRUE(outcome) << outcome.error().toStdString();
     EXPECT_EQ(outcome->added, int(file.size()));
+    ASSERT_FALSE(told.empty());
+    for (size_t i = 1; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, told.front().second);
+        EXPECT_GE(told[i].first, told[i - 1].first);
+    }
+    EXPECT_EQ(told.back().first, told.back().second);
     EXPECT_EQ(lishi(program.db()), typedInOrder(p, all));
 }
 
@@ -189,9 +260,13 @@ TEST(HistoryImport, RowsAsSitesAndPlayersWriteThem) {
         {"hurvat", {"第2004001期 2004年1月1日(四) 03 09 12 20 27 31|08 3亿"}, "2004001", "", zone},
         {"hurvat", {"04001 2004.01.01 星期四 03 09 12 20 27 31:08"}, "2004001", "", zone},
         {"hurvat", {"2004-001,20040101,周四,03091220273108"}, "2004001", "", zone},
+        {"hurvat", {"2004-001 030912202731+08"}, "2004001", "", zone},
         {"hurvat", {"2004001 3 9 12 20 27 31 8"}, "2004001", "", zone},
+        {"hurvat", {"2004001,2004-01-01 21:15,03 09 12 20 27 31 08"}, "2004001", "", zone},
         {"tarvik", {"2004001 2004-01-01 4914483 125000000"}, "2004001", "2004-01-01", digits},
         {"tarvik", {"2004001,2004/1/1,4,9,1,4,4,8,3"}, "2004001", "2004-01-01", digits},
+        {"tarvik", {"2004001 4914483 2004-01-01(四) 125000000"}, "2004001", "2004-01-01", digits},
+        {"hurvat", {"2004001 03 09 12 20 27 31 08 2004-01-01"}, "2004001", "", zone},
         {"tarvik", {"第04001期 2004年1月1日 星期四 4 9 1 4 4 8 3"}, "2004001", "2004-01-01", digits},
     };
     for (const RowForm& f : forms) {
@@ -297,13 +372,19 @@ TEST(HistoryImport, DateKeptByTheGame) {
               1);
 }
 
-// A 33+16 file opened in the 35+12 game.
+// A file of one game opened in another: a 33+16 file in the 35+12 game, a
+// ball game's in a digit game.
 TEST(HistoryImport, AnotherGamesFile) {
-    const GameProfile& other = hurvatProfile();
-    const ImportReading r =
-        readImport(varnelProfile(), sheetOf(siteLines(other, randomDraws(other, 50, 3))), History(varnelProfile()));
-    EXPECT_TRUE(r.notThisGame);
-    EXPECT_FALSE(readImport(other, sheetOf(siteLines(other, randomDraws(other, 50, 3))), History(other)).notThisGame);
+    const std::pair<const GameProfile*, const GameProfile*> cases[] = {
+        {&hurvatProfile(), &varnelProfile()},
+        {&hurvatProfile(), &tarvikProfile()},
+        {&varnelProfile(), &varnelProfile()},
+    };
+    for (const auto& [file, opened] : cases) {
+        SCOPED_TRACE((file->id + " in " + opened->id).toStdString());
+        const ImportReading r = readImport(*opened, sheetOf(siteLines(*file, randomDraws(*file, 50, 3))), History(*opened));
+        EXPECT_EQ(r.notThisGame, file != opened);
+    }
 }
 
 TEST(HistoryImport, GapsBetweenDrawsOfAYear) {
@@ -349,7 +430,11 @@ TEST(HistoryImport, StopLeavesTheHistoryAsItWas) {
     const std::vector<QStringList> before = lishi(program.db());
     const ImportReading r = readImport(p, sheetOf(siteLines(p, all)), storedHistory(program, p));
     ASSERT_EQ(r.count(ImportStatus::New), 1100);
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{true};
+    const ImportReading cut = readImport(p, sheetOf(siteLines(p, all)), storedHistory(program, p), {}, &stop);
+    EXPECT_TRUE(cut.stopped);
+    EXPECT_TRUE(storeImport(program.db(), p, cut, false).value().stopped) << "a reading cut short is stored";
+    stop = false;
     int reports = 0;
     const Expected<ImportOutcome> outcome = storeImport(program.db(), p, r, false, &stop, [&](int done, int total) {
         ++reports;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,8 @@ TEST(TableText, EncodingsLineEndsAndCells) {
          "UTF-8",
          {{"2004001", "01", "02", "03", "04"}}},
         {"\t2004001\t\t05", "UTF-8", {{"", "2004001", "", "05"}}},
+        // What a Chinese input method types between numbers.
+        {QStringLiteral("2004001，01；02").toUtf8(), "UTF-8", {{"2004001", "01", "02"}}},
     };
     for (const auto& c : cases) {
         const Expected<Table> table = tablefile::readText(c.bytes);
@@ -131,8 +134,9 @@ TEST(TableText, RefusesWhatIsNoText) {
 TEST(TableHtml, RowsOfEveryTable) {
     const QString html = QStringLiteral(
         "<html><body><!--StartFragment--><table class=\"kj\" border=\"1\"><thead>"
-        "<tr><th>期号</th><th colspan=\"2\">开奖&nbsp;号码</th></tr></thead>\n<tbody>"
-        "<tr class=\"odd\"><td>2004001</td><td>01<br>02</td><td>\n 03&amp;\n  04 </td></tr>\n"
+        "<tr><th>期号</th><th colspan=\"2\">开奖&nbsp;号码</th><th>日期</th></tr></thead>\n<tbody>"
+        "<tr class=\"odd\"><td>2004001</td><td>01<br>02</td><td>\n 03&amp;\n  04 "
+        "</td><td>2004-01-01</td></tr>\n"
         "<tr><td>2004002</td><td><table><tr><td>内表</td></tr></table>05</td><td><p>06</p><p>07</p></td></tr>"
         "<tr></tr></tbody></table>"
         "<table><tr><td> </td></tr></table>"
@@ -142,8 +146,10 @@ TEST(TableHtml, RowsOfEveryTable) {
     ASSERT_EQ(table->sheets.size(), 2u); // the table without text left out
     const Sheet& outer = table->sheets[0];
     EXPECT_EQ(outer.name, QStringLiteral("表格1"));
-    EXPECT_EQ(shown(outer.rows),
-              shown({{"期号", "开奖 号码"}, {"2004001", "01 02", "03& 04"}, {"2004002", "05", "06 07"}, {}}));
+    EXPECT_EQ(shown(outer.rows), shown({{"期号", "开奖 号码", "", "日期"},
+                                        {"2004001", "01 02", "03& 04", "2004-01-01"},
+                                        {"2004002", "05", "06 07"},
+                                        {}}));
     EXPECT_EQ(outer.sourceLines, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(table->sheets[1].name, QStringLiteral("表格2"));
     EXPECT_EQ(shown(table->sheets[1].rows), shown({{"内表"}}));
@@ -173,11 +179,14 @@ TEST_F(TableFileTest, Refusals) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(tablefile::kMaxFileBytes + 1)); // sparse: nothing to read in any case
     }
+    const QString pipe = dir.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const struct {
         QString path;
         const char* says;
     } cases[] = {
-        {huge, "64 MB"},
+        {huge, "文件有 64.1 MB，超过了能读取的 64 MB"},
+        {pipe, "不是普通文件"}, // refused, not waited on
         {write("empty.txt", {}), "空"},
         {write("blank.txt", "\r\n  \r\n"), "没有任何内容"},
         {write("a.out", QByteArray("\x7F"
@@ -233,22 +242,34 @@ QString fixture(const char* name) {
 }
 
 // Our own history export reads back as the grid showed it, whether its texts
-// went to the shared strings or into their cells.
+// went to the shared strings or into their cells, and however many pieces
+// its sheet is read in.
 TEST_F(TableFileTest, OwnWorkbookExportReadsBack) {
-    const QStringList grid[] = {
+    std::vector<QStringList> grid = {
         {"期号", "号码1", "号码2", "结果"},
         {"2004001", "01", "12.5", "√"},
         {"0786666", "7", "", ""},
         {"", "", "", "杀01"},
     };
+    // What the workbook shows: the writer stores number-like texts as
+    // numbers, so "01" shows as 1; empty cells at a row's end are no cells.
+    Rows shows = {{"期号", "号码1", "号码2", "结果"},
+                  {"2004001", "1", "12.5", "√"},
+                  {"0786666", "7"},
+                  {"", "", "", "杀01"}};
+    for (int i = 0; i < 3000; ++i) {
+        const QString issue = QString::number(2005001 + i);
+        grid.push_back({issue, QString::number(i % 33 + 1), QStringLiteral("第%1期").arg(i), QString()});
+        shows.push_back({issue, QString::number(i % 33 + 1), QStringLiteral("第%1期").arg(i)});
+    }
     for (const bool constantMemory : {false, true}) {
         sheet::SheetSource src;
-        src.rows = 4;
+        src.rows = int(grid.size());
         src.cols = 4;
         src.constantMemory = constantMemory;
         src.cell = [&](int r, int c) {
             sheet::SheetCell cell;
-            cell.text = grid[r][c];
+            cell.text = grid[size_t(r)][c];
             cell.asText = c == 0;
             cell.backColor = r == 1 ? 0x00FF00 : -1;
             return cell;
@@ -259,13 +280,11 @@ TEST_F(TableFileTest, OwnWorkbookExportReadsBack) {
         ASSERT_TRUE(table) << table.error().toStdString();
         ASSERT_EQ(table->sheets.size(), 1u);
         EXPECT_EQ(table->sheets[0].name, QStringLiteral("Sheet1"));
-        // The writer stores number-like texts as numbers: "01" shows as 1.
-        EXPECT_EQ(shown(table->sheets[0].rows), shown({{"期号", "号码1", "号码2", "结果"},
-                                                       {"2004001", "1", "12.5", "√"},
-                                                       {"0786666", "7"},
-                                                       {"", "", "", "杀01"}}))
-            << constantMemory;
-        EXPECT_EQ(table->sheets[0].sourceLines, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_TRUE(table->sheets[0].rows == shows) << constantMemory;
+        EXPECT_EQ(shown(Rows(table->sheets[0].rows.begin(), table->sheets[0].rows.begin() + 4)),
+                  shown(Rows(shows.begin(), shows.begin() + 4)));
+        ASSERT_EQ(table->sheets[0].sourceLines.size(), shows.size());
+        EXPECT_EQ(table->sheets[0].sourceLines.back(), int(shows.size()));
         EXPECT_TRUE(table->encoding.isEmpty());
     }
 }
