@@ -49,10 +49,8 @@ tablefile::Table siteTable(const GameProfile& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler(bench::quietPlatform);
     const bench::WindowRuns asked = bench::windowRuns(argc, argv);
     const int runs = asked.runs;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     bench::Targets targets;

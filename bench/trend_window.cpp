@@ -71,10 +71,8 @@ Opening openChart(frmMain& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler(bench::quietPlatform);
     const bench::WindowRuns asked = bench::windowRuns(argc, argv);
     const int runs = asked.runs;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());

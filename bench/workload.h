@@ -217,12 +217,16 @@ inline void quietPlatform(QtMsgType type, const QMessageLogContext&, const QStri
 }
 
 // What a window's benchmark is told: `--runs N` openings (5) of each of
-// `--games a,b,...` (every program when none is named).
+// `--games a,b,...` (every program when none is named). Before its
+// application is made: the offscreen platform unless QT_QPA_PLATFORM names
+// another, its notes kept quiet.
 struct WindowRuns {
     int runs = 5;
     QStringList games;
 };
 inline WindowRuns windowRuns(int argc, char** argv) {
+    qInstallMessageHandler(quietPlatform);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     WindowRuns w;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
