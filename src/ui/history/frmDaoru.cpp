@@ -300,8 +300,9 @@ bool frmDaoru::takeTable(const tablefile::Table& table, const QString& source) {
     showReading();
     // Wide enough for every column, a conflict's stored numbers whole, as
     // far as the screen has room.
+    const QMargins margins = layout()->contentsMargins();
     const int wanted = MSFlexGrid1->fullWidth(gridColumns() - 2) + 4200 / FlexGridModel::TwipsPerPixel +
-                       (width() - MSFlexGrid1->width());
+                       margins.left() + margins.right();
     if (wanted > width()) openOnScreen(this, QSize(wanted, height()), Opening::OverMainWindow);
     if (m_reading.notThisGame) tell(notThisGameMessage());
     return true;
