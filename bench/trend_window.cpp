@@ -68,35 +68,18 @@ Opening openChart(frmMain& window) {
     return out;
 }
 
-// The offscreen platform's notes on what it does not do, which say nothing
-// of the figures.
-void quietPlatform(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    if (type == QtFatalMsg) std::abort();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler(quietPlatform);
-    int runs = 5;
-    QStringList games;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--games") == 0 && i + 1 < argc)
-            games = QString::fromLocal8Bit(argv[++i]).split(u',', Qt::SkipEmptyParts);
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::WindowRuns asked = bench::windowRuns(argc, argv);
+    const int runs = asked.runs;
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
     QApplication app(argc, argv);
-    if (games.isEmpty()) games = profileNames();
 
     bench::Targets targets;
-    for (const QString& game : games) {
+    for (const QString& game : asked.games) {
         const GameProfile* p = profileByName(game);
         if (!p) bench::fail("no such program", game);
         // The whole history as look-back, as a player who charts it all.

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -207,6 +208,36 @@ inline ChildRun runChild(const QString& program, const QStringList& args, bool k
     ChildRun run{double(clock.nsecsElapsed()) / 1e6, {}};
     if (keepOutput) run.output = child.readAllStandardOutput();
     return run;
+}
+
+// The offscreen platform's notes on what it does not do, which say nothing
+// of the figures; any other message goes to stderr.
+inline void quietPlatform(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg) std::abort();
+}
+
+// What a window's benchmark is told: `--runs N` openings (5) of each of
+// `--games a,b,...` (every program when none is named). Before its
+// application is made: the offscreen platform unless QT_QPA_PLATFORM names
+// another, its notes kept quiet.
+struct WindowRuns {
+    int runs = 5;
+    QStringList games;
+};
+inline WindowRuns windowRuns(int argc, char** argv) {
+    qInstallMessageHandler(quietPlatform);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    WindowRuns w;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            w.runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--games") == 0 && i + 1 < argc)
+            w.games = QString::fromLocal8Bit(argv[++i]).split(u',', Qt::SkipEmptyParts);
+    }
+    if (w.games.isEmpty()) w.games = profileNames();
+    return w;
 }
 
 // The middle of `values`, the upper of the two middle ones in an even count.

@@ -232,17 +232,6 @@ std::vector<int> sampleDraw(const GameProfile& p, int shift) {
     return numbers;
 }
 
-// Whether the draws of the game store their date: the derivation gives other
-// columns for another date.
-bool keepsDate(const GameProfile& p) {
-    if (!p.procedures.deriveDraw) return p.procedures.entry.hasDateBox;
-    const std::vector<int> numbers = sampleDraw(p, 0);
-    std::vector<int> prevA(size_t(p.positions), 0), prevB(size_t(p.positions), 0);
-    const QString issue = QStringLiteral("2004001");
-    return p.procedures.deriveDraw(p, numbers, prevA, issue, DrawDate{2004, 1, 1}, std::nullopt) !=
-           p.procedures.deriveDraw(p, numbers, prevB, issue, DrawDate{2005, 6, 15}, std::nullopt);
-}
-
 // The history columns the derivation takes from the draw before (one flag a
 // column): those that come out otherwise for one draw after other draws.
 std::vector<char> columnsFromPrevious(const GameProfile& p) {
@@ -405,6 +394,16 @@ int ImportReading::count(ImportStatus status) const {
     for (const ImportRow& row : rows)
         if (row.status == status) ++n;
     return n;
+}
+
+// The derivation gives other columns for another date.
+bool keepsDate(const GameProfile& p) {
+    if (!p.procedures.deriveDraw) return p.procedures.entry.hasDateBox;
+    const std::vector<int> numbers = sampleDraw(p, 0);
+    std::vector<int> prevA(size_t(p.positions), 0), prevB(size_t(p.positions), 0);
+    const QString issue = QStringLiteral("2004001");
+    return p.procedures.deriveDraw(p, numbers, prevA, issue, DrawDate{2004, 1, 1}, std::nullopt) !=
+           p.procedures.deriveDraw(p, numbers, prevB, issue, DrawDate{2005, 6, 15}, std::nullopt);
 }
 
 QString notThisGameMessage() {

@@ -66,6 +66,9 @@ struct ImportReading {
     int count(ImportStatus status) const;
 };
 
+// Whether the draws of `p` keep their date, so that a row needs one.
+bool keepsDate(const GameProfile& p);
+
 // What the preview says when most rows are errors.
 QString notThisGameMessage();
 

@@ -172,6 +172,12 @@ void frmMain::wirePanels() {
     connect(history.Check1, &QCheckBox::clicked, this, &frmMain::Check1Click);
     connect(history.cmdLsdcTxt, &QPushButton::clicked, this, &frmMain::cmdLsdcTxtClick);
     connect(history.cmdDcexl, &QPushButton::clicked, this, &frmMain::cmdDcexlClick);
+    connect(history.cmdDaoru, &QPushButton::clicked, this, [this] { importHistoryFile(); });
+    connect(history.mnuDaoru, &QAction::triggered, this, [this] { importHistoryFile(); });
+    connect(history.mnuNiantie, &QAction::triggered, this, &frmMain::importClipboard);
+    // A file dropped on the grid is imported.
+    history.MSFlexGrid1->viewport()->setAcceptDrops(true);
+    history.MSFlexGrid1->viewport()->installEventFilter(this);
     history.MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) {
         const HistoryGridCell c =
             historyGridCell(m_profile, m_session->historyByIssue(), m_highlight, row, col);
@@ -415,6 +421,7 @@ void frmMain::QihaoXianshi() {
 // ---------------------------------------------------------------- entry row
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_history.MSFlexGrid1->viewport() && historyDrop(event)) return true;
     if (watched == m_options.Text3 && event->type() == QEvent::FocusIn) {
         m_options.Option5[1]->setChecked(true);
     } else if (watched == m_entry.Text4 && event->type() == QEvent::FocusOut) {

@@ -33,6 +33,8 @@ class frmGSGL;
 class frmGsCsArr;
 class frmGsbz;
 class frmLslb;
+class frmDaoru;
+struct ImportReading;
 class frmXhfw;
 class QProgressDialog;
 class frmZoushi;
@@ -201,6 +203,11 @@ private:
     // unknown length: titled `what`, saying `label`.
     void runStoppable(const QString& what, const QString& label,
                       const std::function<void(const std::atomic<bool>& stop)>& job);
+    // runStoppable() for work that counts its steps: `job` tells the bar
+    // the steps done of all through the function it is handed.
+    using StepsDone = std::function<void(int done, int total)>;
+    void runCounted(const QString& what, const QString& label,
+                    const std::function<void(const std::atomic<bool>& stop, const StepsDone& steps)>& job);
     // The main window's close while a job runs: asks whether to stop it and
     // close once it has ended; true when the user agreed.
     bool closeWhileBusy();
@@ -276,6 +283,16 @@ private:
     void runPage(int first, const std::vector<FormulaRecord>& formulas);
     void cmdLsdcTxtClick();
     void cmdDcexlClick();
+
+    // The history import: a file chosen (cmdDaoru, mnuDaoru) or dropped on
+    // the history grid, or the clipboard (mnuNiantie), shown in the preview,
+    // then stored off the window's thread.
+    void importHistoryFile(const QString& path = QString());
+    void importClipboard();
+    // Drags of one local file over the history grid, and its drop.
+    bool historyDrop(QEvent* event);
+    void previewAndStore(frmDaoru& preview);
+    void storeImported(const ImportReading& reading, bool replaceConflicts);
 
     int m_resultPage = 0; // first formula of the page shown; 0: the full run's columns
     std::vector<int> m_pageRuns;

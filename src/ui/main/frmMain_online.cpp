@@ -166,6 +166,26 @@ void frmMain::runStoppable(const QString& what, const QString& label,
     runWithProgress(progress, what, job);
 }
 
+void frmMain::runCounted(const QString& what, const QString& label,
+                         const std::function<void(const std::atomic<bool>& stop, const StepsDone& steps)>& job) {
+    WorkProgress progress(what, label, 1, [this] { askToStopBusy(); }, this);
+    // The bar moves by whole hundredths: the job's thread posts no more
+    // than a hundred steps to the window's.
+    std::atomic<int> shown = -1;
+    const StepsDone steps = [&progress, &shown, label](int done, int total) {
+        const int hundredths = total > 0 ? int(qint64(done) * 100 / total) : 0;
+        if (shown.exchange(hundredths) == hundredths) return;
+        QMetaObject::invokeMethod(
+            &progress,
+            [&progress, label, hundredths] {
+                progress.setMaximum(100);
+                progress.showStep(label, hundredths);
+            },
+            Qt::QueuedConnection);
+    };
+    runWithProgress(progress, what, [&](const std::atomic<bool>& stop) { job(stop, steps); });
+}
+
 bool frmMain::closeWhileBusy() {
     if (m_closeWhenDone) return true;
     if (dlg::MsgBox(QStringLiteral("%1正在进行，是否停止并关闭程序？").arg(m_busyWhat), dlg::Buttons::YesNo,

@@ -183,11 +183,14 @@ QCheckBox* HistoryPanel::buildSwitch(QWidget* parent) {
 QWidget* HistoryPanel::buildExportRow(QWidget* parent) {
     auto [box, row] = plainBox<QHBoxLayout>(parent);
     cmdLsdcTxt = button(box, "cmdLsdcTxt", QStringLiteral("历史号码导出文本文件(&X)"));
+    // Alt+I is the parameter card's (Command4); H is the free letter next to it.
+    cmdDaoru = button(box, "cmdDaoru", QStringLiteral("导入历史号码(&H)"));
     cmdDcexl = button(box, "cmdDcexl", QStringLiteral("导出列表到Excel"));
     exportProgress = named(new QProgressBar(box), QStringLiteral("exportProgress"));
     exportProgress->setTextVisible(false);
     exportProgress->hide();
     row->addWidget(cmdLsdcTxt);
+    row->addWidget(cmdDaoru);
     row->addWidget(cmdDcexl);
     row->addWidget(exportProgress, 1);
     return box;
@@ -215,6 +218,8 @@ QLayout* HistoryPanel::buildGrid(QWidget* parent) {
 void HistoryPanel::buildMenu(QWidget* owner) {
     mnuLsgl = named(new QMenu(QStringLiteral("历史管理"), owner), QStringLiteral("mnuLsgl"));
     mnuDcls = menuItem(mnuLsgl, "mnuDcls", QStringLiteral("导出历史号码(&O)"));
+    mnuDaoru = menuItem(mnuLsgl, "mnuDaoru", QStringLiteral("导入历史号码(&I)"));
+    mnuNiantie = menuItem(mnuLsgl, "mnuNiantie", QStringLiteral("从剪贴板导入历史号码(&V)"));
     mnuDlAll = menuItem(mnuLsgl, "mnuDlAll", QStringLiteral("删除所有历史(&A）"));
     mnuDlzd = menuItem(mnuLsgl, "mnuDlzd", QStringLiteral("删除到选定期(&D)"));
     mnuEszhzd = menuItem(mnuLsgl, "mnuEszhzd", QStringLiteral("删除最后指定数量期历史(&E)"));

@@ -68,19 +68,22 @@ struct OptionsRow {
 struct HistoryPanel {
     QCheckBox* Check1 = nullptr;
     QPushButton* cmdLsdcTxt = nullptr;
+    QPushButton* cmdDaoru = nullptr; // imports draws from a file
     QPushButton* cmdDcexl = nullptr;
     QProgressBar* exportProgress = nullptr;
     QScrollBar* HScroll1 = nullptr;
     FlexGrid* MSFlexGrid1 = nullptr;
     QMenu* mnuLsgl = nullptr;
     QAction* mnuDcls = nullptr;
+    QAction* mnuDaoru = nullptr;   // imports draws from a file
+    QAction* mnuNiantie = nullptr; // imports the draws of a table copied to the clipboard
     QAction* mnuDlAll = nullptr;
     QAction* mnuDlzd = nullptr;
     QAction* mnuEszhzd = nullptr;
 
     // The switch of the result columns.
     QCheckBox* buildSwitch(QWidget* parent);
-    // The export buttons and their progress bar.
+    // The export buttons, the import beside them, and the exports' progress bar.
     QWidget* buildExportRow(QWidget* parent);
     // The page bar over the grid.
     QLayout* buildGrid(QWidget* parent);

@@ -1,0 +1,78 @@
+// The preview of the history import as its user meets it: 10,000 rows of a
+// site's table (newest first, tab-separated, sales after the numbers),
+// already read from the file, from the preview's construction to its window
+// shown and painted with every row read, counted and coloured. Each figure
+// is the median of --runs openings (5), on the offscreen platform unless
+// QT_QPA_PLATFORM names another.
+//
+// Target on one core (`taskset -c 0 import_preview`): under 300 ms for each
+// program.
+//
+//   import_preview [--runs N] [--games a,b,...]
+//
+// Exit status 1 when a program misses its target or fails.
+#include "games/registry.h"
+#include "history/history.h"
+#include "platform/tableFile.h"
+#include "ui/history/frmDaoru.h"
+#include "workload.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr double kTargetMs = 300;
+
+// The site's table of `p`, newest draw first.
+tablefile::Table siteTable(const GameProfile& p) {
+    std::mt19937 rng(10000);
+    const std::vector<StoredDraw> draws = bench::randomDraws(p, kRows, rng);
+    QStringList lines{QStringLiteral("期号\t开奖日期\t开奖号码\t销售额")};
+    QDate day = QDate(2006, 1, 1).addDays(kRows - 1);
+    for (auto d = draws.rbegin(); d != draws.rend(); ++d) {
+        QStringList cells{d->issue, day.toString(Qt::ISODate)};
+        for (int i = 0; i < p.positions; ++i)
+            cells << QString::number(d->values[size_t(i)]);
+        cells << QStringLiteral("98765432");
+        lines << cells.join(QLatin1Char('\t'));
+        day = day.addDays(-1);
+    }
+    Expected<tablefile::Table> table = tablefile::readText(lines.join(QLatin1Char('\n')).toUtf8());
+    if (!table) bench::fail("cannot read the table", table.error());
+    return std::move(*table);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bench::WindowRuns asked = bench::windowRuns(argc, argv);
+    const int runs = asked.runs;
+    QApplication app(argc, argv);
+
+    bench::Targets targets;
+    for (const QString& game : asked.games) {
+        const GameProfile* p = profileByName(game);
+        if (!p) bench::fail("no such program", game);
+        const tablefile::Table table = siteTable(*p);
+        const History stored(*p);
+        std::vector<double> times;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer clock;
+            clock.start();
+            frmDaoru preview(*p, stored, nullptr);
+            if (!preview.setSource(table, QStringLiteral("site.txt"))) bench::fail("no draws read", game);
+            preview.show();
+            QApplication::processEvents();
+            preview.repaint();
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (preview.reading().rows.size() != size_t(kRows)) bench::fail("rows missing", game);
+        }
+        const QByteArray what = game.toUtf8() + " preview of 10,000 rows shown";
+        targets.check(what.constData(), bench::median(times), "ms", kTargetMs);
+    }
+    return targets.exitCode();
+}

@@ -1,0 +1,413 @@
+#include "ui/history/frmDaoru.h"
+
+#include "history/history.h"
+#include "history/historyGrid.h"
+#include "model/gameProfile.h"
+#include "platform/widgets/busyPointer.h"
+#include "platform/widgets/controlNames.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/flexGrid.h"
+#include "platform/widgets/screenFit.h"
+#include "platform/widgets/wheelHook.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTitle = QStringLiteral("导入历史号码");
+
+// The most columns a column box offers: far more than any row of draws has.
+constexpr int kColumnChoices = 60;
+
+// Row colours by status, &HBBGGRR: 新 green, 已有 plain, 冲突 yellow, 错误 red.
+int statusBackColor(ImportStatus status) {
+    switch (status) {
+    case ImportStatus::New:
+        return 0xD8F5D8;
+    case ImportStatus::Same:
+        return -1;
+    case ImportStatus::Conflict:
+        return 0xB0ECFF;
+    case ImportStatus::Error:
+        return 0xD4D4FF;
+    }
+    return -1;
+}
+
+QString statusText(ImportStatus status) {
+    switch (status) {
+    case ImportStatus::New:
+        return QStringLiteral("新");
+    case ImportStatus::Same:
+        return QStringLiteral("已有");
+    case ImportStatus::Conflict:
+        return QStringLiteral("冲突");
+    case ImportStatus::Error:
+        return QStringLiteral("错误");
+    }
+    return {};
+}
+
+// A draw as the entry row shows it: its numbers apart, a zone set off by "+".
+QString drawText(const GameProfile& profile, const std::vector<int>& numbers) {
+    QString text;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            text += int(i) + 1 == profile.procedures.entry.boxAfterPlus ? QLatin1Char('+') : QLatin1Char(' ');
+        text += QString::number(numbers[i]);
+    }
+    return text;
+}
+
+void tell(const QString& text, dlg::Icon icon = dlg::Icon::Exclamation) {
+    dlg::MsgBox(text, dlg::Buttons::OK, icon, kTitle);
+}
+
+// The most cells of a row of `sheet`.
+int widestRow(const tablefile::Sheet& sheet) {
+    qsizetype widest = 0;
+    for (const QStringList& row : sheet.rows)
+        widest = std::max(widest, row.size());
+    return int(widest);
+}
+
+QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr) {
+    auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+} // namespace
+
+frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* owner)
+    : QDialog(owner), m_profile(profile), m_stored(stored) {
+    setObjectName(QStringLiteral("frmDaoru"));
+    setWindowTitle(kTitle);
+    setModal(true);
+    HookWheel(this);
+
+    lblWenjian = label(this, QStringLiteral("尚未读取文件，可以从剪贴板粘贴。"), "lblWenjian");
+    cmdNiantie =
+        named(new QPushButton(QStringLiteral("从剪贴板粘贴(&V)"), this), QStringLiteral("cmdNiantie"));
+    cmdNiantie->setAutoDefault(false);
+    connect(cmdNiantie, &QPushButton::clicked, this, &frmDaoru::pasteClipboard);
+
+    auto comboBox = [this](const char* name) {
+        auto* box = named(new QComboBox(this), QString::fromLatin1(name));
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        return box;
+    };
+    lblSheet = label(this, QStringLiteral("工作表(&S)："));
+    cboSheet = comboBox("cboSheet");
+    lblSheet->setBuddy(cboSheet);
+    connect(cboSheet, &QComboBox::currentIndexChanged, this, &frmDaoru::sheetChosen);
+    cboQihao = comboBox("cboQihao");
+    cboHaoma = comboBox("cboHaoma");
+    if (keepsDate(profile)) cboRiqi = comboBox("cboRiqi");
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(lblSheet);
+    columns->addWidget(cboSheet);
+    columns->addSpacing(12);
+    const auto addChoice = [&](const QString& caption, QComboBox* box) {
+        if (!box) return;
+        QLabel* l = label(this, caption);
+        l->setBuddy(box);
+        columns->addWidget(l);
+        columns->addWidget(box);
+        connect(box, &QComboBox::currentIndexChanged, this, &frmDaoru::reread);
+    };
+    addChoice(QStringLiteral("期号列(&Q)："), cboQihao);
+    addChoice(QStringLiteral("日期列(&D)："), cboRiqi);
+    addChoice(QStringLiteral("第一个号码列(&N)："), cboHaoma);
+    columns->addStretch(1);
+    lblLie =
+        label(this, QStringLiteral("无法确定哪一列是期号、日期或第一个号码，请核对下表，必要时在上面指定。"),
+              "lblLie");
+    lblLie->setStyleSheet(QStringLiteral("color: #A05000;"));
+
+    MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    registerWheelGrid(MSFlexGrid1);
+    MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) {
+        FlexGridModel::CellValue v;
+        const int firstNumber = cboRiqi ? 3 : 2;
+        const int statusCol = firstNumber + m_profile.positions;
+        if (row == 0) {
+            if (col == 0)
+                v.text = QStringLiteral("行");
+            else if (col == 1)
+                v.text = QStringLiteral("期号");
+            else if (col == 2 && cboRiqi)
+                v.text = QStringLiteral("日期");
+            else if (col < statusCol)
+                v.text = historyGridHeader(m_profile, col - firstNumber + 1);
+            else if (col == statusCol)
+                v.text = QStringLiteral("状态");
+            else
+                v.text = QStringLiteral("说明");
+            return v;
+        }
+        if (row > int(m_reading.rows.size())) return v;
+        const ImportRow& r = m_reading.rows[size_t(row - 1)];
+        if (col > 0) v.backColor = statusBackColor(r.status);
+        if (col == 0)
+            v.text = QString::number(r.sourceLine);
+        else if (col == 1)
+            v.text = r.issue;
+        else if (col == 2 && cboRiqi)
+            v.text = r.date;
+        else if (col < statusCol) {
+            const size_t i = size_t(col - firstNumber);
+            if (i < r.numbers.size()) v.text = QString::number(r.numbers[i]);
+        } else if (col == statusCol) {
+            v.text = statusText(r.status);
+        } else if (r.status == ImportStatus::Error) {
+            v.text = r.reason;
+        } else if (r.status == ImportStatus::Conflict) {
+            v.text = QStringLiteral("已存：") + drawText(m_profile, r.storedNumbers);
+        }
+        return v;
+    });
+    // The reasons can be long: the column takes the room left, and a reason
+    // cut shows whole in its tool tip.
+    const int reasonCol = gridColumns() - 1;
+    MSFlexGrid1->setColKeepsWidth(reasonCol, true);
+    MSFlexGrid1->setColTakesRoom(reasonCol, true);
+
+    lblTongji = label(this, QString(), "lblTongji");
+    lblQueshao = label(this, QString(), "lblQueshao");
+    lblQueshao->setWordWrap(true);
+    lblQueshao->setStyleSheet(QStringLiteral("color: #A05000;"));
+    lblTishi = label(this, notThisGameMessage(), "lblTishi");
+    lblTishi->setStyleSheet(QStringLiteral("color: #C00000;"));
+
+    chkTihuan = named(new QCheckBox(QStringLiteral("用文件中的号码替换冲突的期(&R)"), this),
+                      QStringLiteral("chkTihuan"));
+    connect(chkTihuan, &QCheckBox::toggled, this, &frmDaoru::updateImportButton);
+    cmdDaoru = named(new QPushButton(QStringLiteral("导入(&I)"), this), QStringLiteral("cmdDaoru"));
+    cmdDaoru->setDefault(true);
+    connect(cmdDaoru, &QPushButton::clicked, this, &frmDaoru::accept);
+    cmdQuxiao = named(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("cmdQuxiao"));
+    cmdQuxiao->setAutoDefault(false);
+    connect(cmdQuxiao, &QPushButton::clicked, this, &frmDaoru::reject);
+
+    auto* source = new QHBoxLayout;
+    source->addWidget(lblWenjian, 1);
+    source->addWidget(cmdNiantie);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chkTihuan);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdDaoru);
+    buttons->addWidget(cmdQuxiao);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(source);
+    layout->addLayout(columns);
+    layout->addWidget(lblLie);
+    layout->addWidget(MSFlexGrid1, 1);
+    layout->addWidget(lblTongji);
+    layout->addWidget(lblQueshao);
+    layout->addWidget(lblTishi);
+    layout->addLayout(buttons);
+
+    fillColumnChoices(0);
+    showReading();
+    openOnScreen(this, QSize(960, 640), Opening::OverMainWindow);
+}
+
+frmDaoru::~frmDaoru() = default;
+
+bool frmDaoru::replaceConflicts() const {
+    return chkTihuan->isChecked();
+}
+
+int frmDaoru::gridColumns() const {
+    // 行, 期号, 日期 where kept, the numbers, 状态, 说明.
+    return (cboRiqi ? 3 : 2) + m_profile.positions + 2;
+}
+
+bool frmDaoru::setSource(const tablefile::Table& table, const QString& source) {
+    if (takeTable(table, source)) return true;
+    tell(QStringLiteral("文件中没有读到开奖号码：%1").arg(source));
+    return false;
+}
+
+bool frmDaoru::pasteClipboard() {
+    const QString source = QStringLiteral("剪贴板");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    // A table copied from a page comes as HTML beside its text; the HTML
+    // keeps its cells apart, the text is read where the HTML holds no draws.
+    if (data && data->hasHtml())
+        if (Expected<tablefile::Table> html = tablefile::readHtml(data->html());
+            html && takeTable(*html, source))
+            return true;
+    if (!data || !data->hasText() || data->text().trimmed().isEmpty()) {
+        tell(QStringLiteral("剪贴板中没有可以读取的表格或文字。"));
+        return false;
+    }
+    Expected<tablefile::Table> text = tablefile::readText(data->text().toUtf8());
+    if (!text) {
+        tell(text.error());
+        return false;
+    }
+    text->encoding.clear(); // the clipboard's text has none of its own
+    if (takeTable(*text, source)) return true;
+    tell(QStringLiteral("剪贴板中没有读到开奖号码。"));
+    return false;
+}
+
+bool frmDaoru::takeTable(const tablefile::Table& table, const QString& source) {
+    int chosen = -1;
+    ImportReading reading;
+    {
+        const BusyPointer busy;
+        // The first sheet that holds a draw; else the first that holds a
+        // row read as one, errors and all.
+        for (int s = 0; s < int(table.sheets.size()); ++s) {
+            ImportReading r = readImport(m_profile, table.sheets[size_t(s)], m_stored);
+            const bool draws = int(r.rows.size()) > r.count(ImportStatus::Error);
+            if (r.rows.empty() || (chosen >= 0 && !draws)) continue;
+            chosen = s;
+            reading = std::move(r);
+            if (draws) break;
+        }
+    }
+    if (chosen < 0) return false;
+    m_table = table;
+    m_reading = std::move(reading);
+    {
+        const QSignalBlocker quiet(cboSheet);
+        cboSheet->clear();
+        for (int s = 0; s < int(m_table.sheets.size()); ++s) {
+            const QString& name = m_table.sheets[size_t(s)].name;
+            cboSheet->addItem(name.isEmpty() ? QStringLiteral("表 %1").arg(s + 1) : name);
+        }
+        cboSheet->setCurrentIndex(chosen);
+    }
+    fillColumnChoices(widestRow(m_table.sheets[size_t(chosen)]));
+    QString shown = source;
+    if (!m_table.encoding.isEmpty()) shown += QStringLiteral("（%1）").arg(m_table.encoding);
+    lblWenjian->setText(QStringLiteral("来源：%1").arg(shown));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(kTitle, source));
+    showReading();
+    // Wide enough for every column, a conflict's stored numbers whole, as
+    // far as the screen has room.
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = MSFlexGrid1->fullWidth(gridColumns() - 2) + 4200 / FlexGridModel::TwipsPerPixel +
+                       margins.left() + margins.right();
+    if (wanted > width()) openOnScreen(this, QSize(wanted, height()), Opening::OverMainWindow);
+    if (m_reading.notThisGame) tell(notThisGameMessage());
+    return true;
+}
+
+void frmDaoru::sheetChosen(int index) {
+    if (index < 0 || index >= int(m_table.sheets.size())) return;
+    fillColumnChoices(widestRow(m_table.sheets[size_t(index)]));
+    reread();
+}
+
+void frmDaoru::fillColumnChoices(int cells) {
+    const int offered = std::min(cells, kColumnChoices);
+    for (QComboBox* box : {cboQihao, cboRiqi, cboHaoma}) {
+        if (!box) continue;
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItem(QStringLiteral("自动"), -1);
+        if (box == cboRiqi) box->addItem(QStringLiteral("无"), -2);
+        for (int c = 0; c < offered; ++c)
+            box->addItem(QStringLiteral("第 %1 列").arg(c + 1), c);
+    }
+}
+
+ImportColumns frmDaoru::chosenColumns() const {
+    ImportColumns c;
+    c.issue = cboQihao->currentData().toInt();
+    c.date = cboRiqi ? cboRiqi->currentData().toInt() : -1;
+    c.firstNumber = cboHaoma->currentData().toInt();
+    return c;
+}
+
+void frmDaoru::reread() {
+    const int sheet = cboSheet->currentIndex();
+    if (sheet < 0 || sheet >= int(m_table.sheets.size())) return;
+    {
+        const BusyPointer busy;
+        m_reading = readImport(m_profile, m_table.sheets[size_t(sheet)], m_stored, chosenColumns());
+    }
+    showReading();
+}
+
+void frmDaoru::showReading() {
+    const int count = int(m_reading.rows.size());
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->setRows(count + 1);
+    MSFlexGrid1->setCols(gridColumns());
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setColWidth(gridColumns() - 1, 4200);
+    MSFlexGrid1->setRedraw(true);
+    MSFlexGrid1->gridModel()->refresh();
+    MSFlexGrid1->setTopRow(1);
+
+    // 自动 says which column it took.
+    const ImportColumns& used = m_reading.columns;
+    const auto showUsed = [](QComboBox* box, int column) {
+        if (!box || box->count() == 0) return;
+        box->setItemText(0, column >= 0    ? QStringLiteral("自动（第 %1 列）").arg(column + 1)
+                            : column == -2 ? QStringLiteral("自动（无）")
+                                           : QStringLiteral("自动"));
+    };
+    showUsed(cboQihao, used.issue);
+    showUsed(cboRiqi, used.date);
+    showUsed(cboHaoma, used.firstNumber);
+    const bool several = m_table.sheets.size() > 1;
+    lblSheet->setVisible(several);
+    cboSheet->setVisible(several);
+    lblLie->setVisible(m_reading.unsure);
+    lblTishi->setVisible(m_reading.notThisGame);
+    showCounts();
+    updateImportButton();
+}
+
+void frmDaoru::showCounts() {
+    lblTongji->setText(QStringLiteral("新 %1 期　已有 %2 期　冲突 %3 期　错误 %4 行　跳过 %5 行")
+                           .arg(m_reading.count(ImportStatus::New))
+                           .arg(m_reading.count(ImportStatus::Same))
+                           .arg(m_reading.count(ImportStatus::Conflict))
+                           .arg(m_reading.count(ImportStatus::Error))
+                           .arg(m_reading.skipped));
+    // A long list of gaps names the first few; the tool tip holds them all.
+    constexpr int kGapsShown = 4;
+    const QStringList& gaps = m_reading.gaps;
+    QString text = gaps.mid(0, kGapsShown).join(QStringLiteral("；"));
+    if (gaps.size() > kGapsShown) text += QStringLiteral("；另有 %1 处缺期").arg(gaps.size() - kGapsShown);
+    lblQueshao->setText(text);
+    lblQueshao->setToolTip(gaps.join(QLatin1Char('\n')));
+    lblQueshao->setVisible(!gaps.isEmpty());
+}
+
+void frmDaoru::updateImportButton() {
+    cmdDaoru->setEnabled(m_reading.count(ImportStatus::New) > 0 ||
+                         (replaceConflicts() && m_reading.count(ImportStatus::Conflict) > 0));
+}
+
+void frmDaoru::accept() {
+    // Enter with nothing to store does nothing.
+    if (!cmdDaoru->isEnabled()) return;
+    const int conflicts = m_reading.count(ImportStatus::Conflict);
+    if (replaceConflicts() && conflicts > 0 &&
+        dlg::MsgBox(
+            QStringLiteral("将用文件中的号码替换已存的 %1 期开奖号码，原来的号码不再保留。是否继续导入？")
+                .arg(conflicts),
+            dlg::Buttons::YesNo, dlg::Icon::Question, kTitle, dlg::Answer::No) != dlg::Answer::Yes)
+        return;
+    QDialog::accept();
+}
