@@ -114,11 +114,7 @@ int main(int argc, char** argv) {
     const Expected<History> stored = History::load(database, p);
     if (!stored) return stopWith(QStringLiteral("cannot read the history: %1").arg(stored.error()));
     // The first sheet that holds a draw, as the preview opens on.
-    ImportReading reading;
-    for (const tablefile::Sheet& sheet : table->sheets) {
-        reading = readImport(p, sheet, *stored);
-        if (!reading.rows.empty()) break;
-    }
+    const ImportReading reading = readFirstSheetWithDraws(p, *table, *stored).reading;
     const Expected<ImportOutcome> outcome = storeImport(database, p, reading, replace);
     const double importMs = msSince(clock);
 

@@ -550,6 +550,18 @@ ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, co
     return reading;
 }
 
+SheetReading readFirstSheetWithDraws(const GameProfile& p, const tablefile::Table& table, const History& stored) {
+    SheetReading chosen;
+    for (int s = 0; s < int(table.sheets.size()); ++s) {
+        ImportReading r = readImport(p, table.sheets[size_t(s)], stored);
+        const bool draws = int(r.rows.size()) > r.count(ImportStatus::Error);
+        if (r.rows.empty() || (chosen.sheet >= 0 && !draws)) continue;
+        chosen = {s, std::move(r)};
+        if (draws) break;
+    }
+    return chosen;
+}
+
 namespace {
 
 // One draw of the history as it will stand: a stored one (`stored` its row),

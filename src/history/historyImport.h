@@ -24,6 +24,7 @@ class Database;
 
 namespace tablefile {
 struct Sheet;
+struct Table;
 }
 
 enum class ImportStatus {
@@ -81,6 +82,15 @@ QString notThisGameMessage();
 // stored.
 ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, const History& stored,
                          const ImportColumns& columns = {}, const std::atomic<bool>* stop = nullptr);
+
+// The sheet a table opens on, read: the first that holds a draw, else the
+// first that holds a row read as one, errors and all; sheet -1 when no sheet
+// holds any.
+struct SheetReading {
+    int sheet = -1;
+    ImportReading reading;
+};
+SheetReading readFirstSheetWithDraws(const GameProfile& p, const tablefile::Table& table, const History& stored);
 
 struct ImportOutcome {
     int added = 0;

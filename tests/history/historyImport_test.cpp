@@ -387,6 +387,25 @@ TEST(HistoryImport, AnotherGamesFile) {
     }
 }
 
+// A workbook opens on its first sheet of draws: a cover sheet of prose and
+// a sheet of another game's numbers come before it.
+TEST(HistoryImport, OpensOnTheFirstSheetOfDraws) {
+    const GameProfile& p = hurvatProfile();
+    const History empty(p);
+    tablefile::Table table;
+    table.sheets = {sheetOf({"开奖公告", "本表仅供参考"}),
+                    sheetOf(siteLines(tarvikProfile(), randomDraws(tarvikProfile(), 5, 4))),
+                    sheetOf(siteLines(p, randomDraws(p, 5, 4)))};
+    const SheetReading opened = readFirstSheetWithDraws(p, table, empty);
+    EXPECT_EQ(opened.sheet, 2);
+    EXPECT_EQ(opened.reading.count(ImportStatus::New), 5);
+
+    table.sheets.pop_back();
+    EXPECT_EQ(readFirstSheetWithDraws(p, table, empty).sheet, 1) << "errors and all, when no sheet holds a draw";
+    table.sheets.pop_back();
+    EXPECT_EQ(readFirstSheetWithDraws(p, table, empty).sheet, -1);
+}
+
 TEST(HistoryImport, GapsBetweenDrawsOfAYear) {
     const GameProfile& p = hurvatProfile();
     const QString draw = QStringLiteral(" 01 02 03 04 05 06 07");

@@ -265,24 +265,15 @@ bool frmDaoru::pasteClipboard() {
 }
 
 bool frmDaoru::takeTable(const tablefile::Table& table, const QString& source) {
-    int chosen = -1;
-    ImportReading reading;
+    SheetReading opened;
     {
         const BusyPointer busy;
-        // The first sheet that holds a draw; else the first that holds a
-        // row read as one, errors and all.
-        for (int s = 0; s < int(table.sheets.size()); ++s) {
-            ImportReading r = readImport(m_profile, table.sheets[size_t(s)], m_stored);
-            const bool draws = int(r.rows.size()) > r.count(ImportStatus::Error);
-            if (r.rows.empty() || (chosen >= 0 && !draws)) continue;
-            chosen = s;
-            reading = std::move(r);
-            if (draws) break;
-        }
+        opened = readFirstSheetWithDraws(m_profile, table, m_stored);
     }
+    const int chosen = opened.sheet;
     if (chosen < 0) return false;
     m_table = table;
-    m_reading = std::move(reading);
+    m_reading = std::move(opened.reading);
     {
         const QSignalBlocker quiet(cboSheet);
         cboSheet->clear();
