@@ -10,55 +10,36 @@ namespace {
 
 // The shares of the draws of one kind and mode: per named number, the bit it
 // predicts in each set, as the verification's scoring maps it; per draw, the
-// sets' drawn numbers as masks.
+// sets' drawn numbers as the verification masks them.
 class ShareRule {
 public:
     ShareRule(const History& history, const TestedSets& tested, const NumberRange& named, bool kill)
-        : m_kill(kill), m_named(named.count()) {
-        for (const TestedColumns& set : tested) {
-            Set s;
-            s.range = set.range;
-            for (int c : set.columns)
-                if (c >= 0) s.columns.push_back(history.values(c).data());
-            // A set without a column is no set, as for the verification.
-            if (s.columns.empty()) continue;
+        : m_kill(kill), m_named(named.count()), m_masks(drawnSetMasks(history, tested)) {
+        for (const SetMasks& set : m_masks) {
+            std::vector<int> bits;
             for (int n = named.low; n <= named.high; ++n)
-                s.bits.push_back(predictionBit(double(n), set.range));
-            m_sets.push_back(std::move(s));
+                bits.push_back(predictionBit(double(n), set.range));
+            m_bits.push_back(std::move(bits));
         }
     }
 
     double share(int draw) const {
-        if (draw < 1 || m_sets.empty() || m_named == 0) return 0;
-        std::uint64_t masks[kMaxNumbers + 2];
-        const std::size_t setCount = std::min(m_sets.size(), std::size(masks));
-        for (std::size_t s = 0; s < setCount; ++s) {
-            std::uint64_t m = 0;
-            for (const int* column : m_sets[s].columns)
-                // A value outside the range equals no predicted number.
-                if (m_sets[s].range.contains(column[draw]))
-                    m |= std::uint64_t(1) << (column[draw] - m_sets[s].range.low);
-            masks[s] = m;
-        }
+        if (draw < 1 || m_masks.empty() || m_named == 0) return 0;
         int successes = 0;
         for (int k = 0; k < m_named; ++k) {
             bool drawn = false;
-            for (std::size_t s = 0; s < setCount; ++s)
-                drawn = drawn || (masks[s] >> m_sets[s].bits[std::size_t(k)] & 1);
+            for (std::size_t s = 0; s < m_masks.size(); ++s)
+                drawn = drawn || (m_masks[s].masks[std::size_t(draw)] >> m_bits[s][std::size_t(k)] & 1);
             successes += drawn != m_kill;
         }
         return double(successes) / m_named;
     }
 
 private:
-    struct Set {
-        NumberRange range;
-        std::vector<const int*> columns;
-        std::vector<int> bits; // per named number
-    };
     bool m_kill;
     int m_named;
-    std::vector<Set> m_sets;
+    std::vector<SetMasks> m_masks;
+    std::vector<std::vector<int>> m_bits; // per set, per named number
 };
 
 } // namespace

@@ -204,26 +204,31 @@ WindowScore Verifier::scoreInto(bool kill, int from, const VerifyWindow& window,
                          weighted, m_bits.data(), window.first, window.last);
 }
 
-const std::vector<Verifier::SetMasks>& Verifier::drawnMasks(const TestedSets& tested) {
-    if (tested == m_maskSets && !m_masks.empty() && m_masks.front().masks.size() == size_t(m_history.count()))
-        return m_masks;
-    m_maskSets = tested;
-    m_masks.clear();
+std::vector<SetMasks> drawnSetMasks(const History& history, const TestedSets& tested) {
+    std::vector<SetMasks> sets;
     for (const TestedColumns& set : tested) {
         std::vector<const int*> columns;
         for (int c : set.columns)
             if (c >= 0)
-                columns.push_back(m_history.values(c).data());
+                columns.push_back(history.values(c).data());
         if (columns.empty())
             continue;
-        SetMasks masks{set.range, std::vector<std::uint64_t>(size_t(m_history.count()), 0)};
+        SetMasks masks{set.range, std::vector<std::uint64_t>(size_t(history.count()), 0)};
         for (size_t d = 0; d < masks.masks.size(); ++d)
             for (const int* column : columns)
                 // A value outside the range equals no predicted number.
                 if (set.range.contains(column[d]))
                     masks.masks[d] |= std::uint64_t(1) << (column[d] - set.range.low);
-        m_masks.push_back(std::move(masks));
+        sets.push_back(std::move(masks));
     }
+    return sets;
+}
+
+const std::vector<SetMasks>& Verifier::drawnMasks(const TestedSets& tested) {
+    if (tested == m_maskSets && !m_masks.empty() && m_masks.front().masks.size() == size_t(m_history.count()))
+        return m_masks;
+    m_maskSets = tested;
+    m_masks = drawnSetMasks(m_history, tested);
     return m_masks;
 }
 

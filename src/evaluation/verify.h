@@ -69,6 +69,16 @@ using TestedSets = std::vector<TestedColumns>;
 // columns; empty for a table that is no kind of the game.
 TestedSets testedColumns(const GameProfile& profile, const History& history, const QString& table);
 
+// The drawn numbers of one tested set, per draw (index = draw): bit n - low
+// set when one of the set's columns holds number n of its range.
+struct SetMasks {
+    NumberRange range;
+    std::vector<std::uint64_t> masks;
+};
+// The masks of every draw of `history` for each tested set that has a
+// column (a set without one is no set, and is left out).
+std::vector<SetMasks> drawnSetMasks(const History& history, const TestedSets& tested);
+
 // The prediction for the draw after one with `value`: the value rounded half
 // to even, or nothing when it is empty or beyond 32 bits.
 std::optional<qint64> predictionOf(double value);
@@ -115,12 +125,7 @@ public:
     int valuesFrom() const { return m_valuesFrom; }
 
 private:
-    // Per tested set and draw, bit n - low set when one of the set's columns
-    // holds number n of its range. Kept for the next formula of the run.
-    struct SetMasks {
-        NumberRange range;
-        std::vector<std::uint64_t> masks;
-    };
+    // drawnSetMasks of `tested`, kept for the next formula of the run.
     const std::vector<SetMasks>& drawnMasks(const TestedSets& tested);
     // The flags of `window`'s draws (not empty) from the values in m_values
     // over the sets of m_scored, into m_bits, with their weight and runs.
