@@ -68,9 +68,7 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
         b.expectedHits += p;
         b.variance += p * (1 - p);
     }
-    const double n = size;
-    const double total = options.weighted ? n * (n + 1) * (2 * n + 1) / 6 : n;
-    b.rate = weighted / total * 100.0;
+    b.rate = weighted / double(windowTotalWeight(b.window, options.weighted)) * 100.0;
     return b;
 }
 

@@ -158,15 +158,13 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     }
 
     const bool weighted = options.weighted;
-    qint64 total = 0;
+    const qint64 total = windowTotalWeight(window, weighted);
     qint64 hitWeight = 0;
     qint64 hits = 0;
     int curHit = 0, curMiss = 0, maxHit = 0, maxMiss = 0;
     const int size = window.size();
     if (drawn.empty()) {
         // No kind of the game: no success statement, every draw a miss.
-        for (qint64 i = 1; i <= size; ++i)
-            total += weighted ? i * i : 1;
         maxMiss = curMiss = size;
     } else {
         m_bitsWindow = {window.first, window.last};
@@ -182,8 +180,6 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
             for (std::size_t w = 0; w <= std::size_t(size - 1) / 64; ++w)
                 hits += std::popcount(m_bits[w]);
         }
-        const qint64 w = size;
-        total = weighted ? w * (w + 1) * (2 * w + 1) / 6 : w;
     }
     FormulaStats& s = out.stats;
     out.totalWeight = total;
@@ -255,19 +251,17 @@ QString rateFigure(const FormulaStats& stats) {
     return QString::number(double(stats.rate), 'f', 4).rightJustified(7, QLatin1Char('0'));
 }
 
-namespace {
-qint64 totalWeightOf(const VerifyWindow& window, bool weighted) {
+qint64 windowTotalWeight(const VerifyWindow& window, bool weighted) {
     const qint64 n = window.size();
     return weighted ? n * (n + 1) * (2 * n + 1) / 6 : n;
 }
-} // namespace
 
 qint64 windowTotalWeight(int drawCount, const VerifyOptions& options) {
-    return totalWeightOf(verifyWindow(drawCount, options), options.weighted);
+    return windowTotalWeight(verifyWindow(drawCount, options), options.weighted);
 }
 
 qint64 windowTotalWeight(const History& history, const VerifyOptions& options) {
-    return totalWeightOf(verifyWindow(history, options), options.weighted);
+    return windowTotalWeight(verifyWindow(history, options), options.weighted);
 }
 
 std::vector<EvaluatedFormula> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,

@@ -160,6 +160,7 @@ QString rateText(const FormulaStats& stats, qint64 totalWeight);
 QString rateFigure(const FormulaStats& stats);
 
 // Sum of the weights of the window's draws: TotalWeight.
+qint64 windowTotalWeight(const VerifyWindow& window, bool weighted);
 qint64 windowTotalWeight(int drawCount, const VerifyOptions& options);
 qint64 windowTotalWeight(const History& history, const VerifyOptions& options);
 
