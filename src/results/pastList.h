@@ -33,6 +33,8 @@ public:
     int cols() const;
     // Places per ranking that the list shows.
     int places() const { return m_places; }
+    // The mode of the formulas whose votes the list shows.
+    bool kill() const { return m_votes.kill; }
     // First column of the counts ("0次", ...).
     int firstCountColumn() const { return 7 + 2 * m_places; }
     // How many count columns follow it: one per count from the smallest met

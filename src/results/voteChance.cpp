@@ -31,7 +31,8 @@ QString VoteChance::line() const {
              QString::number(m_randomCame, 'f', 1));
 }
 
-VoteChance pastListChance(const PastList& list, bool kill) {
+VoteChance pastListChance(const PastList& list) {
+    const bool kill = list.kill();
     VoteChance chance(kill);
     for (int row = 1; row < list.rows(); ++row) {
         const std::vector<RankPlace>& ranking = list.ranking(row);

@@ -62,8 +62,8 @@ private:
 };
 
 // The per-issue vote list's rankings set against the draws that followed
-// them, as the list matches them (its blue places), in mode `kill`.
-VoteChance pastListChance(const PastList& list, bool kill);
+// them, as the list matches them (its blue places), in the list's mode.
+VoteChance pastListChance(const PastList& list);
 
 // A ranking of `kind`'s numbers made for the past draw `draw` of `history`,
 // set against that draw: the numbers drawn at the kind's tested positions

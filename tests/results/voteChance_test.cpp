@@ -85,9 +85,9 @@ TEST(vote_chance, PerIssueListAgainstTheDrawsThatFollowed) {
     for (const auto& c : cases) {
         v.kill = c.kill;
         const PastList list(v, p, c.position, c.direct);
-        EXPECT_EQ(pastListChance(list, v.kill).line(), QString::fromUtf8(c.line)) << c.what;
+        EXPECT_EQ(pastListChance(list).line(), QString::fromUtf8(c.line)) << c.what;
     }
-    EXPECT_EQ(pastListChance(PastList(PastVotes{}, p, 7, true), true).line(), "") << "no draw to set against";
+    EXPECT_EQ(pastListChance(PastList(PastVotes{}, p, 7, true)).line(), "") << "no draw to set against";
 }
 
 TEST(vote_chance, PastIssueRankingAgainstItsDraw) {

@@ -102,7 +102,7 @@ void frmLslb::buildList() {
     const bool direct = !opTDG[0] || opTDG[0]->isChecked();
     m_list = std::make_shared<const PastList>(m_votes, m_profile, m_listPosition, direct);
     showPastList(*MSFlexGrid1->gridModel(), m_list);
-    const QString chance = pastListChance(*m_list, m_votes.kill).line();
+    const QString chance = pastListChance(*m_list).line();
     lblDuizhao->setText(chance);
     lblDuizhao->setVisible(!chance.isEmpty());
 }

@@ -67,7 +67,7 @@ TEST_F(vote_chance_window, PerIssueListEndsWithItsVotesBesideChance) {
     auto* line = list->findChild<QLabel*>(QStringLiteral("lblDuizhao"));
     ASSERT_NE(line, nullptr);
     const PastVotes& votes = window().session().pastVotes();
-    const QString expected = pastListChance(PastList(votes, game(), 7, true), true).line();
+    const QString expected = pastListChance(PastList(votes, game(), 7, true)).line();
     EXPECT_TRUE(expected.startsWith(QStringLiteral("按票数最多杀 "))) << expected.toStdString();
     EXPECT_TRUE(expected.contains(QStringLiteral("：11 期中杀错 "))) << expected.toStdString();
     EXPECT_EQ(line->text(), expected);
