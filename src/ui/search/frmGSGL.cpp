@@ -461,8 +461,7 @@ void frmGSGL::wireControls() {
     connect(HScroll2, &QScrollBar::valueChanged, this, [this](int v) { Text7->setText(QString::number(v)); });
     connect(Command1, &QPushButton::clicked, this, &frmGSGL::Command1Click);
     connect(Command2, &QPushButton::clicked, this, [this] {
-        Timer1.stop();
-        showFoundSummary();
+        stopRun(Timer1);
     });
     connect(Command3, &QPushButton::clicked, this, [this] { storeFound(false); });
     connect(Command4, &QPushButton::clicked, this, [this] { storeFound(true); });
@@ -476,8 +475,7 @@ void frmGSGL::wireControls() {
         Timer2.start();
     });
     connect(Command7, &QPushButton::clicked, this, [this] {
-        Timer2.stop();
-        showFoundSummary();
+        stopRun(Timer2);
     });
     connect(&Timer2, &QTimer::timeout, this, &frmGSGL::Timer2Tick);
     connect(Command11, &QPushButton::clicked, this, &frmGSGL::Command11Click);
@@ -631,6 +629,11 @@ void frmGSGL::showFoundSummary() {
     lblPingjun->setText(m_search.foundSummary());
 }
 
+void frmGSGL::stopRun(QTimer& timer) {
+    timer.stop();
+    showFoundSummary();
+}
+
 void frmGSGL::Command1Click() {
     if (!takeHoldOut()) return;
     stopEngines();
@@ -653,8 +656,7 @@ void frmGSGL::Timer1Tick() {
     listNewFinds(listed);
     Text4->setText(QString::number(m_search.foundCount()));
     if (r.stopped) {
-        Timer1.stop();
-        showFoundSummary();
+        stopRun(Timer1);
     }
     if (r.listFull) showListFull();
 }
@@ -791,14 +793,12 @@ void frmGSGL::Timer2Tick() {
         m_kind.searchKind != m_search.schemeKind())
         if (const KindSpec* kind = m_search.kindSpec(m_search.schemeKind())) chooseKind(*kind);
     if (r.listFull) {
-        Timer2.stop();
-        showFoundSummary();
+        stopRun(Timer2);
         showListFull();
         return;
     }
     if (!r.ended) return;
-    Timer2.stop();
-    showFoundSummary();
+    stopRun(Timer2);
     if (chkAutApd[0]->isChecked())
         storeFound(false);
     else if (chkAutApd[1]->isChecked())

@@ -141,6 +141,8 @@ private:
     bool takeHoldOut();
     // lblPingjun: the finds' means on the draws searched and held out.
     void showFoundSummary();
+    // A run's timer stopped, and the finds' means shown as the run left them.
+    void stopRun(QTimer& timer);
     void stopEngines();
     // Stops the engines for a question, giving which ones ran, so that a
     // refusal lets them go on.
