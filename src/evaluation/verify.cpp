@@ -64,11 +64,13 @@ VerifyWindow verifyWindow(const History& history, const VerifyOptions& options) 
 }
 
 TestedSets testedColumns(const GameProfile& profile, const History& history, const QString& table) {
-    TestedSets sets;
     const KindSpec* kind = profile.kindOfTable(table);
-    if (!kind)
-        return sets;
-    for (const TestedSet& set : kind->tested) {
+    return kind ? testedColumns(*kind, history) : TestedSets();
+}
+
+TestedSets testedColumns(const KindSpec& kind, const History& history) {
+    TestedSets sets;
+    for (const TestedSet& set : kind.tested) {
         TestedColumns cols{{}, set.range};
         for (int p : set.positions)
             cols.columns.push_back(history.column(QStringLiteral("L%1A").arg(p)));

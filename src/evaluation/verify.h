@@ -68,6 +68,8 @@ using TestedSets = std::vector<TestedColumns>;
 // The tested sets of the kind whose formulas `table` holds, as history
 // columns; empty for a table that is no kind of the game.
 TestedSets testedColumns(const GameProfile& profile, const History& history, const QString& table);
+// The tested sets of `kind`, as history columns.
+TestedSets testedColumns(const KindSpec& kind, const History& history);
 
 // The drawn numbers of one tested set, per draw (index = draw): bit n - low
 // set when one of the set's columns holds number n of its range.

@@ -1,5 +1,6 @@
 #include "results/voteChance.h"
 
+#include "evaluation/verify.h"
 #include "history/history.h"
 #include "model/gameProfile.h"
 #include "results/pastList.h"
@@ -63,12 +64,10 @@ VoteChance rankingChance(const History& history, const KindSpec* kind, const Ran
     VoteChance chance(kill);
     if (!kind || draw < 0 || draw >= history.count() || list.empty()) return chance;
     std::vector<int> came;
-    for (const TestedSet& set : kind->tested) {
+    for (const TestedColumns& set : testedColumns(*kind, history)) {
         if (set.range != kind->voteRange) continue;
-        for (int p : set.positions) {
-            const int column = history.column(QStringLiteral("L%1A").arg(p));
+        for (int column : set.columns)
             if (column >= 0) came.push_back(history.values(column)[size_t(draw)]);
-        }
     }
     DrawVotes votes;
     votes.numbers = int(list.size());
