@@ -226,6 +226,7 @@ VoteRun runVoteProcedure(VoteProcedure procedure, const VoteInput& in, VoteTalli
         run.message = target.error();
         return run;
     }
+    if (isPastIssue(procedure)) run.pastDraw = *target + 1;
     const bool chosen = isChosenMethod(procedure);
     run.pickCount = chosen ? 1 : in.best.keepLimit;
     if (!chosen && !in.best.confirmed()) {

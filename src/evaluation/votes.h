@@ -15,6 +15,7 @@
 #include "platform/expected.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class FormulaCache;
@@ -92,6 +93,9 @@ struct VoteRun {
     // PickCount: how many numbers a tab of a picking ranking window takes;
     // 1 after the chosen formulas, KeepLimit after the best ones.
     int pickCount = 1;
+    // The past-issue procedures: the draw the ranking is set against (the
+    // one after the issue voted for).
+    std::optional<int> pastDraw;
 
     // The positions of the passes, in the run's order.
     std::vector<int> passedPositions() const;

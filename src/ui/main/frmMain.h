@@ -262,9 +262,9 @@ private:
     // frmGsCsArr shown modal; the close box unloads it.
     void showBestSettings();
     // FormActivate, Show and Command2 of the ranking window of the run;
-    // after a past issue's run, `pastDraw` is that draw, which the
-    // window sets its ranking against.
-    void handOverVotes(bool byPosition, bool chosen, std::optional<int> pastDraw = std::nullopt);
+    // after a past issue's run, the window sets its ranking against the
+    // draw that run names.
+    void handOverVotes(bool byPosition, bool chosen);
     std::vector<QStringList> detailedListRows() const;
 
     QPointer<frmGsCsArr> m_frmGsCsArr;

@@ -24,7 +24,6 @@ void frmMain::Command23Click() {
     const VoteProcedure procedure =
         voteProcedureOf(calculateIndex(m_profile, m_session->kind().direct, m_options.Option6[1]->isChecked(),
                                        m_options.Option5[1]->isChecked()));
-    std::optional<int> pastDraw;
     if (isPastIssue(procedure)) {
         // A refused issue changes nothing, not even the grid.
         const Expected<int> target = pastIssueTarget(m_session->historyByIssue(), m_options.Text3->text());
@@ -33,7 +32,6 @@ void frmMain::Command23Click() {
                         QStringLiteral("验证历史结果"));
             return;
         }
-        pastDraw = *target + 1;
     }
     const bool chosen = isChosenMethod(procedure);
     {
@@ -58,7 +56,7 @@ void frmMain::Command23Click() {
     const VoteRun& run = m_session->lastVoteRun();
     if (!chosen && !run.passes.empty() && run.passes.back().walk.size() >= size_t(formulagrid::kScrollRows))
         m_formulas.MSFlexGrid2->setTopRow(m_formulas.MSFlexGrid2->rows() - 1);
-    handOverVotes(isByPosition(procedure), chosen, pastDraw);
+    handOverVotes(isByPosition(procedure), chosen);
 }
 
 void frmMain::showBestSettings() {
@@ -72,7 +70,8 @@ std::vector<QStringList> frmMain::detailedListRows() const {
                         m_session->countedFormulas(), m_profile.detailColumns);
 }
 
-void frmMain::handOverVotes(bool byPosition, bool chosen, std::optional<int> pastDraw) {
+void frmMain::handOverVotes(bool byPosition, bool chosen) {
+    const std::optional<int> pastDraw = m_session->lastVoteRun().pastDraw;
     const DetailSource detail = [this] { return detailedListRows(); };
     QWidget* shown = nullptr;
     const RankingShow show = rankingShowOf(m_profile, byPosition);
