@@ -672,6 +672,14 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         }
     }
     const int steps = total + writes;
+    // Every kStep draws handled (of `steps`, counted at `done`): false when
+    // the user has stopped, else the progress reported.
+    auto step = [&](int done) {
+        if (done % kStep != 0) return true;
+        if (stopped()) return false;
+        if (progress) progress(done, steps);
+        return true;
+    };
     std::vector<StoredDraw> added;
     // Stored draws to write again: issue, the columns changed and their values.
     struct Rewrite {
@@ -682,12 +690,7 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     std::vector<Rewrite> rewrites;
     std::vector<int> prev = none; // the numbers of the draw before, as the typed entry chains them
     for (int i = 0; i < total; ++i) {
-        if (i % kStep == 0) {
-            if (stopped()) {
-                return stoppedOutcome;
-            }
-            if (progress) progress(i, steps);
-        }
+        if (!step(i)) return stoppedOutcome;
         const MergedDraw& d = merged[size_t(i)];
         if (!changed[size_t(i)]) {
             prev = stored.numbers[size_t(d.stored)];
@@ -744,19 +747,9 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         update.bind(int(w.values.size()) + 1, w.issue);
         if (!update.exec()) return failure(writeFailure(update.error()));
         update.reset();
-        if (++done % kStep == 0) {
-            if (stopped()) {
-                return stoppedOutcome;
-            }
-            if (progress) progress(done, steps);
-        }
+        if (!step(++done)) return stoppedOutcome;
     }
-    const Expected<> appended = appendDraws(database, p, added, [&](int stored) {
-        if ((done + stored) % kStep != 0) return true;
-        if (stopped()) return false;
-        if (progress) progress(done + stored, steps);
-        return true;
-    });
+    const Expected<> appended = appendDraws(database, p, added, [&](int stored) { return step(done + stored); });
     if (!appended) {
         if (appended.error().isEmpty()) return stoppedOutcome;
         return failure(appended.error());
