@@ -396,8 +396,8 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
         reason = QStringLiteral("开奖页面上缺少第 %1 期，其后的各期没有读取。").arg(fetched.missingIssue);
     else if (fetched.stoppedYear != 0)
         reason = QStringLiteral("更新已按要求停止，%1 年及以后的开奖页面没有读取。").arg(fetched.stoppedYear);
-    else if (fetched.draws.empty() && fetched.yearWithoutDraws != 0)
-        reason = QStringLiteral("%1 年的开奖页面中没有这一年的开奖号码。").arg(fetched.yearWithoutDraws);
+    else if (const int year = fetched.yearListingNone(); year != 0)
+        reason = QStringLiteral("%1 年的开奖页面中没有这一年的开奖号码。").arg(year);
     const int count = int(fetched.draws.size());
     const QString stoppedAfter =
         reason.isEmpty() ? QString()
