@@ -32,14 +32,10 @@ constexpr int kStep = 256;
 // The cells of a row looked at for the issue and the date.
 constexpr int kColumnsLooked = 16;
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 bool allDigits(QStringView s) {
     if (s.isEmpty()) return false;
     for (const QChar c : s)
-        if (!isDigit(c)) return false;
+        if (!isAsciiDigit(c)) return false;
     return true;
 }
 
@@ -115,7 +111,7 @@ std::optional<QDate> dateOf(QStringView cell) {
     qsizetype at = 4;
     const auto number = [&](int most) -> int {
         const qsizetype from = at;
-        while (at < t.size() && at - from < most && isDigit(t[at])) ++at;
+        while (at < t.size() && at - from < most && isAsciiDigit(t[at])) ++at;
         return at > from ? digitsValue(t.mid(from, at - from)) : -1;
     };
     int month = -1, day = -1;
@@ -138,7 +134,7 @@ std::optional<QDate> dateOf(QStringView cell) {
         day = number(2);
         if (at != 8) return std::nullopt;
     }
-    if (at < t.size() && isDigit(t[at])) return std::nullopt;
+    if (at < t.size() && isAsciiDigit(t[at])) return std::nullopt;
     if (!isDateTail(t.mid(at))) return std::nullopt;
     const QDate date(year, month, day);
     if (!date.isValid()) return std::nullopt;
@@ -366,7 +362,7 @@ QString repeatedIssueMessage(const QString& issue, int firstLine) {
 }
 
 QString gapText(int year, int from, int to) {
-    const auto issue = [year](int serial) { return QStringLiteral("%1%2").arg(year).arg(serial, 3, 10, QLatin1Char('0')); };
+    const auto issue = [year](int serial) { return issueText(year, serial); };
     const QString span = from == to ? issue(from) : issue(from) + QChar(0x2013) + issue(to);
     return QStringLiteral("%1 年缺少 %2 共 %3 期").arg(year).arg(span).arg(to - from + 1);
 }
@@ -538,7 +534,7 @@ ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, co
             int from = -1;
             for (int s = list[i - 1] + 1; s <= list[i]; ++s) {
                 const bool missing =
-                    s < list[i] && !storedByIssue.contains(QStringLiteral("%1%2").arg(year).arg(s, 3, 10, QLatin1Char('0')));
+                    s < list[i] && !storedByIssue.contains(issueText(year, s));
                 if (missing && from < 0) from = s;
                 if (!missing && from >= 0) {
                     reading.gaps << gapText(year, from, s - 1);
