@@ -368,18 +368,11 @@ QString gapText(int year, int from, int to) {
 }
 
 // The numbers of every stored draw, by issue.
-QHash<QString, std::vector<int>> storedNumbers(const History& stored, int positions) {
-    std::vector<int> columns;
-    for (int i = 1; i <= positions; ++i)
-        columns.push_back(stored.column(QStringLiteral("L%1A").arg(i)));
+QHash<QString, std::vector<int>> storedNumbers(const History& stored) {
     QHash<QString, std::vector<int>> byIssue;
     byIssue.reserve(stored.count());
-    for (int r = 0; r < stored.count(); ++r) {
-        std::vector<int> numbers;
-        for (const int c : columns)
-            numbers.push_back(c >= 0 ? stored.values(c)[size_t(r)] : 0);
-        byIssue.insert(stored.issues()[r], std::move(numbers));
-    }
+    for (int r = 0; r < stored.count(); ++r)
+        byIssue.insert(stored.issues()[r], stored.numbers(r));
     return byIssue;
 }
 
@@ -490,7 +483,7 @@ ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, co
         }
     }
 
-    const QHash<QString, std::vector<int>> storedByIssue = storedNumbers(stored, p.positions);
+    const QHash<QString, std::vector<int>> storedByIssue = storedNumbers(stored);
     int refusedCount = 0;
     std::vector<ImportRow> kept;
     kept.reserve(rows.size());
