@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     for (const KindMode& k : runs)
         results.push_back(
             evaluateFormulas(*profile, *history, cache, k.formulas, k.table, k.kill, options, run, state));
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double ms = bench::msSince(clock);
 
     std::string out;
     for (size_t r = 0; r < runs.size(); ++r) {

@@ -28,9 +28,7 @@
 #include "platform/tableFile.h"
 #include "workload.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <random>
@@ -57,10 +55,6 @@ int badArguments(const QString& why) {
 int stopWith(const QString& why) {
     std::fprintf(stderr, "history_import: %s\n", qPrintable(why));
     return 1;
-}
-
-double msSince(const QElapsedTimer& clock) {
-    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 // 10,000 rows as a results site lists them: issue, date, numbers, sales.
@@ -95,11 +89,10 @@ int main(int argc, char** argv) {
             positional << arg;
     }
     if (positional.size() != 3) return badArguments(QStringLiteral("GAME, DATABASE and FILE are required"));
-    const GameProfile* profile = profileByName(positional[0]);
-    if (!profile) return badArguments(QStringLiteral("unknown game %1").arg(positional[0]));
-    const GameProfile& p = *profile;
-    QString path = positional[1];
-    if (QFileInfo(path).isDir()) path = QDir(path).filePath(kDatabaseFile);
+    const bench::GameDatabase named = bench::gameDatabaseOf(positional.mid(0, 2));
+    if (!named.profile) return badArguments(named.error);
+    const GameProfile& p = *named.profile;
+    const QString& path = named.path;
 
     auto opened = db::Database::open(path, db::OpenMode::ReadWriteCreate);
     if (!opened) return stopWith(opened.error());
@@ -116,7 +109,7 @@ int main(int argc, char** argv) {
     // The first sheet that holds a draw, as the preview opens on.
     const ImportReading reading = readFirstSheetWithDraws(p, *table, *stored).reading;
     const Expected<ImportOutcome> outcome = storeImport(database, p, reading, replace);
-    const double importMs = msSince(clock);
+    const double importMs = bench::msSince(clock);
 
     std::printf("added %d\n", outcome ? outcome->added : 0);
     std::printf("same %d\n", reading.count(ImportStatus::Same));
@@ -140,7 +133,7 @@ int main(int argc, char** argv) {
         const Expected<tablefile::Table> rows = tablefile::readText(text);
         if (!rows) return stopWith(rows.error());
         const ImportReading preview = readImport(p, rows->sheets.front(), *stored);
-        times.push_back(msSince(clock));
+        times.push_back(bench::msSince(clock));
         if (preview.rows.size() != size_t(kPreviewRows)) return stopWith(QStringLiteral("the preview rows do not read"));
     }
     const std::string previewWhat = "preview of " + std::to_string(kPreviewRows) + " rows, median of " +

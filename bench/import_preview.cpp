@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
             preview.show();
             QApplication::processEvents();
             preview.repaint();
-            times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            times.push_back(bench::msSince(clock));
             if (preview.reading().rows.size() != size_t(kRows)) bench::fail("rows missing", game);
         }
         const QByteArray what = game.toUtf8() + " preview of 10,000 rows shown";

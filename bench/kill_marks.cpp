@@ -41,11 +41,6 @@ constexpr double kTargetMs = 200;
 constexpr double kTargetWork = 3000.0 * 1000.0; // draws × formulas
 constexpr int kRuns = 5;
 
-[[noreturn]] void fail(const QString& why) {
-    std::fprintf(stderr, "kill_marks: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
 // The processor time this thread has used, in ms.
 double threadCpuMs() {
     timespec t{};
@@ -92,22 +87,24 @@ int main(int argc, char** argv) {
         else
             usage();
     }
-    const GameProfile* p = profileByName(QString::fromLocal8Bit(argv[1]));
-    if (!p) fail(QStringLiteral("no such program: %1").arg(QString::fromLocal8Bit(argv[1])));
+    const bench::GameDatabase named =
+        bench::gameDatabaseOf({QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])});
+    if (!named.profile) bench::fail("kill_marks", named.error);
+    const GameProfile* p = named.profile;
     const QString table = QString::fromLocal8Bit(argv[3]);
     const KindSpec* kind = p->kindOfTable(table);
-    if (!kind) fail(QStringLiteral("%1 is no formula table of %2").arg(table, p->id));
+    if (!kind) bench::fail("kill_marks", QStringLiteral("%1 is no formula table of %2").arg(table, p->id));
     const QString mode = QString::fromLocal8Bit(argv[4]);
     if (mode != QStringLiteral("杀") && mode != QStringLiteral("生")) usage();
     const bool kill = mode == QStringLiteral("杀");
 
-    auto database = db::Database::open(QString::fromLocal8Bit(argv[2]), db::OpenMode::ReadOnly);
-    if (!database) fail(database.error());
+    auto database = db::Database::open(named.path, db::OpenMode::ReadOnly);
+    if (!database) bench::fail("kill_marks", database.error());
     const Expected<History> history = History::load(**database, *p);
-    if (!history) fail(history.error());
+    if (!history) bench::fail("kill_marks", history.error());
     FormulaStore store(**database, *p);
     const Expected<std::vector<FormulaRecord>> set = voteSet(*p, store, table, kill);
-    if (!set) fail(set.error());
+    if (!set) bench::fail("kill_marks", set.error());
 
     std::vector<double> cpu;
     std::vector<double> wall;
@@ -118,7 +115,7 @@ int main(int argc, char** argv) {
         const double before = threadCpuMs();
         w = markOnce(*p, *history, *kind, *set, kill, draws);
         cpu.push_back(threadCpuMs() - before);
-        wall.push_back(double(clock.nsecsElapsed()) / 1e6);
+        wall.push_back(bench::msSince(clock));
     }
     const double ms = bench::median(cpu);
 

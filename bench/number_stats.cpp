@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         trend = NumberTrend(*history, parts, draws);
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        times.push_back(bench::msSince(clock));
     }
 
     std::string out;

@@ -20,17 +20,12 @@
 #include <QApplication>
 #include <QImage>
 
-#include <cstring>
 
 namespace {
 
 constexpr double kTargetMs = 50;
 // The chart's size in the window at its opening size.
 constexpr QSize kChartSize(1078, 472);
-
-double msSince(const QElapsedTimer& clock) {
-    return double(clock.nsecsElapsed()) / 1e6;
-}
 
 // The parameter column of `history` whose values spread widest.
 QString widestColumn(const History& history) {
@@ -50,10 +45,7 @@ QString widestColumn(const History& history) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = 9;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int runs = bench::windowRuns(argc, argv, 9).runs;
     QApplication app(argc, argv);
 
     const GameProfile& p = tarvikProfile();
@@ -87,10 +79,10 @@ int main(int argc, char** argv) {
                 clock.start();
                 const ReadableDraws readable(history, {column});
                 chart.setSeries(paramSeries(readable.history(), column, draws), column);
-                series.push_back(msSince(clock));
+                series.push_back(bench::msSince(clock));
                 clock.restart();
                 chart.render(&image);
-                paint.push_back(msSince(clock));
+                paint.push_back(bench::msSince(clock));
             }
             const QByteArray what = QStringLiteral("%1 over %2 draws").arg(column).arg(draws).toUtf8();
             std::printf("%-44s %9.2f ms  series taken from the history\n", what.constData(),

@@ -70,7 +70,7 @@ int startOnce(int argc, char** argv, const QString& game, const QString& folder)
     window->show();
     QApplication::processEvents();
     QApplication::processEvents();
-    std::printf("%.1f\n", double(clock.nsecsElapsed()) / 1e6);
+    std::printf("%.1f\n", bench::msSince(clock));
     return 0;
 }
 

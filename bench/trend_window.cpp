@@ -57,12 +57,12 @@ Opening openChart(frmMain& window) {
     QApplication::processEvents();
     QApplication::processEvents();
     Opening out;
-    out.shownMs = double(clock.nsecsElapsed()) / 1e6;
+    out.shownMs = bench::msSince(clock);
     clock.restart();
     chart->findChild<QCheckBox*>(QStringLiteral("chkShahao"))->setChecked(true);
     while (chart->replaying())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    out.votesMs = double(clock.nsecsElapsed()) / 1e6;
+    out.votesMs = bench::msSince(clock);
     delete chart;
     QApplication::processEvents();
     return out;

@@ -38,6 +38,11 @@ namespace bench {
 
 inline constexpr int kDraws = 3600;
 
+// The milliseconds `clock` has run.
+inline double msSince(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 // Ends the benchmark program with status 1; for a workload it cannot set up.
 [[noreturn]] inline void fail(const char* what, const QString& why) {
     std::fprintf(stderr, "%s: %s\n", what, qPrintable(why));
@@ -205,7 +210,7 @@ inline ChildRun runChild(const QString& program, const QStringList& args, bool k
         const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
         fail(what, context.isEmpty() ? errors : context + u'\n' + errors);
     }
-    ChildRun run{double(clock.nsecsElapsed()) / 1e6, {}};
+    ChildRun run{msSince(clock), {}};
     if (keepOutput) run.output = child.readAllStandardOutput();
     return run;
 }
@@ -218,18 +223,19 @@ inline void quietPlatform(QtMsgType type, const QMessageLogContext&, const QStri
     if (type == QtFatalMsg) std::abort();
 }
 
-// What a window's benchmark is told: `--runs N` openings (5) of each of
-// `--games a,b,...` (every program when none is named). Before its
-// application is made: the offscreen platform unless QT_QPA_PLATFORM names
-// another, its notes kept quiet.
+// What a window's benchmark is told: `--runs N` openings (`defaultRuns`,
+// 5 unless the benchmark says) of each of `--games a,b,...` (every program
+// when none is named). Before its application is made: the offscreen
+// platform unless QT_QPA_PLATFORM names another, its notes kept quiet.
 struct WindowRuns {
     int runs = 5;
     QStringList games;
 };
-inline WindowRuns windowRuns(int argc, char** argv) {
+inline WindowRuns windowRuns(int argc, char** argv, int defaultRuns = 5) {
     qInstallMessageHandler(quietPlatform);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     WindowRuns w;
+    w.runs = defaultRuns;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             w.runs = std::max(1, std::atoi(argv[++i]));
@@ -302,7 +308,7 @@ inline GameDatabase gameDatabaseOf(const QStringList& positional) {
     const GameProfile* profile = profileByName(positional[0]);
     if (!profile) return {nullptr, {}, QStringLiteral("unknown game %1").arg(positional[0])};
     QString path = positional[1];
-    if (QFileInfo(path).isDir()) path = QDir(path).filePath(QStringLiteral("formula.mdb"));
+    if (QFileInfo(path).isDir()) path = QDir(path).filePath(kDatabaseFile);
     return {profile, path, {}};
 }
 

@@ -2,14 +2,16 @@
 
 #include "platform/database.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
 History::History(const GameProfile& profile)
-    : m_positions(profile.positions), m_columnNames(profile.historyColumns()),
-      m_values(size_t(m_columnNames.size())) {
+    : m_columnNames(profile.historyColumns()), m_values(size_t(m_columnNames.size())) {
     for (qsizetype i = 0; i < m_columnNames.size(); ++i)
         m_columnByName.insert(m_columnNames[i].toLower(), int(i));
+    for (int p = 1; p <= profile.positions; ++p)
+        m_numberColumns.push_back(column(QStringLiteral("L%1A").arg(p)));
 }
 
 namespace {
@@ -20,7 +22,7 @@ std::vector<NumberRange> columnRanges(const History& h, const GameProfile& profi
     std::vector<NumberRange> ranges(size_t(h.columnNames().size()),
                                     {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
     for (int p = 1; p <= profile.positions; ++p) {
-        const int c = h.column(QStringLiteral("L%1A").arg(p));
+        const int c = h.numberColumns()[size_t(p - 1)];
         if (c >= 0 && profile.rangeOfPosition(p).isSet()) ranges[size_t(c)] = profile.rangeOfPosition(p);
     }
     return ranges;
@@ -82,16 +84,22 @@ int History::value(int row, const QString& name) const {
 }
 
 bool History::isNumberColumn(int c) const {
-    for (int p = 1; p <= m_positions; ++p)
-        if (column(QStringLiteral("L%1A").arg(p)) == c) return true;
-    return false;
+    return std::find(m_numberColumns.begin(), m_numberColumns.end(), c) != m_numberColumns.end();
+}
+
+std::vector<int> History::numbers(int row) const {
+    std::vector<int> drawn;
+    drawn.reserve(m_numberColumns.size());
+    for (const int c : m_numberColumns)
+        drawn.push_back(c >= 0 ? m_values[size_t(c)][size_t(row)] : 0);
+    return drawn;
 }
 
 History History::filtered(const std::vector<bool>& keep) const {
     History h;
-    h.m_positions = m_positions;
     h.m_columnNames = m_columnNames;
     h.m_columnByName = m_columnByName;
+    h.m_numberColumns = m_numberColumns;
     h.m_values.resize(m_values.size());
     std::vector<int> newRow(size_t(count()), -1);
     for (int r = 0; r < count(); ++r) {
@@ -113,9 +121,6 @@ History History::filtered(const std::vector<bool>& keep) const {
 }
 
 std::vector<int> History::lastDraw() const {
-    std::vector<int> draw(size_t(m_positions), 0);
-    if (isEmpty()) return draw;
-    for (int i = 0; i < m_positions; ++i)
-        draw[size_t(i)] = value(count() - 1, QStringLiteral("L%1A").arg(i + 1));
-    return draw;
+    if (isEmpty()) return std::vector<int>(m_numberColumns.size(), 0);
+    return numbers(count() - 1);
 }

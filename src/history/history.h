@@ -59,6 +59,11 @@ public:
     std::vector<int> lastDraw() const;
     // Whether `column` holds a drawn number (L1A ...).
     bool isNumberColumn(int column) const;
+    // The column of each position's drawn number, position 1 first; -1 for
+    // one the columns lack.
+    const std::vector<int>& numberColumns() const { return m_numberColumns; }
+    // The drawn numbers of `row`, position 1 first; 0 for a column lacking.
+    std::vector<int> numbers(int row) const;
 
     // The values load() could not read, by row, then column.
     const std::vector<UnreadableValue>& unreadable() const { return m_unreadable; }
@@ -66,9 +71,9 @@ public:
     History filtered(const std::vector<bool>& keep) const;
 
 private:
-    int m_positions = 0;
     QStringList m_columnNames;
     QHash<QString, int> m_columnByName; // lower-case name -> index
+    std::vector<int> m_numberColumns;   // see numberColumns()
     QStringList m_issues;
     std::vector<std::vector<int>> m_values;
     std::vector<UnreadableValue> m_unreadable;

@@ -32,14 +32,10 @@ constexpr int kStep = 256;
 // The cells of a row looked at for the issue and the date.
 constexpr int kColumnsLooked = 16;
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 bool allDigits(QStringView s) {
     if (s.isEmpty()) return false;
     for (const QChar c : s)
-        if (!isDigit(c)) return false;
+        if (!isAsciiDigit(c)) return false;
     return true;
 }
 
@@ -115,7 +111,7 @@ std::optional<QDate> dateOf(QStringView cell) {
     qsizetype at = 4;
     const auto number = [&](int most) -> int {
         const qsizetype from = at;
-        while (at < t.size() && at - from < most && isDigit(t[at])) ++at;
+        while (at < t.size() && at - from < most && isAsciiDigit(t[at])) ++at;
         return at > from ? digitsValue(t.mid(from, at - from)) : -1;
     };
     int month = -1, day = -1;
@@ -138,7 +134,7 @@ std::optional<QDate> dateOf(QStringView cell) {
         day = number(2);
         if (at != 8) return std::nullopt;
     }
-    if (at < t.size() && isDigit(t[at])) return std::nullopt;
+    if (at < t.size() && isAsciiDigit(t[at])) return std::nullopt;
     if (!isDateTail(t.mid(at))) return std::nullopt;
     const QDate date(year, month, day);
     if (!date.isValid()) return std::nullopt;
@@ -366,24 +362,17 @@ QString repeatedIssueMessage(const QString& issue, int firstLine) {
 }
 
 QString gapText(int year, int from, int to) {
-    const auto issue = [year](int serial) { return QStringLiteral("%1%2").arg(year).arg(serial, 3, 10, QLatin1Char('0')); };
+    const auto issue = [year](int serial) { return issueText(year, serial); };
     const QString span = from == to ? issue(from) : issue(from) + QChar(0x2013) + issue(to);
     return QStringLiteral("%1 年缺少 %2 共 %3 期").arg(year).arg(span).arg(to - from + 1);
 }
 
 // The numbers of every stored draw, by issue.
-QHash<QString, std::vector<int>> storedNumbers(const History& stored, int positions) {
-    std::vector<int> columns;
-    for (int i = 1; i <= positions; ++i)
-        columns.push_back(stored.column(QStringLiteral("L%1A").arg(i)));
+QHash<QString, std::vector<int>> storedNumbers(const History& stored) {
     QHash<QString, std::vector<int>> byIssue;
     byIssue.reserve(stored.count());
-    for (int r = 0; r < stored.count(); ++r) {
-        std::vector<int> numbers;
-        for (const int c : columns)
-            numbers.push_back(c >= 0 ? stored.values(c)[size_t(r)] : 0);
-        byIssue.insert(stored.issues()[r], std::move(numbers));
-    }
+    for (int r = 0; r < stored.count(); ++r)
+        byIssue.insert(stored.issues()[r], stored.numbers(r));
     return byIssue;
 }
 
@@ -494,7 +483,7 @@ ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, co
         }
     }
 
-    const QHash<QString, std::vector<int>> storedByIssue = storedNumbers(stored, p.positions);
+    const QHash<QString, std::vector<int>> storedByIssue = storedNumbers(stored);
     int refusedCount = 0;
     std::vector<ImportRow> kept;
     kept.reserve(rows.size());
@@ -538,7 +527,7 @@ ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, co
             int from = -1;
             for (int s = list[i - 1] + 1; s <= list[i]; ++s) {
                 const bool missing =
-                    s < list[i] && !storedByIssue.contains(QStringLiteral("%1%2").arg(year).arg(s, 3, 10, QLatin1Char('0')));
+                    s < list[i] && !storedByIssue.contains(issueText(year, s));
                 if (missing && from < 0) from = s;
                 if (!missing && from >= 0) {
                     reading.gaps << gapText(year, from, s - 1);
@@ -672,6 +661,14 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         }
     }
     const int steps = total + writes;
+    // Every kStep draws handled (of `steps`, counted at `done`): false when
+    // the user has stopped, else the progress reported.
+    auto step = [&](int done) {
+        if (done % kStep != 0) return true;
+        if (stopped()) return false;
+        if (progress) progress(done, steps);
+        return true;
+    };
     std::vector<StoredDraw> added;
     // Stored draws to write again: issue, the columns changed and their values.
     struct Rewrite {
@@ -682,12 +679,7 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
     std::vector<Rewrite> rewrites;
     std::vector<int> prev = none; // the numbers of the draw before, as the typed entry chains them
     for (int i = 0; i < total; ++i) {
-        if (i % kStep == 0) {
-            if (stopped()) {
-                return stoppedOutcome;
-            }
-            if (progress) progress(i, steps);
-        }
+        if (!step(i)) return stoppedOutcome;
         const MergedDraw& d = merged[size_t(i)];
         if (!changed[size_t(i)]) {
             prev = stored.numbers[size_t(d.stored)];
@@ -744,19 +736,9 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         update.bind(int(w.values.size()) + 1, w.issue);
         if (!update.exec()) return failure(writeFailure(update.error()));
         update.reset();
-        if (++done % kStep == 0) {
-            if (stopped()) {
-                return stoppedOutcome;
-            }
-            if (progress) progress(done, steps);
-        }
+        if (!step(++done)) return stoppedOutcome;
     }
-    const Expected<> appended = appendDraws(database, p, added, [&](int stored) {
-        if ((done + stored) % kStep != 0) return true;
-        if (stopped()) return false;
-        if (progress) progress(done + stored, steps);
-        return true;
-    });
+    const Expected<> appended = appendDraws(database, p, added, [&](int stored) { return step(done + stored); });
     if (!appended) {
         if (appended.error().isEmpty()) return stoppedOutcome;
         return failure(appended.error());

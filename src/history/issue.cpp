@@ -25,8 +25,16 @@ QString nextIssue(const History& history, const GameProfile& p) {
 bool isValidIssue(const QString& issue) {
     if (issue.size() != 7) return false;
     for (const QChar c : issue)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        if (!isAsciiDigit(c)) return false;
     return issue.right(3) != QLatin1String("000");
+}
+
+QString issueText(int year, int serial) {
+    return QStringLiteral("%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(serial, 3, 10, QLatin1Char('0'));
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 QString issueFormMessage() {

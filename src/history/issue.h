@@ -19,6 +19,11 @@ QString nextIssue(const History& history, const GameProfile& p);
 
 // Seven digits with a serial from 001.
 bool isValidIssue(const QString& issue);
+// The issue of draw `serial` of `year`: the year in four digits, the serial
+// in three.
+QString issueText(int year, int serial);
+// Whether `c` is one of 0-9 (issues and dates never take other digits).
+bool isAsciiDigit(QChar c);
 // What every prompt says of an issue that is not of that form.
 QString issueFormMessage();
 

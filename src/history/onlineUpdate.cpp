@@ -11,6 +11,7 @@
 #include "history/onlineUpdate.h"
 
 #include "history/deletions.h"
+#include "history/issue.h"
 #include "platform/database.h"
 
 #include <QDate>
@@ -32,10 +33,6 @@ constexpr int kTableAttempts = 3;
 // The test's watch on a scan's looks at its stop flag; none in the programs.
 std::atomic<std::function<void(qsizetype)>*> g_stopWatch = nullptr;
 
-bool isAsciiDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // The number in `length` characters at `from`, all of them ASCII digits.
 std::optional<int> numberAt(const QString& text, qsizetype from, qsizetype length) {
     if (from < 0 || from + length > text.size()) return std::nullopt;
@@ -45,14 +42,6 @@ std::optional<int> numberAt(const QString& text, qsizetype from, qsizetype lengt
         value = value * 10 + (text[i].unicode() - '0');
     }
     return value;
-}
-
-QString yearText(int year) {
-    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-}
-
-QString serialText(int serial) {
-    return QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0'));
 }
 
 // Whether `offset` from a marker falls on a character the layout reads.
@@ -187,7 +176,7 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
                   const QString& newestIssue, const std::vector<NumberRange>& ranges,
                   const std::atomic<bool>* stop) {
     YearScan scan;
-    const QString y = yearText(year);
+    const QString y = issueText(year, 0).left(4); // the year as its issues begin
     const std::vector<qsizetype> markers = firstMarkers(layout, positions, pageText, y, stop);
     if (markers.empty()) {
         scan.stopped = true;
@@ -196,7 +185,7 @@ YearScan scanYear(const PageLayout& layout, int positions, const QString& pageTe
     scan.noDrawOfYear = std::all_of(markers.begin(), markers.end(), [](qsizetype at) { return at < 0; });
     for (int n = std::max(firstSerial, 1); n <= kLastSerial; ++n) {
         const qsizetype at = markers[size_t(n)];
-        const QString issue = y + serialText(n);
+        const QString issue = issueText(year, n);
         if (at >= 0 && !newestIssue.isEmpty() && issue <= newestIssue) break;
         if (at < 0 || (layout.comingDrawsEndYear && !firstNumberHasDigit(layout, pageText, at))) {
             if (layout.comingDrawsEndYear && laterSerialDrawn(layout, pageText, markers, n))
@@ -275,7 +264,7 @@ Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, co
         if (plan.purge) {
             db::Statement older =
                 database.prepare(QStringLiteral("SELECT count(*), max(strQQH) FROM Lishi WHERE strQQH < ?"));
-            older.bind(1, yearText(plan.startYear) + serialText(1));
+            older.bind(1, issueText(plan.startYear, 1));
             if (!older.step()) return fail(older);
             plan.purgedCount = older.int32(0);
             plan.purgedUpTo = older.text(1);
@@ -396,8 +385,8 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
         reason = QStringLiteral("开奖页面上缺少第 %1 期，其后的各期没有读取。").arg(fetched.missingIssue);
     else if (fetched.stoppedYear != 0)
         reason = QStringLiteral("更新已按要求停止，%1 年及以后的开奖页面没有读取。").arg(fetched.stoppedYear);
-    else if (fetched.draws.empty() && fetched.yearWithoutDraws != 0)
-        reason = QStringLiteral("%1 年的开奖页面中没有这一年的开奖号码。").arg(fetched.yearWithoutDraws);
+    else if (const int year = fetched.yearListingNone(); year != 0)
+        reason = QStringLiteral("%1 年的开奖页面中没有这一年的开奖号码。").arg(year);
     const int count = int(fetched.draws.size());
     const QString stoppedAfter =
         reason.isEmpty() ? QString()

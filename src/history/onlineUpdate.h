@@ -117,13 +117,20 @@ struct FetchedHistory {
     // the year is past or has draws stored; 0 when none.
     int yearWithoutDraws = 0;
 
+    // The year whose page listed none of its draws when that is why nothing
+    // came: no draw came and nothing else ended the reading; 0 otherwise.
+    int yearListingNone() const {
+        const bool endedOtherwise =
+            failedYear != 0 || stoppedYear != 0 || !unreadableIssue.isEmpty() || !missingIssue.isEmpty();
+        return draws.empty() && !endedOtherwise ? yearWithoutDraws : 0;
+    }
+
     // Whether a mended address could do better: the page did not come or
     // came without its table, or no draw came and a page listed none of its
     // year; a page refused unread or too large came from the right place.
     bool addressMayBeAtFault() const {
         if (failedYear != 0) return addressAtFault;
-        return draws.empty() && yearWithoutDraws != 0 && stoppedYear == 0 && unreadableIssue.isEmpty() &&
-               missingIssue.isEmpty();
+        return yearListingNone() != 0;
     }
 };
 

@@ -139,6 +139,8 @@ private:
     void deleteLastDraws();
     // The date box gets the date of the draw after the newest one.
     void followNewestDraw();
+    // Reads the history again into its grid, the grid hidden meanwhile.
+    void reloadHistoryGrid();
     void afterDeletionByAmount();
     // CompactDb: compacts the database file after a deletion. False when the
     // connection could not be reopened; the program then ends.

@@ -23,14 +23,18 @@ void reportFailure(const Expected<DrawDeletion>& r) {
 
 } // namespace
 
+void frmMain::reloadHistoryGrid() {
+    m_history.MSFlexGrid1->hide();
+    m_session->refreshHistory();
+    m_history.MSFlexGrid1->show();
+}
+
 void frmMain::deleteNewestDraw() {
     const Expected<DrawDeletion> r = ::deleteNewest(m_session->formulaDb().db());
     reportFailure(r);
     {
         const BusyPointer busy;
-        m_history.MSFlexGrid1->hide();
-        m_session->refreshHistory();
-        m_history.MSFlexGrid1->show();
+        reloadHistoryGrid();
     }
     if (r) followNewestDraw();
     m_entry.txtIpt[1]->setFocus(Qt::OtherFocusReason);

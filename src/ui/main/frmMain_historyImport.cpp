@@ -116,9 +116,7 @@ void frmMain::storeImported(const ImportReading& reading, bool replaceConflicts)
         // A program that is closing shows nothing more.
         if (closingAfterBusy()) return;
         if (outcome && !outcome->stopped) {
-            m_history.MSFlexGrid1->hide();
-            m_session->refreshHistory();
-            m_history.MSFlexGrid1->show();
+            reloadHistoryGrid();
         }
     }
     if (!outcome) {

@@ -292,9 +292,7 @@ void frmMain::onlineHistoryUpdate() {
             }
             // What was read is stored; a program that is closing shows none of it.
             if (closingAfterBusy()) return;
-            m_history.MSFlexGrid1->hide();
-            m_session->refreshHistory();
-            m_history.MSFlexGrid1->show();
+            reloadHistoryGrid();
         }
         if (outcome.addedCount + outcome.removedCount > 0) followNewestDraw();
         if (unreachable) {

@@ -16,9 +16,7 @@ void frmMain::Check1Click() {
     const int n = int(m_session->currentFormulas().size());
     // Lowering the maximum below the value runs that page first.
     m_history.HScroll1->setMaximum(pageScrollMaximum(n));
-    m_history.MSFlexGrid1->hide();
-    m_session->refreshHistory();
-    m_history.MSFlexGrid1->show();
+    reloadHistoryGrid();
 }
 
 void frmMain::HScroll1Change() {
