@@ -226,7 +226,7 @@ void frmZoushi::startReplay(int first) {
     m_replayFirst = first;
     m_replay.start(m_session.profile(), m_session.historyByIssue(), m_formulas, m_session.kind().table,
                    m_killVotes, m_session.formulaState(), first);
-    prgShahao->setRange(0, std::max(1, m_replay.work()));
+    prgShahao->setRange(0, 1);
     prgShahao->setValue(0);
     prgShahao->show();
     cmdStop->show();
@@ -236,7 +236,9 @@ void frmZoushi::startReplay(int first) {
 }
 
 void frmZoushi::showReplayProgress() {
-    prgShahao->setValue(m_replay.done());
+    const int done = m_replay.done();
+    prgShahao->setMaximum(std::max(1, m_replay.work()));
+    prgShahao->setValue(done);
 }
 
 void frmZoushi::replayIdle() {
