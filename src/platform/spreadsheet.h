@@ -12,6 +12,9 @@
 
 namespace sheet {
 
+// How a message names the list when its caller gives no name of its own.
+inline const QString kDefaultListName = QStringLiteral("多参数列表");
+
 // One cell as the grid shows it. Colours are Windows colours (&HBBGGRR);
 // -1 leaves the spreadsheet's default.
 struct SheetCell {
@@ -36,7 +39,7 @@ struct SheetSource {
     // The worksheet's name, and how the message of a workbook no program
     // opens names the list.
     QString sheetName = QStringLiteral("Sheet1");
-    QString listName = QStringLiteral("多参数列表");
+    QString listName = kDefaultListName;
 };
 
 // Writes src to the single worksheet (src.sheetName) of a new workbook at path, grid
@@ -52,6 +55,6 @@ QString workbookPath(const QString& folder, const QString& baseName);
 // What the user is told when no program opens the workbook written at path:
 // the system's message naming the list, and where the workbook is.
 QString noSpreadsheetProgramMessage(const QString& path,
-                                    const QString& listName = QStringLiteral("多参数列表"));
+                                    const QString& listName = kDefaultListName);
 
 } // namespace sheet

@@ -285,12 +285,6 @@ QString noSheetText() {
     return QStringLiteral("工作簿中没有任何有内容的工作表");
 }
 
-QString numberText(double number) {
-    if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15)
-        return QString::number(qint64(number));
-    return QString::number(number, 'g', 15);
-}
-
 bool hasText(const Sheet& sheet) {
     for (const QStringList& row : sheet.rows)
         for (const QString& cell : row)

@@ -13,11 +13,6 @@ QString noSheetText(); // a workbook without any sheet with a cell of text
 // How often, in rows, a reading looks at its stop flag.
 inline constexpr int kStopEvery = 4096;
 
-// A number as a cell shows it without a format of its own: a whole number
-// without a decimal point or an exponent ("2004001"), else its shortest
-// decimal form to 15 digits.
-QString numberText(double number);
-
 // Whether any cell of the sheet holds text.
 bool hasText(const Sheet& sheet);
 // Whether `stop` is given and raised.

@@ -2,6 +2,7 @@
 // which reads it and types every cell: numbers, texts, dates as
 // "YYYY-MM-DD".
 #include "platform/tableFileParts.h"
+#include "platform/vbmath.h"
 
 #include "platform/lazyLibrary.h"
 
@@ -63,7 +64,7 @@ QString cellText(const FreeXL_CellValue& cell) {
     case FREEXL_CELL_INT:
         return QString::number(cell.value.int_value);
     case FREEXL_CELL_DOUBLE:
-        return numberText(cell.value.double_value);
+        return vb::shortestText(cell.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_TIME:

@@ -7,6 +7,7 @@
 // gives no more of a part than its header says, and the pieces are counted
 // all the same.
 #include "platform/tableFileParts.h"
+#include "platform/vbmath.h"
 
 #include "platform/lazyLibrary.h"
 
@@ -355,7 +356,7 @@ QString dateText(double serial, bool from1904) {
     const QDate date = from1904    ? QDate(1904, 1, 1).addDays(day)
                        : day >= 61 ? QDate(1899, 12, 30).addDays(day)
                                    : QDate(1899, 12, 31).addDays(day);
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    return vb::formatDate(date);
 }
 
 // Column index (from 0) of a cell reference ("AB12"); -1 when it has no
@@ -441,7 +442,7 @@ struct CellReader {
         if (style >= 0 && size_t(style) < styles.dateStyle.size() && styles.dateStyle[size_t(style)] &&
             number >= 1 && number < 2958466) // before 10000-01-01
             return dateText(number, from1904);
-        return numberText(number);
+        return vb::shortestText(number);
     }
 };
 

@@ -194,6 +194,11 @@ QString singleText(float x) {
     return out;
 }
 
+QString shortestText(double x) {
+    if (std::isfinite(x) && x == std::floor(x) && std::fabs(x) < 1e15) return QString::number(qint64(x));
+    return QString::number(x, 'g', 15);
+}
+
 QString formatDate(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }

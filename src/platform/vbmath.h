@@ -33,6 +33,11 @@ QString formatFixed(double x, const QString& pattern);
 // The text of a Single as CStr gives it (no leading blank).
 QString singleText(float x);
 
+// A number as a cell or a list shows it without a format of its own: a
+// whole number without a decimal point or an exponent ("2004001"), else its
+// shortest decimal form to 15 digits.
+QString shortestText(double x);
+
 // "YYYY-MM-DD"; empty for an invalid date.
 QString formatDate(const QDate& date);
 

@@ -10,6 +10,7 @@
 #include "evaluation/verify.h"
 #include "history/history.h"
 #include "platform/flexGridModel.h"
+#include "platform/vbmath.h"
 
 #include <cmath>
 
@@ -35,8 +36,7 @@ QStringList splitTerms(const QString& gongshi) {
 
 QString valueText(double value) {
     if (std::isnan(value)) return QString();
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
+    return vb::shortestText(value);
 }
 
 QString drawnText(const GameProfile& profile, const History& history, int draw) {

@@ -187,9 +187,8 @@ KillMarks killMarks(const NumberTrend& trend, const KindSpec& kind, bool kill, c
         // The positions the part's columns show: its own and those of the
         // parts drawn in them.
         std::vector<int> shown = parts[p].positions;
-        for (const TrendPart& hosted : parts)
-            if (hosted.drawnInPart == int(p))
-                shown.insert(shown.end(), hosted.positions.begin(), hosted.positions.end());
+        for (const int hosted : trend.hostedIn(int(p)))
+            shown.insert(shown.end(), parts[size_t(hosted)].positions.begin(), parts[size_t(hosted)].positions.end());
         int s = 0;
         std::vector<int> tested;
         for (; s < int(kind.tested.size()); ++s) {

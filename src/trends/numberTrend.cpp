@@ -78,6 +78,9 @@ NumberTrend::NumberTrend(const History& history, std::vector<TrendPart> parts, i
     const int n = draws <= 0 || draws > total ? total : draws;
     m_firstRow = total - n;
     m_issues = history.issues().mid(m_firstRow, n);
+    m_hosted.assign(m_parts.size(), {});
+    for (int p = 0; p < int(m_parts.size()); ++p)
+        if (m_parts[size_t(p)].drawnInPart >= 0) m_hosted[size_t(m_parts[size_t(p)].drawnInPart)].push_back(p);
     m_data.resize(m_parts.size());
     for (size_t z = 0; z < m_parts.size(); ++z) {
         const TrendPart& part = m_parts[z];

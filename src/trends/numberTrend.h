@@ -68,6 +68,9 @@ public:
     NumberTrend(const GameProfile& profile, const History& history, int draws);
 
     const std::vector<TrendPart>& parts() const { return m_parts; }
+    // The parts drawn in `part`'s columns (those with drawnInPart == part),
+    // in the order of parts().
+    const std::vector<int>& hostedIn(int part) const { return m_hosted[size_t(part)]; }
     int rows() const { return int(m_issues.size()); }  // N: the draws in the window, oldest first
     int firstHistoryRow() const { return m_firstRow; } // the history row of window row 0
     const QString& issue(int row) const { return m_issues[row]; }
@@ -114,6 +117,7 @@ private:
     static constexpr int kNever = std::numeric_limits<int>::min();
 
     std::vector<TrendPart> m_parts;
+    std::vector<std::vector<int>> m_hosted; // per part, the parts drawn in it
     QStringList m_issues;
     int m_firstRow = 0;
     std::vector<PartData> m_data;

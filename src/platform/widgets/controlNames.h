@@ -16,11 +16,16 @@ template <class T> T* named(T* widget, const QString& name) {
     return widget;
 }
 
+// A push button of `parent` captioned `caption` and named `name`.
+inline QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption) {
+    return named(new QPushButton(caption, parent), QString::fromLatin1(name));
+}
+
 // A push button of `parent` captioned `caption` and named `name`, placed in
 // `grid` at (`row`, `col`).
 inline QPushButton* gridButton(QGridLayout* grid, QWidget* parent, const char* name, const QString& caption,
                                int row, int col) {
-    auto* b = named(new QPushButton(caption, parent), QString::fromLatin1(name));
+    auto* b = namedButton(parent, name, caption);
     grid->addWidget(b, row, col);
     return b;
 }

@@ -12,7 +12,7 @@ namespace sheet {
 
 // Opens path with the desktop handler; on failure shows the system's message
 // naming the list and the path, and returns false.
-bool showWorkbook(const QString& path, const QString& listName = QStringLiteral("多参数列表"));
+bool showWorkbook(const QString& path, const QString& listName = kDefaultListName);
 
 // Writes src to path and shows it (the message naming src.listName); a
 // failed write is reported by a message naming the file and returns false.

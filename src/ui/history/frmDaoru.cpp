@@ -98,7 +98,7 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* o
 
     lblWenjian = label(this, QStringLiteral("尚未读取文件，可以从剪贴板粘贴。"), "lblWenjian");
     cmdNiantie =
-        named(new QPushButton(QStringLiteral("从剪贴板粘贴(&V)"), this), QStringLiteral("cmdNiantie"));
+        namedButton(this, "cmdNiantie", QStringLiteral("从剪贴板粘贴(&V)"));
     cmdNiantie->setAutoDefault(false);
     connect(cmdNiantie, &QPushButton::clicked, this, &frmDaoru::pasteClipboard);
 
@@ -193,10 +193,10 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* o
     chkTihuan = named(new QCheckBox(QStringLiteral("用文件中的号码替换冲突的期(&R)"), this),
                       QStringLiteral("chkTihuan"));
     connect(chkTihuan, &QCheckBox::toggled, this, &frmDaoru::updateImportButton);
-    cmdDaoru = named(new QPushButton(QStringLiteral("导入(&I)"), this), QStringLiteral("cmdDaoru"));
+    cmdDaoru = namedButton(this, "cmdDaoru", QStringLiteral("导入(&I)"));
     cmdDaoru->setDefault(true);
     connect(cmdDaoru, &QPushButton::clicked, this, &frmDaoru::accept);
-    cmdQuxiao = named(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("cmdQuxiao"));
+    cmdQuxiao = namedButton(this, "cmdQuxiao", QStringLiteral("取消"));
     cmdQuxiao->setAutoDefault(false);
     connect(cmdQuxiao, &QPushButton::clicked, this, &frmDaoru::reject);
 

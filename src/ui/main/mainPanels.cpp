@@ -28,11 +28,6 @@
 
 namespace {
 
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    return named(new QPushButton(caption, parent), QString::fromLatin1(name));
-}
-
 // A box without margins whose layout places its controls.
 template <class Layout> std::pair<QWidget*, Layout*> plainBox(QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -87,7 +82,7 @@ QWidget* EntryRow::build(QWidget* parent, const GameProfile& profile) {
     grid->setColumnStretch(stretch, 1);
     auto* caption = new QLabel(QStringLiteral("手工输入已经开出的历史号码记录下一期:"), box);
     grid->addWidget(caption, 0, 0, 1, stretch + 1, Qt::AlignTop);
-    cmdZoushi = button(box, "cmdZoushi", QStringLiteral("走势统计(&Z)"));
+    cmdZoushi = namedButton(box, "cmdZoushi", QStringLiteral("走势统计(&Z)"));
     mnuZoushiLst = named(new QMenu(QStringLiteral("走势统计"), cmdZoushi), QStringLiteral("mnuZoushiLst"));
     mnuZoushi = menuItem(mnuZoushiLst, "mnuZoushi", QStringLiteral("号码走势图(&T)"));
     mnuYilou = menuItem(mnuZoushiLst, "mnuYilou", QStringLiteral("遗漏统计(&Y)"));
@@ -99,11 +94,11 @@ QWidget* EntryRow::build(QWidget* parent, const GameProfile& profile) {
                      [menu = mnuZoushiLst] { menu->setActiveAction(menu->actions().constFirst()); });
     cmdZoushi->setFixedHeight(caption->sizeHint().height() + std::max(gap, 0));
     grid->addWidget(cmdZoushi, 0, column, Qt::AlignLeft | Qt::AlignTop);
-    Command21 = button(box, "Command21", profile.procedures.texts.onlineButtonCaption);
+    Command21 = namedButton(box, "Command21", profile.procedures.texts.onlineButtonCaption);
     Command21->setToolTip(QStringLiteral("从官方服务器更新历史号码"));
     Command21->setEnabled(profile.procedures.online.has_value());
     put(Command21);
-    cmdGsgx = button(box, "cmdGsgx", QStringLiteral("公式在线更新（&W)"));
+    cmdGsgx = namedButton(box, "cmdGsgx", QStringLiteral("公式在线更新（&W)"));
     cmdGsgx->setEnabled(!profile.procedures.formulaUpdateFile.isEmpty());
     put(cmdGsgx);
     return box;
@@ -182,10 +177,10 @@ QCheckBox* HistoryPanel::buildSwitch(QWidget* parent) {
 
 QWidget* HistoryPanel::buildExportRow(QWidget* parent) {
     auto [box, row] = plainBox<QHBoxLayout>(parent);
-    cmdLsdcTxt = button(box, "cmdLsdcTxt", QStringLiteral("历史号码导出文本文件(&X)"));
+    cmdLsdcTxt = namedButton(box, "cmdLsdcTxt", QStringLiteral("历史号码导出文本文件(&X)"));
     // Alt+I is the parameter card's (Command4); H is the free letter next to it.
-    cmdDaoru = button(box, "cmdDaoru", QStringLiteral("导入历史号码(&H)"));
-    cmdDcexl = button(box, "cmdDcexl", QStringLiteral("导出列表到Excel"));
+    cmdDaoru = namedButton(box, "cmdDaoru", QStringLiteral("导入历史号码(&H)"));
+    cmdDcexl = namedButton(box, "cmdDcexl", QStringLiteral("导出列表到Excel"));
     exportProgress = named(new QProgressBar(box), QStringLiteral("exportProgress"));
     exportProgress->setTextVisible(false);
     exportProgress->hide();
@@ -234,8 +229,8 @@ void HistoryPanel::addTrendItems(const EntryRow& entry) {
 
 QWidget* CommandRows::buildSettingsRow(QWidget* parent) {
     auto [box, grid] = plainBox<QGridLayout>(parent);
-    Command9 = button(box, "Command9", QStringLiteral("软件设置(&T)"));
-    Command3 = button(box, "Command3", QStringLiteral("删除最后历史(&D)"));
+    Command9 = namedButton(box, "Command9", QStringLiteral("软件设置(&T)"));
+    Command3 = namedButton(box, "Command3", QStringLiteral("删除最后历史(&D)"));
     struct Doc {
         const char* name;
         const char* caption;
@@ -251,19 +246,19 @@ QWidget* CommandRows::buildSettingsRow(QWidget* parent) {
     grid->addWidget(Command3, 0, 1);
     int column = 0;
     for (const Doc& d : docs) {
-        QPushButton* b = button(box, d.name, QString::fromUtf8(d.caption));
+        QPushButton* b = namedButton(box, d.name, QString::fromUtf8(d.caption));
         documentation.push_back({b, QString::fromLatin1(d.key), QString::fromUtf8(d.what)});
         grid->addWidget(b, 1, column);
         ++column;
     }
-    Command4 = button(box, "Command4", QStringLiteral("公式参数对照说明(&I)"));
+    Command4 = namedButton(box, "Command4", QStringLiteral("公式参数对照说明(&I)"));
     grid->addWidget(Command4, 0, 2);
     return box;
 }
 
 QWidget* CommandRows::buildCalculateButton(QWidget* parent) {
     auto [box, layout] = plainBox<QHBoxLayout>(parent);
-    Command23 = button(box, "Command23", QStringLiteral("计算公式(&C)"));
+    Command23 = namedButton(box, "Command23", QStringLiteral("计算公式(&C)"));
     layout->addWidget(Command23);
     layout->addStretch(1);
     return box;
@@ -272,7 +267,7 @@ QWidget* CommandRows::buildCalculateButton(QWidget* parent) {
 QWidget* CommandRows::buildPastResultsButton(QWidget* parent) {
     auto [box, layout] = plainBox<QVBoxLayout>(parent);
     layout->setSpacing(0);
-    Command12 = button(box, "Command12", QStringLiteral("公式往期位置值结果列表"));
+    Command12 = namedButton(box, "Command12", QStringLiteral("公式往期位置值结果列表"));
     layout->addWidget(Command12);
     ProgressBar1 = named(new QProgressBar(box), QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
@@ -317,7 +312,7 @@ QWidget* FormulaPanel::build(QWidget* parent, QWidget* menuOwner) {
     auto* entry = new QHBoxLayout;
     Text2 = named(new QLineEdit(box), QStringLiteral("Text2"));
     entry->addWidget(Text2, 1);
-    Command1 = button(box, "Command1", QStringLiteral("添加所输公式(&A)"));
+    Command1 = namedButton(box, "Command1", QStringLiteral("添加所输公式(&A)"));
     entry->addWidget(Command1);
     layout->addLayout(entry);
     TabStrip1 = named(new QTabBar(box), QStringLiteral("TabStrip1"));

@@ -64,10 +64,8 @@ frmCanshuZs::frmCanshuZs(Session& session, QWidget* owner) : QWidget(owner, Qt::
     connect(cboQishu, &QComboBox::currentIndexChanged, this, &frmCanshuZs::redraw);
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
         trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Canshu"), [this] {
-            const QStringList& issues = m_chart->series().issues;
             return trendwindow::captioned(
-                trendwindow::pictureCaption(this, int(issues.size()), trendwindow::chosenDraws(cboQishu) == 0,
-                                            issues.value(0), issues.value(issues.size() - 1)),
+                trendwindow::pictureCaption(this, m_chart->series().issues, cboQishu),
                 m_chart->size(), [this](QPainter& painter) { m_chart->render(&painter); });
         });
     });
@@ -96,9 +94,7 @@ void frmCanshuZs::fillChoice() {
 void frmCanshuZs::redraw() {
     // Over no draws the window says so, rather than an empty chart.
     const bool empty = m_session.historyByIssue().isEmpty();
-    lblEmpty->setVisible(empty);
-    m_chart->setVisible(!empty);
-    cmdSaveImage->setEnabled(!empty);
+    trendwindow::showEmpty(empty, lblEmpty, m_chart, {cmdSaveImage});
     const QString column = cboCanshu->currentData().toString();
     if (column.isEmpty()) return;
     const QString caption = cboCanshu->itemText(cboCanshu->currentIndex());

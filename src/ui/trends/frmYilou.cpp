@@ -145,10 +145,7 @@ void frmYilou::recount() {
     m_issues = trend.issues();
     // Over no draws the window says so, rather than rows of 0 and 0.00.
     const bool empty = trend.rows() == 0;
-    lblEmpty->setVisible(empty);
-    tblYilou->setVisible(!empty);
-    cmdExcel->setEnabled(!empty);
-    cmdSaveImage->setEnabled(!empty);
+    trendwindow::showEmpty(empty, lblEmpty, tblYilou, {cmdExcel, cmdSaveImage});
     trendwindow::showLeftOut(lblWeidu, draws);
     m_rows->removeRows(0, m_rows->rowCount());
     const std::vector<TrendPart>& parts = trend.parts();
@@ -198,8 +195,7 @@ QImage frmYilou::picture() const {
     whole.resize(size);
     const QPixmap table = whole.grab();
     return trendwindow::captioned(
-        trendwindow::pictureCaption(this, int(m_issues.size()), trendwindow::chosenDraws(cboQishu) == 0,
-                                    m_issues.value(0), m_issues.value(m_issues.size() - 1)),
+        trendwindow::pictureCaption(this, m_issues, cboQishu),
         size, [&](QPainter& painter) { painter.drawPixmap(0, 0, table); });
 }
 

@@ -77,10 +77,7 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
     });
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
         trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Zoushi"), [this] {
-            const NumberTrend& trend = m_chart->trend();
-            return m_chart->picture(trendwindow::pictureCaption(
-                this, trend.rows(), trendwindow::chosenDraws(cboQishu) == 0, trend.issues().value(0),
-                trend.issues().value(trend.rows() - 1)));
+            return m_chart->picture(trendwindow::pictureCaption(this, m_chart->trend().issues(), cboQishu));
         });
     });
     connect(cmdStop, &QPushButton::clicked, this, [this] { m_replay.stop(); });
@@ -170,9 +167,7 @@ void frmZoushi::recount() {
     showMarks();
     // Over no draws the window says so, rather than a footer of 0s.
     const bool empty = m_chart->trend().rows() == 0;
-    lblEmpty->setVisible(empty);
-    m_chart->setVisible(!empty);
-    cmdSaveImage->setEnabled(!empty);
+    trendwindow::showEmpty(empty, lblEmpty, m_chart, {cmdSaveImage});
     describe();
 }
 
@@ -226,7 +221,7 @@ void frmZoushi::startReplay(int first) {
     m_replayFirst = first;
     m_replay.start(m_session.profile(), m_session.historyByIssue(), m_formulas, m_session.kind().table,
                    m_killVotes, m_session.formulaState(), first);
-    prgShahao->setRange(0, std::max(1, m_replay.work()));
+    prgShahao->setRange(0, 1);
     prgShahao->setValue(0);
     prgShahao->show();
     cmdStop->show();
@@ -236,7 +231,9 @@ void frmZoushi::startReplay(int first) {
 }
 
 void frmZoushi::showReplayProgress() {
-    prgShahao->setValue(m_replay.done());
+    const int done = m_replay.done();
+    prgShahao->setMaximum(std::max(1, m_replay.work()));
+    prgShahao->setValue(done);
 }
 
 void frmZoushi::replayIdle() {

@@ -14,6 +14,7 @@ struct KillReplay::Run {
     int first = 0;
     std::atomic<bool> stop = false;
     std::atomic<int> done = 0;
+    std::atomic<int> voters = 0;
     KindVotes result;
 };
 
@@ -34,14 +35,15 @@ void KillReplay::start(const GameProfile& profile, const History& history,
     run->kill = kill;
     run->state = state;
     run->first = first;
-    m_work = int(std::count_if(run->formulas.begin(), run->formulas.end(),
-                               [&](const FormulaRecord& f) { return state.isSelected(table, f.idx); }));
     m_run = run;
     m_thread.reset(QThread::create([run] {
         FormulaCache cache(makeColumnIndex(run->profile.historyColumns()));
         run->result = chosenKindVotes(
             run->profile, run->history, cache, run->formulas, run->table, run->kill, run->state, run->first,
-            run->history.count() - 2, [&run](int done, int) { run->done = done; }, &run->stop);
+            run->history.count() - 2, [&run](int done, int voters) {
+                run->voters = voters;
+                run->done = done;
+            }, &run->stop);
     }));
     // A run abandoned for a newer one is not reported.
     connect(m_thread.get(), &QThread::finished, this, [this, generation = ++m_generation] {
@@ -52,6 +54,10 @@ void KillReplay::start(const GameProfile& profile, const History& history,
 
 void KillReplay::stop() {
     if (m_run) m_run->stop = true;
+}
+
+int KillReplay::work() const {
+    return m_run ? m_run->voters.load() : 0;
 }
 
 int KillReplay::done() const {

@@ -35,8 +35,9 @@ public:
     // Stops the run and waits for it without reporting it.
     void cancel();
     bool running() const { return m_thread != nullptr; }
-    // The chosen formulas, the work to do.
-    int work() const { return m_work; }
+    // The chosen formulas, the work to do, as the run counts them (0 until
+    // it has replayed its first formula).
+    int work() const;
     // The formulas replayed so far by the run.
     int done() const;
 
@@ -51,6 +52,5 @@ private:
 
     std::shared_ptr<Run> m_run;
     std::unique_ptr<QThread> m_thread;
-    int m_work = 0;
     quint64 m_generation = 0; // of the run reported when it ends
 };

@@ -130,13 +130,9 @@ void TrendChart::setTrend(NumberTrend trend) {
     m_maxVotes = 0;
     const std::vector<TrendPart>& parts = m_trend.parts();
     m_columns.clear();
-    m_hosted.assign(parts.size(), {});
     for (int p = 0; p < int(parts.size()); ++p) {
         const TrendPart& part = parts[size_t(p)];
-        if (part.drawnInPart >= 0) {
-            m_hosted[size_t(part.drawnInPart)].push_back(p);
-            continue;
-        }
+        if (part.drawnInPart >= 0) continue;
         for (int n = part.range.low; n <= part.range.high; ++n)
             m_columns.push_back({Column::Number, p, n, n == part.range.low});
     }
@@ -277,7 +273,7 @@ TrendChart::Cell TrendChart::cell(int row, int col) const {
     }
     const bool drawn = m_trend.isDrawn(part, row, n);
     int special = -1;
-    for (int s : m_hosted[size_t(part)])
+    for (int s : m_trend.hostedIn(part))
         if (m_trend.isDrawn(s, row, n)) special = s;
     if (m_options.kills) out.votes = votesAt(row, part, n);
     if (drawn || special >= 0) {
@@ -304,8 +300,10 @@ void TrendChart::layOut() {
     // The footer: 当前遗漏 (a true gap, as the cells), then under their
     // line the figures counted over the window, each special part's apart.
     std::vector<int> specials;
-    for (const std::vector<int>& hosted : m_hosted)
+    for (int p = 0; p < int(m_trend.parts().size()); ++p) {
+        const std::vector<int>& hosted = m_trend.hostedIn(p);
         specials.insert(specials.end(), hosted.begin(), hosted.end());
+    }
     m_footer.clear();
     m_footer.push_back({CurrentGap});
     for (const int s : specials)
@@ -664,7 +662,7 @@ void TrendChart::paintHeader(QPainter& painter, const QRect& content, const QRec
         const QRect span(columnLeft(begin), 0, (end - begin + 1) * m_colWidth, m_rowHeight);
         painter.fillRect(span, trendwindow::partColour(parts, column.part));
         QString name = parts[size_t(column.part)].name;
-        for (int s : m_hosted[size_t(column.part)])
+        for (int s : m_trend.hostedIn(column.part))
             name += QStringLiteral("（方块为%1）").arg(parts[size_t(s)].name);
         painter.setPen(Qt::white);
         // In the middle of what is in view of the part, so that a part

@@ -155,8 +155,6 @@ private:
     Options m_options;
     std::vector<Column> m_columns;
     int m_numberColumns = 0;
-    // The special parts drawn in each part's columns.
-    std::vector<std::vector<int>> m_hosted;
     std::vector<FooterRow> m_footer;
     int m_maxVotes = 0;
 

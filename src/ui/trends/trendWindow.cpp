@@ -84,14 +84,22 @@ void closeOnEscape(QWidget* window) {
     QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
 }
 
-QString pictureCaption(const QWidget* window, int draws, bool all, const QString& first, const QString& last) {
+void showEmpty(bool empty, QLabel* note, QWidget* body, std::initializer_list<QWidget*> needDraws) {
+    note->setVisible(empty);
+    body->setVisible(!empty);
+    for (QWidget* w : needDraws)
+        w->setEnabled(!empty);
+}
+
+QString pictureCaption(const QWidget* window, const QStringList& issues, const QComboBox* draws) {
     const QWidget* owner = window->parentWidget();
     const QString program = owner ? owner->window()->windowTitle() : QString();
-    const QString count = all ? QStringLiteral("全部%1期").arg(draws) : QStringLiteral("%1期").arg(draws);
+    const int n = int(issues.size());
+    const QString count = chosenDraws(draws) == 0 ? QStringLiteral("全部%1期").arg(n) : QStringLiteral("%1期").arg(n);
     QString caption = program.isEmpty() ? window->windowTitle()
                                         : QStringLiteral("%1  %2").arg(program, window->windowTitle());
     caption += QStringLiteral("  %1").arg(count);
-    if (draws > 0) caption += QStringLiteral("  %1 至 %2").arg(first, last);
+    if (n > 0) caption += QStringLiteral("  %1 至 %2").arg(issues.front(), issues.back());
     return caption;
 }
 

@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QComboBox;
@@ -43,13 +45,17 @@ inline const QColor kFailedKill{0xe0, 0x10, 0x10};
 // "还没有开奖号码", large and centred, named lblEmpty; a window shows it in
 // place of its chart or table while the history holds no draw.
 QLabel* emptyHistoryNote(QWidget* parent);
+// Shows `note` in place of `body` when `empty`, and enables `needDraws` (保存图片
+// and the like) only when it is not.
+void showEmpty(bool empty, QLabel* note, QWidget* body, std::initializer_list<QWidget*> needDraws);
 // Esc closes `window`.
 void closeOnEscape(QWidget* window);
 
 // The line over a saved picture: the program (the title of the main window
 // `window` belongs to), what the window shows, the draws and the first and
-// the last issue. `all`: 全部 was chosen.
-QString pictureCaption(const QWidget* window, int draws, bool all, const QString& first, const QString& last);
+// the last of `issues`, the draws shown oldest first; "全部" when `draws`
+// (the window's 期数, see drawCountBox) chose all of them.
+QString pictureCaption(const QWidget* window, const QStringList& issues, const QComboBox* draws);
 // A picture of `caption` over a body of `size` that `paint` draws from its
 // top left corner; a null image when the picture would be too large to
 // write (then nothing was painted).

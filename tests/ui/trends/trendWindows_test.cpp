@@ -477,8 +477,10 @@ TEST_P(TrendWindows, SaveTheWholeChartOrTable) {
         draws->setCurrentIndex(draws->findData(0));
         QApplication::processEvents();
         // The caption names the program, the window, the draws and the issues.
-        const QString caption = trendwindow::pictureCaption(shown, 130, true, QStringLiteral("2016001"),
-                                                            QStringLiteral("2016130"));
+        QStringList issues;
+        for (int i = 1; i <= 130; ++i)
+            issues << QStringLiteral("2016%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString caption = trendwindow::pictureCaption(shown, issues, draws);
         for (const QString& part : {window().windowTitle(), shown->windowTitle(), QStringLiteral("全部130期"),
                                     QStringLiteral("2016001 至 2016130")})
             EXPECT_TRUE(caption.contains(part)) << caption.toStdString();
