@@ -162,17 +162,27 @@ struct RowTokens {
     int cells() const { return int(cellStart.size()) - 1; }
 };
 
-RowTokens tokenize(const QStringList& cells, bool cut) {
+// A row of the sheet as its cells.
+struct Cells {
+    const tablefile::Sheet& sheet;
+    int row;
+
+    int size() const { return sheet.cells(row); }
+    QStringView operator[](int column) const { return sheet.cell(row, column); }
+};
+
+RowTokens tokenize(const Cells& cells, bool cut) {
     RowTokens r;
     r.tooLong = cut || cells.size() > kMaxTokens;
-    r.cellStart.reserve(size_t(std::min<qsizetype>(cells.size(), kMaxTokens)) + 1);
-    for (const QString& cell : cells) {
+    r.cellStart.reserve(size_t(std::min(cells.size(), kMaxTokens)) + 1);
+    for (int c = 0; c < cells.size(); ++c) {
+        const QStringView cell = cells[c];
         if (int(r.tokens.size()) > kMaxTokens) {
             r.tooLong = true;
             break;
         }
         r.cellStart.push_back(int(r.tokens.size()));
-        const QStringView text(cell);
+        const QStringView text = cell;
         qsizetype from = -1;
         for (qsizetype i = 0; i <= text.size(); ++i) {
             const bool sep = i == text.size() || isSeparator(text[i]);
@@ -213,8 +223,8 @@ QStringList numberBoxes(const GameProfile& p, const RowTokens& r, int firstCell)
     return boxes;
 }
 
-QStringView cellText(const QStringList& cells, int column) {
-    return column >= 0 && column < cells.size() ? QStringView(cells[column]) : QStringView();
+QStringView cellText(const Cells& cells, int column) {
+    return cells[column];
 }
 
 // A draw of the game's numbers for telling what its derivation reads: each
@@ -269,7 +279,7 @@ bool issuesFollowOn(const QSet<int>& issues) {
 ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
                           const std::vector<RowTokens>& tokens, const ImportColumns& given, bool& unsure) {
     ImportColumns found = given;
-    const size_t n = sheet.rows.size();
+    const size_t n = size_t(sheet.rows());
     std::vector<char> usable(n, 0);
     for (size_t r = 0; r < n; ++r)
         usable[r] = !tokens[r].blank && !tokens[r].tooLong;
@@ -280,7 +290,7 @@ ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
         std::map<int, QSet<int>> issuesOf;
         for (size_t r = 0; r < n; ++r) {
             if (!usable[r]) continue;
-            const QStringList& cells = sheet.rows[r];
+            const Cells cells{sheet, int(r)};
             bool first = true;
             for (int c = 0; c < cells.size() && c < kColumnsLooked; ++c) {
                 const QString issue = issueOf(cells[c]);
@@ -302,7 +312,7 @@ ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
     std::vector<char> drawRow(n, 0);
     int drawRows = 0;
     for (size_t r = 0; r < n; ++r)
-        if (usable[r] && !issueOf(cellText(sheet.rows[r], found.issue)).isEmpty()) {
+        if (usable[r] && !issueOf(cellText(Cells{sheet, int(r)}, found.issue)).isEmpty()) {
             drawRow[r] = 1;
             ++drawRows;
         }
@@ -311,7 +321,7 @@ ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
         std::map<int, int> dates;
         for (size_t r = 0; r < n; ++r) {
             if (!drawRow[r]) continue;
-            const QStringList& cells = sheet.rows[r];
+            const Cells cells{sheet, int(r)};
             for (int c = 0; c < cells.size() && c < kColumnsLooked; ++c)
                 if (c != found.issue && dateOf(cells[c])) ++dates[c];
         }
@@ -321,13 +331,13 @@ ImportColumns findColumns(const GameProfile& p, const tablefile::Sheet& sheet,
 
     // The numbers follow the issue, before or after the date.
     if (found.firstNumber < 0) {
-        const auto passed = [&found](const QStringList& cells, int c) {
+        const auto passed = [&found](const Cells& cells, int c) {
             return c < cells.size() && (c == found.date || isBesideDate(cells[c]));
         };
         std::map<int, int> natural, reads;
         for (size_t r = 0; r < n; ++r) {
             if (!drawRow[r]) continue;
-            const QStringList& cells = sheet.rows[r];
+            const Cells cells{sheet, int(r)};
             int c = found.issue + 1;
             while (passed(cells, c)) ++c;
             ++natural[c];
@@ -403,7 +413,8 @@ ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, co
                          const ImportColumns& columns, const std::atomic<bool>* stop) {
     ImportReading reading;
     const auto stopped = [stop] { return stop && stop->load(); };
-    const size_t n = sheet.rows.size();
+    const size_t n = size_t(sheet.rows());
+    reading.skipped = sheet.blankLines();
     std::vector<RowTokens> tokens;
     tokens.reserve(n);
     for (size_t r = 0; r < n; ++r) {
@@ -411,7 +422,7 @@ ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, co
             reading.stopped = true;
             return reading;
         }
-        tokens.push_back(tokenize(sheet.rows[r], r < sheet.cut.size() && sheet.cut[r]));
+        tokens.push_back(tokenize(Cells{sheet, int(r)}, sheet.cut(int(r))));
     }
     reading.columns = findColumns(p, sheet, tokens, columns, reading.unsure);
     const ImportColumns& cols = reading.columns;
@@ -427,9 +438,9 @@ ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, co
             return reading;
         }
         const RowTokens& t = tokens[r];
-        const QStringList& cells = sheet.rows[r];
+        const Cells cells{sheet, int(r)};
         ImportRow row;
-        row.sourceLine = r < sheet.sourceLines.size() ? sheet.sourceLines[r] : int(r) + 1;
+        row.sourceLine = sheet.sourceLine(int(r));
         row.issue = issueOf(cellText(cells, cols.issue));
         if (t.blank || (row.issue.isEmpty() && !t.tooLong)) {
             ++reading.skipped;

@@ -36,57 +36,58 @@ bool isDelimiter(QChar c) {
     return c == u'\t' || c == u',' || c == u';' || c == u'\uFF0C' || c == u'\uFF1B';
 }
 
-// Splits one line into cells: a tab, a comma or a semicolon (full-width
-// ones too) ends a cell (two
-// in a row leave an empty cell between them), and so does a run of blanks
-// between two texts. A cell that begins with a double quote runs to its
-// closing quote, two quotes inside it standing for one, as CSV writes them.
-// At most kMaxCells are kept; `cut` says whether the line had more. A line
-// of white space alone has no cell. Room is made for `expected` cells (the
-// line before had as many), so a row's list grows once at most.
-QStringList splitLine(QStringView line, bool& cut, qsizetype expected) {
-    QStringList cells;
-    cut = false;
-    if (line.trimmed().isEmpty()) return cells;
-    cells.reserve(std::min<qsizetype>(expected, kMaxCells));
+// Splits one line into the cells of a row of `sheet`: a tab, a comma or a
+// semicolon (full-width ones too) ends a cell (two in a row leave an empty
+// cell between them), and so does a run of blanks between two texts. A cell
+// that begins with a double quote runs to its closing quote, two quotes
+// inside it standing for one, as CSV writes them. At most kMaxCells are kept,
+// the row marked Cut when the line had more. A line of white space alone has
+// no cell, and is no row.
+void splitLine(QStringView line, int lineNumber, Sheet& sheet) {
+    sheet.startRow(lineNumber);
     const qsizetype n = line.size();
     qsizetype i = 0;
+    int cells = 0;
+    bool cut = false;
     bool afterDelimiter = true; // at the start, or just past a delimiter
     bool any = false;           // any cell or delimiter seen
+    QString quoted;
     while (true) {
         while (i < n && isBlank(line[i]))
             ++i;
         if (i == n) {
-            if (afterDelimiter && any) cells << QString();
+            if (afterDelimiter && any && cells < kMaxCells) sheet.addCell({});
             break;
         }
-        if (cells.size() >= kMaxCells) {
+        if (cells >= kMaxCells) {
             cut = true;
             break;
         }
         any = true;
         if (isDelimiter(line[i])) {
-            if (afterDelimiter) cells << QString();
+            if (afterDelimiter) {
+                sheet.addCell({});
+                ++cells;
+            }
             afterDelimiter = true;
             ++i;
             continue;
         }
+        ++cells;
+        afterDelimiter = false;
         if (line[i] != u'"') {
-            // Unquoted: up to the next blank or delimiter, one allocation a
-            // cell, since a large file has millions of them.
             const qsizetype from = i;
             while (i < n && !isDelimiter(line[i]) && !isBlank(line[i]))
                 ++i;
-            cells << line.sliced(from, i - from).trimmed().toString();
-            afterDelimiter = false;
+            sheet.addCell(line.sliced(from, i - from).trimmed());
             continue;
         }
-        QString cell;
+        quoted.resize(0);
         for (++i; i < n; ++i) {
             if (line[i] != u'"') {
-                cell += line[i];
+                quoted += line[i];
             } else if (i + 1 < n && line[i + 1] == u'"') {
-                cell += u'"';
+                quoted += u'"';
                 ++i;
             } else {
                 ++i;
@@ -97,11 +98,10 @@ QStringList splitLine(QStringView line, bool& cut, qsizetype expected) {
         const qsizetype from = i;
         while (i < n && !isDelimiter(line[i]) && !isBlank(line[i]))
             ++i;
-        cell += line.sliced(from, i - from);
-        cells << cell.trimmed(); // blanks ideographic and ASCII alike
-        afterDelimiter = false;
+        quoted += line.sliced(from, i - from);
+        sheet.addCell(QStringView(quoted).trimmed()); // blanks ideographic and ASCII alike
     }
-    return cells;
+    sheet.endRow(cut ? Sheet::Cut : 0);
 }
 
 // Characters no text file of rows holds: control characters but for the
@@ -167,11 +167,7 @@ Expected<Sheet> textSheet(QStringView text, const std::atomic<bool>* stop) {
             ++end;
         ++line;
         if (line % kStopEvery == 0 && stopped(stop)) return failure(stoppedText());
-        bool cut = false;
-        sheet.rows.push_back(
-            splitLine(text.sliced(at, end - at), cut, sheet.rows.empty() ? 0 : sheet.rows.back().size()));
-        sheet.sourceLines.push_back(line);
-        sheet.cut.push_back(cut);
+        splitLine(text.sliced(at, end - at), line, sheet);
         // CR LF, LF or CR ends the line.
         at = end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n' ? end + 2 : end + 1;
     }
@@ -198,17 +194,25 @@ Expected<Table> htmlTables(const QByteArray& utf8, const std::atomic<bool>* stop
     Table table;
     for (const QString& text : *texts) {
         Sheet sheet;
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
-        // Every row ends in CR LF, so the last piece is no row.
-        for (qsizetype r = 0; r + 1 < lines.size(); ++r) {
-            QStringList cells = lines[r].isEmpty() ? QStringList() : lines[r].split(QLatin1Char('\t'));
-            const bool cut = cells.size() > kMaxCells;
-            if (cut) cells.resize(kMaxCells);
-            sheet.rows.push_back(std::move(cells));
-            sheet.sourceLines.push_back(int(r + 1));
-            sheet.cut.push_back(cut);
+        const QStringView all(text);
+        // Every row ends in CR LF, so what follows the last one is no row.
+        int line = 0;
+        for (qsizetype at = 0, end; (end = all.indexOf(QLatin1String("\r\n"), at)) >= 0; at = end + 2) {
+            sheet.startRow(++line);
+            int cells = 0;
+            bool cut = false;
+            if (end > at)
+                for (const QStringView cell : all.sliced(at, end - at).tokenize(u'\t')) {
+                    if (cells == kMaxCells) {
+                        cut = true;
+                        break;
+                    }
+                    sheet.addCell(cell);
+                    ++cells;
+                }
+            sheet.endRow(cut ? Sheet::Cut : 0);
         }
-        if (!hasText(sheet)) continue;
+        if (sheet.rows() == 0) continue;
         sheet.name = QStringLiteral("表格%1").arg(table.sheets.size() + 1);
         table.sheets.push_back(std::move(sheet));
     }
@@ -222,7 +226,7 @@ Expected<Table> textTable(const Decoded& decoded, const QString& blank, const st
     if (looksBinary(decoded.text)) return failure(notTextText());
     Expected<Sheet> sheet = textSheet(decoded.text, stop);
     if (!sheet) return failure(sheet.error());
-    if (!hasText(*sheet)) return failure(blank);
+    if (sheet->rows() == 0) return failure(blank);
     Table table;
     table.encoding = decoded.encoding;
     table.sheets.push_back(std::move(*sheet));
@@ -273,6 +277,58 @@ Expected<QByteArray> fileBytes(const QString& path) {
 
 } // namespace
 
+int Sheet::cells(int row) const {
+    const size_t next = size_t(row) + 1;
+    const quint32 end = next < m_rows.size() ? m_rows[next].firstCell : quint32(m_cellEnds.size());
+    return int(end - m_rows[size_t(row)].firstCell);
+}
+
+QStringView Sheet::cell(int row, int column) const {
+    if (row < 0 || row >= rows() || column < 0 || column >= cells(row)) return {};
+    const size_t i = size_t(m_rows[size_t(row)].firstCell) + size_t(column);
+    const quint32 from = i == 0 ? 0 : m_cellEnds[i - 1];
+    return QStringView(m_text).sliced(from, m_cellEnds[i] - from);
+}
+
+QStringList Sheet::cellList(int row) const {
+    QStringList list;
+    const int n = cells(row);
+    list.reserve(n);
+    for (int c = 0; c < n; ++c)
+        list << cell(row, c).toString();
+    return list;
+}
+
+void Sheet::startRow(int sourceLine) {
+    m_line = sourceLine;
+    m_hasText = false;
+    m_rowStart = quint32(m_cellEnds.size());
+}
+
+void Sheet::addCell(QStringView text) {
+    m_text += text;
+    m_cellEnds.push_back(quint32(m_text.size()));
+    m_hasText = m_hasText || !text.isEmpty();
+}
+
+void Sheet::setCell(int column, QStringView text) {
+    while (int(m_cellEnds.size() - m_rowStart) < column)
+        addCell({});
+    addCell(text);
+}
+
+void Sheet::endRow(quint8 flaws) {
+    if (!m_hasText) {
+        const quint32 from = m_rowStart == 0 ? 0 : m_cellEnds[m_rowStart - 1];
+        m_text.truncate(from);
+        m_cellEnds.resize(m_rowStart);
+        ++m_blank;
+        return;
+    }
+    m_rows.push_back({m_rowStart, m_line, flaws});
+    m_widest = std::max(m_widest, int(m_cellEnds.size() - m_rowStart));
+}
+
 QString stoppedText() {
     return QStringLiteral("读取已停止");
 }
@@ -283,13 +339,6 @@ QString notTextText() {
 
 QString noSheetText() {
     return QStringLiteral("工作簿中没有任何有内容的工作表");
-}
-
-bool hasText(const Sheet& sheet) {
-    for (const QStringList& row : sheet.rows)
-        for (const QString& cell : row)
-            if (!cell.isEmpty()) return true;
-    return false;
 }
 
 bool stopped(const std::atomic<bool>* stop) {

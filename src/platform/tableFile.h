@@ -18,17 +18,59 @@
 namespace tablefile {
 
 // One sheet of a workbook, one table of an HTML page, or the whole of a text
-// file.
-struct Sheet {
+// file: rows of cell texts, trimmed. The texts of every cell lie one after
+// another in one string, so that a row costs about its text; a line or row
+// without any text is no row, only counted (blankLines()).
+class Sheet {
+public:
     QString name; // the sheet's name; "" for text
-    // Cell texts, row by row, trimmed; blank lines kept as empty rows. A row
-    // an .xlsx sheet leaves out is not there (sourceLines tells), and the
-    // empty cells at a workbook row's end are left out.
-    std::vector<QStringList> rows;
-    std::vector<int> sourceLines; // 1-based line (text) or row (sheet) number of each row, for messages
-    // Beside each row: true when the row had more than kMaxCells cells and
-    // only its first kMaxCells were kept, so the caller can call it an error.
-    std::vector<char> cut;
+
+    // What is wrong with a row as it was read, beside its cells.
+    enum Flaw : quint8 {
+        Cut = 1,        // it had more than kMaxCells cells; only its first kMaxCells are kept
+        Misencoded = 2, // its bytes are not of the encoding the rest of the text is in
+    };
+
+    int rows() const { return int(m_rows.size()); }
+    // The cells of `row`; the empty cells at a workbook row's end are left out.
+    int cells(int row) const;
+    // The text of a cell; empty beyond the row's cells.
+    QStringView cell(int row, int column) const;
+    // The cells of `row` as a list, for what shows them.
+    QStringList cellList(int row) const;
+    // 1-based line (text) or row (sheet) number, for messages.
+    int sourceLine(int row) const { return m_rows[size_t(row)].line; }
+    bool cut(int row) const { return m_rows[size_t(row)].flaws & Cut; }
+    bool misencoded(int row) const { return m_rows[size_t(row)].flaws & Misencoded; }
+    // The most cells of a row.
+    int widest() const { return m_widest; }
+    // The lines or rows without text, which are not rows.
+    int blankLines() const { return m_blank; }
+
+    // Building, row by row: startRow(), its cells in column order, endRow().
+    void startRow(int sourceLine);
+    void addCell(QStringView text);
+    // The cell of `column`, past those added so far; the ones between stay
+    // empty.
+    void setCell(int column, QStringView text);
+    // A row without any text is counted among blankLines() and dropped.
+    void endRow(quint8 flaws = 0);
+
+private:
+    struct Row {
+        quint32 firstCell = 0; // index into m_cellEnds
+        qint32 line = 0;
+        quint8 flaws = 0;
+    };
+    QString m_text;
+    std::vector<quint32> m_cellEnds; // where each cell's text ends in m_text
+    std::vector<Row> m_rows;
+    int m_widest = 0;
+    int m_blank = 0;
+    // The row being built.
+    qint32 m_line = 0;
+    quint32 m_rowStart = 0; // its first cell
+    bool m_hasText = false;
 };
 
 struct Table {

@@ -13,8 +13,6 @@ QString noSheetText(); // a workbook without any sheet with a cell of text
 // How often, in rows, a reading looks at its stop flag.
 inline constexpr int kStopEvery = 4096;
 
-// Whether any cell of the sheet holds text.
-bool hasText(const Sheet& sheet);
 // Whether `stop` is given and raised.
 bool stopped(const std::atomic<bool>* stop);
 

@@ -111,7 +111,7 @@ Expected<Table> readXls(const QString& path, const std::atomic<bool>* stop) {
         const unsigned short kept = std::min<unsigned short>(columns, kMaxCells);
         for (unsigned int r = 0; r < rows; ++r) {
             if ((r + 1) % kStopEvery == 0 && stopped(stop)) return failure(stoppedText());
-            QStringList row;
+            sheet.startRow(int(r + 1));
             bool cut = false;
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue cell;
@@ -122,14 +122,11 @@ Expected<Table> readXls(const QString& path, const std::atomic<bool>* stop) {
                     cut = true;
                     break;
                 }
-                if (row.size() <= c) row.resize(c + 1);
-                row[c] = text;
+                sheet.setCell(c, text);
             }
-            sheet.rows.push_back(std::move(row));
-            sheet.sourceLines.push_back(int(r + 1));
-            sheet.cut.push_back(cut);
+            sheet.endRow(cut ? Sheet::Cut : 0);
         }
-        if (hasText(sheet)) table.sheets.push_back(std::move(sheet));
+        if (sheet.rows() > 0) table.sheets.push_back(std::move(sheet));
     }
     if (table.sheets.empty()) return failure(noSheetText());
     return table;

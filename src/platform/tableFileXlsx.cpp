@@ -451,10 +451,10 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
                           const std::atomic<bool>* stop) {
     Sheet sheet;
     sheet.name = entry.name;
-    QStringList row;
     bool cut = false;
     int rowNumber = 0;
     int column = -1;
+    int lastColumn = -1; // the row's last cell set
     bool inRow = false, inCell = false, inValue = false, inInline = false;
     QString type, value;
     int style = -1;
@@ -462,17 +462,6 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
     QString inlineText;
     bool stoppedHere = false;
     int rowsRead = 0;
-
-    const auto endRow = [&] {
-        while (!row.isEmpty() && row.back().isEmpty())
-            row.removeLast();
-        sheet.rows.push_back(std::move(row));
-        sheet.sourceLines.push_back(rowNumber);
-        sheet.cut.push_back(cut);
-        row = QStringList();
-        row.reserve(sheet.rows.back().size()); // as wide as the row before
-        cut = false;
-    };
 
     const Expected<> read = parse(archive, entry.part, [&](QXmlStreamReader& xml) {
         if (inInline) {
@@ -495,7 +484,10 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
                 const int r = attributes.value(QLatin1StringView("r")).toInt();
                 rowNumber = r > rowNumber ? r : rowNumber + 1;
                 column = -1;
+                lastColumn = -1;
+                cut = false;
                 inRow = true;
+                sheet.startRow(rowNumber);
                 if (++rowsRead % kStopEvery == 0 && stopped(stop)) {
                     stoppedHere = true;
                     return false;
@@ -526,10 +518,12 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
                 cut = true;
                 return true;
             }
-            if (row.size() <= column) row.resize(column + 1);
-            row[column] = text;
+            // A cell out of order, or a second one of a column, is passed over.
+            if (column <= lastColumn) return true;
+            sheet.setCell(column, text);
+            lastColumn = column;
         } else if (name == QLatin1String("row")) {
-            endRow();
+            sheet.endRow(cut ? Sheet::Cut : 0);
             inRow = false;
         } else if (name == QLatin1String("sheetData")) {
             return false;
@@ -561,7 +555,7 @@ Expected<Table> readXlsx(const QByteArray& bytes, const std::atomic<bool>* stop)
         if (stopped(stop)) return failure(stoppedText());
         Expected<Sheet> sheet = worksheet(archive, entry, cells, stop);
         if (!sheet) return failure(sheet.error());
-        if (hasText(*sheet)) table.sheets.push_back(std::move(*sheet));
+        if (sheet->rows() > 0) table.sheets.push_back(std::move(*sheet));
     }
     if (table.sheets.empty()) return failure(noSheetText());
     return table;

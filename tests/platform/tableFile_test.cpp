@@ -29,6 +29,20 @@ QByteArray utf16(const QString& text, QStringConverter::Encoding encoding) {
     return encoder.encode(text);
 }
 
+Rows rowsOf(const Sheet& sheet) {
+    Rows rows;
+    for (int r = 0; r < sheet.rows(); ++r)
+        rows.push_back(sheet.cellList(r));
+    return rows;
+}
+
+std::vector<int> linesOf(const Sheet& sheet) {
+    std::vector<int> lines;
+    for (int r = 0; r < sheet.rows(); ++r)
+        lines.push_back(sheet.sourceLine(r));
+    return lines;
+}
+
 std::string shown(const Rows& rows) {
     std::string s;
     for (const QStringList& row : rows)
@@ -64,8 +78,8 @@ TEST(TableText, EncodingsLineEndsAndCells) {
          {{"期号", "开奖号码"}, {"2004001", "01", "02"}}},
         {utf16(QStringLiteral("期号;a\rb"), QStringConverter::Utf16LE), "UTF-16LE", {{"期号", "a"}, {"b"}}},
         {utf16(QStringLiteral("期号 a\r\nb"), QStringConverter::Utf16BE), "UTF-16BE", {{"期号", "a"}, {"b"}}},
-        // Blank and white lines stay as empty rows; a final line end adds none.
-        {"a\n\n \t\nb\r\n", "UTF-8", {{"a"}, {}, {}, {"b"}}},
+        // Blank and white lines are no rows; a final line end adds none.
+        {"a\n\n \t\nb\r\n", "UTF-8", {{"a"}, {"b"}}},
         // CSV quoting: separators and doubled quotes inside, empty fields kept.
         {"\"x, y\",\"a\"\"b\",,z,", "UTF-8", {{"x, y", "a\"b", "", "z", ""}}},
         // Runs of blanks, ideographic blanks included, are one separator,
@@ -83,13 +97,9 @@ TEST(TableText, EncodingsLineEndsAndCells) {
         EXPECT_EQ(table->encoding, QString::fromLatin1(c.encoding)) << c.bytes.toStdString();
         ASSERT_EQ(table->sheets.size(), 1u);
         const Sheet& sheet = table->sheets[0];
-        EXPECT_EQ(shown(sheet.rows), shown(c.rows)) << c.bytes.toStdString();
-        ASSERT_EQ(sheet.sourceLines.size(), sheet.rows.size());
-        ASSERT_EQ(sheet.cut.size(), sheet.rows.size());
-        for (size_t i = 0; i < sheet.rows.size(); ++i) {
-            EXPECT_EQ(sheet.sourceLines[i], int(i + 1));
-            EXPECT_FALSE(sheet.cut[i]);
-        }
+        EXPECT_EQ(shown(rowsOf(sheet)), shown(c.rows)) << c.bytes.toStdString();
+        for (int i = 0; i < sheet.rows(); ++i)
+            EXPECT_FALSE(sheet.cut(i));
     }
 }
 
@@ -103,18 +113,19 @@ TEST(TableText, OverlongLineIsCut) {
     const Expected<Table> table = tablefile::readText(bytes);
     ASSERT_TRUE(table) << table.error().toStdString();
     const Sheet& sheet = table->sheets[0];
-    ASSERT_EQ(sheet.rows.size(), 3u);
-    EXPECT_EQ(sheet.rows[1].size(), qsizetype(tablefile::kMaxCells));
-    EXPECT_EQ(sheet.rows[1].front(), QStringLiteral("1"));
-    EXPECT_EQ(std::vector<char>(sheet.cut), (std::vector<char>{false, true, false}));
-    EXPECT_EQ(sheet.rows[2], (QStringList{"2004002", "03", "04"}));
+    ASSERT_EQ(sheet.rows(), 3);
+    EXPECT_EQ(sheet.cells(1), tablefile::kMaxCells);
+    EXPECT_EQ(sheet.cell(1, 0), QStringLiteral("1"));
+    EXPECT_EQ((std::vector<bool>{sheet.cut(0), sheet.cut(1), sheet.cut(2)}), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(sheet.cellList(2), (QStringList{"2004002", "03", "04"}));
+    EXPECT_EQ(linesOf(sheet), (std::vector<int>{1, 2, 3}));
 
     // Exactly as many cells as kept is no cut.
     QByteArray full;
     for (int i = 0; i < tablefile::kMaxCells; ++i)
         full += "7,";
     full.chop(1);
-    EXPECT_FALSE(tablefile::readText(full)->sheets[0].cut[0]);
+    EXPECT_FALSE(tablefile::readText(full)->sheets[0].cut(0));
 }
 
 TEST(TableText, RefusesWhatIsNoText) {
@@ -146,13 +157,13 @@ TEST(TableHtml, RowsOfEveryTable) {
     ASSERT_EQ(table->sheets.size(), 2u); // the table without text left out
     const Sheet& outer = table->sheets[0];
     EXPECT_EQ(outer.name, QStringLiteral("表格1"));
-    EXPECT_EQ(shown(outer.rows), shown({{"期号", "开奖 号码", "", "日期"},
+    EXPECT_EQ(shown(rowsOf(outer)), shown({{"期号", "开奖 号码", "", "日期"},
                                         {"2004001", "01 02", "03& 04", "2004-01-01"},
-                                        {"2004002", "05", "06 07"},
-                                        {}}));
-    EXPECT_EQ(outer.sourceLines, (std::vector<int>{1, 2, 3, 4}));
+                                        {"2004002", "05", "06 07"}}));
+    EXPECT_EQ(linesOf(outer), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(outer.blankLines(), 1);
     EXPECT_EQ(table->sheets[1].name, QStringLiteral("表格2"));
-    EXPECT_EQ(shown(table->sheets[1].rows), shown({{"内表"}}));
+    EXPECT_EQ(shown(rowsOf(table->sheets[1])), shown({{"内表"}}));
 
     EXPECT_FALSE(tablefile::readHtml(QStringLiteral("<p>2004001 01 02</p>")));
 }
@@ -163,13 +174,13 @@ TEST_F(TableFileTest, ReadsByContent) {
         write("kj.xls", gbk(QStringLiteral("<html><meta charset=gbk><table><tr><td>第2004001期</td>"
                                            "<td>01</td></tr></table></html>"))));
     ASSERT_TRUE(page) << page.error().toStdString();
-    EXPECT_EQ(shown(page->sheets[0].rows), shown({{"第2004001期", "01"}}));
+    EXPECT_EQ(shown(rowsOf(page->sheets[0])), shown({{"第2004001期", "01"}}));
 
     const Expected<Table> text =
         tablefile::readFile(write("kj.xlsx", gbk(QStringLiteral("期号 号码\n2004001 01"))));
     ASSERT_TRUE(text) << text.error().toStdString();
     EXPECT_EQ(text->encoding, QStringLiteral("GB18030"));
-    EXPECT_EQ(shown(text->sheets[0].rows), shown({{"期号", "号码"}, {"2004001", "01"}}));
+    EXPECT_EQ(shown(rowsOf(text->sheets[0])), shown({{"期号", "号码"}, {"2004001", "01"}}));
 }
 
 TEST_F(TableFileTest, Refusals) {
@@ -280,11 +291,11 @@ TEST_F(TableFileTest, OwnWorkbookExportReadsBack) {
         ASSERT_TRUE(table) << table.error().toStdString();
         ASSERT_EQ(table->sheets.size(), 1u);
         EXPECT_EQ(table->sheets[0].name, QStringLiteral("Sheet1"));
-        EXPECT_TRUE(table->sheets[0].rows == shows) << constantMemory;
-        EXPECT_EQ(shown(Rows(table->sheets[0].rows.begin(), table->sheets[0].rows.begin() + 4)),
-                  shown(Rows(shows.begin(), shows.begin() + 4)));
-        ASSERT_EQ(table->sheets[0].sourceLines.size(), shows.size());
-        EXPECT_EQ(table->sheets[0].sourceLines.back(), int(shows.size()));
+        const Rows read = rowsOf(table->sheets[0]);
+        EXPECT_TRUE(read == shows) << constantMemory;
+        EXPECT_EQ(shown(Rows(read.begin(), read.begin() + 4)), shown(Rows(shows.begin(), shows.begin() + 4)));
+        ASSERT_EQ(linesOf(table->sheets[0]).size(), shows.size());
+        EXPECT_EQ(linesOf(table->sheets[0]).back(), int(shows.size()));
         EXPECT_TRUE(table->encoding.isEmpty());
     }
 }
@@ -295,16 +306,16 @@ TEST(TableWorkbook, SheetsInOrderWithDatesAndPlacedCells) {
     ASSERT_EQ(table->sheets.size(), 2u); // the sheet without cells left out
     const Sheet& draws = table->sheets[0];
     EXPECT_EQ(draws.name, QStringLiteral("开奖"));
-    EXPECT_EQ(shown(draws.rows), shown({{"期号", "开奖日期", "号码"},
+    EXPECT_EQ(shown(rowsOf(draws)), shown({{"期号", "开奖日期", "号码"},
                                         {"2004001", "2005-01-01", "01", "", "3"},
                                         {"2004002", "2005-01-02", "12.5", "x"}}));
-    EXPECT_EQ(draws.sourceLines, (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(linesOf(draws), (std::vector<int>{1, 2, 5}));
     EXPECT_EQ(table->sheets[1].name, QStringLiteral("说明"));
-    EXPECT_EQ(shown(table->sheets[1].rows), shown({{"说明文字"}}));
+    EXPECT_EQ(shown(rowsOf(table->sheets[1])), shown({{"说明文字"}}));
 
     const Expected<Table> from1904 = tablefile::readFile(fixture("dates1904.xlsx"));
     ASSERT_TRUE(from1904) << from1904.error().toStdString();
-    EXPECT_EQ(shown(from1904->sheets[0].rows), shown({{"2005-01-01"}}));
+    EXPECT_EQ(shown(rowsOf(from1904->sheets[0])), shown({{"2005-01-01"}}));
 }
 
 TEST(TableWorkbook, Refusals) {
@@ -338,13 +349,12 @@ TEST_F(TableFileTest, OlderWorkbook) {
     ASSERT_TRUE(table) << table.error().toStdString();
     ASSERT_EQ(table->sheets.size(), 2u);
     EXPECT_EQ(table->sheets[0].name, QStringLiteral("开奖"));
-    EXPECT_EQ(shown(table->sheets[0].rows), shown({{"期号", "日期", "号码"},
+    EXPECT_EQ(shown(rowsOf(table->sheets[0])), shown({{"期号", "日期", "号码"},
                                                    {"2004001", "2005-01-01", "01", "3"},
-                                                   {},
                                                    {"2004002", "2005-01-02", "12.5"}}));
-    EXPECT_EQ(table->sheets[0].sourceLines, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(linesOf(table->sheets[0]), (std::vector<int>{1, 2, 4}));
     EXPECT_EQ(table->sheets[1].name, QStringLiteral("说明"));
-    EXPECT_EQ(shown(table->sheets[1].rows), shown({{"说明文字"}}));
+    EXPECT_EQ(shown(rowsOf(table->sheets[1])), shown({{"说明文字"}}));
 
     for (const qsizetype kept : {1024, 1536 + 700}) { // no directory; cut in a sheet
         QFile whole(fixture("draws.xls"));

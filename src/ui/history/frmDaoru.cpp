@@ -73,14 +73,6 @@ void tell(const QString& text, dlg::Icon icon = dlg::Icon::Exclamation) {
     dlg::MsgBox(text, dlg::Buttons::OK, icon, kTitle);
 }
 
-// The most cells of a row of `sheet`.
-int widestRow(const tablefile::Sheet& sheet) {
-    qsizetype widest = 0;
-    for (const QStringList& row : sheet.rows)
-        widest = std::max(widest, row.size());
-    return int(widest);
-}
-
 QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr) {
     auto* l = new QLabel(text, parent);
     if (name) l->setObjectName(QString::fromLatin1(name));
@@ -283,7 +275,7 @@ bool frmDaoru::takeTable(const tablefile::Table& table, const QString& source) {
         }
         cboSheet->setCurrentIndex(chosen);
     }
-    fillColumnChoices(widestRow(m_table.sheets[size_t(chosen)]));
+    fillColumnChoices(m_table.sheets[size_t(chosen)].widest());
     QString shown = source;
     if (!m_table.encoding.isEmpty()) shown += QStringLiteral("（%1）").arg(m_table.encoding);
     lblWenjian->setText(QStringLiteral("来源：%1").arg(shown));
@@ -301,7 +293,7 @@ bool frmDaoru::takeTable(const tablefile::Table& table, const QString& source) {
 
 void frmDaoru::sheetChosen(int index) {
     if (index < 0 || index >= int(m_table.sheets.size())) return;
-    fillColumnChoices(widestRow(m_table.sheets[size_t(index)]));
+    fillColumnChoices(m_table.sheets[size_t(index)].widest());
     reread();
 }
 
