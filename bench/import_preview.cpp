@@ -1,7 +1,8 @@
 // The preview of the history import as its user meets it: 10,000 rows of a
-// site's table (newest first, tab-separated, sales after the numbers),
-// already read from the file, from the preview's construction to its window
-// shown and painted with every row read, counted and coloured. Each figure
+// site's table (newest first, tab-separated, sales after the numbers) in a
+// file, from the preview's construction to its window shown and painted with
+// every row read, counted and coloured; the reading runs on the calling
+// thread, without the program's progress window. Each figure
 // is the median of --runs openings (5), on the offscreen platform unless
 // QT_QPA_PLATFORM names another.
 //
@@ -13,12 +14,13 @@
 // Exit status 1 when a program misses its target or fails.
 #include "games/registry.h"
 #include "history/history.h"
-#include "platform/tableFile.h"
 #include "ui/history/frmDaoru.h"
 #include "workload.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -27,8 +29,8 @@ namespace {
 constexpr int kRows = 10000;
 constexpr double kTargetMs = 300;
 
-// The site's table of `p`, newest draw first.
-tablefile::Table siteTable(const GameProfile& p) {
+// The site's table of `p`, newest draw first, in the file `path`.
+void writeSiteTable(const GameProfile& p, const QString& path) {
     std::mt19937 rng(10000);
     const std::vector<StoredDraw> draws = bench::randomDraws(p, kRows, rng);
     QStringList lines{QStringLiteral("期号\t开奖日期\t开奖号码\t销售额")};
@@ -41,9 +43,9 @@ tablefile::Table siteTable(const GameProfile& p) {
         lines << cells.join(QLatin1Char('\t'));
         day = day.addDays(-1);
     }
-    Expected<tablefile::Table> table = tablefile::readText(lines.join(QLatin1Char('\n')).toUtf8());
-    if (!table) bench::fail("cannot read the table", table.error());
-    return std::move(*table);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(QLatin1Char('\n')).toUtf8()) < 0)
+        bench::fail("cannot write the table", path);
 }
 
 } // namespace
@@ -54,17 +56,24 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     bench::Targets targets;
+    const QTemporaryDir folder;
     for (const QString& game : asked.games) {
         const GameProfile* p = profileByName(game);
         if (!p) bench::fail("no such program", game);
-        const tablefile::Table table = siteTable(*p);
+        const QString path = folder.filePath(game + QStringLiteral(".txt"));
+        writeSiteTable(*p, path);
         const History stored(*p);
+        const auto here = [](QWidget*, const QString&, const frmDaoru::Job& job) {
+            const std::atomic<bool> going = false;
+            job(going);
+            return true;
+        };
         std::vector<double> times;
         for (int r = 0; r < runs; ++r) {
             QElapsedTimer clock;
             clock.start();
-            frmDaoru preview(*p, stored, nullptr);
-            if (!preview.setSource(table, QStringLiteral("site.txt"))) bench::fail("no draws read", game);
+            frmDaoru preview(*p, stored, here, nullptr);
+            if (!preview.openFile(path)) bench::fail("no draws read", game);
             preview.show();
             QApplication::processEvents();
             preview.repaint();

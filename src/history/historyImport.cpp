@@ -550,10 +550,12 @@ ImportReading readImport(const GameProfile& p, const tablefile::Sheet& sheet, co
     return reading;
 }
 
-SheetReading readFirstSheetWithDraws(const GameProfile& p, const tablefile::Table& table, const History& stored) {
+SheetReading readFirstSheetWithDraws(const GameProfile& p, const tablefile::Table& table, const History& stored,
+                                     const std::atomic<bool>* stop) {
     SheetReading chosen;
     for (int s = 0; s < int(table.sheets.size()); ++s) {
-        ImportReading r = readImport(p, table.sheets[size_t(s)], stored);
+        ImportReading r = readImport(p, table.sheets[size_t(s)], stored, {}, stop);
+        if (r.stopped) return {s, std::move(r)};
         const bool draws = int(r.rows.size()) > r.count(ImportStatus::Error);
         if (r.rows.empty() || (chosen.sheet >= 0 && !draws)) continue;
         chosen = {s, std::move(r)};

@@ -90,7 +90,9 @@ struct SheetReading {
     int sheet = -1;
     ImportReading reading;
 };
-SheetReading readFirstSheetWithDraws(const GameProfile& p, const tablefile::Table& table, const History& stored);
+// `stop` raised ends the reading, which is then marked stopped.
+SheetReading readFirstSheetWithDraws(const GameProfile& p, const tablefile::Table& table, const History& stored,
+                                     const std::atomic<bool>* stop = nullptr);
 
 struct ImportOutcome {
     int added = 0;

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,8 +83,8 @@ QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr) 
 
 } // namespace
 
-frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* owner)
-    : QDialog(owner), m_profile(profile), m_stored(stored) {
+frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, RunApart runApart, QWidget* owner)
+    : QDialog(owner), m_profile(profile), m_stored(stored), m_runApart(std::move(runApart)) {
     setObjectName(QStringLiteral("frmDaoru"));
     setWindowTitle(kTitle);
     setModal(true);
@@ -169,11 +171,6 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, QWidget* o
         }
         return v;
     });
-    // The reasons can be long: the column takes the room left, and a reason
-    // cut shows whole in its tool tip.
-    const int reasonCol = gridColumns() - 1;
-    MSFlexGrid1->setColKeepsWidth(reasonCol, true);
-    MSFlexGrid1->setColTakesRoom(reasonCol, true);
 
     lblTongji = label(this, QString(), "lblTongji");
     lblQueshao = label(this, QString(), "lblQueshao");
@@ -226,46 +223,74 @@ int frmDaoru::gridColumns() const {
     return (cboRiqi ? 3 : 2) + m_profile.positions + 2;
 }
 
-bool frmDaoru::setSource(const tablefile::Table& table, const QString& source) {
-    if (takeTable(table, source)) return true;
-    tell(QStringLiteral("文件中没有读到开奖号码：%1").arg(source));
+QWidget* frmDaoru::progressOver() {
+    return isVisible() ? this : parentWidget();
+}
+
+frmDaoru::SourceReading frmDaoru::readSource(
+    const QString& label, const std::function<Expected<tablefile::Table>(const std::atomic<bool>& stop)>& read) {
+    SourceReading r;
+    const bool done = m_runApart(progressOver(), label, [&](const std::atomic<bool>& stop) {
+        r.table = read(stop);
+        if (r.table && !stop.load()) r.opened = readFirstSheetWithDraws(m_profile, *r.table, m_stored, &stop);
+    });
+    r.stopped = !done || r.opened.reading.stopped;
+    return r;
+}
+
+bool frmDaoru::openFile(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    SourceReading read = readSource(QStringLiteral("正在读取文件 %1……").arg(name),
+                                    [&path](const std::atomic<bool>& stop) { return tablefile::readFile(path, &stop); });
+    if (read.stopped) return false;
+    if (!read.table) {
+        tell(QStringLiteral("无法导入文件 %1：\n%2").arg(QDir::toNativeSeparators(path), read.table.error()));
+        return false;
+    }
+    if (takeSource(read, name, false)) return true;
+    tell(QStringLiteral("文件中没有读到开奖号码：%1").arg(name));
     return false;
 }
 
 bool frmDaoru::pasteClipboard() {
     const QString source = QStringLiteral("剪贴板");
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    // The clipboard is read here, on the window's thread; only its copy is
+    // read apart.
+    const QString html = data && data->hasHtml() ? data->html() : QString();
+    const QString text = data && data->hasText() ? data->text() : QString();
     // A table copied from a page comes as HTML beside its text; the HTML
     // keeps its cells apart, the text is read where the HTML holds no draws.
-    if (data && data->hasHtml())
-        if (Expected<tablefile::Table> html = tablefile::readHtml(data->html());
-            html && takeTable(*html, source))
-            return true;
-    if (!data || !data->hasText() || data->text().trimmed().isEmpty()) {
+    if (!html.isEmpty()) {
+        SourceReading read = readSource(QStringLiteral("正在读取剪贴板中的表格……"),
+                                        [&html](const std::atomic<bool>& stop) { return tablefile::readHtml(html, &stop); });
+        if (read.stopped) return false;
+        if (read.table && takeSource(read, source, true)) return true;
+    }
+    if (text.trimmed().isEmpty()) {
         tell(QStringLiteral("剪贴板中没有可以读取的表格或文字。"));
         return false;
     }
-    Expected<tablefile::Table> text = tablefile::readText(data->text().toUtf8());
-    if (!text) {
-        tell(text.error());
+    SourceReading read = readSource(QStringLiteral("正在读取剪贴板中的文字……"), [&text](const std::atomic<bool>& stop) {
+        Expected<tablefile::Table> table = tablefile::readText(text.toUtf8(), &stop);
+        if (table) table->encoding.clear(); // the clipboard's text has none of its own
+        return table;
+    });
+    if (read.stopped) return false;
+    if (!read.table) {
+        tell(read.table.error());
         return false;
     }
-    text->encoding.clear(); // the clipboard's text has none of its own
-    if (takeTable(*text, source)) return true;
+    if (takeSource(read, source, true)) return true;
     tell(QStringLiteral("剪贴板中没有读到开奖号码。"));
     return false;
 }
 
-bool frmDaoru::takeTable(const tablefile::Table& table, const QString& source) {
-    SheetReading opened;
-    {
-        const BusyPointer busy;
-        opened = readFirstSheetWithDraws(m_profile, table, m_stored);
-    }
-    const int chosen = opened.sheet;
+bool frmDaoru::takeSource(SourceReading& read, const QString& source, bool clipboard) {
+    const int chosen = read.opened.sheet;
     if (chosen < 0) return false;
-    m_table = table;
-    m_reading = std::move(opened.reading);
+    m_table = std::move(*read.table);
+    m_reading = std::move(read.opened.reading);
     {
         const QSignalBlocker quiet(cboSheet);
         cboSheet->clear();
@@ -279,13 +304,14 @@ bool frmDaoru::takeTable(const tablefile::Table& table, const QString& source) {
     QString shown = source;
     if (!m_table.encoding.isEmpty()) shown += QStringLiteral("（%1）").arg(m_table.encoding);
     lblWenjian->setText(QStringLiteral("来源：%1").arg(shown));
+    chkTihuan->setText(clipboard ? QStringLiteral("用剪贴板中的号码替换冲突的期(&R)")
+                                 : QStringLiteral("用文件中的号码替换冲突的期(&R)"));
     setWindowTitle(QStringLiteral("%1 - %2").arg(kTitle, source));
     showReading();
-    // Wide enough for every column, a conflict's stored numbers whole, as
-    // far as the screen has room.
+    // Wide enough for every column, a whole reason and a conflict's stored
+    // numbers included, as far as the screen has room.
     const QMargins margins = layout()->contentsMargins();
-    const int wanted = MSFlexGrid1->fullWidth(gridColumns() - 2) + 4200 / FlexGridModel::TwipsPerPixel +
-                       margins.left() + margins.right();
+    const int wanted = MSFlexGrid1->fullWidth() + margins.left() + margins.right();
     if (wanted > width()) openOnScreen(this, QSize(wanted, height()), Opening::OverMainWindow);
     if (m_reading.notThisGame) tell(notThisGameMessage());
     return true;
@@ -321,10 +347,30 @@ ImportColumns frmDaoru::chosenColumns() const {
 void frmDaoru::reread() {
     const int sheet = cboSheet->currentIndex();
     if (sheet < 0 || sheet >= int(m_table.sheets.size())) return;
-    {
-        const BusyPointer busy;
-        m_reading = readImport(m_profile, m_table.sheets[size_t(sheet)], m_stored, chosenColumns());
+    const ImportColumns columns = chosenColumns();
+    ImportReading reading;
+    const bool done = m_runApart(progressOver(), QStringLiteral("正在读取开奖号码……"),
+                                 [&](const std::atomic<bool>& stop) {
+                                     reading = readImport(m_profile, m_table.sheets[size_t(sheet)], m_stored,
+                                                          columns, &stop);
+                                 });
+    if (!done || reading.stopped) {
+        // The choices go back to those of the reading still shown.
+        const QSignalBlocker quietSheet(cboSheet);
+        if (cboSheet->currentIndex() != m_sheetRead) {
+            cboSheet->setCurrentIndex(m_sheetRead);
+            fillColumnChoices(m_table.sheets[size_t(m_sheetRead)].widest());
+        }
+        QComboBox* boxes[3] = {cboQihao, cboRiqi, cboHaoma};
+        for (int i = 0; i < 3; ++i)
+            if (boxes[i]) {
+                const QSignalBlocker quiet(boxes[i]);
+                boxes[i]->setCurrentIndex(m_columnsRead[i]);
+            }
+        showReading();
+        return;
     }
+    m_reading = std::move(reading);
     showReading();
 }
 
@@ -335,7 +381,6 @@ void frmDaoru::showReading() {
     MSFlexGrid1->setCols(gridColumns());
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setColWidth(gridColumns() - 1, 4200);
     MSFlexGrid1->setRedraw(true);
     MSFlexGrid1->gridModel()->refresh();
     MSFlexGrid1->setTopRow(1);
@@ -356,8 +401,20 @@ void frmDaoru::showReading() {
     cboSheet->setVisible(several);
     lblLie->setVisible(m_reading.unsure);
     lblTishi->setVisible(m_reading.notThisGame);
+    m_sheetRead = cboSheet->currentIndex();
+    QComboBox* boxes[3] = {cboQihao, cboRiqi, cboHaoma};
+    for (int i = 0; i < 3; ++i)
+        m_columnsRead[i] = boxes[i] ? boxes[i]->currentIndex() : 0;
     showCounts();
     updateImportButton();
+    // A file that does not look like the game's draws is not imported by
+    // Enter; columns that were a guess are to be checked first.
+    cmdDaoru->setDefault(!m_reading.notThisGame);
+    cmdQuxiao->setDefault(m_reading.notThisGame);
+    if (m_reading.notThisGame)
+        cmdQuxiao->setFocus();
+    else if (m_reading.unsure)
+        cboHaoma->setFocus();
 }
 
 void frmDaoru::showCounts() {

@@ -12,6 +12,9 @@
 
 #include <QDialog>
 
+#include <atomic>
+#include <functional>
+
 class FlexGrid;
 class History;
 class QCheckBox;
@@ -23,19 +26,27 @@ struct GameProfile;
 class frmDaoru : public QDialog {
     Q_OBJECT
 public:
+    // Runs `job` apart from the window's thread, showing a progress window
+    // over `over` that says `label` and whose 停止, Esc and close box raise
+    // the job's stop flag; false when the job was stopped.
+    using Job = std::function<void(const std::atomic<bool>& stop)>;
+    using RunApart = std::function<bool(QWidget* over, const QString& label, const Job& job)>;
+
     // A preview of draws of `profile` against `stored`, both of which must
-    // outlive it; empty until a source is set or pasted.
-    frmDaoru(const GameProfile& profile, const History& stored, QWidget* owner);
+    // outlive it; empty until a file is opened or a table pasted. Every
+    // reading runs through `runApart`.
+    frmDaoru(const GameProfile& profile, const History& stored, RunApart runApart, QWidget* owner);
     ~frmDaoru() override;
 
-    // Reads the draws of `table`, the file `source` (its name is shown), on
-    // its first sheet that holds draws. False, the user told, when no sheet
-    // holds a row that reads as a draw. A source most of whose rows are
-    // errors is said not to look like the game's draws, before it shows.
-    bool setSource(const tablefile::Table& table, const QString& source);
+    // Reads the file at `path` and the draws of its first sheet that holds
+    // draws. False, the user told why, when the file cannot be read or no
+    // sheet holds a row that reads as a draw; false and nothing said when
+    // the reading was stopped. A source that does not look like the game's
+    // draws is said so before the preview shows.
+    bool openFile(const QString& path);
     // cmdNiantie: the table or text on the clipboard in place of the source,
-    // as setSource() takes a file; false, the source kept, when the
-    // clipboard holds no draws.
+    // as openFile() takes a file; false, the source kept, when the
+    // clipboard holds no draws or the reading was stopped.
     bool pasteClipboard();
 
     const ImportReading& reading() const { return m_reading; }
@@ -47,12 +58,29 @@ protected:
     void accept() override;
 
 private:
-    // The sheets of a new source in cboSheet, its first sheet with draws read;
-    // false, the source kept and nothing said, when no sheet holds a draw.
-    bool takeTable(const tablefile::Table& table, const QString& source);
+    // A new source read apart: its table and the reading of its first sheet
+    // with draws, or why it cannot be taken.
+    struct SourceReading {
+        bool stopped = false;
+        Expected<tablefile::Table> table = failure(QString());
+        SheetReading opened;
+    };
+    // Reads a new source through `read` (the table it gives, or why not)
+    // apart from the window's thread.
+    SourceReading readSource(const QString& label, const std::function<Expected<tablefile::Table>(
+                                                       const std::atomic<bool>& stop)>& read);
+    // The sheets of a new source in cboSheet, its first sheet with draws
+    // shown; false, the source kept and nothing said, when no sheet holds a
+    // draw.
+    bool takeSource(SourceReading& read, const QString& source, bool clipboard);
     void sheetChosen(int index);
-    // Reads the chosen sheet with the columns chosen, and shows the reading.
+    // Reads the chosen sheet with the columns chosen apart from the window's
+    // thread, and shows the reading; a reading stopped keeps the one shown
+    // and puts the choices back as they were.
     void reread();
+    // Where a reading's progress shows: over the preview once it shows,
+    // else over its owner.
+    QWidget* progressOver();
     // The column boxes for a sheet whose widest row has `cells` cells, each on 自动.
     void fillColumnChoices(int cells);
     ImportColumns chosenColumns() const;
@@ -63,8 +91,12 @@ private:
 
     const GameProfile& m_profile;
     const History& m_stored;
+    RunApart m_runApart;
     tablefile::Table m_table;
     ImportReading m_reading;
+    // The sheet and the column boxes' choices of the reading shown.
+    int m_sheetRead = -1;
+    int m_columnsRead[3] = {0, 0, 0};
 
     QLabel* lblWenjian = nullptr;  // the source and its encoding
     QComboBox* cboSheet = nullptr; // several sheets or tables only

@@ -40,7 +40,7 @@ frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
     : QMainWindow(parent), m_profile(profile),
       m_session(std::make_unique<Session>(profile, std::move(formulaDb))) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(profile.mainCaption(m_session->servedGame()));
+    showServedGame();
     HookWheel(this);
     buildWindow();
     followSession();
@@ -48,6 +48,14 @@ frmMain::frmMain(const GameProfile& profile, std::unique_ptr<FormulaDb> formulaD
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::showServedGame() {
+    const QString caption = m_profile.mainCaption(m_session->servedGame());
+    setWindowTitle(caption);
+    // Every other window's title and every message's ends in it, so that
+    // they too name the game served.
+    QApplication::setApplicationDisplayName(caption);
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
     // An update closes the window itself once it has stopped.

@@ -123,6 +123,9 @@ private:
     // mnu3D(index): another official game is served, from its own database,
     // once the user agrees; never while an online update runs.
     void chooseGame(int index);
+    // The title names the game served, and so do the other windows' and
+    // the messages'.
+    void showServedGame();
     // The window after the session opened another game's database: its
     // caption, the entry row as at start-up, and no window left showing
     // results of the other game's data.
@@ -203,8 +206,9 @@ private:
                          const std::function<void(const std::atomic<bool>& stop)>& job);
     // runWithProgress() with a progress window of its own, for work of
     // unknown length: titled `what`, saying `label`.
+    // The window shows over `over`, else over the main window.
     void runStoppable(const QString& what, const QString& label,
-                      const std::function<void(const std::atomic<bool>& stop)>& job);
+                      const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over = nullptr);
     // runStoppable() for work that counts its steps: `job` tells the bar
     // the steps done of all through the function it is handed.
     using StepsDone = std::function<void(int done, int total)>;
@@ -294,6 +298,10 @@ private:
     // Drags of one local file over the history grid, and its drop.
     bool historyDrop(QEvent* event);
     void previewAndStore(frmDaoru& preview);
+    // How the preview reads its sources: apart from the window's thread with
+    // the shared progress window and its 停止.
+    std::function<bool(QWidget*, const QString&, const std::function<void(const std::atomic<bool>&)>&)>
+    importReading();
     void storeImported(const ImportReading& reading, bool replaceConflicts);
 
     int m_resultPage = 0; // first formula of the page shown; 0: the full run's columns

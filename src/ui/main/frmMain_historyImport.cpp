@@ -7,7 +7,6 @@
 #include "ui/main/frmMain.h"
 
 #include "history/historyImport.h"
-#include "platform/tableFile.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/flexGrid.h"
@@ -44,25 +43,22 @@ void frmMain::importHistoryFile(const QString& path) {
         if (!chosen || chosen->isEmpty()) return;
         file = *chosen;
     }
-    Expected<tablefile::Table> table = failure(QString());
-    {
-        const BusyPointer busy;
-        table = tablefile::readFile(file);
-    }
-    if (!table) {
-        dlg::MsgBox(
-            QStringLiteral("无法导入文件 %1：\n%2").arg(QDir::toNativeSeparators(file), table.error()),
-            dlg::Buttons::OK, dlg::Icon::Exclamation, kImportTitle);
-        return;
-    }
-    frmDaoru preview(m_profile, m_session->historyByIssue(), this);
-    if (preview.setSource(*table, QFileInfo(file).fileName())) previewAndStore(preview);
+    frmDaoru preview(m_profile, m_session->historyByIssue(), importReading(), this);
+    if (preview.openFile(file)) previewAndStore(preview);
 }
 
 void frmMain::importClipboard() {
     if (m_busyOffThread) return;
-    frmDaoru preview(m_profile, m_session->historyByIssue(), this);
+    frmDaoru preview(m_profile, m_session->historyByIssue(), importReading(), this);
     if (preview.pasteClipboard()) previewAndStore(preview);
+}
+
+frmDaoru::RunApart frmMain::importReading() {
+    return [this](QWidget* over, const QString& label, const frmDaoru::Job& job) {
+        runStoppable(kImportTitle, label, job, over);
+        // A stop, or a close asked meanwhile, ends the reading unused.
+        return !m_stopAsked.load() && !closingAfterBusy();
+    };
 }
 
 bool frmMain::historyDrop(QEvent* event) {

@@ -161,8 +161,8 @@ void frmMain::runWithProgress(QProgressDialog& progress, const QString& what,
 }
 
 void frmMain::runStoppable(const QString& what, const QString& label,
-                           const std::function<void(const std::atomic<bool>& stop)>& job) {
-    WorkProgress progress(what, label, 0, [this] { askToStopBusy(); }, this);
+                           const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over) {
+    WorkProgress progress(what, label, 0, [this] { askToStopBusy(); }, over ? over : this);
     runWithProgress(progress, what, job);
 }
 

@@ -100,7 +100,7 @@ void frmMain::chooseGame(int index) {
 }
 
 void frmMain::showGameSwitched() {
-    setWindowTitle(m_profile.mainCaption(m_session->servedGame()));
+    showServedGame();
     // Their rows, votes and steps came from the other game's draws and
     // formulas; the trend windows follow the session themselves.
     for (QWidget* shown : std::initializer_list<QWidget*>{m_frmLslb, m_frmErrarr, m_frmErrarrLei, m_frmGsbz,

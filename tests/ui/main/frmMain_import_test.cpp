@@ -420,7 +420,9 @@ TEST_F(frmMainImportTest, AStopStoresNothing) {
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* progress = window().findChild<QProgressDialog*>();
-            if (stopped || !progress || !progress->isVisible()) return;
+            if (stopped || !progress || !progress->isVisible() ||
+                !progress->labelText().startsWith(QStringLiteral("正在导入")))
+                return;
             stopped = true;
             if (!w.closes) {
                 clickIn(*progress, progress->findChild<QPushButton*>());
@@ -452,6 +454,58 @@ TEST_F(frmMainImportTest, AStopStoresNothing) {
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+}
+
+// The file, and a column chosen in the preview, are read apart from the
+// window's thread under the progress window: its 停止 leaves the preview
+// unopened, or the preview as it was, its choices put back.
+TEST_F(frmMainImportTest, AStoppedReadingChangesNothing) {
+    useGame(hurvatProfile());
+    openWindow();
+    QStringList lines;
+    for (int s = 0; s < 60000; ++s)
+        lines << QStringLiteral("%1 2016-01-01 01 02 03 04 05 06 07").arg(2000001 + s % 900 + (s / 900) * 1000);
+    const QString path = writeFile(QStringLiteral("long.txt"), lines);
+    const QStringList before = storedTable();
+    // 停止 on each reading's progress window as it shows, `label` the
+    // beginning of its text; how many were stopped.
+    int stops = 0;
+    QString label;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (auto* progress : QApplication::topLevelWidgets()) {
+            auto* p = qobject_cast<QProgressDialog*>(progress);
+            if (!p || !p->isVisible() || label.isEmpty() || !p->labelText().startsWith(label)) continue;
+            label.clear();
+            ++stops;
+            clickIn(*p, p->findChild<QPushButton*>());
+        }
+    });
+    poll.start(1);
+
+    label = QStringLiteral("正在读取文件");
+    const size_t asked = dialogs().prompts().size();
+    const PreviewSeen unopened = run(importFile(path), {});
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(unopened.shown);
+    EXPECT_TRUE(messagesSince(asked).isEmpty());
+
+    int shownRows = 0;
+    QString choice;
+    const PreviewSeen seen = run(importFile(path), {onPreview([&](frmDaoru& p) {
+                                     shownRows = int(p.reading().rows.size());
+                                     auto* haoma = child<QComboBox>(p, "cboHaoma");
+                                     label = QStringLiteral("正在读取开奖号码");
+                                     haoma->setCurrentIndex(haoma->count() - 1);
+                                     choice = haoma->currentText();
+                                     QMetaObject::invokeMethod(&p, [&p] { p.reject(); }, Qt::QueuedConnection);
+                                 })});
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(stops, 2);
+    EXPECT_GT(shownRows, 0);
+    EXPECT_TRUE(choice.startsWith(QStringLiteral("自动"))) << choice.toStdString();
+    EXPECT_EQ(storedTable(), before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // Bad files: each is told why, and nothing changes; a file that cannot be

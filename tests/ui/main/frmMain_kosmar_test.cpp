@@ -199,6 +199,8 @@ TEST_F(KosmarWindowTest, SwitchServesEachGameFromItsOwnDatabase) {
         QApplication::processEvents();
         EXPECT_EQ(ticks(), i == 0 ? "10" : "01");
         EXPECT_EQ(w.windowTitle(), p.subGames[size_t(i)].name + QStringLiteral(" - 3D彩票Quantilo"));
+        // The other windows' titles and the messages end in the game served.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), w.windowTitle());
         EXPECT_EQ(QFileInfo(w.session().formulaDb().path()).fileName(), p.subGames[size_t(i)].databaseFile);
     };
     switchTo(1);
