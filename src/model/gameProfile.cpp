@@ -37,13 +37,26 @@ double TrendPart::chancePerDraw() const {
     return range.isSet() ? std::min(1.0, double(positions.size()) / double(range.count())) : 0.0;
 }
 
-std::vector<int> KindSpec::positions() const {
+namespace {
+
+// The positions of the sets of `tested` that `take` takes, ascending, each once.
+template <class Take> std::vector<int> positionsOf(const std::vector<TestedSet>& tested, Take take) {
     std::vector<int> all;
     for (const TestedSet& set : tested)
-        all.insert(all.end(), set.positions.begin(), set.positions.end());
+        if (take(set)) all.insert(all.end(), set.positions.begin(), set.positions.end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;
+}
+
+} // namespace
+
+std::vector<int> KindSpec::positions() const {
+    return positionsOf(tested, [](const TestedSet&) { return true; });
+}
+
+std::vector<int> KindSpec::votePositions() const {
+    return positionsOf(tested, [this](const TestedSet& set) { return set.range == voteRange; });
 }
 
 QStringList GameProfile::formulaTables() const {

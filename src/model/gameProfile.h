@@ -52,6 +52,10 @@ inline constexpr int kMaxNumbers = 62;
 // beyond 32 bits, or an unset range.
 std::optional<int> mapValue(const NumberRange& range, double value);
 
+// The most sets a kind may test: chance is worked out for each group of
+// them in which a formula may name no number.
+inline constexpr int kMaxTestedSets = 8;
+
 // A group of positions (or balls) of the next draw that a kind tests, with
 // the range their numbers lie in.
 struct TestedSet {
@@ -86,6 +90,9 @@ struct KindSpec {
 
     // Every position the kind tests, ascending.
     std::vector<int> positions() const;
+    // The positions of the sets whose numbers its votes name (those of its
+    // vote range: a two-zone kind's first zone), ascending.
+    std::vector<int> votePositions() const;
 };
 
 // The colour the trend chart gives a part's balls: red or blue as the game's

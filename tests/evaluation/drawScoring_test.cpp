@@ -1,7 +1,8 @@
 // Every scoring path (one draw, four or eight at a time) maps a value as
 // mapValue does, joins a window's tested sets as the mode's rule says, for
 // digits and for ranges that need every bit of a 64-bit mask, sums the
-// successes' weights and gives the runs of a walk flag by flag.
+// successes' weights and what chance holds where no number is named, and
+// gives the runs of a walk flag by flag.
 #include "evaluation/drawScoring.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ ScoringInput scoringInput(const NumberRange& range, int draws, std::mt19937& rng
         const double multiple = double(range.count()) * d * 100003 + range.low;
         in.before[size_t(d)] = pick == 0   ? std::nan("")
                                : pick == 1 ? 5e9
+                               : pick == 5 ? -5e9
                                : pick == 2 ? 2.5
                                : pick == 3 ? multiple
                                : pick == 4 ? -multiple
@@ -87,11 +89,21 @@ char referenceFlag(const std::vector<ScoringInput>& inputs, const std::vector<Nu
     return char(kill ? predictionBit(value, ranges.front()) != kNoPrediction && !drawn : drawn);
 }
 
+// What a window's chances hold at draw k of the pattern P of sets naming no
+// number: numbers that tell the draw and the pattern apart, summed exactly.
+double chanceAt(int pattern, int k) {
+    return pattern * 1000.0 + k;
+}
+double varianceAt(int pattern, int k) {
+    return k * 8.0 + pattern;
+}
+
 // The window's scoring joins its sets as the mode's rule says, on every path,
 // from draw 0 (always a miss) or from a draw within a word with the values
 // starting at the draw before it, sums the successes' weights and gives the
 // runs of its flags; a zone's two sets each map the value into their own
-// range.
+// range. Given chances, it sums them over the draws whose value predicts
+// but names no number in some set, by the pattern of those sets.
 TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
     std::mt19937 rng(12);
     const int draws = 203;
@@ -121,19 +133,43 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                         // The values start at the draw before the window, as
                         // verification hands them over.
                         const int from = std::max(first - 1, 0);
+                        const int size = draws - first;
+                        const int patterns = (1 << ranges.size()) - 1;
+                        std::vector<double> expected, variance;
+                        for (int pattern = 1; pattern <= patterns; ++pattern)
+                            for (int k = 0; k < size; ++k) {
+                                expected.push_back(chanceAt(pattern, k));
+                                variance.push_back(varianceAt(pattern, k));
+                            }
+                        const DrawChances chances{size, expected.data(), variance.data()};
                         const WindowScore score =
-                            scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()), kill,
-                                          weighted, bits.data(), first, draws - 1);
+                            scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()),
+                                          kill, weighted, bits.data(), first, draws - 1, &chances);
                         qint64 wantWeight = 0;
+                        NoNumberDraws wantNone;
                         for (int d = first; d < draws; ++d) {
                             const int k = d - first;
                             const char flag = d == 0 ? 0 : want[size_t(d)];
                             ASSERT_EQ(char(bits[size_t(k) / 64] >> (k % 64) & 1), flag) << "draw " << d;
                             if (flag) wantWeight += weighted ? qint64(k + 1) * (k + 1) : 1;
+                            int pattern = 0;
+                            for (size_t s = 0; d > 0 && s < ranges.size(); ++s)
+                                pattern |= (predictionBit(before[size_t(d - 1)], ranges[s]) == kNoNumber)
+                                           << s;
+                            if (pattern == 0) continue;
+                            ++wantNone.draws;
+                            wantNone.expected += chanceAt(pattern, k);
+                            wantNone.variance += varianceAt(pattern, k);
                         }
                         EXPECT_EQ(bits.back() >> ((draws - 1 - first) % 64) >> 1, 0u) << "bits past the last draw";
                         EXPECT_EQ(score.weight, wantWeight);
                         EXPECT_EQ(score.runs, runsOfFlags(bits.data(), draws - first));
+                        EXPECT_GT(wantNone.draws, 0);
+                        EXPECT_EQ(score.none, wantNone);
+                        const WindowScore without =
+                            scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()),
+                                          kill, weighted, bits.data(), first, draws - 1);
+                        EXPECT_EQ(without.none, NoNumberDraws{}) << "nothing counted without chances";
                     }
                 }
             }

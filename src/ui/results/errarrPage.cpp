@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,11 +43,24 @@ ErrarrPage::ErrarrPage(const QString& suffix, int widthCols, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_frames = new QHBoxLayout;
     layout->addLayout(m_frames, 1);
+    auto* chanceRow = new QHBoxLayout;
     lblDuizhao = new QLabel(this);
     lblDuizhao->setObjectName(QStringLiteral("lblDuizhao") + suffix);
     lblDuizhao->setWordWrap(true);
+    chanceRow->addWidget(lblDuizhao, 1);
+    m_countRow = new QWidget(this);
+    auto* countLayout = new QHBoxLayout(m_countRow);
+    countLayout->setContentsMargins(0, 0, 0, 0);
+    countLayout->addWidget(new QLabel(QStringLiteral("取票数最多的"), m_countRow));
+    txtGeshu = new QSpinBox(m_countRow);
+    txtGeshu->setObjectName(QStringLiteral("txtGeshu") + suffix);
+    countLayout->addWidget(txtGeshu);
+    countLayout->addWidget(new QLabel(QStringLiteral("个号"), m_countRow));
+    chanceRow->addWidget(m_countRow);
+    layout->addLayout(chanceRow);
     lblDuizhao->hide();
-    layout->addWidget(lblDuizhao);
+    m_countRow->hide();
+    connect(txtGeshu, &QSpinBox::valueChanged, this, [this] { showChanceLine(); });
     MSFlexGrid1 = framedGrid(this, m_frames, QStringLiteral("该类公式计算综合结果"),
                              QStringLiteral("MSFlexGrid1") + suffix);
     MSFlexGrid3 = framedGrid(this, m_frames, QStringLiteral("公式总计算结果情况统计"),
@@ -79,12 +94,32 @@ void ErrarrPage::fill(const RankingList& list, bool kill) {
     MSFlexGrid1->show();
     writeSummaryGrid(*MSFlexGrid3->gridModel(), countSummary(m_current, kill), m_summaryHeader);
     shareWidth();
-    setChanceLine(QString());
+    m_pastDraw.reset();
+    showChanceLine();
 }
 
-void ErrarrPage::setChanceLine(const QString& line) {
+void ErrarrPage::showPastDraw(const ZoneDraw& draw) {
+    // A count chosen for the same zone stays.
+    if (m_countRange != draw.range) {
+        const QSignalBlocker quiet(txtGeshu);
+        txtGeshu->setRange(1, mostVoteCount(draw.range));
+        txtGeshu->setValue(defaultVoteCount(draw.range));
+        m_countRange = draw.range;
+    }
+    m_pastDraw = draw;
+    showChanceLine();
+}
+
+QString ErrarrPage::chanceLine() const {
+    return lblDuizhao->text();
+}
+
+void ErrarrPage::showChanceLine() {
+    const QString line =
+        m_pastDraw ? rankingChance(*m_pastDraw, m_list, m_kill, txtGeshu->value()).line() : QString();
     lblDuizhao->setText(line);
     lblDuizhao->setVisible(!line.isEmpty());
+    m_countRow->setVisible(!line.isEmpty());
 }
 
 void ErrarrPage::markPassedOver(const std::vector<int>& numbers) {
