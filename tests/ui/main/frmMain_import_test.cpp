@@ -119,13 +119,22 @@ protected:
             }
             if (next < steps.size() && modal && steps[next](modal)) {
                 ++next;
+                idle = 0;
                 return;
             }
-            // A window left open once every answer was given would hold the
+            // A window no answer takes, left open once every answer was
+            // given or open long past the next answer's time, would hold the
             // test for good: it goes as Esc would, and the test fails.
             auto* left = qobject_cast<QDialog*>(modal);
-            if (next < steps.size() || !left || ++idle < 200) return;
-            ADD_FAILURE() << "a window stayed open: " << left->objectName().toStdString();
+            if (!left) {
+                idle = 0;
+                return;
+            }
+            if (++idle < (next < steps.size() ? 1000 : 200)) return;
+            idle = 0;
+            ADD_FAILURE() << "a window stayed open: " << left->objectName().toStdString() << " "
+                          << (qobject_cast<QMessageBox*>(left) ? qobject_cast<QMessageBox*>(left)->text().toStdString()
+                                                                : std::string());
             left->reject();
         });
         poll.start(10);
