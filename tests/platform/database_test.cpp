@@ -42,6 +42,14 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// A database file at `path` made by `sql`, closed again.
+void makeDatabase(const QString& path, const QString& sql)
+{
+    const auto writer = Database::open(path, OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(writer) << writer.error().toStdString();
+    ASSERT_TRUE((*writer)->exec(sql));
+}
+
 qint64 scalar(Database& database, const QString& sql)
 {
     Statement query = database.prepare(sql);
@@ -355,11 +363,7 @@ TEST(DatabaseOpen, ReadOnlyConnectionCannotWrite)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("formula.mdb"));
-    {
-        const auto writer = Database::open(path, OpenMode::ReadWriteCreate);
-        ASSERT_TRUE(writer);
-        ASSERT_TRUE((*writer)->exec(QStringLiteral("CREATE TABLE t(a)")));
-    }
+    makeDatabase(path, QStringLiteral("CREATE TABLE t(a)"));
     const QByteArray before = readBytes(path);
     auto reader = Database::open(path, OpenMode::ReadOnly);
     ASSERT_TRUE(reader);
@@ -375,14 +379,9 @@ TEST(DatabaseOpen, ADamagedFileIsSaidToBeDamaged)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("formula.mdb"));
-    {
-        const auto writer = Database::open(path, OpenMode::ReadWriteCreate);
-        ASSERT_TRUE(writer);
-        ASSERT_TRUE((*writer)->exec(QStringLiteral("CREATE TABLE t(s TEXT)")));
-        ASSERT_TRUE((*writer)->exec(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-                           "INSERT INTO t SELECT printf('%0100d', i) FROM n")));
-    }
+    makeDatabase(path, QStringLiteral("CREATE TABLE t(s TEXT); "
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                      "WHERE i < 200) INSERT INTO t SELECT printf('%0100d', i) FROM n"));
     QByteArray bytes = readBytes(path);
     const qsizetype pageSize = 4096;
     ASSERT_GT(bytes.size(), 3 * pageSize);
@@ -465,11 +464,7 @@ TEST(DatabaseWritable, EachReasonIsFoundBeforeAnyWrite)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("formula.mdb"));
-        {
-            const auto writer = Database::open(path, OpenMode::ReadWriteCreate);
-            ASSERT_TRUE(writer);
-            ASSERT_TRUE((*writer)->exec(QStringLiteral("CREATE TABLE t(b BLOB); INSERT INTO t VALUES(1)")));
-        }
+        makeDatabase(path, QStringLiteral("CREATE TABLE t(b BLOB); INSERT INTO t VALUES(1)"));
         std::optional<WritesRefused> refusal;
         if (c.refused)
             refusal.emplace(*c.refused, *c.refused == WritesRefused::File ? path : dir.path());
