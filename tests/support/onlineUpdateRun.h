@@ -32,10 +32,12 @@ using GoOn = std::function<bool(int year)>;
 // Plans, fetches and stores; a plan that cannot be made fails the test and
 // stores nothing. `goOn` is asked before each page; each page comes, and is
 // read, within `pageLimit`, as the window's update does: only a test of a
-// page that never comes or is never read needs a short one.
+// page that never comes or is never read needs a short one. `oldDraws` says
+// what becomes of draws older than the kept years.
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
                               const QString& address, int lotteryKind = 0, const GoOn& goOn = {},
-                              std::chrono::milliseconds pageLimit = web::kDefaultTimeLimit);
+                              std::chrono::milliseconds pageLimit = web::kDefaultTimeLimit,
+                              OldDraws oldDraws = OldDraws::Purge);
 
 // Lists compared as text, so that a failure reads.
 std::string listText(const QStringList& list);

@@ -254,8 +254,7 @@ void frmMain::startUp() {
         const QSignalBlocker block1(m_options.Option6[1]);
         m_options.Option6[m_session->settings().selectedMethod ? 1 : 0]->setChecked(true);
     }
-    if (m_entry.Text4)
-        m_entry.Text4->setText(QDate::currentDate().toString(m_profile.procedures.entry.dateBoxFormat));
+    startEntryRowOver();
     m_issueText = m_entry.Text1->text();
     m_history.MSFlexGrid1->hide();
     m_session->refreshAll();
@@ -427,6 +426,16 @@ void frmMain::QihaoXianshi() {
 }
 
 // ---------------------------------------------------------------- entry row
+
+void frmMain::startEntryRowOver() {
+    m_entry.Text1->setText(m_profile.startIssue);
+    if (m_entry.Text4)
+        m_entry.Text4->setText(QDate::currentDate().toString(m_profile.procedures.entry.dateBoxFormat));
+    for (int i = 1; i <= m_profile.positions; ++i)
+        m_entry.txtIpt[size_t(i)]->clear();
+    m_options.Text3->setText(m_profile.startIssue);
+    m_options.Option5[0]->setChecked(true);
+}
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_history.MSFlexGrid1->viewport() && historyDrop(event)) return true;

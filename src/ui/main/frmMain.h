@@ -100,6 +100,11 @@ private:
     void showVerification(EvaluationRun& run);
     void showRenumbering(const QString& table, const QHash<int, int>& renumbered);
 
+    // The entry row and the past issue's boxes as in a program without
+    // draws: the start issue in both, today's date, no number typed, the
+    // next draw chosen. A refresh then proposes the issue after the newest
+    // draw, if any.
+    void startEntryRowOver();
     bool numberBoxKey(int box, QKeyEvent* key);
     void enterDraw();
     void scrollHistoryToEnd();

@@ -276,7 +276,11 @@ TEST_F(HurvatWindowTest, DuePurgeWithASilentServerKeepsEveryDraw) {
     server.serveOthers(LoopbackServer::Response::none());
     frmMain& w = openWindow();
     w.setOnlineClock(2018, 300ms);
-    update();
+    // 更新并删除: the purge is asked for, and still waits for the fetch.
+    dialogs().answer(dlg::Answer::No);
+    writeSetting(kResultsAddressKey, server.address());
+    click(control<QPushButton>(QStringLiteral("Command21")));
+    EXPECT_EQ(dialogs().prompts().front().buttonTexts, onlineUpdateKeepChoices());
     EXPECT_EQ(storedIssues(), (QStringList{"2010001", "2010002", "2010003"}));
     EXPECT_EQ(dialogs().prompts().back().icon, dlg::Icon::Exclamation);
     EXPECT_TRUE(dialogs().prompts().back().text.contains(QStringLiteral("历史记录没有改动")))
