@@ -302,6 +302,9 @@ private:
     void importClipboard();
     // Drags of one local file over the history grid, and its drop.
     bool historyDrop(QEvent* event);
+    // Whether the database can take the draws, found before a file is read;
+    // the user told why not.
+    bool canStoreImport();
     void previewAndStore(frmDaoru& preview);
     // How the preview reads its sources: apart from the window's thread with
     // the shared progress window and its 停止.

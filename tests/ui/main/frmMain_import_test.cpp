@@ -11,6 +11,7 @@
 #include "history/deletions.h"
 #include "history/history.h"
 #include "history/historyImport.h"
+#include "platform/database.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
 #include "ui/history/frmDaoru.h"
@@ -515,6 +516,22 @@ TEST_F(frmMainImportTest, AStoppedReadingChangesNothing) {
     EXPECT_TRUE(choice.startsWith(QStringLiteral("自动"))) << choice.toStdString();
     EXPECT_EQ(storedTable(), before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A database that cannot take the draws is found before the file is read:
+// the user is told why, and no file is even opened.
+TEST_F(frmMainImportTest, AFullDiskIsToldBeforeReading) {
+    useGame(hurvatProfile());
+    openWindow();
+    db::Database& database = window().session().formulaDb().db();
+    ASSERT_TRUE(database.exec(QStringLiteral("PRAGMA max_page_count = 1")));
+    const size_t asked = dialogs().prompts().size();
+    const PreviewSeen seen = run(importFile(files.filePath(QStringLiteral("missing.txt"))), {});
+    EXPECT_FALSE(seen.shown);
+    const QStringList said = messagesSince(asked);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("历史号码无法写入，不能导入"))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("磁盘已满"))) << said[0].toStdString();
 }
 
 // Bad files: each is told why, and nothing changes; a file that cannot be
