@@ -4,6 +4,8 @@
 #include "history/issue.h"
 #include "platform/database.h"
 
+#include <algorithm>
+
 namespace {
 
 // A number as the entry's form takes it: up to its box's characters, all
@@ -36,25 +38,45 @@ std::vector<int> typedNumbers(const QStringList& boxes) {
     return numbers;
 }
 
-std::optional<EntryProblem> checkTypedNumbers(const GameProfile& p, const QStringList& boxes) {
+std::optional<NumbersFault> numbersFault(const GameProfile& p, const QStringList& boxes) {
     const EntryForm& form = p.procedures.entry;
     for (int i = 1; i <= p.positions; ++i) {
         const NumberRange range = p.rangeOfPosition(i);
-        if (!isEntryNumber(form, range, boxes.value(i - 1)))
-            return EntryProblem{i, QStringLiteral("开奖号的第%1个号码框（%2）必须填入一个%3到%4的数字。")
-                                       .arg(i)
-                                       .arg(p.positionNames.value(i - 1))
-                                       .arg(range.low)
-                                       .arg(range.high)};
+        const QString text = boxes.value(i - 1);
+        if (isEntryNumber(form, range, text)) continue;
+        NumbersFault fault{NumbersFault::Missing, i, 0, text, range};
+        if (!text.isEmpty()) {
+            // Digits wider than the box but naming a number of the range ("07" in a digit box)
+            // are no number the box takes; other digits name a number out of the range.
+            const bool digits = std::all_of(text.begin(), text.end(), isAsciiDigit);
+            const bool inRange = digits && text.size() <= 9 && range.contains(text.toInt());
+            fault.kind = digits && !inRange ? NumbersFault::OutOfRange : NumbersFault::NotANumber;
+        }
+        return fault;
     }
     if (const auto repeated = repeatedPosition(p, typedNumbers(boxes)))
-        return EntryProblem{
-            repeated->first,
-            QStringLiteral("开奖号的第%1个号码框（%2）与第%3个号码框重复：同一区的号码不能相同。")
-                .arg(repeated->first)
-                .arg(p.positionNames.value(repeated->first - 1))
-                .arg(repeated->second)};
+        return NumbersFault{NumbersFault::Repeated, repeated->first, repeated->second,
+                            boxes.value(repeated->first - 1), p.rangeOfPosition(repeated->first)};
     return std::nullopt;
+}
+
+std::optional<EntryProblem> checkTypedNumbers(const GameProfile& p, const QStringList& boxes) {
+    const std::optional<NumbersFault> fault = numbersFault(p, boxes);
+    if (!fault) return std::nullopt;
+    const QString box = p.positionNames.value(fault->position - 1);
+    if (fault->kind == NumbersFault::Repeated)
+        return EntryProblem{
+            fault->position,
+            QStringLiteral("开奖号的第%1个号码框（%2）与第%3个号码框重复：同一区的号码不能相同。")
+                .arg(fault->position)
+                .arg(box)
+                .arg(fault->repeats)};
+    return EntryProblem{fault->position,
+                        QStringLiteral("开奖号的第%1个号码框（%2）必须填入一个%3到%4的数字。")
+                            .arg(fault->position)
+                            .arg(box)
+                            .arg(fault->range.low)
+                            .arg(fault->range.high)};
 }
 
 std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
