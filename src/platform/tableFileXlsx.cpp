@@ -5,9 +5,9 @@
 // memory than the cells it holds, and to its very end, where libzip checks
 // its checksum: a part whose bytes were changed is refused, not read as what
 // they say now. A workbook whose parts' headers say they inflate beyond
-// kMaxInflatedBytes together (a zip bomb) is refused before the part that
-// passes it is read; libzip gives no more of a part than its header says,
-// and the pieces are counted all the same.
+// kMaxInflatedBytes together (a zip bomb) is refused before its sheets are
+// read; libzip gives no more of a part than its header says, and the pieces
+// are counted all the same.
 #include "platform/tableFileParts.h"
 #include "platform/vbmath.h"
 
@@ -108,11 +108,7 @@ public:
     Expected<> read(const QString& name, const std::function<Expected<bool>(QByteArrayView)>& take) {
         const zip_int64_t at = index(name);
         if (at < 0) return failure(QStringLiteral("工作簿中缺少 %1").arg(name));
-        zip_stat_t stat;
-        m_api.statInit(&stat);
-        if (m_api.statIndex(m_zip, zip_uint64_t(at), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-            stat.size > zip_uint64_t(kMaxInflatedBytes - m_inflated))
-            return failure(tooLarge());
+        if (const Expected<> fits = refuseBeyond({name}); !fits) return fits;
         const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(m_api.open(m_zip, zip_uint64_t(at), 0),
                                                                       m_api.close);
         if (!file) return failure(damagedText());
@@ -130,6 +126,22 @@ public:
             }
             if (n == 0) return {};
         }
+    }
+
+    // Refuses, before any is read, the parts `names` whose headers say they
+    // inflate together, with what was read before, beyond the bound.
+    Expected<> refuseBeyond(const QStringList& names) const {
+        qint64 total = m_inflated;
+        for (const QString& name : names) {
+            zip_stat_t stat;
+            m_api.statInit(&stat);
+            if (const zip_int64_t at = index(name); at >= 0 &&
+                                                    m_api.statIndex(m_zip, zip_uint64_t(at), 0, &stat) == 0 &&
+                                                    (stat.valid & ZIP_STAT_SIZE))
+                total += qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxInflatedBytes) + 1));
+            if (total > kMaxInflatedBytes) return failure(tooLarge());
+        }
+        return {};
     }
 
 private:
@@ -548,6 +560,10 @@ Expected<Table> readXlsx(const QByteArray& bytes) {
     if (!archive.isOpen()) return failure(damagedText());
     const Expected<WorkbookInfo> info = workbookInfo(archive);
     if (!info) return failure(info.error());
+    QStringList parts{info->sharedStrings.value_or(QString()), info->styles.value_or(QString())};
+    for (const SheetEntry& entry : info->sheets)
+        parts << entry.part;
+    if (const Expected<> fits = archive.refuseBeyond(parts); !fits) return failure(fits.error());
     const Expected<QStringList> strings = sharedStrings(archive, info->sharedStrings);
     if (!strings) return failure(strings.error());
     const Expected<Styles> style = styles(archive, info->styles);
