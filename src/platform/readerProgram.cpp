@@ -1,8 +1,9 @@
-// Lengths go as four bytes, least significant first. A caller allocates
-// for what an answer says it holds only as far as the reading's memory
-// limit allows: the program held all it hands over within that limit, so
-// an answer claiming more is out of shape, and no garbled length can make
-// the caller take more memory than the reading could.
+// A length goes as four bytes in this machine's order: the reader and its
+// caller are one build. A caller allocates for what an answer says it holds
+// only as far as the reading's memory limit allows: the program held all it
+// hands over within that limit, so an answer claiming more is out of shape,
+// and no garbled length can make the caller take more memory than the
+// reading could.
 #include "platform/readerProgram.h"
 
 #include "platform/lazyLibrary.h"
@@ -28,18 +29,6 @@ QStringList withWithheld(const QStringList& request) {
     return words + request;
 }
 
-void handLength(apart::Answer& answer, qsizetype length) {
-    const auto n = std::uint32_t(length);
-    const char bytes[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
-    answer.write(bytes, 4);
-}
-
-std::optional<qsizetype> receiveLength(apart::Process& process) {
-    unsigned char bytes[4];
-    if (!process.receive(bytes, 4)) return std::nullopt;
-    return qsizetype(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t(bytes[3]) << 24));
-}
-
 QString cutShortText() {
     return apart::failureText(apart::End::Done, {}, {});
 }
@@ -63,10 +52,9 @@ Expected<Kind> Reading::kind() {
     if (!receive(&kind, 1)) return failure(errorOf(ended(false)));
     switch (Kind(kind)) {
     case Kind::Refused: {
-        const std::optional<qsizetype> length = receiveLength(*this);
-        QByteArray reason(length && *length <= 65536 ? *length : 0, Qt::Uninitialized);
-        const bool read = length && *length <= 65536 && receive(reason.data(), reason.size());
-        if (const Expected<> end = ended(read); !end) return failure(end.error());
+        QByteArray reason;
+        if (const Expected<> end = ended(receiveText(*this, reason, 65536)); !end)
+            return failure(end.error());
         return failure(QString::fromUtf8(reason));
     }
     case Kind::Texts:
@@ -83,12 +71,9 @@ Expected<QStringList> Reading::texts() {
     qsizetype room = m_bounds.memoryLimit;
     QByteArray text;
     for (qsizetype i = 0; read && i < *count; ++i) {
-        const std::optional<qsizetype> length = receiveLength(*this);
-        read = length && *length <= room;
-        if (!read) break;
-        room -= *length;
-        text.resize(*length);
-        read = receive(text.data(), text.size());
+        read = receiveText(*this, text, room);
+        room -= text.size() + qsizetype(sizeof(QString));
+        read = read && room >= 0;
         texts << QString::fromUtf8(text);
     }
     if (const Expected<> end = ended(read); !end) return failure(end.error());
@@ -128,22 +113,43 @@ std::optional<QByteArray> input(qint64 most) {
     return bytes;
 }
 
-void refuse(apart::Answer& answer, const QString& reason) {
-    const QByteArray text = reason.toUtf8();
-    const char kind = char(Kind::Refused);
+void handKind(apart::Answer& answer, Kind kind) {
     answer.write(&kind, 1);
+}
+
+void handLength(apart::Answer& answer, qsizetype length) {
+    const auto n = std::uint32_t(length);
+    answer.write(&n, sizeof n);
+}
+
+void handText(apart::Answer& answer, QByteArrayView text) {
     handLength(answer, text.size());
-    answer.write(text.constData(), text.size());
+    answer.write(text.data(), text.size());
+}
+
+void refuse(apart::Answer& answer, const QString& reason) {
+    handKind(answer, Kind::Refused);
+    handText(answer, reason.toUtf8());
 }
 
 void handTexts(apart::Answer& answer, const std::vector<QByteArray>& texts) {
-    const char kind = char(Kind::Texts);
-    answer.write(&kind, 1);
+    handKind(answer, Kind::Texts);
     handLength(answer, qsizetype(texts.size()));
-    for (const QByteArray& text : texts) {
-        handLength(answer, text.size());
-        answer.write(text.constData(), text.size());
-    }
+    for (const QByteArray& text : texts)
+        handText(answer, text);
+}
+
+std::optional<qsizetype> receiveLength(apart::Process& process) {
+    std::uint32_t n = 0;
+    if (!process.receive(&n, sizeof n)) return std::nullopt;
+    return qsizetype(n);
+}
+
+bool receiveText(apart::Process& process, QByteArray& into, qsizetype most) {
+    const std::optional<qsizetype> length = receiveLength(process);
+    if (!length || *length > most) return false;
+    into.resize(*length);
+    return process.receive(into.data(), into.size());
 }
 
 } // namespace reader

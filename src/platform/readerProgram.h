@@ -73,6 +73,16 @@ void refuse(apart::Answer& answer, const QString& reason);
 // A Texts answer, the texts as UTF-8.
 void handTexts(apart::Answer& answer, const std::vector<QByteArray>& texts);
 
+// The pieces of an answer, for a reading with an answer of its own shape:
+// its kind, a length (a count), a text after its length.
+void handKind(apart::Answer& answer, Kind kind);
+void handLength(apart::Answer& answer, qsizetype length);
+void handText(apart::Answer& answer, QByteArrayView text);
+// The caller's side: a length, or nullopt when the answer ends first; a text
+// into `into`, false when the answer ends first or it is longer than `most`.
+std::optional<qsizetype> receiveLength(apart::Process& process);
+bool receiveText(apart::Process& process, QByteArray& into, qsizetype most);
+
 } // namespace reader
 
 namespace web {

@@ -31,6 +31,9 @@ namespace tablefile {
 
 namespace {
 
+// Time enough to read the largest file on a loaded machine.
+constexpr std::chrono::milliseconds kReadTimeLimit{60000};
+
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\u3000' || c == u'\u00A0';
 }
@@ -353,17 +356,6 @@ Expected<apart::FileHandle> openFile(const QString& path) {
     return file;
 }
 
-void handLength(apart::Answer& answer, qsizetype length) {
-    const auto n = std::uint32_t(length);
-    answer.write(&n, 4);
-}
-
-void handText(apart::Answer& answer, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    handLength(answer, utf8.size());
-    answer.write(utf8.constData(), utf8.size());
-}
-
 } // namespace
 
 // A table handed over as it lies in memory: its encoding's name, then each
@@ -377,12 +369,11 @@ public:
     };
 
     static void write(const Table& table, apart::Answer& answer) {
-        const char kind = char(reader::Kind::Table);
-        answer.write(&kind, 1);
-        handText(answer, table.encoding);
-        handLength(answer, qsizetype(table.sheets.size()));
+        reader::handKind(answer, reader::Kind::Table);
+        reader::handText(answer, table.encoding.toUtf8());
+        reader::handLength(answer, qsizetype(table.sheets.size()));
         for (const Sheet& sheet : table.sheets) {
-            handText(answer, sheet.name);
+            reader::handText(answer, sheet.name.toUtf8());
             const Sizes sizes{std::uint32_t(sheet.m_text.size()), std::uint32_t(sheet.m_cellEnds.size()),
                               std::uint32_t(sheet.m_rows.size()), sheet.m_blank};
             answer.write(&sizes, sizeof sizes);
@@ -396,28 +387,29 @@ public:
         Table table;
         // No more than the reading could have held.
         qsizetype room = reading.bounds().memoryLimit;
+        QByteArray utf8;
         const auto text = [&](QString& into) {
-            std::uint32_t length = 0;
-            if (!reading.receive(&length, 4) || length > 65536) return false;
-            QByteArray utf8(length, Qt::Uninitialized);
-            if (!reading.receive(utf8.data(), length)) return false;
+            if (!reader::receiveText(reading, utf8, 65536)) return false;
             into = QString::fromUtf8(utf8);
             return true;
         };
-        std::uint32_t count = 0;
-        bool read = text(table.encoding) && reading.receive(&count, 4);
-        for (std::uint32_t s = 0; read && s < count; ++s) {
+        const bool named = text(table.encoding);
+        const std::optional<qsizetype> count = reader::receiveLength(reading);
+        bool read = named && count;
+        for (qsizetype s = 0; read && s < *count; ++s) {
             Sheet sheet;
             Sizes sizes;
             read = text(sheet.name) && reading.receive(&sizes, sizeof sizes);
-            const qsizetype bytes =
-                qsizetype(sizes.text) * 2 + qsizetype(sizes.cells) * 4 + qsizetype(sizes.rows) * 8;
+            const qsizetype bytes = qsizetype(sizeof(Sheet)) + qsizetype(sizes.text) * 2 +
+                                    qsizetype(sizes.cells) * 4 +
+                                    qsizetype(sizes.rows) * qsizetype(sizeof(Sheet::Row));
             read = read && bytes <= room && sizes.blank >= 0;
             if (!read) break;
             room -= bytes;
             sheet.m_text.resize(sizes.text);
             sheet.m_cellEnds.resize(sizes.cells);
             sheet.m_rows.resize(sizes.rows);
+            static_assert(sizeof(QChar) == 2 && sizeof(Sheet::Row) == 8);
             read = reading.receive(sheet.m_text.data(), qsizetype(sizes.text) * 2) &&
                    reading.receive(sheet.m_cellEnds.data(), qsizetype(sizes.cells) * 4) &&
                    reading.receive(sheet.m_rows.data(), qsizetype(sizes.rows) * sizeof(Sheet::Row)) &&
@@ -451,7 +443,7 @@ namespace {
 
 // The table the reader program reads for `request` over `input`.
 Expected<Table> readApart(const QString& request, int input, const std::atomic<bool>* stop) {
-    reader::Reading reading({request}, input, apart::Bounds{kReadTimeLimit, kReadMemory, stop});
+    reader::Reading reading({request}, input, apart::Bounds{kReadTimeLimit, web::kReadMemory, stop});
     const Expected<reader::Kind> kind = reading.kind();
     if (!kind) return failure(kind.error());
     if (*kind != reader::Kind::Table) return failure(errorOf(reading.ended(false)));

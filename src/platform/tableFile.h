@@ -4,8 +4,8 @@
 // row by row and knows nothing of what the cells mean; every refusal comes
 // with its reason in Chinese, and nothing is read beyond what is needed to
 // refuse. Every reading runs in the reader program (platform/readerProgram.h)
-// within kReadTimeLimit and kReadMemory: a library's crash, a file's absurd
-// claims or its size end in a reason, never in the caller's end.
+// within a minute and a page's memory bound: a library's crash, a file's
+// absurd claims or its size end in a reason, never in the caller's end.
 #pragma once
 
 #include "platform/expected.h"
@@ -15,7 +15,6 @@
 #include <QStringList>
 
 #include <atomic>
-#include <chrono>
 #include <vector>
 
 namespace tablefile {
@@ -90,10 +89,6 @@ inline constexpr int kMaxCells = 4096;
 // The most all parts of a workbook read may take uncompressed together: a
 // workbook whose parts would inflate beyond it is refused rather than read.
 inline constexpr qint64 kMaxInflatedBytes = 256LL * 1024 * 1024;
-// The bounds of a reading: time enough for the largest file on a loaded
-// machine, and the address space a page's reading has.
-inline constexpr std::chrono::milliseconds kReadTimeLimit{60000};
-inline constexpr qsizetype kReadMemory = 768LL * 1024 * 1024;
 
 // Reads a file by its content (not only its extension): .xlsx (zip), .xls
 // (BIFF in an OLE container), an HTML page with a table (as readHtml(), what
@@ -108,11 +103,10 @@ Expected<Table> readFile(const QString& path, const std::atomic<bool>* stop = nu
 // BE) names it; else it is UTF-8 when most lines with bytes beyond ASCII are
 // valid UTF-8, GB18030 (which reads every GBK file) when they are not. A line
 // not valid in that encoding is read in the other one and marked
-// Sheet::Misencoded. Lines end
-// in CR LF, LF or CR; cells are split on tabs, commas (CSV quoting honoured),
-// semicolons (full-width commas and semicolons too) and runs of blanks
-// (ASCII, U+3000 and U+00A0). Refuses text without any cell, binary data and
-// more than kMaxFileBytes.
+// Sheet::Misencoded. Lines end in CR LF, LF or CR; cells are split on tabs,
+// commas (CSV quoting honoured), semicolons (full-width commas and
+// semicolons too) and runs of blanks (ASCII, U+3000 and U+00A0). Refuses text without any cell, binary data
+// and more than kMaxFileBytes.
 Expected<Table> readText(const QByteArray& bytes, const std::atomic<bool>* stop = nullptr);
 
 // Every <table> of the page with text a sheet ("表格1", ...), each <tr> a row
