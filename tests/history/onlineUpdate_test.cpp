@@ -303,7 +303,6 @@ TEST_F(OnlineUpdateTest, StopBeforeAPageKeepsTheYearsRead) {
 // saw the stop, and nothing of the year it came at is stored, the years
 // before it are. How soon it ends is bench/update_stop's to measure.
 TEST_F(OnlineUpdateTest, AStopEndsTheUpdateWhereverItComesAndStoresNothingOfItsYear) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     QByteArray longPage = drawPage(yearDraws(2017, 1, 365, game()));
     const qsizetype room = web::kMaxBytes - longPage.size() - 16;
     longPage.replace("<table>", "<p>" + digitFiller(room).toLatin1() + "</p>\n<table>");

@@ -4,13 +4,12 @@
 // loopback results site.
 #pragma once
 
-#include "model/gameProfile.h"
 #include "app/sharedState.h"
 #include "history/history.h"
 #include "history/onlineUpdate.h"
+#include "model/gameProfile.h"
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
-#include "support/sanitizer.h"
 #include "support/tempProgram.h"
 
 #include <QString>
@@ -50,11 +49,7 @@ QStringList yearIssues(int year, int first, int last);
 class OnlineUpdateFixture : public ::testing::Test {
 protected:
     explicit OnlineUpdateFixture(const GameProfile& p) : profile(&p) {}
-    // Its tests read pages apart while the site's thread runs.
-    void SetUp() override {
-        if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
-        restart();
-    }
+    void SetUp() override { restart(); }
 
     // A fresh program folder and server, for each case of a table.
     void restart();

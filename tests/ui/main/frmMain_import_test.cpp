@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -572,6 +573,9 @@ TEST_F(frmMainImportTest, BadFilesChangeNothing) {
         {"no permission", locked, QStringLiteral("无法导入文件"), false},
         {"workbook without draws", QStringLiteral(FIXTURES_DIR "/tables/noSheet.xlsx"),
          QStringLiteral("无法导入文件"), false},
+        // The library that reads it crashes: the reading ends, not the program.
+        {"workbook that crashes its reader", QStringLiteral(FIXTURES_DIR "/tables/crashesReader.xls"),
+         QStringLiteral("无法导入文件"), false},
         {"prose",
          writeFile(QStringLiteral("prose.txt"), {QStringLiteral("开奖公告"), QStringLiteral("本期无人中奖")}),
          QStringLiteral("文件中没有读到开奖号码"), false},
@@ -598,6 +602,10 @@ TEST_F(frmMainImportTest, BadFilesChangeNothing) {
         const QStringList told = messagesSince(asked);
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told.front().startsWith(c.message)) << told.front().toStdString();
+        // Named once: by the message, not again by the reason.
+        if (!c.preview) {
+            EXPECT_EQ(told.front().count(QFileInfo(c.path).fileName()), 1) << told.front().toStdString();
+        }
         EXPECT_EQ(storedTable(), before);
     }
 }

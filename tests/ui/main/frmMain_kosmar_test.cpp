@@ -6,7 +6,6 @@
 #include "support/drawPage.h"
 #include "support/formulaRows.h"
 #include "support/loopbackServer.h"
-#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/ui_searchStep.h"
@@ -305,7 +304,6 @@ TEST_F(KosmarWindowTest, ShortIssueIsRefusedWithTheFormToType) {
 }
 
 TEST_F(KosmarWindowTest, StoredKindOfNeitherGameReadsThePailie3Pages) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("GsZl"), QStringLiteral("7"));
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
@@ -328,7 +326,6 @@ TEST_F(KosmarWindowTest, StoredKindOfNeitherGameReadsThePailie3Pages) {
 // message answered by Enter and changes nothing. Once the update has ended,
 // the other game is chosen and its next update fills its own history.
 TEST_F(KosmarWindowTest, ChoiceWhileTheUpdateRunsWaitsForItsEnd) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     useGame(kosmarProfile(), 1);
     writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
@@ -447,7 +444,6 @@ TEST_F(KosmarWindowTest, ChoiceWhileTheFormulaUpdateRunsWaitsForItsEnd) {
 // says how many draws came and went; the date box follows the newest draw for
 // the next typed one.
 TEST_F(KosmarWindowTest, UpdatePurgingTypedDrawsSaysSoBeforeAndAfter) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
     for (int n = 1; n <= 9; ++n)
@@ -593,7 +589,6 @@ TEST_F(KosmarWindowTest, EnterAtTheUpdateQuestionKeepsImportedOlderDraws) {
 using kosmar_complete = KosmarWindowTest;
 
 TEST_F(kosmar_complete, UpdateTypeAndVerify) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     for (int y = 2016; y <= 2017; ++y)
         serveYear(fucai3dTarget(y), y, 1, 358);
