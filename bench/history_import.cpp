@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr double kImportTargetMs = 1000.0;
+constexpr double kImportTargetMs = 250.0;
 constexpr double kPreviewTargetMs = 100.0;
 constexpr int kPreviewRows = 10000;
 constexpr int kPreviewRuns = 5;
@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     clock.start();
+    const double processorAtStart = bench::processorMs();
     const Expected<tablefile::Table> table = tablefile::readFile(positional[2]);
     if (!table) return stopWith(table.error());
     const Expected<History> stored = History::load(database, p);
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     // The first sheet that holds a draw, as the preview opens on.
     const ImportReading reading = readFirstSheetWithDraws(p, *table, *stored).reading;
     const Expected<ImportOutcome> outcome = storeImport(database, p, reading, replace);
+    const double importProcessorMs = bench::processorMs() - processorAtStart;
     const double importMs = bench::msSince(clock);
 
     std::printf("added %d\n", outcome ? outcome->added : 0);
@@ -120,11 +122,12 @@ int main(int argc, char** argv) {
     if (reading.notThisGame) std::printf("%s\n", qPrintable(notThisGameMessage()));
 
     bench::Targets targets;
-    const QByteArray importWhat = QStringLiteral("import of %1 rows (%2 draws)")
+    const QByteArray importWhat = QStringLiteral("import of %1 rows (%2 draws), processor")
                                       .arg(reading.rows.size())
                                       .arg(outcome ? outcome->added + outcome->replaced : 0)
                                       .toUtf8();
-    targets.check(importWhat.constData(), importMs, "ms", kImportTargetMs);
+    targets.check(importWhat.constData(), importProcessorMs, "ms", kImportTargetMs);
+    std::printf("%-44s %9.2f ms\n", "  the same, wall", importMs);
 
     const QByteArray text = previewText(p);
     std::vector<double> times;
