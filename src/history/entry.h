@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/expected.h"
+#include "platform/statement.h"
 
 #include "model/gameProfile.h"
 
@@ -72,6 +73,28 @@ std::optional<EntryProblem> checkTypedNumbers(const GameProfile& p, const QStrin
 // stored. A number must fit its box and lie in the range of the entry's form.
 std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
                                            const QStringList& boxes, const History& history);
+
+// Stores draws in `Lishi` one at a time, inside a transaction the caller
+// holds, with statements made once: appendDraws runs through it, and so does
+// a caller that stores each draw as it derives it rather than holding every
+// draw's columns at once.
+class DrawAppender {
+public:
+    // Fails with a message for the user when the table cannot be written.
+    static Expected<DrawAppender> prepare(db::Database& database, const GameProfile& p);
+
+    // Stores one draw, `values` aligned with the profile's history columns.
+    // Fails with a message naming the issue when it is stored already, its
+    // values do not fit the columns, or the write fails.
+    Expected<> append(const QString& issue, const std::vector<int>& values);
+
+private:
+    DrawAppender(qsizetype columns, db::Statement exists, db::Statement insert);
+
+    qsizetype m_columns = 0;
+    db::Statement m_exists;
+    db::Statement m_insert;
+};
 
 // Stores every draw or none. An issue already stored (or twice in `draws`)
 // fails the whole append with an error naming it. Runs in a transaction of its

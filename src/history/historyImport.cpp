@@ -1114,90 +1114,77 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
         }
     }
     const int steps = total + writes;
-    // Every kStep draws handled (of `steps`, counted at `done`): false when
-    // the user has stopped, else the progress reported.
-    auto step = [&](int done) {
-        if (done % kStep != 0) return true;
+    // Before each of `steps` (each draw derived, each draw written), every
+    // kStep of them: false when the user has stopped, else the progress
+    // reported.
+    int done = 0;
+    auto step = [&] {
+        if (done++ % kStep != 0) return true;
         if (stopped()) return false;
-        if (progress) progress(done, steps);
+        if (progress) progress(done - 1, steps);
         return true;
     };
-    std::vector<StoredDraw> added;
-    // Stored draws to write again: issue, the columns changed and their values.
-    struct Rewrite {
-        QString issue;
-        std::vector<int> columns;
-        std::vector<int> values;
+    Expected<DrawAppender> appender = DrawAppender::prepare(database, p);
+    if (!appender) return failure(appender.error());
+    // Statements by the columns they set.
+    std::map<std::vector<int>, db::Statement> updates;
+    auto update = [&](const QString& issue, const std::vector<int>& set,
+                      const std::vector<int>& values) -> Expected<> {
+        auto it = updates.find(set);
+        if (it == updates.end()) {
+            QStringList sets;
+            for (const int c : set)
+                sets << columns[c] + QStringLiteral(" = ?");
+            it = updates
+                     .emplace(set, database.prepare(QStringLiteral("UPDATE Lishi SET %1 WHERE strQQH = ?")
+                                                        .arg(sets.join(QStringLiteral(", ")))))
+                     .first;
+        }
+        db::Statement& statement = it->second;
+        if (!statement.ok()) return failure(writeFailure(statement.error()));
+        for (size_t k = 0; k < set.size(); ++k)
+            statement.bind(int(k) + 1, values[size_t(set[k])]);
+        statement.bind(int(set.size()) + 1, issue);
+        if (!statement.exec()) return failure(writeFailure(statement.error()));
+        statement.reset();
+        return {};
     };
-    std::vector<Rewrite> rewrites;
+    std::vector<int> allColumns(size_t(columns.size()));
+    for (size_t c = 0; c < allColumns.size(); ++c)
+        allColumns[c] = int(c);
+    std::vector<int> previousColumns;
+    for (size_t c = 0; c < fromPrevious.size(); ++c)
+        if (fromPrevious[c]) previousColumns.push_back(int(c));
+
+    // Each draw is written as soon as it is derived, so no more than one
+    // draw's columns are held at a time, however long the history.
     std::vector<int> prev = none; // the numbers of the draw before, as the typed entry chains them
     for (int i = 0; i < total; ++i) {
-        if (!step(i)) return stoppedOutcome;
+        if (!step()) return stoppedOutcome;
         const MergedDraw& d = merged[size_t(i)];
         if (!changed[size_t(i)]) {
             prev = stored.numbers[size_t(d.stored)];
             continue;
         }
-        if (d.row) {
-            std::vector<int> chained = prev;
-            std::vector<int> values =
-                p.procedures.deriveDraw(p, d.row->numbers, chained, d.issue, drawDate(d.row->day), std::nullopt);
-            prev = d.row->numbers;
-            if (d.stored < 0) {
-                added.push_back({d.issue, std::move(values)});
-            } else {
-                std::vector<int> all(values.size());
-                for (size_t c = 0; c < all.size(); ++c)
-                    all[c] = int(c);
-                rewrites.push_back({d.issue, std::move(all), std::move(values)});
-                ++outcome.replaced;
-            }
-            continue;
-        }
-        const std::vector<int>& numbers = stored.numbers[size_t(d.stored)];
-        std::vector<int> newPrev = prev;
-        const std::vector<int> now =
-            p.procedures.deriveDraw(p, numbers, newPrev, d.issue, DrawDate{}, std::nullopt);
+        const std::vector<int>& numbers = d.row ? d.row->numbers : stored.numbers[size_t(d.stored)];
+        const DrawDate date = d.row ? drawDate(d.row->day) : DrawDate{};
+        const std::vector<int> values =
+            p.procedures.deriveDraw(p, numbers, prev, d.issue, date, std::nullopt);
         prev = numbers;
-        Rewrite rewrite{d.issue, {}, {}};
-        for (size_t c = 0; c < now.size() && c < fromPrevious.size(); ++c)
-            if (fromPrevious[c]) {
-                rewrite.columns.push_back(int(c));
-                rewrite.values.push_back(now[c]);
-            }
-        if (!rewrite.columns.empty()) rewrites.push_back(std::move(rewrite));
-    }
-
-    // Statements by the columns they set.
-    std::map<std::vector<int>, db::Statement> updates;
-    int done = total;
-    for (const Rewrite& w : rewrites) {
-        auto it = updates.find(w.columns);
-        if (it == updates.end()) {
-            QStringList sets;
-            for (const int c : w.columns)
-                sets << columns[c] + QStringLiteral(" = ?");
-            it = updates
-                     .emplace(w.columns, database.prepare(QStringLiteral("UPDATE Lishi SET %1 WHERE strQQH = ?")
-                                                              .arg(sets.join(QStringLiteral(", ")))))
-                     .first;
-        }
-        db::Statement& update = it->second;
-        if (!update.ok()) return failure(writeFailure(update.error()));
-        for (size_t k = 0; k < w.values.size(); ++k)
-            update.bind(int(k) + 1, w.values[k]);
-        update.bind(int(w.values.size()) + 1, w.issue);
-        if (!update.exec()) return failure(writeFailure(update.error()));
-        update.reset();
-        if (!step(++done)) return stoppedOutcome;
-    }
-    const Expected<> appended = appendDraws(database, p, added, [&](int stored) { return step(done + stored); });
-    if (!appended) {
-        if (appended.error().isEmpty()) return stoppedOutcome;
-        return failure(appended.error());
+        if (values.size() != size_t(columns.size()))
+            return failure(QStringLiteral("期号 %1 的数据列数不对，历史记录没有改动。").arg(d.issue));
+        if (!step()) return stoppedOutcome;
+        // An imported draw goes in whole, a stored one's numbers it replaces
+        // too; of a stored draw after a changed one, the columns taken from
+        // the draw before.
+        const Expected<> written = d.row && d.stored < 0     ? appender->append(d.issue, values)
+                                   : d.row                   ? update(d.issue, allColumns, values)
+                                   : previousColumns.empty() ? Expected<>()
+                                                             : update(d.issue, previousColumns, values);
+        if (!written) return failure(written.error());
+        if (d.row) ++(d.stored < 0 ? outcome.added : outcome.replaced);
     }
     if (!tx.commit()) return failure(writeFailure(tx.error()));
-    outcome.added = int(added.size());
     if (progress) progress(steps, steps);
     return outcome;
 }

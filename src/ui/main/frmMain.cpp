@@ -9,7 +9,6 @@
 #include "history/entry.h"
 #include "history/issue.h"
 #include "model/profileValidation.h"
-#include "platform/settings.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/flexGrid.h"
@@ -90,18 +89,14 @@ std::unique_ptr<frmMain> frmMain::start(const GameProfile& profile, const QStrin
         dlg::MsgBox(text, dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
         return nullptr;
     }
-    Expected<std::unique_ptr<FileLock>> lock = holdProgramFolder(folder, profile);
-    // The game chosen when the program last ran says whose database opens.
-    const int game = profile.servedGame(storedLotteryKind(SettingsStore(profile.settingsApp), profile));
-    Expected<std::unique_ptr<FormulaDb>> formulaDb =
-        lock ? FormulaDb::open(folder, profile, game) : failure(lock.error());
-    if (!formulaDb) {
+    Expected<HeldFolder> held = openProgramFolder(folder, profile);
+    if (!held) {
         // Without its database the program could only lose what the user types.
-        dlg::MsgBox(formulaDb.error(), dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
+        dlg::MsgBox(held.error(), dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
         return nullptr;
     }
-    auto window = std::make_unique<frmMain>(profile, std::move(*formulaDb));
-    window->m_folderLock = std::move(*lock);
+    auto window = std::make_unique<frmMain>(profile, std::move(held->database));
+    window->m_folderLock = std::move(held->lock);
     return window;
 }
 
