@@ -465,6 +465,7 @@ struct StartStats {
     int valid = 0;                 // rows that read as a draw from it
     int clean = 0;                 // of those, the rows that no further number follows
     int digits = 0;                // rows whose cell here begins with digits
+    int weekday = 0;               // rows whose cell here is the digit of their date's weekday
     std::map<int, int> endsBefore; // rows that read from it, by the cell their draw ends before
 };
 
@@ -591,10 +592,15 @@ ColumnsFound findColumns(const GameProfile& p, const tablefile::Sheet& sheet, co
     };
     std::map<int, int> natural;
     std::map<int, StartStats> starts;
+    std::optional<QDate> day; // the row's
     const auto tryStart = [&](int c) {
         StartStats& s = starts[c];
         const int first = tokens.cellStart[size_t(c)];
         if (first < tokens.cellStart[size_t(c) + 1] && allDigits(tokens.tokens[size_t(first)])) ++s.digits;
+        // Monday 1 to Sunday 7, or 0.
+        if (day && (cells[c] == QString::number(day->dayOfWeek()) ||
+                    (day->dayOfWeek() == 7 && cells[c] == QLatin1String("0"))))
+            ++s.weekday;
         const DrawRead d = readDrawAt(p, tokens, c);
         if (numbersFault(p, d.boxes)) return std::optional<bool>();
         ++s.valid;
@@ -606,6 +612,7 @@ ColumnsFound findColumns(const GameProfile& p, const tablefile::Sheet& sheet, co
     const bool numbersRead = walk.each(
         [&] {
             if (!isDrawRow()) return;
+            day = found.date >= 0 ? dateOf(cells[found.date]) : std::nullopt;
             int c = found.issue + 1;
             while (passed(c))
                 ++c;
@@ -645,14 +652,17 @@ ColumnsFound findColumns(const GameProfile& p, const tablefile::Sheet& sheet, co
     if (namedPositions != found.firstNumber && used.valid > 0 &&
         (used.valid - used.clean) * 100 >= used.valid * kNearlyEvery) {
         // A further number follows the draw on nearly every row: either a
-        // column before the numbers (a weekday digit, a trial draw) was read
-        // as their beginning, or the file has more numbers a draw than the
-        // game. What a later column passes over is one column, or one whole
-        // draw; more numbers than the game draws would be neither.
+        // column before the numbers was read as their beginning, or the file
+        // has more numbers a draw than the game. Only what shows itself as
+        // standing before a draw is passed over: the digit of the date's
+        // weekday, or a whole draw before the draw (the trial draw of the
+        // digit games); a column of the numbers' own (a digit game's span
+        // after its digits) is not, and neither are more numbers a draw.
         result.moreNumbers = true;
         for (int c = found.firstNumber + 1; searched && c <= found.firstNumber + kNumberColumnsTried; ++c) {
             if (statsOf(c).clean * 2 <= drawRows) continue;
-            if (c == found.firstNumber + 1 || countOf(used.endsBefore, c) * 2 > drawRows) {
+            const bool weekdayBefore = c == found.firstNumber + 1 && used.weekday * 2 > drawRows;
+            if (weekdayBefore || countOf(used.endsBefore, c) * 2 > drawRows) {
                 found.firstNumber = c;
                 result.moreNumbers = false;
             }
