@@ -185,7 +185,7 @@ std::optional<QDate> dateOf(QStringView cell) {
     return date;
 }
 
-// What parts a cell holding a whole line, as it parts a line of text: the
+// What splits a cell holding a whole line, as it splits a line of text: the
 // delimiters (tab, comma, semicolon, full-width ones too) and the blanks.
 bool isLineDelimiter(QChar c) {
     return c == u'\t' || c == u',' || c == u';' || c == u'\uFF0C' || c == u'\uFF1B';
@@ -195,9 +195,9 @@ bool isLineBlank(QChar c) {
     return c == u' ' || c == u'\u3000' || c == u'\u00A0';
 }
 
-// A cell's text parted as the text reader parts a line into cells: each
+// A cell's text split as the text reader splits a line into cells: each
 // delimiter ends a cell (two in a row leave an empty one between them), and
-// a run of blanks parts two texts.
+// a run of blanks ends one between two texts.
 void splitAsLine(QStringView text, std::vector<QStringView>& cells) {
     qsizetype from = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -221,7 +221,7 @@ void splitAsLine(QStringView text, std::vector<QStringView>& cells) {
 
 // One row of the sheet as the reading sees it: its cells, but a row whose
 // only text is one cell holding several texts (a whole draw in one cell of
-// a workbook or a page's table) has that cell parted as a text line is.
+// a workbook or a page's table) has that cell split as a text line is.
 // Reused from row to row.
 class RowCells {
 public:
