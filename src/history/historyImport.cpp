@@ -185,7 +185,7 @@ std::optional<QDate> dateOf(QStringView cell) {
     return date;
 }
 
-// What parts a cell holding a whole line, as it parts a line of text: the
+// What splits a cell holding a whole line, as it splits a line of text: the
 // delimiters (tab, comma, semicolon, full-width ones too) and the blanks.
 bool isLineDelimiter(QChar c) {
     return c == u'\t' || c == u',' || c == u';' || c == u'\uFF0C' || c == u'\uFF1B';
@@ -195,9 +195,9 @@ bool isLineBlank(QChar c) {
     return c == u' ' || c == u'\u3000' || c == u'\u00A0';
 }
 
-// A cell's text parted as the text reader parts a line into cells: each
+// A cell's text split as the text reader splits a line into cells: each
 // delimiter ends a cell (two in a row leave an empty one between them), and
-// a run of blanks parts two texts.
+// a run of blanks ends one between two texts.
 void splitAsLine(QStringView text, std::vector<QStringView>& cells) {
     qsizetype from = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -221,7 +221,7 @@ void splitAsLine(QStringView text, std::vector<QStringView>& cells) {
 
 // One row of the sheet as the reading sees it: its cells, but a row whose
 // only text is one cell holding several texts (a whole draw in one cell of
-// a workbook or a page's table) has that cell parted as a text line is.
+// a workbook or a page's table) has that cell split as a text line is.
 // Reused from row to row.
 class RowCells {
 public:
@@ -465,6 +465,7 @@ struct StartStats {
     int valid = 0;                 // rows that read as a draw from it
     int clean = 0;                 // of those, the rows that no further number follows
     int digits = 0;                // rows whose cell here begins with digits
+    int weekday = 0;               // rows whose cell here is the digit of their date's weekday
     std::map<int, int> endsBefore; // rows that read from it, by the cell their draw ends before
 };
 
@@ -591,10 +592,15 @@ ColumnsFound findColumns(const GameProfile& p, const tablefile::Sheet& sheet, co
     };
     std::map<int, int> natural;
     std::map<int, StartStats> starts;
+    std::optional<QDate> day; // the row's
     const auto tryStart = [&](int c) {
         StartStats& s = starts[c];
         const int first = tokens.cellStart[size_t(c)];
         if (first < tokens.cellStart[size_t(c) + 1] && allDigits(tokens.tokens[size_t(first)])) ++s.digits;
+        // Monday 1 to Sunday 7, or 0.
+        if (day && (cells[c] == QString::number(day->dayOfWeek()) ||
+                    (day->dayOfWeek() == 7 && cells[c] == QLatin1String("0"))))
+            ++s.weekday;
         const DrawRead d = readDrawAt(p, tokens, c);
         if (numbersFault(p, d.boxes)) return std::optional<bool>();
         ++s.valid;
@@ -606,6 +612,7 @@ ColumnsFound findColumns(const GameProfile& p, const tablefile::Sheet& sheet, co
     const bool numbersRead = walk.each(
         [&] {
             if (!isDrawRow()) return;
+            day = found.date >= 0 ? dateOf(cells[found.date]) : std::nullopt;
             int c = found.issue + 1;
             while (passed(c))
                 ++c;
@@ -645,14 +652,17 @@ ColumnsFound findColumns(const GameProfile& p, const tablefile::Sheet& sheet, co
     if (namedPositions != found.firstNumber && used.valid > 0 &&
         (used.valid - used.clean) * 100 >= used.valid * kNearlyEvery) {
         // A further number follows the draw on nearly every row: either a
-        // column before the numbers (a weekday digit, a trial draw) was read
-        // as their beginning, or the file has more numbers a draw than the
-        // game. What a later column passes over is one column, or one whole
-        // draw; more numbers than the game draws would be neither.
+        // column before the numbers was read as their beginning, or the file
+        // has more numbers a draw than the game. Only what shows itself as
+        // standing before a draw is passed over: the digit of the date's
+        // weekday, or a whole draw before the draw (the trial draw of the
+        // digit games); a column of the numbers' own (a digit game's span
+        // after its digits) is not, and neither are more numbers a draw.
         result.moreNumbers = true;
         for (int c = found.firstNumber + 1; searched && c <= found.firstNumber + kNumberColumnsTried; ++c) {
             if (statsOf(c).clean * 2 <= drawRows) continue;
-            if (c == found.firstNumber + 1 || countOf(used.endsBefore, c) * 2 > drawRows) {
+            const bool weekdayBefore = c == found.firstNumber + 1 && used.weekday * 2 > drawRows;
+            if (weekdayBefore || countOf(used.endsBefore, c) * 2 > drawRows) {
                 found.firstNumber = c;
                 result.moreNumbers = false;
             }

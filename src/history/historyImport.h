@@ -66,9 +66,9 @@ struct ImportReading {
     // With `unsure`, the guess in a sentence to show, naming the columns
     // taken and those that looked alike: "第一个号码取自第 4 列（第 3 列也像号码），请核对。"
     QString unsureNote;
-    // The most cells of a row as the reading parted it: the columns
+    // The most cells of a row as the reading split it: the columns
     // `columns` may name. A row whose only text is one cell holding a whole
-    // draw counts the parts it was read as, as a text line is.
+    // draw counts the cells it was split into, as a text line's are.
     int cells = 0;
     QStringList gaps; // "2004 年缺少 2004057–2004059 共 3 期"; a serial of a 错误 row is not missing
     // The numbers do not look like the game's: most rows are refused, more
