@@ -490,7 +490,6 @@ TEST_F(KosmarWindowTest, UpdatePurgingTypedDrawsSaysSoBeforeAndAfter) {
 // keeps them (the update reads on from the newest draw and deletes nothing),
 // Esc asks for nothing, and only a click on 更新并删除 deletes them.
 TEST_F(KosmarWindowTest, EnterAtTheUpdateQuestionKeepsImportedOlderDraws) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     const QStringList imported{"2012001", "2012002", "2012003", "2012004"};
     const QStringList recent{"2018001", "2018002", "2018003"};
     const struct {
