@@ -1,5 +1,5 @@
 // page_reading: reads pages as the online history update reads a fetched
-// one, in a process of its own within the same bounds, and says how each
+// one, in the reader program within the same bounds, and says how each
 // went:
 //
 //   page_reading [--limit-ms N] FILE...

@@ -6,12 +6,12 @@
 //
 // The update reads a year of three draws, then a page as large as a fetch
 // brings (16 MiB of text before its draws), served on the loopback
-// interface; the stop comes while that page comes, while it is read (in a
-// process of its own) and while its text is scanned. Each line gives the
+// interface; the stop comes while that page comes, while it is read (in the
+// reader program) and while its text is scanned. Each line gives the
 // time from the stop to the update's return, the median and the slowest of
 // its runs, against a second. Then the stop of the two pieces the update
-// stands on: a fetch waiting on a silent server and a reading apart that
-// never ends (each promises a twentieth of a second).
+// stands on: a fetch waiting on a silent server and the reading of a page
+// that takes seconds to read (each promises a twentieth of a second).
 //
 // Exit status 1 when a figure missed its target or the bench could not run.
 // It has its own main; the benchmark library's is never linked in.
@@ -19,7 +19,6 @@
 #include "history/onlineUpdate.h"
 #include "platform/pageLoader.h"
 #include "platform/pageText.h"
-#include "platform/workApart.h"
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
 #include "workload.h"
@@ -189,21 +188,18 @@ int main(int argc, char** argv) {
     }
 
     server.serve(QStringLiteral("/silent"), LoopbackServer::Response::none());
+    const QByteArray deepPage = "<body>" + QByteArray("<div>").repeated(100000) + "2017001</body>";
     std::vector<double> fetches, readings;
     for (int run = 0; run < kRuns; ++run) {
         fetches.push_back(stoppedPiece([&](const std::atomic<bool>& stop) {
             (void)web::fetch(server.url(QStringLiteral("/silent")), web::kDefaultTimeLimit, &stop);
         }));
-        readings.push_back(stoppedPiece([](const std::atomic<bool>& stop) {
-            (void)apart::run(
-                [](apart::Output&) {
-                    for (;;)
-                        std::this_thread::sleep_for(1s);
-                },
-                {web::kDefaultTimeLimit, 64 * 1024 * 1024, &stop});
+        readings.push_back(stoppedPiece([&deepPage](const std::atomic<bool>& stop) {
+            (void)web::bodyText(deepPage, QStringLiteral("text/html"),
+                                web::readBounds(web::kDefaultTimeLimit, &stop));
         }));
     }
     met = report("fetch from a silent server, stopped", fetches, kPieceTargetMs) && met;
-    met = report("reading apart that never ends, stopped", readings, kPieceTargetMs) && met;
+    met = report("reading of a page that takes seconds, stopped", readings, kPieceTargetMs) && met;
     return met ? 0 : 1;
 }

@@ -32,6 +32,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace bench {
@@ -41,6 +42,19 @@ inline constexpr int kDraws = 3600;
 // The milliseconds `clock` has run.
 inline double msSince(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The processor time the program and its children ended so far (a file
+// reader's process) have used, user and system, in milliseconds.
+inline double processorMs() {
+    double ms = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        getrusage(who, &u);
+        for (const timeval& t : {u.ru_utime, u.ru_stime})
+            ms += double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    }
+    return ms;
 }
 
 // Ends the benchmark program with status 1; for a workload it cannot set up.

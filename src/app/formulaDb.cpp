@@ -35,7 +35,7 @@ Expected<> createDatabase(const QString& path, const GameProfile& profile, std::
         created = failure(database.error());
     }
     if (created && !QFile::rename(scratch, path))
-        created = failure(QStringLiteral("cannot rename %1 to %2").arg(scratch, path));
+        created = failure(QStringLiteral("无法把 %1 改名为 %2").arg(QDir::toNativeSeparators(scratch), QDir::toNativeSeparators(path)));
     if (!created) QFile::remove(scratch);
     return created;
 }

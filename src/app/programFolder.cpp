@@ -1,6 +1,8 @@
 #include "app/programFolder.h"
 
+#include "app/sharedState.h"
 #include "model/gameProfile.h"
+#include "platform/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,4 +28,14 @@ Expected<std::unique_ptr<FileLock>> holdProgramFolder(const QString& folder, con
         QStringLiteral(
             "程序文件夹 %1 正由 %2 使用。一个文件夹同时只能由一个程序使用，本程序没有改动它，将退出。")
             .arg(shown, who));
+}
+
+Expected<HeldFolder> openProgramFolder(const QString& folder, const GameProfile& profile) {
+    Expected<std::unique_ptr<FileLock>> lock = holdProgramFolder(folder, profile);
+    if (!lock) return failure(lock.error());
+    // The game chosen when the program last ran says whose database opens.
+    const int game = profile.servedGame(storedLotteryKind(SettingsStore(profile.settingsApp), profile));
+    Expected<std::unique_ptr<FormulaDb>> database = FormulaDb::open(folder, profile, game);
+    if (!database) return failure(database.error());
+    return HeldFolder{std::move(*lock), std::move(*database)};
 }

@@ -2,6 +2,7 @@
 // every exported file live.
 #pragma once
 
+#include "app/formulaDb.h"
 #include "platform/fileLock.h"
 
 #include <QString>
@@ -21,3 +22,16 @@ QString programFolder();
 // the compaction's scratch file they share. Fails with a message for the
 // user, naming the holder when another program holds the folder.
 Expected<std::unique_ptr<FileLock>> holdProgramFolder(const QString& folder, const GameProfile& profile);
+
+// A program folder as a run of the program holds it: the folder's lock, and
+// the database of the official game the program works on.
+struct HeldFolder {
+    std::unique_ptr<FileLock> lock; // let go after the database
+    std::unique_ptr<FormulaDb> database;
+};
+
+// Holds `folder` and opens the database of the official game the stored
+// "GsZl" chooses (made with every table, and marked with the game's code,
+// where it is missing), as the program does at its start. Fails with a
+// message for the user.
+Expected<HeldFolder> openProgramFolder(const QString& folder, const GameProfile& profile);

@@ -43,10 +43,11 @@ struct FormulaUpdateResult {
 
 // Takes `fetched` through the update: a failed fetch changes nothing; else
 // the bytes go to the local file (written under a temporary name, then
-// renamed), and a file of at least kMinFormulaFileBytes in code page 936 is
-// read. Every line read as a formula goes, in file order, to the table it
-// names or to the table of the line before it (the first to `table`), in the
-// mode of the last 下期-form line (at first `killMode`). When one line or
+// renamed), and a file of at least kMinFormulaFileBytes of text (code page
+// 936 or UTF-8, as textfile::readLines finds it) is read. Every line read as
+// a formula goes, in file order, to the table it names or to the table of
+// the line before it (the first to `table`), in the mode of the last
+// 下期-form line (at first `killMode`). When one line or
 // more did, every formula table is emptied and refilled in one transaction,
 // idx 1..n per table in file order with no statistics, and `state`
 // forgets what it held for them: every formula chosen. `table` and

@@ -3,13 +3,62 @@
 // between P and 2) while the largest step compares adjacent positions only.
 #include "history/derive.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
 namespace {
+
+// The values of every position, in slot order: the number and its classes,
+// then the sum and the difference of its neighbours.
+enum PositionValue { A, B, C, D, E, F, G, I, J, K, NeighbourSum, NeighbourDiff, kPositionValues };
+constexpr char kPositionLetters[] = "ABCDEFGIJK";
+
+// The columns of the whole draw, in slot order after the counts.
+constexpr const char* kWholeNames[] = {"LH",  "LI",   "LJ", "LK",  "LL", "LM",  "LN", "LO", "LP", "LQ",
+                                       "LR",  "LS",   "LT", "LU",  "LV", "LW",  "LX", "LY", "QH", "QHW",
+                                       "SQH", "SQHW", "NF", "NFW", "YF", "YFW", "RQ", "RQW"};
+constexpr int kWholeValues = int(std::size(kWholeNames));
+
+// Where the values of a game of `positions` digits lie: every position's,
+// then the mod-5 counts (one a position, at least five), the mod-3 counts,
+// the five statistics and the whole draw's.
+struct DigitSlots {
+    int positions = 0;
+
+    int position(int i, int value) const { return i * kPositionValues + value; }
+    int mod5Counts() const { return std::max(5, positions); }
+    int mod5Count(int c) const { return positions * kPositionValues + c - 1; } // c from 1
+    int mod3Count(int k) const { return mod5Count(1) + mod5Counts() + k; }     // k from 0
+    int stat(int k) const { return mod3Count(3) + k; }                         // k from 0
+    int whole(int value) const { return stat(5) + value; }
+    int count() const { return whole(kWholeValues); }
+};
+
+QString positionColumn(int position, QChar letter) {
+    return QStringLiteral("L%1%2").arg(position).arg(letter);
+}
+
+QStringList slotNames(const GameProfile& p) {
+    const DigitSlots s{std::max(p.positions, 0)};
+    QStringList names;
+    names.reserve(s.count());
+    const DigitLetters& letters = p.letters;
+    for (int i = 0; i < s.positions; ++i) {
+        for (int v = A; v < NeighbourSum; ++v)
+            names << positionColumn(i + 1, QLatin1Char(kPositionLetters[v]));
+        names << positionColumn(i + 1, letters.neighbourSum) << positionColumn(i + 1, letters.neighbourDiff);
+    }
+    for (int c = 1; c <= s.mod5Counts(); ++c)
+        names << positionColumn(c, QLatin1Char('H'));
+    for (int k = 1; k <= 3; ++k)
+        names << positionColumn(k, letters.mod3Counts);
+    for (int k = 1; k <= 5; ++k)
+        names << positionColumn(k, letters.stats);
+    for (const char* name : kWholeNames)
+        names << QLatin1String(name);
+    return names;
+}
 
 // Digit sum of a number below 1000, as the serial columns take it.
 int serialDigitSum(int v) {
@@ -35,30 +84,22 @@ int remainder(int x, int m) {
 
 // The serial is the number in the issue's last three characters.
 std::optional<int> serialOf(const QString& issue) {
-    const QString tail = issue.right(3);
+    const QStringView tail = QStringView(issue).right(3);
     if (tail.isEmpty()) return std::nullopt;
     for (const QChar c : tail)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     return tail.toInt();
 }
 
-QString positionColumn(int position, QChar letter) {
-    return QStringLiteral("L%1%2").arg(position).arg(letter);
-}
-
-} // namespace
-
-std::vector<int> computeDrawColumns(const GameProfile& p, const std::vector<int>& digits,
-                                    std::vector<int>& prevDraw, const QString& issue, const DrawDate& date,
-                                    std::optional<std::pair<int, int>> qhSqh) {
-    const int n = p.positions;
-    std::vector<int> d(size_t(std::max(n, 0)), 0);
+void deriveDigits(const GameProfile& p, const std::vector<int>& digits, std::vector<int>& prevDraw,
+                  const QString& issue, const DrawDate& date, std::optional<std::pair<int, int>> qhSqh,
+                  DrawRow& row) {
+    const int n = std::max(p.positions, 0);
+    const DigitSlots s{n};
+    std::vector<int> d(size_t(n), 0);
     for (size_t i = 0; i < d.size() && i < digits.size(); ++i)
         d[i] = digits[i];
-    prevDraw.resize(d.size(), 0);
-
-    QHash<QString, int> v;
-    auto put = [&v](const QString& name, int value) { v.insert(name, value); };
+    prevDraw.resize(size_t(n), 0);
 
     std::array<bool, 10> seen{}, seenBefore{};
     for (const int x : prevDraw)
@@ -100,17 +141,16 @@ std::vector<int> computeDrawColumns(const GameProfile& p, const std::vector<int>
         int power = 1;
         for (int k = 0; k < x; ++k)
             power *= 2;
-        const int pos = i + 1;
-        put(positionColumn(pos, QLatin1Char('A')), x);
-        put(positionColumn(pos, QLatin1Char('B')), x > 4 ? 1 : 0);
-        put(positionColumn(pos, QLatin1Char('C')), x % 2);
-        put(positionColumn(pos, QLatin1Char('D')), x % 5);
-        put(positionColumn(pos, QLatin1Char('E')), x % 3);
-        put(positionColumn(pos, QLatin1Char('F')), x / 2 + 1);
-        put(positionColumn(pos, QLatin1Char('G')), x * x);
-        put(positionColumn(pos, QLatin1Char('I')), 9 - x);
-        put(positionColumn(pos, QLatin1Char('J')), power);
-        put(positionColumn(pos, QLatin1Char('K')), x * x * x);
+        row.set(s.position(i, A), x);
+        row.set(s.position(i, B), x > 4 ? 1 : 0);
+        row.set(s.position(i, C), x % 2);
+        row.set(s.position(i, D), x % 5);
+        row.set(s.position(i, E), x % 3);
+        row.set(s.position(i, F), x / 2 + 1);
+        row.set(s.position(i, G), x * x);
+        row.set(s.position(i, I), 9 - x);
+        row.set(s.position(i, J), power);
+        row.set(s.position(i, K), x * x * x);
         ++rem5[size_t(remainder(x, 5))];
         ++rem3[size_t(remainder(x, 3))];
         sum += x;
@@ -125,50 +165,24 @@ std::vector<int> computeDrawColumns(const GameProfile& p, const std::vector<int>
         prevDraw[size_t(i)] = x;
     }
 
-    const DigitLetters& letters = p.letters;
     for (int i = 0; i < n; ++i) {
         const int before = d[size_t(i == 0 ? n - 1 : i - 1)];
         const int after = d[size_t(i == n - 1 ? 0 : i + 1)];
-        put(positionColumn(i + 1, letters.neighbourSum), before + after);
-        put(positionColumn(i + 1, letters.neighbourDiff), std::abs(before - after));
+        row.set(s.position(i, NeighbourSum), before + after);
+        row.set(s.position(i, NeighbourDiff), std::abs(before - after));
     }
 
     // Count column c holds remainder c Mod 5: Tarvik's L6H and L7H repeat L1H and L2H.
-    for (int c = 1; c <= std::max(5, n); ++c)
-        put(positionColumn(c, QLatin1Char('H')), rem5[size_t(c % 5)]);
-    put(positionColumn(1, letters.mod3Counts), rem3[1]);
-    put(positionColumn(2, letters.mod3Counts), rem3[2]);
-    put(positionColumn(3, letters.mod3Counts), rem3[0]);
-    put(positionColumn(1, letters.stats), largestStep);
-    put(positionColumn(2, letters.stats), primes);
-    put(positionColumn(3, letters.stats), primeSum);
-    put(positionColumn(4, letters.stats), composites);
-    put(positionColumn(5, letters.stats), compositeSum);
+    for (int c = 1; c <= s.mod5Counts(); ++c)
+        row.set(s.mod5Count(c), rem5[size_t(c % 5)]);
+    row.set(s.mod3Count(0), rem3[1]);
+    row.set(s.mod3Count(1), rem3[2]);
+    row.set(s.mod3Count(2), rem3[0]);
+    const int stats[] = {largestStep, primes, primeSum, composites, compositeSum};
+    for (int k = 0; k < 5; ++k)
+        row.set(s.stat(k), stats[k]);
 
     const int distinct = int(std::count(seen.begin(), seen.end(), true));
-    const std::pair<const char*, int> whole[] = {
-        {"LH", sum},
-        {"LI", sum % 10},
-        {"LJ", big},
-        {"LK", bigSum},
-        {"LL", small},
-        {"LM", smallSum},
-        {"LN", odd},
-        {"LO", oddSum},
-        {"LP", even},
-        {"LQ", evenSum},
-        {"LR", distinct},
-        {"LS", p.repeatBase - distinct},
-        {"LT", largest - smallest},
-        {"LU", same},
-        {"LV", up},
-        {"LW", down},
-        {"LX", samePlace},
-        {"LY", seenPlace},
-    };
-    for (const auto& [name, value] : whole)
-        put(QLatin1String(name), value);
-
     // One rule for typed and fetched serials: the serial after the year's
     // last draw is 1 again.
     int qh = 1, sqh = 0, qhw = 1, sqhw = 0;
@@ -177,38 +191,50 @@ std::vector<int> computeDrawColumns(const GameProfile& p, const std::vector<int>
         sqh = qhSqh->second;
         qhw = serialDigitSum(qh);
         sqhw = serialDigitSum(sqh);
-    } else if (const std::optional<int> s = serialOf(issue)) {
+    } else if (const std::optional<int> serial = serialOf(issue)) {
         const int year = p.yearDrawCount;
-        qh = year > 0 ? *s % year + 1 : *s + 1;
-        sqh = year > 0 ? (*s - 1) % year + 1 : *s;
+        qh = year > 0 ? *serial % year + 1 : *serial + 1;
+        sqh = year > 0 ? (*serial - 1) % year + 1 : *serial;
         qhw = serialDigitSum(qh);
         sqhw = serialDigitSum(sqh);
     }
-    put(QStringLiteral("QH"), qh);
-    put(QStringLiteral("QHW"), qhw);
-    put(QStringLiteral("SQH"), sqh);
-    put(QStringLiteral("SQHW"), sqhw);
-    put(QStringLiteral("NF"), date.year);
-    put(QStringLiteral("NFW"), yearDigitSum(date.year));
-    put(QStringLiteral("YF"), date.month);
-    put(QStringLiteral("YFW"), twoDigitSum(date.month));
-    put(QStringLiteral("RQ"), date.day);
-    put(QStringLiteral("RQW"), twoDigitSum(date.day));
-
-    const QStringList cols = p.historyColumns();
-    std::vector<int> out(size_t(cols.size()), 0);
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        out[size_t(i)] = v.value(cols[i].toUpper(), 0);
-    return out;
+    const int whole[] = {sum,
+                         sum % 10,
+                         big,
+                         bigSum,
+                         small,
+                         smallSum,
+                         odd,
+                         oddSum,
+                         even,
+                         evenSum,
+                         distinct,
+                         p.repeatBase - distinct,
+                         largest - smallest,
+                         same,
+                         up,
+                         down,
+                         samePlace,
+                         seenPlace,
+                         qh,
+                         qhw,
+                         sqh,
+                         sqhw,
+                         date.year,
+                         yearDigitSum(date.year),
+                         date.month,
+                         twoDigitSum(date.month),
+                         date.day,
+                         twoDigitSum(date.day)};
+    static_assert(std::size(whole) == kWholeValues);
+    for (int w = 0; w < kWholeValues; ++w)
+        row.set(s.whole(w), whole[w]);
 }
 
-std::vector<int> historyValues(const GameProfile& p, const QHash<QString, int>& columns) {
-    std::vector<int> values;
-    const QStringList cols = p.historyColumns();
-    values.reserve(size_t(cols.size()));
-    for (const QString& name : cols)
-        values.push_back(columns.value(name.toUpper(), 0));
-    return values;
+} // namespace
+
+DrawDerivation digitDerivation(const GameProfile& p) {
+    return DrawDerivation(deriveDigits, slotNames(p), p.historyColumns());
 }
 
 int columnIndex(const GameProfile& p, const QString& name) {

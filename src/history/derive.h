@@ -6,29 +6,15 @@
 
 #include "model/gameProfile.h"
 
-#include <QHash>
 #include <QString>
-#include <optional>
-#include <utility>
-#include <vector>
 
-// A draw date as three numbers; zeros when unknown.
-struct DrawDate {
-    int year = 0, month = 0, day = 0;
-};
-
-// Values of every history column of `p` (aligned with p.historyColumns()) for
-// the draw `digits` (index 0 = position 1, each 0..9). `prevDraw` holds the
-// previous draw on entry and this draw on return, so draws derived in issue
-// order chain without reading the history again. `qhSqh` (QH, SQH), when
-// given, replaces the serial columns taken from the issue text.
-std::vector<int> computeDrawColumns(const GameProfile& p, const std::vector<int>& digits,
-                                    std::vector<int>& prevDraw, const QString& issue, const DrawDate& date,
-                                    std::optional<std::pair<int, int>> qhSqh = std::nullopt);
-
-// The values of every history column of `p`, in table order, from values by
-// upper-case column name; 0 for a column `columns` does not hold.
-std::vector<int> historyValues(const GameProfile& p, const QHash<QString, int>& columns);
+// The digit games' derivation laid out over the history columns of `p`, as
+// they stand when it is called (set it once the catalogue is complete). It
+// takes the draw's digits (index 0 = position 1, each 0..9); draws derived in
+// issue order chain through `prevDraw` without reading the history again.
+// The letters of the column families and the count of repeated digits come
+// from `p`.
+DrawDerivation digitDerivation(const GameProfile& p);
 
 // Position of `name` in p.historyColumns(), matched without regard to case;
 // -1 when the game has no such column.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/expected.h"
+#include "platform/statement.h"
 
 #include "model/gameProfile.h"
 
@@ -41,11 +42,30 @@ std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const 
 // let them pass.
 std::vector<int> typedNumbers(const QStringList& boxes);
 
-// The first problem of a draw's numbers, one text a position as typed into
+// What is wrong with a draw's numbers, found by numbersFault: the typed
+// entry and the history import check numbers alike and word it each their
+// own way, the entry by its boxes, the import by the file's numbers.
+struct NumbersFault {
+    enum Kind {
+        Missing,    // the position has no text
+        NotANumber, // its text is no number its box takes (not digits, or wider than the box)
+        OutOfRange, // digits, but no number of the position's range
+        Repeated,   // it repeats an earlier position of its run of distinct positions
+    };
+    Kind kind = Missing;
+    int position = 0;  // 1-based
+    int repeats = 0;   // Repeated: the earlier position
+    QString text;      // the position's text
+    NumberRange range; // the position's range
+};
+
+// The first fault of a draw's numbers, one text a position as typed into
 // the number boxes: a number must fit its box and lie in the range of its
 // position, and a run of distinct positions must not repeat one. nullopt
-// when they may be stored. The typed entry and the history import check
-// numbers through here, with the same messages.
+// when they may be stored.
+std::optional<NumbersFault> numbersFault(const GameProfile& p, const QStringList& boxes);
+
+// numbersFault worded for the entry row, naming the box that gets the focus.
 std::optional<EntryProblem> checkTypedNumbers(const GameProfile& p, const QStringList& boxes);
 
 // The first problem of a typed draw (number boxes from the left, then the
@@ -53,6 +73,28 @@ std::optional<EntryProblem> checkTypedNumbers(const GameProfile& p, const QStrin
 // stored. A number must fit its box and lie in the range of the entry's form.
 std::optional<EntryProblem> checkTypedDraw(const GameProfile& p, const QString& issue, const QString& date,
                                            const QStringList& boxes, const History& history);
+
+// Stores draws in `Lishi` one at a time, inside a transaction the caller
+// holds, with statements made once: appendDraws runs through it, and so does
+// a caller that stores each draw as it derives it rather than holding every
+// draw's columns at once.
+class DrawAppender {
+public:
+    // Fails with a message for the user when the table cannot be written.
+    static Expected<DrawAppender> prepare(db::Database& database, const GameProfile& p);
+
+    // Stores one draw, `values` aligned with the profile's history columns.
+    // Fails with a message naming the issue when it is stored already, its
+    // values do not fit the columns, or the write fails.
+    Expected<> append(const QString& issue, const std::vector<int>& values);
+
+private:
+    DrawAppender(qsizetype columns, db::Statement exists, db::Statement insert);
+
+    qsizetype m_columns = 0;
+    db::Statement m_exists;
+    db::Statement m_insert;
+};
 
 // Stores every draw or none. An issue already stored (or twice in `draws`)
 // fails the whole append with an error naming it. Runs in a transaction of its

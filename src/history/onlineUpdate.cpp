@@ -3,6 +3,8 @@
 // keeps what came before it. A due purge is planned as an empty history and
 // runs in the same transaction as the append, only once the fetched draws
 // reach the newest stored issue, so a failed fetch never costs a stored draw.
+// Old draws the user keeps are planned as if no purge were due: the update
+// goes on from the newest stored draw, whatever lies before it.
 //
 // The issue stored is formed from the year and serial scanned, never copied
 // from the page: some pages write their issues with a two-digit year. A
@@ -228,7 +230,7 @@ QString yearAddress(const OnlineSource& source, const QString& resultsAddress, i
 }
 
 Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
-                                int updateYears, int currentYear, int lotteryKind) {
+                                int updateYears, int currentYear, int lotteryKind, OldDraws oldDraws) {
     const auto fail = [](const db::Statement& s) { return failure(s.error()); };
     UpdatePlan plan;
     plan.currentYear = currentYear;
@@ -241,7 +243,7 @@ Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, co
         database.prepare(QStringLiteral("SELECT %1 FROM Lishi ORDER BY strQQH LIMIT 1").arg(yearOfDraw));
     const bool empty = !oldest.step();
     if (!oldest.ok()) return fail(oldest);
-    if (!empty) {
+    if (!empty && oldDraws == OldDraws::Purge) {
         const std::optional<int> year = yearValue(oldest, 0);
         plan.purge = year && currentYear - *year > updateYears;
     }
@@ -459,12 +461,19 @@ QString onlineUpdateQuestion() {
 }
 
 QString onlineUpdateQuestion(const UpdatePlan& plan) {
-    if (plan.purgedCount == 0) return onlineUpdateQuestion();
-    return onlineUpdateQuestion() + QStringLiteral("\n\n按历史号码更新检索年数的设置，这次更新将删除 %1 "
-                                                   "年以前的全部 %2 期历史号码（到第 %3 期为止）。")
-                                        .arg(plan.startYear)
-                                        .arg(plan.purgedCount)
-                                        .arg(plan.purgedUpTo);
+    if (!plan.deletesOldDraws()) return onlineUpdateQuestion();
+    const QStringList choices = onlineUpdateKeepChoices();
+    return onlineUpdateQuestion() +
+           QStringLiteral(
+               "\n\n已存的历史号码中有 %1 年以前的 %2 期（到第 %3 期为止），超出了历史号码更新检索年数"
+               "的设置。\n“%4”：保留这些号码，只添加最新一期以后的号码。\n“%5”：删除这些号码。")
+               .arg(plan.startYear)
+               .arg(plan.purgedCount)
+               .arg(plan.purgedUpTo, choices[0], choices[1]);
+}
+
+QStringList onlineUpdateKeepChoices() {
+    return {QStringLiteral("更新并保留旧号码"), QStringLiteral("更新并删除"), QStringLiteral("取消")};
 }
 
 QString onlineUpdateClosing(const UpdateOutcome& outcome) {

@@ -88,12 +88,23 @@ struct UpdatePlan {
     int lotteryKind = 0;       // the official game's code when the update started (GameProfile::subGames)
     int purgedCount = 0; // with a purge: the stored draws before the start year, which no page brings back
     QString purgedUpTo;  // the newest of them
+
+    // Whether storing would delete draws no page brings back: the user is
+    // asked whether to keep them.
+    bool deletesOldDraws() const { return purgedCount > 0; }
+};
+
+// What an update does with stored draws older than the years it keeps.
+enum class OldDraws {
+    Purge, // a due purge deletes them, with everything else read again
+    Keep,  // planned as without a purge: they stay, the update adds the draws after the newest one
 };
 
 // Plans an update keeping `updateYears` years of the official game
 // `lotteryKind`; fails when the history cannot be read.
 Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, const OnlineSource& source,
-                                int updateYears, int currentYear, int lotteryKind = 0);
+                                int updateYears, int currentYear, int lotteryKind = 0,
+                                OldDraws oldDraws = OldDraws::Purge);
 
 using PageFetch = std::function<web::FetchResult(const QString& url)>;
 
@@ -164,8 +175,12 @@ UpdateOutcome storeNewDraws(db::Database& database, const GameProfile& p, const 
 // The confirmation asked before an update, and its title.
 QString onlineUpdateQuestion();
 // The confirmation asked before the update of `plan`: with a purge that
-// removes draws, it says how many and the newest of them.
+// removes draws, it says how many and the newest of them, and what each of
+// the answers onlineUpdateKeepChoices() names does.
 QString onlineUpdateQuestion(const UpdatePlan& plan);
+// The buttons of the question of an update that would delete old draws:
+// keep them (the default), delete them, cancel.
+QStringList onlineUpdateKeepChoices();
 // The message that ends an update: what went wrong, if anything, and how
 // many draws it added and removed.
 QString onlineUpdateClosing(const UpdateOutcome& outcome);

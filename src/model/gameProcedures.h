@@ -5,6 +5,7 @@
 // Code outside the game's folder reads these and never asks which game it is.
 #pragma once
 
+#include "model/drawDerivation.h"
 #include "model/onlineSource.h"
 #include "model/paramTable.h"
 
@@ -13,17 +14,8 @@
 #include <utility>
 #include <vector>
 
-struct DrawDate;
 struct GameProfile;
 struct KindSpec;
-
-// Values of every history column of `p` (aligned with p.historyColumns()) for
-// the draw `numbers` (position 1 first). `prevDraw` holds the previous draw on
-// entry and this draw on return. `qhSqh` (QH, SQH), when given, replaces the
-// serial columns taken from the issue.
-using DrawDerivation = std::vector<int> (*)(const GameProfile& p, const std::vector<int>& numbers,
-                                            std::vector<int>& prevDraw, const QString& issue,
-                                            const DrawDate& date, std::optional<std::pair<int, int>> qhSqh);
 
 // Counts the vote of one chosen formula of `kind` in the mode `kill` that
 // names `number` (a number of the kind's vote range) into `counts`, indexed
@@ -127,7 +119,8 @@ struct VotesPlan {
 };
 
 struct GameProcedures {
-    DrawDerivation deriveDraw = nullptr;
+    // Laid out over the profile's history columns: set it once they are complete.
+    DrawDerivation deriveDraw;
     EntryForm entry;
     // Runs of positions (first, last, 1-based) whose typed numbers must differ.
     std::vector<std::pair<int, int>> distinctRuns;

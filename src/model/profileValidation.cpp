@@ -162,6 +162,9 @@ QStringList validate(const GameProfile& profile) {
             faults << QStringLiteral("export order: %1 is no kind's table").arg(table);
     if (!profile.procedures.deriveDraw)
         faults << QStringLiteral("no draw derivation");
+    // Its slots were laid out over the columns as they stood when it was set.
+    else if (!profile.procedures.deriveDraw.laidOutOver(profile.historyColumns()))
+        faults << QStringLiteral("the draw derivation was laid out over other history columns");
     checkTrendParts(faults, profile);
     checkSubGames(faults, profile);
     return faults;

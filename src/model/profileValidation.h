@@ -14,7 +14,8 @@ struct GameProfile;
 // numbers would have no range), names or captions missing for positions,
 // kind options or the second play, a formula table of the export order that
 // is no kind's, a procedure every game needs left unset (the draw
-// derivation), and trend parts that leave a position out, share one, lack a
+// derivation) or a derivation laid out over other columns than the game's,
+// and trend parts that leave a position out, share one, lack a
 // name or a range holding their positions' numbers, or are drawn in the
 // columns of a part that has none of its own or too few.
 QStringList validate(const GameProfile& profile);

@@ -1,5 +1,6 @@
 #include "platform/database.h"
 
+#include "platform/sqliteError.h"
 #include "platform/systemError.h"
 
 #include <QDir>
@@ -26,13 +27,6 @@ QString sqliteFileName(const QString& path)
     return path;
 }
 
-QString connectionError(sqlite3* connection, int rc)
-{
-    if (connection)
-        return QString::fromUtf8(sqlite3_errmsg(connection));
-    return QString::fromUtf8(sqlite3_errstr(rc));
-}
-
 } // namespace
 
 Database::Database(Key, sqlite3* connection, QString path, OpenMode mode)
@@ -52,7 +46,7 @@ Expected<std::unique_ptr<Database>> Database::open(const QString& path, OpenMode
         return failure(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
     };
     if (path.isEmpty())
-        return fail(QStringLiteral("no file name"));
+        return fail(QStringLiteral("没有文件名"));
 
     int flags = 0;
     switch (mode) {
@@ -70,7 +64,7 @@ Expected<std::unique_ptr<Database>> Database::open(const QString& path, OpenMode
     const int rc = sqlite3_open_v2(sqliteFileName(path).toUtf8().constData(), &connection, flags,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        const QString why = connectionError(connection, rc);
+        const QString why = sqliteErrorText(connection, rc);
         sqlite3_close_v2(connection);
         return fail(why);
     }
@@ -96,8 +90,8 @@ Expected<> Database::exec(const QString& sql)
         m_lastError.clear();
         return {};
     }
-    m_lastError = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_free(message);
+    m_lastError = sqliteErrorText(m_connection, rc);
     return failure(m_lastError);
 }
 
@@ -106,11 +100,11 @@ Statement Database::compile(sqlite3* connection, const QString& sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(connection, utf8.constData(), int(utf8.size()), &stmt, &tail)
-        != SQLITE_OK)
-        return Statement(connection, nullptr, QString::fromUtf8(sqlite3_errmsg(connection)));
+    if (const int rc = sqlite3_prepare_v2(connection, utf8.constData(), int(utf8.size()), &stmt, &tail);
+        rc != SQLITE_OK)
+        return Statement(connection, nullptr, sqliteErrorText(connection, rc));
     if (!stmt)
-        return Statement(connection, nullptr, QStringLiteral("no SQL statement in: %1").arg(sql));
+        return Statement(connection, nullptr, QStringLiteral("SQL 文本中没有语句：%1").arg(sql));
     Statement statement(connection, stmt, QString());
 
     // Only the first statement is compiled: refuse rather than drop the rest.
@@ -120,7 +114,7 @@ Statement Database::compile(sqlite3* connection, const QString& sql)
     sqlite3_finalize(extra);
     if (rc != SQLITE_OK || extra)
         return Statement(connection, nullptr,
-                         QStringLiteral("more than one SQL statement in: %1").arg(sql));
+                         QStringLiteral("SQL 文本中不止一条语句：%1").arg(sql));
     return statement;
 }
 
@@ -134,6 +128,33 @@ Statement Database::prepare(const QString& sql)
 QString Database::lastError() const
 {
     return m_lastError;
+}
+
+// A table made and rolled back: the write takes the write lock, creates the
+// journal beside the file and claims a new page, as any write would, but
+// nothing reaches the file. Outside a transaction the probe's own is rolled
+// back whole (releasing a savepoint that began one would commit it, and the
+// file's change counter with it); inside one, only the probe's savepoint.
+Expected<> Database::checkWritable()
+{
+    if (m_mode == OpenMode::ReadOnly || sqlite3_db_readonly(m_connection, "main") == 1) {
+        m_lastError = sqliteErrorText(nullptr, SQLITE_READONLY);
+        return failure(m_lastError);
+    }
+    const bool own = !inTransaction();
+    if (Expected<> begun = exec(own ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT writable_check"));
+        !begun)
+        return begun;
+    const Expected<> written = exec(QStringLiteral("CREATE TABLE main.writable_check(x)"));
+    // A failed write may have rolled back the transaction already.
+    if (own && inTransaction()) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else if (!own) {
+        exec(QStringLiteral("ROLLBACK TO writable_check"));
+        exec(QStringLiteral("RELEASE writable_check"));
+    }
+    m_lastError = errorOf(written);
+    return written;
 }
 
 qint64 Database::lastInsertRowId() const
@@ -166,7 +187,7 @@ bool Database::createFunction(const char* name, int args,
         m_lastError.clear();
         return true;
     }
-    m_lastError = QString::fromUtf8(sqlite3_errmsg(m_connection));
+    m_lastError = sqliteErrorText(m_connection, rc);
     return false;
 }
 
@@ -216,12 +237,11 @@ Expected<> removeFileIfPresent(const QString& path)
     if (!info.exists() && !info.isSymLink())
         return {};
     if (info.isDir())
-        return failure(QStringLiteral("cannot remove %1: it is a directory")
+        return failure(QStringLiteral("无法删除 %1：这是一个文件夹")
                            .arg(QDir::toNativeSeparators(path)));
-    QFile file(path);
-    if (!file.remove())
-        return failure(QStringLiteral("cannot remove %1: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return failure(QStringLiteral("无法删除 %1：%2")
+                           .arg(QDir::toNativeSeparators(path), systemError()));
     return {};
 }
 
@@ -229,7 +249,7 @@ Expected<> syncPath(const QString& path, int flags)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
-        const QString why = QStringLiteral("cannot flush %1 to disk: %2")
+        const QString why = QStringLiteral("无法把 %1 写入磁盘：%2")
                                 .arg(QDir::toNativeSeparators(path), systemError());
         if (fd >= 0)
             ::close(fd);
@@ -243,15 +263,15 @@ Expected<> copyFileSynced(const QString& from, const QString& to, filewrite::Wri
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("cannot read %1: %2")
+        return failure(QStringLiteral("无法读取 %1：%2")
                            .arg(QDir::toNativeSeparators(from), in.errorString()));
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0)
         return failure(
-            QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(to), systemError()));
+            QStringLiteral("无法创建 %1：%2").arg(QDir::toNativeSeparators(to), systemError()));
     const auto writeFailed = [&](const QString& why) {
         ::close(out);
-        return failure(QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(to), why));
+        return failure(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(to), why));
     };
     constexpr qint64 chunk = 1 << 20;
     qint64 copied = 0;
@@ -259,7 +279,7 @@ Expected<> copyFileSynced(const QString& from, const QString& to, filewrite::Wri
         const QByteArray data = in.read(chunk);
         if (data.isEmpty() && in.error() != QFileDevice::NoError) {
             ::close(out);
-            return failure(QStringLiteral("cannot read %1: %2")
+            return failure(QStringLiteral("无法读取 %1：%2")
                                .arg(QDir::toNativeSeparators(from), in.errorString()));
         }
         if (const Expected<> written = filewrite::writeAll(out, data, write); !written)
@@ -269,7 +289,7 @@ Expected<> copyFileSynced(const QString& from, const QString& to, filewrite::Wri
     if (::fsync(out) != 0) return writeFailed(systemError());
     ::close(out);
     if (copied != in.size())
-        return failure(QStringLiteral("cannot read %1 whole").arg(QDir::toNativeSeparators(from)));
+        return failure(QStringLiteral("无法读完 %1").arg(QDir::toNativeSeparators(from)));
     return {};
 }
 
@@ -284,7 +304,7 @@ Expected<> checkIntegrity(const QString& path)
     } else {
         why = copy.error();
     }
-    return failure(QStringLiteral("the compacted copy %1 is damaged: %2")
+    return failure(QStringLiteral("压缩后的副本 %1 有损坏：%2")
                        .arg(QDir::toNativeSeparators(path), why));
 }
 
@@ -310,13 +330,13 @@ Expected<> compact(std::unique_ptr<Database>& database, const QString& scratchPa
                    filewrite::WriteCall write)
 {
     if (!database)
-        return failure(QStringLiteral("no open database"));
+        return failure(QStringLiteral("数据库没有打开"));
     const QString path = database->path();
     const QFileInfo info(path);
     if (!info.isFile())
-        return failure(QStringLiteral("%1 is not a database file").arg(QDir::toNativeSeparators(path)));
+        return failure(QStringLiteral("%1 不是数据库文件").arg(QDir::toNativeSeparators(path)));
     if (database->hasOpenStatements())
-        return failure(QStringLiteral("%1 still has statements open").arg(QDir::toNativeSeparators(path)));
+        return failure(QStringLiteral("数据库 %1 还有语句没有结束").arg(QDir::toNativeSeparators(path)));
 
     // Replace the file a symlink points at, not the link.
     const QString target = info.canonicalFilePath();
@@ -330,7 +350,7 @@ Expected<> compact(std::unique_ptr<Database>& database, const QString& scratchPa
         Statement vacuum = database->prepare(QStringLiteral("VACUUM INTO ?1"));
         vacuum.bind(1, sqliteFileName(scratchPath));
         if (!vacuum.exec()) {
-            const QString error = QStringLiteral("cannot write %1: %2")
+            const QString error = QStringLiteral("无法写入 %1：%2")
                                       .arg(QDir::toNativeSeparators(scratchPath), vacuum.error());
             if (QFileInfo(scratchPath).isFile())
                 QFile::remove(scratchPath);
@@ -366,10 +386,10 @@ Expected<> compact(std::unique_ptr<Database>& database, const QString& scratchPa
         return failure(why);
     };
     if (hasJournal(target))
-        return reopen(QStringLiteral("%1 is in use by another connection")
+        return reopen(QStringLiteral("数据库 %1 正被另一个程序使用")
                           .arg(QDir::toNativeSeparators(path)));
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
-        return reopen(QStringLiteral("cannot replace %1: %2")
+        return reopen(QStringLiteral("无法替换 %1：%2")
                           .arg(QDir::toNativeSeparators(target), systemError()));
     // The rename is durable only once the folder itself is flushed.
     syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);

@@ -48,6 +48,13 @@ public:
     // The error of the last exec() or prepare(); empty after a success.
     QString lastError() const;
 
+    // Whether the database can be written now, checked before long work
+    // that would end in a write: fails with the reason when it was opened
+    // read-only, its file or folder is read-only, its disk is full or another
+    // program holds it. Changes nothing: a write is tried and undone. Call it
+    // while no statement of this connection is running.
+    Expected<> checkWritable();
+
     qint64 lastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;

@@ -79,3 +79,8 @@ std::optional<QString> LazyLibrary::withheld(const QString& name, int version) {
     if (!g_withheld.contains(name)) return std::nullopt;
     return failureText(fileNameOf(name, version), systemErrorText(ENOENT));
 }
+
+QStringList LazyLibrary::withheldNames() {
+    const QMutexLocker lock(&g_withheldLock);
+    return g_withheld;
+}

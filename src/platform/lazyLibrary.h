@@ -8,6 +8,7 @@
 #include "platform/expected.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -66,6 +67,9 @@ public:
     // The failure of loading library `name` while it is withheld; nullopt
     // when it is not.
     static std::optional<QString> withheld(const QString& name, int version);
+    // The names of the libraries withheld now, for a reading in a program
+    // of its own to withhold them too.
+    static QStringList withheldNames();
 
 private:
     static QString failureText(const QString& fileName, const QString& reason) {

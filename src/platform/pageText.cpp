@@ -1,13 +1,15 @@
 // gumbo parses the page as a browser would, so that entities, unclosed tags
-// and stray markup give the text a reader sees. The charset is found before
-// parsing (the header's, else the prescan's), the page decoded and parsed
-// once, in a child process (platform/workApart.h): the parser's cost on a
-// hostile page cannot be told from its text, so it is bounded where it runs.
-// The child records no parse errors (nothing reads them, and each one copies
-// the parser's stack of open elements), frees nothing (the process's end
-// does, and gumbo frees its tree recursively) and hands the texts back as
-// UTF-8, each after its length.
+// and stray markup give the text a reader sees. The page's bytes go to the
+// reader program (platform/readerProgram.h), which finds the charset (the
+// header's, else the prescan's), decodes the page and parses it: the
+// parser's cost on a hostile page cannot be told from its text, so it is
+// bounded where it runs. The reading records no parse errors (nothing reads
+// them, and each one copies the parser's stack of open elements), frees
+// nothing of a page (the program's end does, and gumbo frees its tree
+// recursively) and hands the texts back as UTF-8, each after its length.
 #include "platform/pageText.h"
+
+#include "platform/readerProgram.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -251,7 +255,7 @@ QByteArray pageUtf8(const QByteArray& bytes, const QString& contentType) {
 }
 
 // ---------------------------------------------------------------- the tree
-// What follows runs in the reading process only.
+// What follows runs in the reader program only.
 
 // Every allocation of the parser; the address space's cap makes malloc fail.
 void* allocate(void*, size_t size) {
@@ -264,13 +268,64 @@ void release(void*, void* block) {
     std::free(block);
 }
 
-GumboOutput* parse(const QByteArray& utf8) {
+GumboOutput* parse(QByteArrayView utf8) {
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = allocate;
     options.deallocator = release;
     options.max_errors = 0;
     return gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
 }
+
+// The blocks of a parse that is freed once read, each kept in a list, so
+// that what the parse still holds at its end is freed in one sweep: gumbo
+// frees its tree recursively, past the stack on some pages.
+class TreeMemory {
+public:
+    TreeMemory() = default;
+    TreeMemory(const TreeMemory&) = delete;
+    TreeMemory& operator=(const TreeMemory&) = delete;
+    ~TreeMemory() {
+        while (m_live.next != &m_live)
+            unlinkAndFree(m_live.next);
+    }
+
+    GumboOutput* parse(QByteArrayView utf8) {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = [](void* memory, size_t size) {
+            return static_cast<TreeMemory*>(memory)->take(size);
+        };
+        options.deallocator = [](void* memory, void* block) {
+            if (block) static_cast<TreeMemory*>(memory)->unlinkAndFree(static_cast<Block*>(block) - 1);
+        };
+        options.userdata = this;
+        options.max_errors = 0;
+        return gumbo_parse_with_options(&options, utf8.data(), size_t(utf8.size()));
+    }
+
+private:
+    // Sixteen bytes, so that what follows keeps malloc's alignment.
+    struct Block {
+        Block* prev;
+        Block* next;
+    };
+
+    void* take(size_t size) {
+        auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+        if (!block) apart::outOfMemory();
+        block->prev = &m_live;
+        block->next = m_live.next;
+        m_live.next->prev = block;
+        m_live.next = block;
+        return block + 1;
+    }
+    void unlinkAndFree(Block* block) {
+        block->prev->next = block->next;
+        block->next->prev = block->prev;
+        std::free(block);
+    }
+
+    Block m_live{&m_live, &m_live};
+};
 
 // Every node in document order, depth first, without recursion: pages can
 // nest deeper than a stack should.
@@ -369,13 +424,11 @@ int columnSpan(GumboNode* cell) {
     return ok ? std::clamp(columns, 1, 1000) : 1;
 }
 
-// The rows under `element`, every row ending in CR LF, its cells joined by a
-// TAB, the white space inside a cell one blank. With `ownRows`, `element` is a
-// table whose nested tables keep their rows, a cell reads as cellText() and
-// takes the columns it spans; else every row counts and a cell is all the
-// text under it.
-QByteArray tableText(GumboNode* element, bool ownRows = false) {
-    QString text;
+// The rows under `element`, each as its cells, the white space inside a cell
+// one blank. With `ownRows`, `element` is a table whose nested tables keep
+// their rows, a cell reads as cellText() and takes the columns it spans; else
+// every row counts and a cell is all the text under it.
+template <class Visit> void forEachRow(GumboNode* element, bool ownRows, Visit visit) {
     walk(element, [&](GumboNode* node) {
         if (node->type != GUMBO_NODE_ELEMENT) return false;
         if (ownRows && node != element && isElement(node, GUMBO_TAG_TABLE)) return false;
@@ -394,70 +447,123 @@ QByteArray tableText(GumboNode* element, bool ownRows = false) {
             return cell->type == GUMBO_NODE_ELEMENT && !isElement(cell, GUMBO_TAG_TR) &&
                    !(ownRows && isElement(cell, GUMBO_TAG_TABLE));
         });
-        text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+        visit(cells);
         return false;
+    });
+}
+
+// The rows under `element` as a table reads: every row ends in CR LF, its
+// cells joined by a TAB.
+QByteArray tableText(GumboNode* element) {
+    QString text;
+    forEachRow(element, false, [&text](const QStringList& cells) {
+        text += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     });
     return text.toUtf8();
 }
 
-// One text to the caller: its length in four bytes, then its bytes.
-void hand(apart::Output& out, const QByteArray& text) {
-    const auto n = std::uint32_t(text.size());
-    const char length[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
-    out.write({length, 4});
-    out.write({text.constData(), size_t(text.size())});
+bool insideTable(const GumboNode* node) {
+    for (const GumboNode* up = node->parent; up; up = up->parent)
+        if (isElement(up, GUMBO_TAG_TABLE)) return true;
+    return false;
 }
+
+// ---------------------------------------------------------------- tables in pieces
+// The parser's tree takes some thirty times the bytes of a table's markup,
+// so the tables of a file or of the clipboard, which may be four times as
+// large as a fetched page, are parsed a piece at a time: the page is cut
+// before a row of a table that no other table holds, and each piece after
+// the first is parsed as the rows of a table. A row is closed before the
+// next one opens, so a piece reads as the whole page reads there.
+
+// Elements whose text is raw: no tag inside counts until their end tag.
+bool isRawText(QByteArrayView name) {
+    for (const char* raw : {"script", "style", "xmp", "iframe", "noembed", "noframes", "textarea", "title"})
+        if (name == raw) return true;
+    return false;
+}
+
+// Where a page may be cut: before a <tr>, <tbody>, <thead> or <tfoot> of a
+// table that no other table holds, outside comments and raw text. The page
+// is scanned once, as the cuts are asked for.
+class RowCuts {
+public:
+    explicit RowCuts(QByteArrayView page) : m_page(page) {}
+
+    // The first cut at or after `atLeast`; the page's end when there is none.
+    qsizetype next(qsizetype atLeast) {
+        const qsizetype n = m_page.size();
+        while (m_at < n) {
+            const char* found =
+                static_cast<const char*>(std::memchr(m_page.data() + m_at, '<', size_t(n - m_at)));
+            if (!found) break;
+            const qsizetype at = found - m_page.data();
+            m_at = at + 1;
+            if (startsAt(m_page, at, "<!--")) {
+                const qsizetype end = m_page.indexOf("-->", at + 4);
+                m_at = end < 0 ? n : end + 3;
+                continue;
+            }
+            const bool endTag = at + 1 < n && m_page[at + 1] == '/';
+            const qsizetype nameAt = at + (endTag ? 2 : 1);
+            if (nameAt >= n || !isLetter(m_page[nameAt])) {
+                if (!endTag && at + 1 < n && (m_page[at + 1] == '!' || m_page[at + 1] == '?')) {
+                    const qsizetype end = m_page.indexOf('>', at);
+                    m_at = end < 0 ? n : end + 1;
+                }
+                continue;
+            }
+            // Only names of a few letters matter; a longer one is kept cut.
+            char letters[12];
+            qsizetype length = 0, i = nameAt;
+            for (; i < n && !isSpace(m_page[i]) && m_page[i] != '/' && m_page[i] != '>'; ++i)
+                if (length < qsizetype(sizeof letters)) letters[length++] = lower(m_page[i]);
+            const QByteArrayView name(letters, length);
+            AttributeReader attributes(m_page, i);
+            QByteArray attribute, value;
+            while (attributes.next(attribute, value)) {
+            }
+            m_at = attributes.at() + 1;
+            if (endTag) {
+                if (name == "table" && m_depth > 0) --m_depth;
+                continue;
+            }
+            if (name == "table") {
+                ++m_depth;
+            } else if (name == "plaintext") {
+                m_at = n;
+            } else if (isRawText(name)) {
+                m_at = rawTextEnd(m_page, m_at, "</" + name.toByteArray());
+            } else if (m_depth == 1 && at >= atLeast &&
+                       (name == "tr" || name == "tbody" || name == "thead" || name == "tfoot")) {
+                return at;
+            }
+        }
+        m_at = n;
+        return n;
+    }
+
+private:
+    QByteArrayView m_page;
+    qsizetype m_at = 0;
+    int m_depth = 0; // tables open
+};
+
+// The piece a page is parsed in, at the least.
+constexpr qsizetype kPieceBytes = 1024 * 1024;
 
 // ---------------------------------------------------------------- the caller
 
-QString refusal(const apart::Outcome& outcome, const apart::Bounds& bounds) {
-    switch (outcome.end) {
-    case apart::End::Done:
-        return QStringLiteral("读取结果不完整");
-    case apart::End::TimedOut:
-        return QStringLiteral("在 %1 秒内没有读完")
-            .arg(QString::number(double(bounds.timeLimit.count()) / 1000.0, 'g', 4));
-    case apart::End::Stopped:
-        return QStringLiteral("读取已停止");
-    case apart::End::OutOfMemory:
-        return QStringLiteral("读取时用尽了内存（上限 %1 MB）").arg(bounds.memoryLimit / (1024 * 1024));
-    case apart::End::Crashed:
-        return QStringLiteral("读取时出错中断（%1）").arg(outcome.detail);
-    case apart::End::NotStarted:
-        break;
-    }
-    return QStringLiteral("无法开始读取（%1）").arg(outcome.detail);
-}
-
-// The texts hand() wrote into `bytes`; nullopt when they are cut short.
-std::optional<QStringList> handedTexts(const QByteArray& bytes) {
-    QStringList texts;
-    for (qsizetype at = 0; at < bytes.size();) {
-        if (bytes.size() - at < 4) return std::nullopt;
-        const auto* n = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
-        const qsizetype length = qsizetype(n[0] | (n[1] << 8) | (n[2] << 16) | (std::uint32_t(n[3]) << 24));
-        at += 4;
-        if (bytes.size() - at < length) return std::nullopt;
-        texts << QString::fromUtf8(bytes.constData() + at, length);
-        at += length;
-    }
-    return texts;
-}
-
-using Pick = std::function<void(GumboOutput*, apart::Output&)>;
-
-// Parses `utf8` apart and returns the texts `pick` hands over.
-Expected<QStringList> readApart(const QByteArray& utf8, const apart::Bounds& bounds, const Pick& pick) {
-    const apart::Outcome outcome = apart::run([&](apart::Output& out) { pick(parse(utf8), out); }, bounds);
-    if (outcome.end != apart::End::Done) return failure(refusal(outcome, bounds));
-    std::optional<QStringList> texts = handedTexts(outcome.bytes);
-    if (!texts) return failure(refusal(outcome, bounds));
-    return std::move(*texts);
-}
-
-void pickBody(GumboOutput* output, apart::Output& out) {
-    GumboNode* body = bodyOf(output);
-    hand(out, body ? textUnder(body) : QByteArray());
+// The texts the reader program hands for `request` over the page's bytes.
+Expected<QStringList> readApart(const QStringList& request, const QByteArray& bytes,
+                                const apart::Bounds& bounds) {
+    const Expected<apart::FileHandle> input = apart::memoryFile(bytes);
+    if (!input) return failure(apart::failureText(apart::End::NotStarted, input.error(), bounds));
+    reader::Reading reading(request, input->get(), bounds);
+    const Expected<reader::Kind> kind = reading.kind();
+    if (!kind) return failure(kind.error());
+    if (*kind != reader::Kind::Texts) return failure(errorOf(reading.ended(false)));
+    return reading.texts();
 }
 
 } // namespace
@@ -537,48 +643,92 @@ QString metaCharset(QByteArrayView page) {
 }
 
 Expected<QString> bodyText(const QByteArray& bytes, const QString& contentType, const apart::Bounds& bounds) {
-    const Expected<QStringList> texts = readApart(pageUtf8(bytes, contentType), bounds, pickBody);
+    const Expected<QStringList> texts =
+        readApart({QString::fromLatin1(reader::kPageBody), contentType}, bytes, bounds);
     if (!texts) return failure(texts.error());
     return texts->value(0);
 }
 
 Expected<QString> bodyTextUnbounded(const QByteArray& bytes, const QString& contentType) {
-    const QByteArray utf8 = pageUtf8(bytes, contentType);
-    GumboOutput* const output = parse(utf8);
-    QByteArray handed;
-    apart::Output out(handed);
-    pickBody(output, out);
+    GumboOutput* const output = parse(pageUtf8(bytes, contentType));
+    GumboNode* const body = bodyOf(output);
+    QString text = QString::fromUtf8(body ? textUnder(body) : QByteArray());
     gumbo_destroy_output(&kGumboDefaultOptions, output);
-    const std::optional<QStringList> texts = handedTexts(handed);
-    if (!texts) return failure(QStringLiteral("读取结果不完整"));
-    return texts->value(0);
+    return text;
 }
 
 Expected<QStringList> elementTexts(const QByteArray& bytes, const QString& contentType, const QString& tag,
                                    const apart::Bounds& bounds) {
-    const GumboTag wanted = gumbo_tag_enum(tag.toLower().toUtf8().constData());
-    if (wanted == GUMBO_TAG_UNKNOWN) return QStringList();
-    return readApart(pageUtf8(bytes, contentType), bounds, [wanted](GumboOutput* output, apart::Output& out) {
-        walk(output->document, [&](GumboNode* node) {
-            if (node->type == GUMBO_NODE_DOCUMENT) return true;
-            if (node->type != GUMBO_NODE_ELEMENT) return false;
-            if (node->v.element.tag != wanted) return true;
-            hand(out, tableText(node));
-            return false;
-        });
-    });
+    return readApart({QString::fromLatin1(reader::kPageElements), contentType, tag}, bytes, bounds);
 }
 
 Expected<QStringList> tableTexts(const QByteArray& bytes, const QString& contentType,
                                  const apart::Bounds& bounds) {
-    return readApart(pageUtf8(bytes, contentType), bounds, [](GumboOutput* output, apart::Output& out) {
+    return readApart({QString::fromLatin1(reader::kPageTables), contentType}, bytes, bounds);
+}
+
+void readTables(const QByteArray& utf8, const std::function<void(int)>& table,
+                const std::function<void(int, const QStringList&)>& row) {
+    RowCuts cuts(utf8);
+    int tables = 0;
+    int continuing = -1; // the table the piece goes on with
+    for (qsizetype from = 0; from < utf8.size();) {
+        const qsizetype to = cuts.next(from + kPieceBytes);
+        const QByteArray piece =
+            from == 0 ? utf8.first(to) : QByteArrayLiteral("<table>") + utf8.sliced(from, to - from);
+        TreeMemory memory;
+        GumboOutput* const output = memory.parse(piece);
+        int open = continuing;
         walk(output->document, [&](GumboNode* node) {
             if (node->type == GUMBO_NODE_DOCUMENT) return true;
             if (node->type != GUMBO_NODE_ELEMENT) return false;
-            if (node->v.element.tag == GUMBO_TAG_TABLE) hand(out, tableText(node, true));
+            if (node->v.element.tag != GUMBO_TAG_TABLE) return true;
+            // The table this piece was begun with is the one the last piece
+            // was cut in.
+            const bool goesOn = from > 0 && node->v.element.start_pos.offset == 0 && continuing >= 0;
+            const int id = goesOn ? continuing : tables++;
+            if (!goesOn) table(id);
+            if (!insideTable(node)) open = id;
+            forEachRow(node, true, [&](const QStringList& cells) { row(id, cells); });
             return true;
         });
-    });
+        continuing = open;
+        from = to;
+    }
+}
+
+void answerPage(const QStringList& request, apart::Answer& answer) {
+    const std::optional<QByteArray> bytes = reader::input(std::numeric_limits<qint32>::max());
+    if (!bytes) return reader::refuse(answer, QStringLiteral("网页太大"));
+    const QByteArray utf8 = pageUtf8(*bytes, request.value(1));
+    const QString what = request.value(0);
+    std::vector<QByteArray> texts;
+    if (what == QLatin1String(reader::kPageBody)) {
+        // Nothing is freed: the program's end frees it at once, where gumbo
+        // would free its tree node by node.
+        GumboNode* const body = bodyOf(parse(utf8));
+        texts.push_back(body ? textUnder(body) : QByteArray());
+    } else if (what == QLatin1String(reader::kPageElements)) {
+        const GumboTag wanted = gumbo_tag_enum(request.value(2).toLower().toUtf8().constData());
+        if (wanted != GUMBO_TAG_UNKNOWN)
+            walk(parse(utf8)->document, [&](GumboNode* node) {
+                if (node->type == GUMBO_NODE_DOCUMENT) return true;
+                if (node->type != GUMBO_NODE_ELEMENT) return false;
+                if (node->v.element.tag != wanted) return true;
+                texts.push_back(tableText(node));
+                return false;
+            });
+    } else if (what == QLatin1String(reader::kPageTables)) {
+        std::vector<QString> tables;
+        readTables(
+            utf8, [&tables](int) { tables.emplace_back(); },
+            [&tables](int table, const QStringList& cells) {
+                tables[size_t(table)] += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+            });
+        for (const QString& text : tables)
+            texts.push_back(text.toUtf8());
+    }
+    reader::handTexts(answer, texts);
 }
 
 } // namespace web

@@ -1,8 +1,9 @@
 // The text of a fetched page as a reader sees it. A page comes from a site
 // the program does not control, and the HTML parser can take minutes, or
-// gigabytes, or its own stack on some pages: every page is read in a process
-// of its own, bounded in time and memory, that the caller can abandon at any
-// moment. A page not read is refused with the reason.
+// gigabytes, or its own stack on some pages: every page is read in the
+// reader program (platform/readerProgram.h), bounded in time and memory,
+// which the caller can abandon at any moment. A page not read is refused
+// with the reason.
 #pragma once
 
 #include "platform/expected.h"
@@ -12,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace web {
 
@@ -64,5 +67,14 @@ Expected<QStringList> tableTexts(const QByteArray& bytes, const QString& content
 // for a benchmark that measures what the bound costs, never for a fetched
 // page.
 Expected<QString> bodyTextUnbounded(const QByteArray& bytes, const QString& contentType);
+
+// In the reader program: the rows of every <table> of `utf8` as
+// tableTexts() reads them, each as its cells. The tables are numbered in
+// document order, a table before those inside it: `table` is told of each as
+// it begins, `row` of each row with its table's number. The page is parsed a
+// piece at a time, so that a table far larger than a page takes no more
+// memory than its rows.
+void readTables(const QByteArray& utf8, const std::function<void(int table)>& table,
+                const std::function<void(int table, const QStringList& cells)>& row);
 
 } // namespace web

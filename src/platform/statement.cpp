@@ -1,5 +1,7 @@
 #include "platform/statement.h"
 
+#include "platform/sqliteError.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -47,7 +49,7 @@ bool Statement::ok() const
 QString Statement::error() const
 {
     if (!m_stmt && m_error.isEmpty())
-        return QStringLiteral("no statement");
+        return QStringLiteral("没有 SQL 语句");
     return m_error;
 }
 
@@ -57,9 +59,9 @@ bool Statement::checkBind(int rc, int index)
     if (rc == SQLITE_OK)
         return true;
     if (!m_bindFailed)
-        m_error = QStringLiteral("cannot bind parameter %1: %2")
+        m_error = QStringLiteral("无法给第 %1 个参数赋值：%2")
                       .arg(index)
-                      .arg(QString::fromUtf8(sqlite3_errstr(rc)));
+                      .arg(sqliteErrorText(m_connection, rc));
     m_bindFailed = true;
     return false;
 }
@@ -118,7 +120,7 @@ int Statement::parameterIndex(const QString& name)
     const int index = sqlite3_bind_parameter_index(m_stmt, key.toUtf8().constData());
     if (index == 0) {
         if (!m_bindFailed)
-            m_error = QStringLiteral("no such parameter: %1").arg(key);
+            m_error = QStringLiteral("SQL 语句中没有参数 %1").arg(key);
         m_bindFailed = true;
     }
     return index;
@@ -177,9 +179,7 @@ bool Statement::step()
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(m_connection));
-        if (m_error.isEmpty())
-            m_error = QString::fromUtf8(sqlite3_errstr(rc));
+        m_error = sqliteErrorText(m_connection, rc);
     }
     sqlite3_reset(m_stmt);
     return false;

@@ -1,20 +1,27 @@
 // What a file is is told from its first bytes, not from its name: sites hand
 // out HTML pages named .xls, and players rename files. Text is decoded by
-// what its bytes are (a byte order mark, else valid UTF-8, else GB18030,
-// which reads every GBK file), since nothing in a text file says how it was
-// written.
+// what its bytes are (a byte order mark, else the encoding most of its lines
+// are valid in), since nothing in a text file says how it was written, and a
+// file pieced together from two sources holds lines of both.
+//
+// The caller opens the file, refuses it from what the system says of it,
+// and hands it to the reader program, which reads it and hands the table
+// back as it lies in memory: each sheet's text, its cells' ends and its
+// rows, so that the caller holds no more than the sheet.
 #include "platform/tableFile.h"
 
 #include "platform/pageText.h"
+#include "platform/readerProgram.h"
 #include "platform/systemError.h"
 #include "platform/tableFileParts.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <QStringDecoder>
+#include <QUtf8StringView>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,8 +31,8 @@ namespace tablefile {
 
 namespace {
 
-// The time the HTML parser may take over a page of tables.
-constexpr std::chrono::milliseconds kHtmlTimeLimit{60000};
+// Time enough to read the largest file on a loaded machine.
+constexpr std::chrono::milliseconds kReadTimeLimit{60000};
 
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\u3000' || c == u'\u00A0';
@@ -43,7 +50,7 @@ bool isDelimiter(QChar c) {
 // inside it standing for one, as CSV writes them. At most kMaxCells are kept,
 // the row marked Cut when the line had more. A line of white space alone has
 // no cell, and is no row.
-void splitLine(QStringView line, int lineNumber, Sheet& sheet) {
+void splitLine(QStringView line, int lineNumber, quint8 flaws, Sheet& sheet) {
     sheet.startRow(lineNumber);
     const qsizetype n = line.size();
     qsizetype i = 0;
@@ -101,7 +108,7 @@ void splitLine(QStringView line, int lineNumber, Sheet& sheet) {
         quoted += line.sliced(from, i - from);
         sheet.addCell(QStringView(quoted).trimmed()); // blanks ideographic and ASCII alike
     }
-    sheet.endRow(cut ? Sheet::Cut : 0);
+    sheet.endRow(flaws | (cut ? Sheet::Cut : 0));
 }
 
 // Characters no text file of rows holds: control characters but for the
@@ -112,106 +119,104 @@ bool isStray(QChar c) {
            u == QChar::ReplacementCharacter;
 }
 
-// Whether decoded text is what a binary file would give: any NUL, or more
-// than one stray character in twenty.
-bool looksBinary(QStringView text) {
-    qsizetype stray = 0;
-    for (const QChar c : text) {
-        if (c.unicode() == 0) return true;
-        if (isStray(c)) ++stray;
+// Counts what a binary file would give: more than one stray character in
+// twenty is no text.
+class StrayCount {
+public:
+    void add(QStringView text) {
+        m_all += text.size();
+        for (const QChar c : text)
+            if (isStray(c)) ++m_stray;
     }
-    return stray > 0 && stray * 20 > text.size();
-}
+    bool looksBinary() const { return m_stray > 0 && m_stray * 20 > m_all; }
 
-struct Decoded {
-    QString text;
-    QString encoding;
+private:
+    qsizetype m_all = 0;
+    qsizetype m_stray = 0;
 };
 
-// The text of `bytes`, its encoding told from its content.
-Expected<Decoded> decodeText(const QByteArray& bytes) {
-    struct Marked {
-        const char* bom;
-        QStringConverter::Encoding encoding;
-        const char* name;
-    };
-    static constexpr Marked kMarked[] = {{"\xEF\xBB\xBF", QStringConverter::Utf8, "UTF-8"},
-                                         {"\xFF\xFE", QStringConverter::Utf16LE, "UTF-16LE"},
-                                         {"\xFE\xFF", QStringConverter::Utf16BE, "UTF-16BE"}};
-    for (const Marked& m : kMarked) {
-        if (!bytes.startsWith(m.bom)) continue;
-        QStringDecoder decoder(m.encoding);
-        return Decoded{decoder.decode(QByteArrayView(bytes).sliced(qstrlen(m.bom))),
-                       QString::fromLatin1(m.name)};
-    }
-    // NUL bytes are no text in either encoding left, and would pass for
-    // valid UTF-8.
-    if (bytes.contains('\0')) return failure(notTextText());
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return Decoded{std::move(text), QStringLiteral("UTF-8")};
-    QStringDecoder gb18030("GB18030");
-    if (!gb18030.isValid()) return failure(QStringLiteral("本机无法解码 GB18030 文字"));
-    return Decoded{gb18030.decode(bytes), QStringLiteral("GB18030")};
-}
-
-// Rows of cells out of decoded text.
-Expected<Sheet> textSheet(QStringView text, const std::atomic<bool>* stop) {
-    Sheet sheet;
+// The lines of `text` (ending in CR LF, LF or CR) with their numbers from 1.
+template <class Text, class Take> void forEachLine(Text text, Take take) {
     const qsizetype n = text.size();
-    qsizetype at = 0;
-    int line = 0;
-    while (at < n) {
+    int number = 0;
+    for (qsizetype at = 0; at < n;) {
         qsizetype end = at;
-        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+        while (end < n && text[end] != '\n' && text[end] != '\r')
             ++end;
-        ++line;
-        if (line % kStopEvery == 0 && stopped(stop)) return failure(stoppedText());
-        splitLine(text.sliced(at, end - at), line, sheet);
-        // CR LF, LF or CR ends the line.
-        at = end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n' ? end + 2 : end + 1;
+        take(text.sliced(at, end - at), ++number);
+        at = end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? end + 2 : end + 1;
     }
-    return sheet;
 }
 
-// Whether decoded text is an HTML page with a table: what some sites send as
-// a workbook, and what a page saved from a browser is.
-bool isHtmlTable(QStringView text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    return i < text.size() && text[i] == u'<' && text.contains(QLatin1String("<table"), Qt::CaseInsensitive);
+bool isAscii(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
-Expected<Table> htmlTables(const QByteArray& utf8, const std::atomic<bool>* stop) {
-    const Expected<QStringList> texts =
-        web::tableTexts(utf8, QStringLiteral("text/html; charset=utf-8"),
-                        apart::Bounds{kHtmlTimeLimit, web::kReadMemory, stop});
-    if (!texts) {
-        if (stopped(stop)) return failure(stoppedText());
-        return failure(QStringLiteral("无法读取网页中的表格：%1").arg(texts.error()));
-    }
-    Table table;
-    for (const QString& text : *texts) {
-        Sheet sheet;
-        const QStringView all(text);
-        // Every row ends in CR LF, so what follows the last one is no row.
-        int line = 0;
-        for (qsizetype at = 0, end; (end = all.indexOf(QLatin1String("\r\n"), at)) >= 0; at = end + 2) {
-            sheet.startRow(++line);
-            int cells = 0;
-            bool cut = false;
-            if (end > at)
-                for (const QStringView cell : all.sliced(at, end - at).tokenize(u'\t')) {
-                    if (cells == kMaxCells) {
-                        cut = true;
-                        break;
-                    }
-                    sheet.addCell(cell);
-                    ++cells;
-                }
-            sheet.endRow(cut ? Sheet::Cut : 0);
+bool isUtf8(QByteArrayView bytes) {
+    return QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
+}
+
+// Whether `bytes` are GB18030's sequences: ASCII, a lead byte and a trail
+// byte, or the four bytes of a lead, a digit, a lead and a digit. The
+// decoder says nothing of what it could not read.
+bool isGb18030(QByteArrayView bytes) {
+    const auto at = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
+    const auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    const auto isDigit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const unsigned char b = at(i);
+        if (b < 0x80) {
+            ++i;
+        } else if (!isLead(b)) {
+            return false;
+        } else if (const unsigned char t = at(i + 1); (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE)) {
+            i += 2;
+        } else if (isDigit(t) && isLead(at(i + 2)) && isDigit(at(i + 3))) {
+            i += 4;
+        } else {
+            return false;
         }
+    }
+    return true;
+}
+
+// Whether text is an HTML page with a table: what some sites send as a
+// workbook, and what a page saved from a browser is.
+bool isHtmlTable(QStringView text) {
+    const QStringView start = text.trimmed();
+    return start.startsWith(u'<') && start.contains(QLatin1String("<table"), Qt::CaseInsensitive);
+}
+
+bool isHtmlTable(QByteArrayView bytes) {
+    const QByteArrayView start = bytes.trimmed();
+    if (!start.startsWith('<')) return false;
+    for (qsizetype at = 0; (at = start.indexOf('<', at)) >= 0; ++at)
+        if (start.size() - at > 5 && qstrnicmp(start.data() + at + 1, "table", 5) == 0) return true;
+    return false;
+}
+
+// Every table of an HTML page with text, as the sheets "表格1", ...
+Expected<Table> htmlTables(const QByteArray& utf8) {
+    std::vector<Sheet> sheets;
+    std::vector<int> lines;
+    web::readTables(
+        utf8,
+        [&](int) {
+            sheets.emplace_back();
+            lines.push_back(0);
+        },
+        [&](int table, const QStringList& cells) {
+            Sheet& sheet = sheets[size_t(table)];
+            sheet.startRow(++lines[size_t(table)]);
+            const qsizetype kept = std::min<qsizetype>(cells.size(), kMaxCells);
+            for (qsizetype c = 0; c < kept; ++c)
+                sheet.addCell(cells[c]);
+            sheet.endRow(kept < cells.size() ? Sheet::Cut : 0);
+        });
+    Table table;
+    for (Sheet& sheet : sheets) {
         if (sheet.rows() == 0) continue;
         sheet.name = QStringLiteral("表格%1").arg(table.sheets.size() + 1);
         table.sheets.push_back(std::move(sheet));
@@ -220,17 +225,103 @@ Expected<Table> htmlTables(const QByteArray& utf8, const std::atomic<bool>* stop
     return table;
 }
 
-// The table of decoded text; `blank` is the reason a text without any cell
-// is refused with.
-Expected<Table> textTable(const Decoded& decoded, const QString& blank, const std::atomic<bool>* stop) {
-    if (looksBinary(decoded.text)) return failure(notTextText());
-    Expected<Sheet> sheet = textSheet(decoded.text, stop);
-    if (!sheet) return failure(sheet.error());
-    if (sheet->rows() == 0) return failure(blank);
+QString gb18030Missing() {
+    return QStringLiteral("本机无法解码 GB18030 文字");
+}
+
+// Text with a UTF-16 byte order mark, decoded whole.
+Expected<Table> utf16Table(QByteArrayView bytes, QStringConverter::Encoding encoding, const QString& name,
+                           const QString& blank) {
+    QStringDecoder decoder(encoding);
+    const QString text = decoder.decode(bytes.sliced(2));
+    if (isHtmlTable(QStringView(text))) return htmlTables(text.toUtf8());
+    if (text.contains(QChar(0))) return failure(notTextText());
     Table table;
-    table.encoding = decoded.encoding;
-    table.sheets.push_back(std::move(*sheet));
+    table.encoding = name;
+    Sheet& sheet = table.sheets.emplace_back();
+    StrayCount strays;
+    forEachLine(QStringView(text), [&](QStringView line, int number) {
+        strays.add(line);
+        splitLine(line, number, 0, sheet);
+    });
+    if (strays.looksBinary()) return failure(notTextText());
+    if (sheet.rows() == 0) return failure(blank);
     return table;
+}
+
+// Text in UTF-8 or GB18030, line by line: in the encoding most lines beyond
+// ASCII are valid in (UTF-8 when `utf8` says so, as its byte order mark
+// does), each line not valid in it read in the other one and marked.
+Expected<Table> mixedTable(QByteArrayView bytes, std::optional<bool> utf8, const QString& blank) {
+    // NUL bytes are no text in either encoding, and would pass for valid UTF-8.
+    if (bytes.contains('\0')) return failure(notTextText());
+    QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
+    if (!gb18030.isValid()) return failure(gb18030Missing());
+    if (isHtmlTable(bytes)) {
+        if (isUtf8(bytes)) return htmlTables(bytes.toByteArray());
+        return htmlTables(QString(gb18030.decode(bytes)).toUtf8());
+    }
+    if (!utf8) {
+        qsizetype valid = 0, invalid = 0;
+        forEachLine(bytes, [&](QByteArrayView line, int) {
+            if (!isAscii(line)) ++(isUtf8(line) ? valid : invalid);
+        });
+        utf8 = valid > invalid || valid + invalid == 0;
+    }
+    Table table;
+    table.encoding = *utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GB18030");
+    Sheet& sheet = table.sheets.emplace_back();
+    StrayCount strays;
+    QString text;
+    forEachLine(bytes, [&](QByteArrayView line, int number) {
+        quint8 flaws = 0;
+        if (isAscii(line)) {
+            text = QString::fromLatin1(line);
+        } else if (*utf8) {
+            if (isUtf8(line)) {
+                text = QString::fromUtf8(line);
+            } else {
+                text = gb18030.decode(line);
+                flaws = Sheet::Misencoded;
+            }
+        } else if (isGb18030(line)) {
+            text = gb18030.decode(line);
+        } else {
+            text = QString::fromUtf8(line);
+            flaws = Sheet::Misencoded;
+        }
+        strays.add(text);
+        splitLine(text, number, flaws, sheet);
+    });
+    if (strays.looksBinary()) return failure(notTextText());
+    if (sheet.rows() == 0) return failure(blank);
+    return table;
+}
+
+// The table of a text's bytes; `blank` is the reason a text without any cell
+// is refused with.
+Expected<Table> textTable(QByteArrayView bytes, const QString& blank) {
+    if (bytes.startsWith("\xFF\xFE"))
+        return utf16Table(bytes, QStringConverter::Utf16LE, QStringLiteral("UTF-16LE"), blank);
+    if (bytes.startsWith("\xFE\xFF"))
+        return utf16Table(bytes, QStringConverter::Utf16BE, QStringLiteral("UTF-16BE"), blank);
+    if (bytes.startsWith("\xEF\xBB\xBF")) return mixedTable(bytes.sliced(3), true, blank);
+    return mixedTable(bytes, std::nullopt, blank);
+}
+
+// What a file holds, told from its first bytes.
+Expected<Table> fileTable(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return failure(QStringLiteral("文件是空的"));
+    if (bytes.startsWith("PK\x03\x04")) return readXlsx(bytes);
+    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        // A workbook saved with a password is a compound file too, its
+        // workbook encrypted in a stream of this name.
+        if (bytes.contains(QByteArrayView(reinterpret_cast<const char*>(u"EncryptedPackage"), 32)))
+            return failure(QStringLiteral("工作簿设有密码，无法读取"));
+        // The file is the reader's input; FreeXL opens files by name.
+        return readXls(QStringLiteral("/proc/self/fd/0"));
+    }
+    return textTable(bytes, QStringLiteral("文件中没有任何内容"));
 }
 
 QString tooLargeText() {
@@ -247,32 +338,123 @@ QString openFailure(int code) {
     return QStringLiteral("无法打开文件（%1）").arg(systemErrorText(code));
 }
 
-// The file's bytes, refused from its size, its kind or its permissions
-// before any is read. Opened without waiting, so that a named pipe is
+// The file, opened and refused from its size, its kind or its permissions
+// before any of it is read. Opened without waiting, so that a named pipe is
 // refused rather than waited on.
-Expected<QByteArray> fileBytes(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return failure(openFailure(errno));
-    const auto closed = qScopeGuard([fd] { ::close(fd); });
+Expected<apart::FileHandle> openFile(const QString& path) {
+    apart::FileHandle file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) return failure(openFailure(errno));
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return failure(openFailure(errno));
+    if (::fstat(file.get(), &info) != 0) return failure(openFailure(errno));
     if (S_ISDIR(info.st_mode)) return failure(openFailure(EISDIR));
     if (!S_ISREG(info.st_mode)) return failure(QStringLiteral("无法打开文件（这不是普通文件）"));
     if (info.st_size > kMaxFileBytes)
         return failure(QStringLiteral("文件有 %1 MB，超过了能读取的 %2 MB")
                            .arg(megabytes(info.st_size))
                            .arg(kMaxFileBytes / (1024 * 1024)));
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return failure(QStringLiteral("无法读取文件（%1）").arg(systemErrorText(errno)));
-        if (n == 0) break; // the file shrank since
-        got += n;
+    if (info.st_size == 0) return failure(QStringLiteral("文件是空的"));
+    return file;
+}
+
+} // namespace
+
+// A table handed over as it lies in memory: its encoding's name, then each
+// sheet's name, sizes, text, cell ends and rows. The caller checks what it
+// takes, so that a sheet it holds is one Sheet's members could have built.
+class Handover {
+public:
+    struct Sizes {
+        std::uint32_t text = 0, cells = 0, rows = 0;
+        std::int32_t blank = 0;
+    };
+
+    static void write(const Table& table, apart::Answer& answer) {
+        reader::handKind(answer, reader::Kind::Table);
+        reader::handText(answer, table.encoding.toUtf8());
+        reader::handLength(answer, qsizetype(table.sheets.size()));
+        for (const Sheet& sheet : table.sheets) {
+            reader::handText(answer, sheet.name.toUtf8());
+            const Sizes sizes{std::uint32_t(sheet.m_text.size()), std::uint32_t(sheet.m_cellEnds.size()),
+                              std::uint32_t(sheet.m_rows.size()), sheet.m_blank};
+            answer.write(&sizes, sizeof sizes);
+            answer.write(sheet.m_text.constData(), sheet.m_text.size() * qsizetype(sizeof(QChar)));
+            answer.write(sheet.m_cellEnds.data(), qsizetype(sheet.m_cellEnds.size() * sizeof(quint32)));
+            answer.write(sheet.m_rows.data(), qsizetype(sheet.m_rows.size() * sizeof(Sheet::Row)));
+        }
     }
-    bytes.truncate(got);
-    return bytes;
+
+    static Expected<Table> read(reader::Reading& reading) {
+        Table table;
+        // No more than the reading could have held.
+        qsizetype room = reading.bounds().memoryLimit;
+        QByteArray utf8;
+        const auto text = [&](QString& into) {
+            if (!reader::receiveText(reading, utf8, 65536)) return false;
+            into = QString::fromUtf8(utf8);
+            return true;
+        };
+        const bool named = text(table.encoding);
+        const std::optional<qsizetype> count = reader::receiveLength(reading);
+        bool read = named && count;
+        for (qsizetype s = 0; read && s < *count; ++s) {
+            Sheet sheet;
+            Sizes sizes;
+            read = text(sheet.name) && reading.receive(&sizes, sizeof sizes);
+            const qsizetype bytes = qsizetype(sizeof(Sheet)) + qsizetype(sizes.text) * 2 +
+                                    qsizetype(sizes.cells) * 4 +
+                                    qsizetype(sizes.rows) * qsizetype(sizeof(Sheet::Row));
+            read = read && bytes <= room && sizes.blank >= 0;
+            if (!read) break;
+            room -= bytes;
+            sheet.m_text.resize(sizes.text);
+            sheet.m_cellEnds.resize(sizes.cells);
+            sheet.m_rows.resize(sizes.rows);
+            static_assert(sizeof(QChar) == 2 && sizeof(Sheet::Row) == 8);
+            read = reading.receive(sheet.m_text.data(), qsizetype(sizes.text) * 2) &&
+                   reading.receive(sheet.m_cellEnds.data(), qsizetype(sizes.cells) * 4) &&
+                   reading.receive(sheet.m_rows.data(), qsizetype(sizes.rows) * sizeof(Sheet::Row)) &&
+                   takeIn(sheet, sizes);
+            table.sheets.push_back(std::move(sheet));
+        }
+        if (const Expected<> end = reading.ended(read); !end) return failure(end.error());
+        return table;
+    }
+
+private:
+    // Whether the sheet's parts fit together, its widest row worked out.
+    static bool takeIn(Sheet& sheet, const Sizes& sizes) {
+        quint32 last = 0;
+        for (const quint32 end : sheet.m_cellEnds) {
+            if (end < last || end > sizes.text) return false;
+            last = end;
+        }
+        sheet.m_blank = sizes.blank;
+        for (size_t r = 0; r < sheet.m_rows.size(); ++r) {
+            const quint32 from = sheet.m_rows[r].firstCell;
+            const quint32 to = r + 1 < sheet.m_rows.size() ? sheet.m_rows[r + 1].firstCell : sizes.cells;
+            if (to < from || to > sizes.cells) return false;
+            sheet.m_widest = std::max(sheet.m_widest, int(to - from));
+        }
+        return true;
+    }
+};
+
+namespace {
+
+// The table the reader program reads for `request` over `input`.
+Expected<Table> readApart(const QString& request, int input, const std::atomic<bool>* stop) {
+    reader::Reading reading({request}, input, apart::Bounds{kReadTimeLimit, web::kReadMemory, stop});
+    const Expected<reader::Kind> kind = reading.kind();
+    if (!kind) return failure(kind.error());
+    if (*kind != reader::Kind::Table) return failure(errorOf(reading.ended(false)));
+    return Handover::read(reading);
+}
+
+// The table the reader program reads for `request` over `bytes`.
+Expected<Table> readBytesApart(const QString& request, QByteArrayView bytes, const std::atomic<bool>* stop) {
+    const Expected<apart::FileHandle> input = apart::memoryFile(bytes);
+    if (!input) return failure(apart::failureText(apart::End::NotStarted, input.error(), {}));
+    return readApart(request, input->get(), stop);
 }
 
 } // namespace
@@ -325,12 +507,12 @@ void Sheet::endRow(quint8 flaws) {
         ++m_blank;
         return;
     }
-    m_rows.push_back({m_rowStart, m_line, flaws});
+    m_rows.push_back({m_rowStart, quint32(m_line), quint32(flaws)});
     m_widest = std::max(m_widest, int(m_cellEnds.size() - m_rowStart));
 }
 
 QString stoppedText() {
-    return QStringLiteral("读取已停止");
+    return apart::failureText(apart::End::Stopped, {}, {});
 }
 
 QString notTextText() {
@@ -341,40 +523,41 @@ QString noSheetText() {
     return QStringLiteral("工作簿中没有任何有内容的工作表");
 }
 
-bool stopped(const std::atomic<bool>* stop) {
-    return stop && stop->load(std::memory_order_relaxed);
+QString damagedText() {
+    return QStringLiteral("工作簿已损坏，无法读取");
 }
 
 Expected<Table> readText(const QByteArray& bytes, const std::atomic<bool>* stop) {
     if (bytes.isEmpty()) return failure(QStringLiteral("没有任何内容"));
     if (bytes.size() > kMaxFileBytes) return failure(tooLargeText());
-    const Expected<Decoded> decoded = decodeText(bytes);
-    if (!decoded) return failure(decoded.error());
-    return textTable(*decoded, QStringLiteral("没有任何内容"), stop);
+    return readBytesApart(QString::fromLatin1(reader::kTableText), bytes, stop);
 }
 
 Expected<Table> readHtml(const QString& html, const std::atomic<bool>* stop) {
     const QByteArray utf8 = html.toUtf8();
     if (utf8.size() > kMaxFileBytes) return failure(tooLargeText());
-    return htmlTables(utf8, stop);
+    return readBytesApart(QString::fromLatin1(reader::kTableHtml), utf8, stop);
 }
 
 Expected<Table> readFile(const QString& path, const std::atomic<bool>* stop) {
-    const Expected<QByteArray> bytes = fileBytes(path);
-    if (!bytes) return failure(bytes.error());
-    if (bytes->isEmpty()) return failure(QStringLiteral("文件是空的"));
-    if (bytes->startsWith("PK\x03\x04")) return readXlsx(*bytes, stop);
-    if (bytes->startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-        // A workbook saved with a password is a compound file too, its
-        // workbook encrypted in a stream of this name.
-        if (bytes->contains(QByteArrayView(reinterpret_cast<const char*>(u"EncryptedPackage"), 32)))
-            return failure(QStringLiteral("工作簿设有密码，无法读取"));
-        return readXls(path, stop);
-    }
-    const Expected<Decoded> decoded = decodeText(*bytes);
-    if (!decoded) return failure(decoded.error());
-    if (isHtmlTable(decoded->text)) return htmlTables(decoded->text.toUtf8(), stop);
-    return textTable(*decoded, QStringLiteral("文件中没有任何内容"), stop);
+    const Expected<apart::FileHandle> file = openFile(path);
+    if (!file) return failure(file.error());
+    return readApart(QString::fromLatin1(reader::kTableFile), file->get(), stop);
+}
+
+void answerTable(const QStringList& request, apart::Answer& answer) {
+    const QString what = request.value(0);
+    const std::optional<QByteArray> bytes = reader::input(kMaxFileBytes);
+    if (!bytes) return reader::refuse(answer, tooLargeText());
+    Expected<Table> table = failure(QStringLiteral("读取程序不认识 %1").arg(what));
+    if (what == QLatin1String(reader::kTableFile))
+        table = fileTable(*bytes);
+    else if (what == QLatin1String(reader::kTableText))
+        table = textTable(*bytes, QStringLiteral("没有任何内容"));
+    else if (what == QLatin1String(reader::kTableHtml))
+        table = htmlTables(*bytes);
+    if (!table) return reader::refuse(answer, table.error());
+    Handover::write(*table, answer);
 }
 
 } // namespace tablefile

@@ -3,7 +3,9 @@
 // the HTML of a table copied from a browser. A reader hands over cell texts
 // row by row and knows nothing of what the cells mean; every refusal comes
 // with its reason in Chinese, and nothing is read beyond what is needed to
-// refuse.
+// refuse. Every reading runs in the reader program (platform/readerProgram.h)
+// within a minute and a page's memory bound: a library's crash, a file's
+// absurd claims or its size end in a reason, never in the caller's end.
 #pragma once
 
 #include "platform/expected.h"
@@ -57,10 +59,12 @@ public:
     void endRow(quint8 flaws = 0);
 
 private:
+    friend class Handover; // hands a sheet from the reader program to its caller
+
     struct Row {
         quint32 firstCell = 0; // index into m_cellEnds
-        qint32 line = 0;
-        quint8 flaws = 0;
+        quint32 line : 30 = 0;
+        quint32 flaws : 2 = 0;
     };
     QString m_text;
     std::vector<quint32> m_cellEnds; // where each cell's text ends in m_text
@@ -82,9 +86,9 @@ struct Table {
 inline constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 // The cells kept of one row; the rest of a longer row is passed over.
 inline constexpr int kMaxCells = 4096;
-// The most a part of a workbook may take uncompressed: a workbook whose part
-// would inflate beyond it is refused rather than read.
-inline constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
+// The most all parts of a workbook read may take uncompressed together: a
+// workbook whose parts would inflate beyond it is refused rather than read.
+inline constexpr qint64 kMaxInflatedBytes = 256LL * 1024 * 1024;
 
 // Reads a file by its content (not only its extension): .xlsx (zip), .xls
 // (BIFF in an OLE container), an HTML page with a table (as readHtml(), what
@@ -96,19 +100,21 @@ inline constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
 Expected<Table> readFile(const QString& path, const std::atomic<bool>* stop = nullptr);
 
 // Text whose encoding is found from its content: a BOM (UTF-8, UTF-16 LE or
-// BE) names it; else valid UTF-8 is UTF-8 and anything else GB18030. Lines end
-// in CR LF, LF or CR; cells are split on tabs, commas (CSV quoting honoured),
-// semicolons (full-width commas and semicolons too) and runs of blanks
-// (ASCII, U+3000 and U+00A0). Refuses text without any cell, binary data and
-// more than kMaxFileBytes.
+// BE) names it; else it is UTF-8 when most lines with bytes beyond ASCII are
+// valid UTF-8, GB18030 (which reads every GBK file) when they are not. A line
+// not valid in that encoding is read in the other one and marked
+// Sheet::Misencoded. Lines end in CR LF, LF or CR; cells are split on tabs,
+// commas (CSV quoting honoured), semicolons (full-width commas and
+// semicolons too) and runs of blanks (ASCII, U+3000 and U+00A0). Refuses text without any cell, binary data
+// and more than kMaxFileBytes.
 Expected<Table> readText(const QByteArray& bytes, const std::atomic<bool>* stop = nullptr);
 
 // Every <table> of the page with text a sheet ("表格1", ...), each <tr> a row
 // of its <td>/<th> texts (white space collapsed, <br> a blank, a cell
 // spanning columns followed by empty cells); a table inside a cell is a sheet
 // of its own and not repeated in the outer cell's text. Refuses a page without
-// a table with text. The page is parsed in a child process, bounded in memory
-// and time (platform/pageText.h).
+// a table with text. The page is parsed a piece at a time
+// (web::readTables).
 Expected<Table> readHtml(const QString& html, const std::atomic<bool>* stop = nullptr);
 
 // The reason a reading ended by its stop flag gives.

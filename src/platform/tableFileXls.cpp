@@ -1,6 +1,8 @@
 // The older .xls workbook (BIFF records in an OLE container) through FreeXL,
 // which reads it and types every cell: numbers, texts, dates as
-// "YYYY-MM-DD".
+// "YYYY-MM-DD". FreeXL believes a sheet's stated size, which a damaged file
+// can make billions of rows: a sheet larger than the format allows is
+// refused before a row of it is read.
 #include "platform/tableFileParts.h"
 #include "platform/vbmath.h"
 
@@ -20,6 +22,10 @@ namespace {
 // The library loaded at first use: libfreexl.so.1.
 const QString kLibraryName = QStringLiteral("freexl");
 constexpr int kLibraryVersion = 1;
+
+// The most rows and columns a sheet of the format has.
+constexpr unsigned int kMaxRows = 65536;
+constexpr unsigned short kMaxColumns = 256;
 
 // The FreeXL functions the reader calls, found when the first .xls is read.
 struct FreeXL {
@@ -54,7 +60,7 @@ QString openFailure(int code) {
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND: // another document in the same container, such as a .doc
         return QStringLiteral("这个文件不是 Excel 工作簿");
     default:
-        return QStringLiteral("工作簿已损坏，无法读取");
+        return damagedText();
     }
 }
 
@@ -83,7 +89,7 @@ QString cellText(const FreeXL_CellValue& cell) {
 
 } // namespace
 
-Expected<Table> readXls(const QString& path, const std::atomic<bool>* stop) {
+Expected<Table> readXls(const QString& path) {
     const Expected<FreeXL> api = freexl();
     if (!api) return failure(api.error());
     const void* opened = nullptr;
@@ -98,7 +104,6 @@ Expected<Table> readXls(const QString& path, const std::atomic<bool>* stop) {
         return failure(openFailure(FREEXL_INVALID_INFO_ARG));
     Table table;
     for (unsigned short s = 0; s < sheets; ++s) {
-        if (stopped(stop)) return failure(stoppedText());
         const char* name = nullptr;
         unsigned int rows = 0;
         unsigned short columns = 0;
@@ -108,9 +113,16 @@ Expected<Table> readXls(const QString& path, const std::atomic<bool>* stop) {
             return failure(openFailure(FREEXL_BIFF_ILLEGAL_SHEET_INDEX));
         Sheet sheet;
         sheet.name = QString::fromUtf8(name);
+        if (rows > kMaxRows || columns > kMaxColumns)
+            return failure(
+                QStringLiteral("工作簿已损坏：工作表“%1”自称有 %2 行、%3 列，超过了 .xls 能有的 %4 行、%5 列")
+                    .arg(sheet.name)
+                    .arg(rows)
+                    .arg(columns)
+                    .arg(kMaxRows)
+                    .arg(kMaxColumns));
         const unsigned short kept = std::min<unsigned short>(columns, kMaxCells);
         for (unsigned int r = 0; r < rows; ++r) {
-            if ((r + 1) % kStopEvery == 0 && stopped(stop)) return failure(stoppedText());
             sheet.startRow(int(r + 1));
             bool cut = false;
             for (unsigned short c = 0; c < columns; ++c) {

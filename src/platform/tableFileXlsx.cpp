@@ -2,10 +2,12 @@
 // order and, through its relationships, the part of each; the shared strings
 // hold the texts cells point to; the styles tell which numbers are dates.
 // Every part is read in pieces into the XML reader, so a part takes no more
-// memory than the cells it holds. A part whose header says it inflates
-// beyond kMaxPartBytes (a zip bomb) is refused before it is read; libzip
-// gives no more of a part than its header says, and the pieces are counted
-// all the same.
+// memory than the cells it holds, and to its very end, where libzip checks
+// its checksum: a part whose bytes were changed is refused, not read as what
+// they say now. A workbook whose parts' headers say they inflate beyond
+// kMaxInflatedBytes together (a zip bomb) is refused before its sheets are
+// read; libzip gives no more of a part than its header says, and the pieces
+// are counted all the same.
 #include "platform/tableFileParts.h"
 #include "platform/vbmath.h"
 
@@ -65,17 +67,15 @@ Expected<Zip> zip() {
         });
 }
 
-// The most all parts of one workbook may inflate to together.
-constexpr qint64 kMaxWorkbookBytes = 4 * kMaxPartBytes;
 // The piece a part is read in.
 constexpr qint64 kPieceBytes = 64 * 1024;
+// The rows and columns a sheet can have; a cell beyond them is a damaged
+// sheet's.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
 
 QString notWorkbookText() {
     return QStringLiteral("这个压缩文件不是 Excel 工作簿");
-}
-
-QString damaged() {
-    return QStringLiteral("工作簿已损坏，无法读取");
 }
 
 // The zip archive over the file's bytes, discarded (nothing is ever written
@@ -101,42 +101,55 @@ public:
     bool isOpen() const { return m_zip != nullptr; }
     bool has(const QString& name) const { return index(name) >= 0; }
 
-    // Hands the reader the part's bytes piece by piece; `read` answers
-    // whether to go on, or why not. Refuses a part that inflates beyond
-    // the bounds.
+    // Hands `take` the part's bytes piece by piece while it answers that it
+    // wants more, or why not, and reads the part to its end all the same.
+    // Refuses a part that inflates beyond the bound, or whose checksum is
+    // not its bytes'.
     Expected<> read(const QString& name, const std::function<Expected<bool>(QByteArrayView)>& take) {
         const zip_int64_t at = index(name);
         if (at < 0) return failure(QStringLiteral("工作簿中缺少 %1").arg(name));
-        zip_stat_t stat;
-        m_api.statInit(&stat);
-        if (m_api.statIndex(m_zip, zip_uint64_t(at), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-            (stat.size > zip_uint64_t(kMaxPartBytes) || qint64(stat.size) > kMaxWorkbookBytes - m_inflated))
-            return failure(tooLarge(name));
+        if (const Expected<> fits = refuseBeyond({name}); !fits) return fits;
         const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(m_api.open(m_zip, zip_uint64_t(at), 0),
                                                                       m_api.close);
-        if (!file) return failure(damaged());
+        if (!file) return failure(damagedText());
         QByteArray piece(kPieceBytes, Qt::Uninitialized);
-        qint64 partBytes = 0;
+        bool wanted = true;
         while (true) {
             const zip_int64_t n = m_api.read(file.get(), piece.data(), zip_uint64_t(piece.size()));
-            if (n < 0) return failure(damaged());
-            partBytes += n;
+            if (n < 0) return failure(damagedText());
             m_inflated += n;
-            if (partBytes > kMaxPartBytes || m_inflated > kMaxWorkbookBytes) return failure(tooLarge(name));
-            const Expected<bool> more = take(QByteArrayView(piece.constData(), n));
-            if (!more) return failure(more.error());
-            if (n == 0 || !*more) return {};
+            if (m_inflated > kMaxInflatedBytes) return failure(tooLarge());
+            if (wanted) {
+                const Expected<bool> more = take(QByteArrayView(piece.constData(), n));
+                if (!more) return failure(more.error());
+                wanted = *more;
+            }
+            if (n == 0) return {};
         }
+    }
+
+    // Refuses, before any is read, the parts `names` whose headers say they
+    // inflate together, with what was read before, beyond the bound.
+    Expected<> refuseBeyond(const QStringList& names) const {
+        qint64 total = m_inflated;
+        for (const QString& name : names) {
+            zip_stat_t stat;
+            m_api.statInit(&stat);
+            if (const zip_int64_t at = index(name); at >= 0 &&
+                                                    m_api.statIndex(m_zip, zip_uint64_t(at), 0, &stat) == 0 &&
+                                                    (stat.valid & ZIP_STAT_SIZE))
+                total += qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxInflatedBytes) + 1));
+            if (total > kMaxInflatedBytes) return failure(tooLarge());
+        }
+        return {};
     }
 
 private:
     zip_int64_t index(const QString& name) const {
         return m_api.locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
     }
-    static QString tooLarge(const QString& name) {
-        return QStringLiteral("工作簿中的 %1 解压后超过 %2 MB，不予读取")
-            .arg(name)
-            .arg(kMaxPartBytes / (1024 * 1024));
+    static QString tooLarge() {
+        return QStringLiteral("工作簿解压后超过 %1 MB，不予读取").arg(kMaxInflatedBytes / (1024 * 1024));
     }
 
     const Zip& m_api;
@@ -360,14 +373,14 @@ QString dateText(double serial, bool from1904) {
 }
 
 // Column index (from 0) of a cell reference ("AB12"); -1 when it has no
-// letters.
+// letters, kMaxColumns when its letters name a column beyond the last.
 int columnOf(QStringView reference) {
     int column = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && i < 4; ++i) {
+    for (; i < reference.size(); ++i) {
         const QChar c = reference[i].toUpper();
         if (c < u'A' || c > u'Z') break;
-        column = column * 26 + (c.unicode() - u'A' + 1);
+        column = std::min(column * 26 + (c.unicode() - u'A' + 1), kMaxColumns + 1);
     }
     return i == 0 ? -1 : column - 1;
 }
@@ -447,8 +460,7 @@ struct CellReader {
 };
 
 // The rows of one worksheet part.
-Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellReader& cells,
-                          const std::atomic<bool>* stop) {
+Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellReader& cells) {
     Sheet sheet;
     sheet.name = entry.name;
     bool cut = false;
@@ -460,8 +472,7 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
     int style = -1;
     StringItem inlineItem;
     QString inlineText;
-    bool stoppedHere = false;
-    int rowsRead = 0;
+    bool outside = false; // a row or a column beyond a sheet's
 
     const Expected<> read = parse(archive, entry.part, [&](QXmlStreamReader& xml) {
         if (inInline) {
@@ -481,20 +492,24 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
             // One copy of the attributes an element; the cells have millions.
             const QXmlStreamAttributes attributes = xml.attributes();
             if (name == QLatin1String("row")) {
-                const int r = attributes.value(QLatin1StringView("r")).toInt();
-                rowNumber = r > rowNumber ? r : rowNumber + 1;
+                const qint64 r = attributes.value(QLatin1StringView("r")).toLongLong();
+                rowNumber = r > rowNumber ? int(std::min<qint64>(r, kMaxRows + 1)) : rowNumber + 1;
+                if (rowNumber > kMaxRows) {
+                    outside = true;
+                    return false;
+                }
                 column = -1;
                 lastColumn = -1;
                 cut = false;
                 inRow = true;
                 sheet.startRow(rowNumber);
-                if (++rowsRead % kStopEvery == 0 && stopped(stop)) {
-                    stoppedHere = true;
-                    return false;
-                }
             } else if (inRow && name == QLatin1String("c")) {
                 const int c = columnOf(attributes.value(QLatin1StringView("r")));
                 column = c >= 0 ? c : column + 1;
+                if (column >= kMaxColumns) {
+                    outside = true;
+                    return false;
+                }
                 type = attributes.value(QLatin1StringView("t")).toString();
                 const QStringView s = attributes.value(QLatin1StringView("s"));
                 style = s.isEmpty() ? -1 : s.toInt();
@@ -530,21 +545,25 @@ Expected<Sheet> worksheet(Archive& archive, const SheetEntry& entry, const CellR
         }
         return true;
     });
-    if (stoppedHere) return failure(stoppedText());
     if (!read) return failure(read.error());
+    if (outside) return failure(QStringLiteral("工作簿中的 %1 已损坏").arg(entry.part));
     return sheet;
 }
 
 } // namespace
 
-Expected<Table> readXlsx(const QByteArray& bytes, const std::atomic<bool>* stop) {
+Expected<Table> readXlsx(const QByteArray& bytes) {
     const Expected<Zip> api = zip();
     if (!api) return failure(api.error());
     Archive archive(*api, bytes);
     // The file began as a zip does: one libzip cannot open is a damaged one.
-    if (!archive.isOpen()) return failure(damaged());
+    if (!archive.isOpen()) return failure(damagedText());
     const Expected<WorkbookInfo> info = workbookInfo(archive);
     if (!info) return failure(info.error());
+    QStringList parts{info->sharedStrings.value_or(QString()), info->styles.value_or(QString())};
+    for (const SheetEntry& entry : info->sheets)
+        parts << entry.part;
+    if (const Expected<> fits = archive.refuseBeyond(parts); !fits) return failure(fits.error());
     const Expected<QStringList> strings = sharedStrings(archive, info->sharedStrings);
     if (!strings) return failure(strings.error());
     const Expected<Styles> style = styles(archive, info->styles);
@@ -552,8 +571,7 @@ Expected<Table> readXlsx(const QByteArray& bytes, const std::atomic<bool>* stop)
     const CellReader cells{*strings, *style, info->from1904};
     Table table;
     for (const SheetEntry& entry : info->sheets) {
-        if (stopped(stop)) return failure(stoppedText());
-        Expected<Sheet> sheet = worksheet(archive, entry, cells, stop);
+        Expected<Sheet> sheet = worksheet(archive, entry, cells);
         if (!sheet) return failure(sheet.error());
         if (sheet->rows() > 0) table.sheets.push_back(std::move(*sheet));
     }

@@ -7,12 +7,29 @@ namespace {
 
 constexpr int kSerialsPerYear = 154;
 
-int bandOf(const ZoneBand& band, int cap, int n) {
-    return n > band.capAbove ? cap : (n - 1) / band.width + 1;
+// The values of every ball, in slot order.
+enum BallValue { A, B, C, D, E, F, G, H, I, J, K, L, S, T, kBallValues };
+constexpr char kBallLetters[] = "ABCDEFGHIJKLST";
+
+// The columns of the whole draw, in slot order after every ball's: those of
+// the numbers, then the serial slots.
+constexpr const char* kWholeNames[] = {
+    "L1M", "L2M", "L3M", "L4M", "L2N", "L3N", "L4N", "L5N", "L6N", "L7N", "L1O", "L2O", "L3O", "L4O",
+    "L5O", "L6O", "L7O", "L1P", "L2P", "L3P", "L4P", "L5P", "L6P", "L7P", "L1Q", "L2Q", "L3Q", "L4Q",
+    "L5Q", "L6Q", "L7Q", "L1R", "L2R", "L3R", "L4R", "L5R", "L6R", "L7R", "L5M", "L6M", "L7M"};
+constexpr int kWholeValues = int(std::size(kWholeNames));
+constexpr int kFirstSerial = kWholeValues - 3;
+
+int ballSlot(int ball, int value) {
+    return ball * kBallValues + value;
 }
 
-QString col(int ball, char letter) {
-    return QStringLiteral("L%1%2").arg(ball).arg(QLatin1Char(letter));
+int wholeSlot(const TwoZoneRules& rules, int value) {
+    return rules.balls * kBallValues + value;
+}
+
+int bandOf(const ZoneBand& band, int cap, int n) {
+    return n > band.capAbove ? cap : (n - 1) / band.width + 1;
 }
 
 // Counts and sums of one zone's numbers by a property.
@@ -68,8 +85,23 @@ int ZoneRule::threeBandOf(int n) const {
     return bandOf(threeBand, 3, n);
 }
 
-QHash<QString, int> twoZoneNumberColumns(const TwoZoneRules& rules, const std::vector<int>& numbers,
-                                         const std::vector<int>& prevDraw) {
+QStringList twoZoneSlotNames(const TwoZoneRules& rules) {
+    QStringList names;
+    names.reserve(twoZoneSlotCount(rules));
+    for (int b = 1; b <= rules.balls; ++b)
+        for (int v = 0; v < kBallValues; ++v)
+            names << QStringLiteral("L%1%2").arg(b).arg(QLatin1Char(kBallLetters[v]));
+    for (const char* name : kWholeNames)
+        names << QLatin1String(name);
+    return names;
+}
+
+int twoZoneSlotCount(const TwoZoneRules& rules) {
+    return wholeSlot(rules, kWholeValues);
+}
+
+void twoZoneNumberValues(const TwoZoneRules& rules, const std::vector<int>& numbers,
+                         const std::vector<int>& prevDraw, DrawRow& row) {
     const int balls = rules.balls;
     const int firstBalls = rules.firstBalls;
     std::vector<int> x = numbers;
@@ -80,27 +112,25 @@ QHash<QString, int> twoZoneNumberColumns(const TwoZoneRules& rules, const std::v
     for (int v : x)
         all += v;
 
-    QHash<QString, int> c;
     for (int i = 0; i < balls; ++i) {
         const int v = x[size_t(i)];
         const ZoneRule& rule = i < firstBalls ? rules.first : rules.second;
         const int before = x[size_t((i + balls - 1) % balls)];
         const int after = x[size_t((i + 1) % balls)];
-        const int b = i + 1;
-        c[col(b, 'A')] = v;
-        c[col(b, 'B')] = v > rule.bigAbove ? 1 : 0;
-        c[col(b, 'C')] = v % 2;
-        c[col(b, 'D')] = v % 5;
-        c[col(b, 'E')] = v % 3;
-        c[col(b, 'F')] = rule.fiveBandOf(v);
-        c[col(b, 'G')] = v * v;
-        c[col(b, 'H')] = rule.top - v;
-        c[col(b, 'I')] = all - v;
-        c[col(b, 'J')] = v * v * v;
-        c[col(b, 'K')] = before + after;
-        c[col(b, 'L')] = std::abs(before - after);
-        c[col(b, 'S')] = rule.threeBandOf(v);
-        c[col(b, 'T')] = v % 10;
+        row.set(ballSlot(i, A), v);
+        row.set(ballSlot(i, B), v > rule.bigAbove ? 1 : 0);
+        row.set(ballSlot(i, C), v % 2);
+        row.set(ballSlot(i, D), v % 5);
+        row.set(ballSlot(i, E), v % 3);
+        row.set(ballSlot(i, F), rule.fiveBandOf(v));
+        row.set(ballSlot(i, G), v * v);
+        row.set(ballSlot(i, H), rule.top - v);
+        row.set(ballSlot(i, I), all - v);
+        row.set(ballSlot(i, J), v * v * v);
+        row.set(ballSlot(i, K), before + after);
+        row.set(ballSlot(i, L), std::abs(before - after));
+        row.set(ballSlot(i, S), rule.threeBandOf(v));
+        row.set(ballSlot(i, T), v % 10);
     }
 
     int runs = 0, jumps = 0;
@@ -119,51 +149,55 @@ QHash<QString, int> twoZoneNumberColumns(const TwoZoneRules& rules, const std::v
     const Tally f = tally(x, prev, 0, firstBalls, rules.first);
     const Tally k = tally(x, prev, firstBalls, balls, rules.second);
 
-    c[QStringLiteral("L1M")] = runs;
-    c[QStringLiteral("L2M")] = std::abs(firstSum - secondSum);
-    c[QStringLiteral("L3M")] = jumps;
-    c[QStringLiteral("L4M")] = std::abs(firstSum - secondSum) % 10;
-    c[QStringLiteral("L2N")] = firstSum;
-    c[QStringLiteral("L3N")] = firstSum % 10;
-    c[QStringLiteral("L4N")] = f.bigCount;
-    c[QStringLiteral("L5N")] = f.smallCount;
-    c[QStringLiteral("L6N")] = f.bigSum;
-    c[QStringLiteral("L7N")] = f.smallSum;
-    c[QStringLiteral("L1O")] = f.evenCount;
-    c[QStringLiteral("L2O")] = f.oddCount;
-    c[QStringLiteral("L3O")] = f.evenSum;
-    c[QStringLiteral("L4O")] = f.oddSum;
-    c[QStringLiteral("L5O")] = f.compositeCount;
-    c[QStringLiteral("L6O")] = f.primeCount;
-    c[QStringLiteral("L7O")] = f.compositeSum;
-    c[QStringLiteral("L1P")] = f.primeSum;
-    c[QStringLiteral("L2P")] = f.sameBox;
-    c[QStringLiteral("L3P")] = f.amongPrevious;
-    c[QStringLiteral("L4P")] = widest;
-    // In box order, so it may be negative.
-    c[QStringLiteral("L5P")] = x[size_t(firstBalls - 1)] - x[0];
-    c[QStringLiteral("L6P")] = all;
-    c[QStringLiteral("L7P")] = all % 10;
-    c[QStringLiteral("L1Q")] = f.bigCount + k.bigCount;
-    c[QStringLiteral("L2Q")] = f.smallCount + k.smallCount;
-    c[QStringLiteral("L3Q")] = f.bigSum + k.bigSum;
-    c[QStringLiteral("L4Q")] = f.smallSum + k.smallSum;
-    c[QStringLiteral("L5Q")] = f.evenCount + k.evenCount;
-    c[QStringLiteral("L6Q")] = f.oddCount + k.oddCount;
-    c[QStringLiteral("L7Q")] = f.evenSum + k.evenSum;
-    c[QStringLiteral("L1R")] = f.oddSum + k.oddSum;
-    c[QStringLiteral("L2R")] = f.compositeCount + k.compositeCount;
-    c[QStringLiteral("L3R")] = f.primeCount + k.primeCount;
-    c[QStringLiteral("L4R")] = f.compositeSum + k.compositeSum;
-    c[QStringLiteral("L5R")] = f.primeSum + k.primeSum;
-    c[QStringLiteral("L6R")] = f.sameBox + k.sameBox;
-    c[QStringLiteral("L7R")] = f.amongPrevious + k.amongPrevious;
-    return c;
+    const int whole[] = {
+        runs,
+        std::abs(firstSum - secondSum),
+        jumps,
+        std::abs(firstSum - secondSum) % 10,
+        firstSum,
+        firstSum % 10,
+        f.bigCount,
+        f.smallCount,
+        f.bigSum,
+        f.smallSum,
+        f.evenCount,
+        f.oddCount,
+        f.evenSum,
+        f.oddSum,
+        f.compositeCount,
+        f.primeCount,
+        f.compositeSum,
+        f.primeSum,
+        f.sameBox,
+        f.amongPrevious,
+        widest,
+        // In box order, so it may be negative.
+        x[size_t(firstBalls - 1)] - x[0],
+        all,
+        all % 10,
+        f.bigCount + k.bigCount,
+        f.smallCount + k.smallCount,
+        f.bigSum + k.bigSum,
+        f.smallSum + k.smallSum,
+        f.evenCount + k.evenCount,
+        f.oddCount + k.oddCount,
+        f.evenSum + k.evenSum,
+        f.oddSum + k.oddSum,
+        f.compositeCount + k.compositeCount,
+        f.primeCount + k.primeCount,
+        f.compositeSum + k.compositeSum,
+        f.primeSum + k.primeSum,
+        f.sameBox + k.sameBox,
+        f.amongPrevious + k.amongPrevious,
+    };
+    static_assert(std::size(whole) == kFirstSerial);
+    for (int w = 0; w < kFirstSerial; ++w)
+        row.set(wholeSlot(rules, w), whole[w]);
 }
 
-void setZoneSerialSlots(QHash<QString, int>& c, const QString& issue) {
-    const int serial = issue.trimmed().toInt() % 1000;
-    c[QStringLiteral("L5M")] = ((serial + kSerialsPerYear - 2) % kSerialsPerYear) + 1;
-    c[QStringLiteral("L6M")] = serial;
-    c[QStringLiteral("L7M")] = (serial % kSerialsPerYear) + 1;
+void setZoneSerialSlots(const TwoZoneRules& rules, const QString& issue, DrawRow& row) {
+    const int serial = QStringView(issue).trimmed().toInt() % 1000;
+    row.set(wholeSlot(rules, kFirstSerial), ((serial + kSerialsPerYear - 2) % kSerialsPerYear) + 1);
+    row.set(wholeSlot(rules, kFirstSerial + 1), serial);
+    row.set(wholeSlot(rules, kFirstSerial + 2), (serial % kSerialsPerYear) + 1);
 }

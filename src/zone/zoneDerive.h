@@ -1,13 +1,14 @@
 // The draw columns the two-zone games share: per ball the letters A–L, S
 // and T by the rule of the ball's zone, and the whole-draw slots M–R from
 // the first zone's tallies and those of every ball. A game gives its zones'
-// rules and adds the columns of its own (the year slot, dates).
+// rules and adds the columns of its own (the year slot, dates) in the slots
+// after the shared ones.
 #pragma once
 
 #include "model/gameProfile.h"
 
-#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <limits>
 #include <vector>
 
@@ -40,15 +41,19 @@ struct TwoZoneRules {
     ZoneRule second;
 };
 
-// The columns that follow from the numbers and the previous draw alone (all
-// zeros when there is none), by column name: A–L, S, T of every ball and
-// L1M–L4M, L2N–L7R. Neighbours, runs and jumps cross from zone to zone and
-// wrap from the last ball to the first.
-QHash<QString, int> twoZoneNumberColumns(const TwoZoneRules& rules, const std::vector<int>& numbers,
-                                         const std::vector<int>& prevDraw);
+// The names of the slots twoZoneNumberValues and setZoneSerialSlots fill, in
+// slot order. A game's own slots follow from twoZoneSlotCount(rules) on.
+QStringList twoZoneSlotNames(const TwoZoneRules& rules);
+int twoZoneSlotCount(const TwoZoneRules& rules);
+
+// The values that follow from the numbers and the previous draw alone (all
+// zeros when there is none): A–L, S, T of every ball and L1M–L4M, L2N–L7R.
+// Neighbours, runs and jumps cross from zone to zone and wrap from the last
+// ball to the first.
+void twoZoneNumberValues(const TwoZoneRules& rules, const std::vector<int>& numbers,
+                         const std::vector<int>& prevDraw, DrawRow& row);
 
 // The serial slots of `issue` (its last three digits s) in a year of 154
 // draws: L5M the serial before, L6M s, L7M the serial after. Typed and
 // fetched draws store the same values.
-void setZoneSerialSlots(QHash<QString, int>& columns, const QString& issue);
-
+void setZoneSerialSlots(const TwoZoneRules& rules, const QString& issue, DrawRow& row);

@@ -1,11 +1,17 @@
 // The program folder held by one program at a time: a second is refused with
 // the first one named, the hold ends with its holder, and a killed holder
-// leaves nothing that refuses the next.
+// leaves nothing that refuses the next. Opened as the program opens it, the
+// folder is held with the database of the game its settings choose.
 #include "app/programFolder.h"
+#include "app/schema.h"
+#include "evaluation/evalSettings.h"
 #include "games/registry.h"
+#include "platform/settings.h"
+#include "support/tempSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -55,6 +61,38 @@ TEST(ProgramFolder, KilledHolderDoesNotBlockTheNextStart) {
 
     const auto next = holdProgramFolder(dir.path(), tarvikProfile());
     EXPECT_TRUE(next) << next.error().toStdString();
+}
+
+// Kosmar serves two official games: the stored "GsZl" says whose database
+// opens, made and marked with that game's code; a code of neither game opens
+// the game of other codes. A folder another holds opens nothing.
+TEST(ProgramFolder, OpensTheDatabaseOfTheGameTheSettingsChoose) {
+    TempSettings settings;
+    ASSERT_TRUE(settings.isValid());
+    const GameProfile& p = kosmarProfile();
+    const struct {
+        const char* stored; // none: absent
+        const char* file;
+        int mark;
+    } cases[] = {{nullptr, "formula.mdb", 53}, {"3", "formulaP3.mdb", 3}, {"99", "formulaP3.mdb", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "absent");
+        SettingsStore store(p.settingsApp);
+        QFile::remove(store.fileName());
+        if (c.stored) store.setText(kIniSetting, QStringLiteral("GsZl"), QString::fromLatin1(c.stored));
+        QTemporaryDir dir;
+        const Expected<HeldFolder> held = openProgramFolder(dir.path(), p);
+        ASSERT_TRUE(held) << held.error().toStdString();
+        EXPECT_EQ(QFileInfo(held->database->path()).fileName(), QString::fromLatin1(c.file));
+        EXPECT_EQ(markedGame(held->database->db()), c.mark);
+        EXPECT_FALSE(holdProgramFolder(dir.path(), p)) << "the folder is held while its database is open";
+    }
+
+    QTemporaryDir dir;
+    const auto first = holdProgramFolder(dir.path(), tarvikProfile());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(openProgramFolder(dir.path(), p));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"formula.mdb.lock"});
 }
 
 } // namespace

@@ -70,8 +70,8 @@ protected:
             for (int i = 0; i < p.positions; ++i)
                 digits.push_back((n * (i + 3) + i * 7) % 10);
             const QDate date = QDate(2016, 1, 1).addDays(n);
-            draws.push_back(
-                {issue, computeDrawColumns(p, digits, prev, issue, {date.year(), date.month(), date.day()})});
+            draws.push_back({issue, p.procedures.deriveDraw(p, digits, prev, issue,
+                                                            {date.year(), date.month(), date.day()})});
         }
         const Expected<> appended = appendDraws(program.db(), p, draws);
         ASSERT_TRUE(appended) << appended.error().toStdString();

@@ -263,17 +263,21 @@ TEST_F(formula_import, NamesFilesAndEncodings) {
     EXPECT_EQ(notGbk.error(), QStringLiteral("无法读取公式文本文件：\n%1\n第 2 行不是 GBK 编码的文字")
                                   .arg(QDir::toNativeSeparators(bad)));
 
-    // Upper-case TXT, UTF-8 with a mark, LF and CR alone.
+    // Upper-case TXT, UTF-8 with a mark and without, LF and CR alone.
     const Expected<FormulaImport> upper =
         import(file("upper.TXT", "[\xB5\xDA\xC6\xDF\xCE\xBB\xD6\xB1\xD1\xA1\xC9\xB1]L1A\n"));
     ASSERT_TRUE(upper.has_value()) << upper.error().toStdString();
-    const Expected<FormulaImport> utf8 =
-        import(file("utf8.txt", "\xEF\xBB\xBF[第七位直选杀]L2A\rL3A=下期杀第七位直选\n"));
-    ASSERT_TRUE(utf8.has_value()) << utf8.error().toStdString();
+    for (const char* text : {"\xEF\xBB\xBF[第七位直选杀]L2A\rL3A=下期杀第七位直选\n",
+                             "[第七位直选杀]L2A\rL3A=下期杀第七位直选\n"}) {
+        const Expected<FormulaImport> utf8 = import(file("utf8.txt", text));
+        ASSERT_TRUE(utf8.has_value()) << utf8.error().toStdString();
+    }
     const std::vector<Row> rows = rowsOf(program.db(), "Gongshi1D");
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1].cn, QStringLiteral("[第七位直选杀]L2A"));
-    EXPECT_EQ(rows[2].gongshi, QStringLiteral("L3A"));
+    ASSERT_EQ(rows.size(), 5u);
+    for (const int r : {1, 3}) {
+        EXPECT_EQ(rows[size_t(r)].cn, QStringLiteral("[第七位直选杀]L2A"));
+        EXPECT_EQ(rows[size_t(r) + 1].gongshi, QStringLiteral("L3A"));
+    }
 }
 
 TEST_F(formula_import, UnrecognisedFileIsWrittenAnewEachTime) {

@@ -269,11 +269,37 @@ TEST_F(formula_update, FullDiskIsNamedAndChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(localFile() + QStringLiteral(".part")));
 }
 
-TEST_F(formula_update, ThresholdIs1025Bytes) {
+// The file may be code page 936 or UTF-8, with or without its mark; the
+// threshold counts its bytes either way.
+TEST_F(formula_update, ThresholdIs1025BytesInEitherEncoding) {
     use(tarvikProfile());
-    EXPECT_TRUE(update(fetched(formulaFile({kTarvikKill}, 1025))).replaced);
-    EXPECT_EQ(bytesOf(localFile()).size(), 1025);
-    EXPECT_FALSE(update(fetched(formulaFile({kTarvikKill}, 1024))).replaced);
+    const struct {
+        const char* encoding;
+        QByteArray mark;
+    } cases[] = {{"GB18030", ""}, {"UTF-8", ""}, {"UTF-8", "\xEF\xBB\xBF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + (c.mark.isEmpty() ? "" : " with its mark"));
+        const QByteArray file = c.mark + formulaFile({kTarvikKill}, 1025 - c.mark.size(), c.encoding);
+        const FormulaUpdateResult r = update(fetched(file));
+        ASSERT_TRUE(r.replaced) << r.message.toStdString();
+        EXPECT_EQ(rows(), (std::vector<Row>{{"Gongshi1D", true, "L1A+LH+3", kTarvikKill, 1}}));
+        EXPECT_EQ(bytesOf(localFile()).size(), 1025);
+        EXPECT_FALSE(update(fetched(file.chopped(1))).replaced);
+    }
+}
+
+// A UTF-8 download with one broken line is named at that line, not blamed
+// at its second line (where code page 936 fails) for not being GBK.
+TEST_F(formula_update, ABrokenUtf8FileIsNamedAtItsBrokenLine) {
+    use(tarvikProfile());
+    const QByteArray good =
+        formulaFile({kTarvikKill, QStringLiteral("连准：3期"), kTarvikKill}, 1100, "UTF-8");
+    const FormulaUpdateResult r = update(fetched(good + "\xE4\xB8\r\n"));
+    EXPECT_FALSE(r.replaced);
+    EXPECT_EQ(r.message,
+              QStringLiteral("下载的文件 %1 不是公式文本（第 %2 行不是 UTF-8 编码的文字），公式没有改动。")
+                  .arg(QDir::toNativeSeparators(localFile()))
+                  .arg(good.count('\n') + 1));
 }
 
 TEST_F(formula_update, NoFileNoDatabaseNoChange) {

@@ -19,18 +19,20 @@
 namespace {
 
 // Stores the typed balls in L1A.. and zero in every other column.
-std::vector<int> ballsOnly(const GameProfile& p, const std::vector<int>& balls, std::vector<int>& prevDraw,
-                           const QString&, const DrawDate&, std::optional<std::pair<int, int>>) {
-    std::vector<int> values(balls);
-    values.resize(size_t(p.historyColumns().size()), 0);
+void ballsOnly(const GameProfile&, const std::vector<int>& balls, std::vector<int>& prevDraw, const QString&,
+               const DrawDate&, std::optional<std::pair<int, int>>, DrawRow& row) {
+    for (size_t b = 0; b < balls.size(); ++b)
+        row.set(int(b), balls[b]);
     prevDraw = balls;
-    return values;
 }
 
 // `game` with its drawn balls alone stored: the tests here read L1A.. only.
 GameProfile ballsOf(const GameProfile& game) {
     GameProfile p = game;
-    p.procedures.deriveDraw = ballsOnly;
+    QStringList balls;
+    for (int b = 1; b <= p.positions; ++b)
+        balls << QStringLiteral("L%1A").arg(b);
+    p.procedures.deriveDraw = DrawDerivation(ballsOnly, balls, p.historyColumns());
     return p;
 }
 

@@ -5,11 +5,10 @@
 #include "history/history.h"
 #include "history/onlineUpdate.h"
 #include "platform/database.h"
-#include "support/loopbackServer.h"
-#include "support/sanitizer.h"
-#include "support/tempProgram.h"
 #include "support/drawPage.h"
+#include "support/loopbackServer.h"
 #include "support/onlineUpdateRun.h"
+#include "support/tempProgram.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +22,7 @@ PageDraw pageDraw(const char* issue, QDate date, std::vector<int> numbers) {
 
 class glimon_online : public ::testing::Test {
 protected:
-    // Its tests read pages apart while the server's thread runs.
-    void SetUp() override {
-        if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
-        restart();
-    }
+    void SetUp() override { restart(); }
     // A fresh program folder, for each case of a table.
     void restart() {
         program = std::make_unique<TempProgram>(game());

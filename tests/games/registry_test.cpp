@@ -36,7 +36,7 @@ TEST(Registry, EveryProfileSetsItsProcedures) {
         EXPECT_EQ(p->id, name);
         EXPECT_EQ(validate(*p).join(QLatin1Char('\n')).toStdString(), "");
         const GameProcedures& g = p->procedures;
-        ASSERT_NE(g.deriveDraw, nullptr);
+        ASSERT_TRUE(g.deriveDraw);
         std::vector<int> prev(size_t(p->positions), 0);
         const std::vector<int> row =
             g.deriveDraw(*p, std::vector<int>(size_t(p->positions), 1), prev, QStringLiteral("2016001"),

@@ -28,7 +28,7 @@ void expectColumns(const GameProfile& p, const std::vector<int>& values,
 std::vector<int> derive(const GameProfile& p, std::vector<int> digits, std::vector<int> prev,
                         const QString& issue, DrawDate date = {2016, 10, 18},
                         std::optional<std::pair<int, int>> qhSqh = std::nullopt) {
-    return computeDrawColumns(p, digits, prev, issue, date, qhSqh);
+    return p.procedures.deriveDraw(p, digits, prev, issue, date, qhSqh);
 }
 
 int at(const GameProfile& p, const std::vector<int>& values, const char* column) {
@@ -39,7 +39,7 @@ TEST(Derive, TarvikWorkedDraw) {
     const GameProfile& p = tarvikProfile();
     std::vector<int> prev{7, 6, 5, 4, 3, 2, 1};
     const auto v =
-        computeDrawColumns(p, {1, 2, 3, 4, 5, 6, 7}, prev, QStringLiteral("2016123"), {2016, 10, 18});
+        p.procedures.deriveDraw(p, {1, 2, 3, 4, 5, 6, 7}, prev, QStringLiteral("2016123"), {2016, 10, 18});
     expectColumns(p, v,
                   {{"L7A", 7},  {"L7B", 1},   {"L7C", 1},   {"L7D", 2}, {"L7E", 1}, {"L7F", 4},   {"L7G", 49},
                    {"L7I", 2},  {"L7J", 128}, {"L7K", 343}, {"L1L", 9}, {"L1M", 5}, {"L7L", 7},   {"L7M", 5},
@@ -56,7 +56,7 @@ TEST(Derive, TarvikWorkedDraw) {
 TEST(Derive, KosmarWorkedDrawWithItsOwnLetters) {
     const GameProfile& p = kosmarProfile();
     std::vector<int> prev{5, 0, 9};
-    const auto v = computeDrawColumns(p, {0, 5, 5}, prev, QStringLiteral("2016358"), {2016, 12, 31});
+    const auto v = p.procedures.deriveDraw(p, {0, 5, 5}, prev, QStringLiteral("2016358"), {2016, 12, 31});
     expectColumns(p, v,
                   {{"L1P", 10},  {"L1Q", 0}, {"L2P", 5},  {"L2Q", 5}, {"L3P", 5}, {"L3Q", 5}, {"L1L", 0},
                    {"L2L", 2},   {"L3L", 1}, {"L1H", 0},  {"L2H", 0}, {"L3H", 0}, {"L4H", 0}, {"L5H", 3},
@@ -82,8 +82,10 @@ TEST(Derive, BrenokSpotCheck) {
 TEST(Derive, SameDrawTwiceGivesTheSameCounts) {
     const GameProfile& p = brenokProfile();
     std::vector<int> prev{0, 0, 0, 0, 0};
-    const auto first = computeDrawColumns(p, {1, 1, 6, 4, 5}, prev, QStringLiteral("2016001"), {2016, 1, 1});
-    const auto second = computeDrawColumns(p, {1, 1, 6, 4, 5}, prev, QStringLiteral("2016002"), {2016, 1, 2});
+    const auto first =
+        p.procedures.deriveDraw(p, {1, 1, 6, 4, 5}, prev, QStringLiteral("2016001"), {2016, 1, 1});
+    const auto second =
+        p.procedures.deriveDraw(p, {1, 1, 6, 4, 5}, prev, QStringLiteral("2016002"), {2016, 1, 2});
     for (const char* c : {"L1H", "L2H", "L3H", "L4H", "L5H", "L1P", "L2P", "L3P", "LR"})
         EXPECT_EQ(at(p, first, c), at(p, second, c)) << c;
     EXPECT_EQ(at(p, first, "L1H"), 3);

@@ -308,7 +308,8 @@ TEST(HistoryImport, UnsureColumnsAndColumnsGiven) {
     EXPECT_EQ(guessed.count(ImportStatus::New), 6);
 }
 
-// Rows refused, each with the entry row's message where the entry row has one.
+// Rows refused, each saying what the file holds wrong, with what could be
+// read of it.
 TEST(HistoryImport, RefusedRowsSayWhy) {
     const GameProfile& p = hurvatProfile();
     const std::vector<int> stored{1, 2, 3, 4, 5, 6, 7};
@@ -323,30 +324,94 @@ TEST(HistoryImport, RefusedRowsSayWhy) {
         "2004004 01 02 03 04 05 06",    // a number short
         "2004005 01 02 03 04 05 06 07", // first of two
         "2004005 01 02 03 04 05 06 07", // the same again: passed over
-        "2004006 01 02 03 04 05 06 07",
-        "2004006 01 02 03 04 05 06 08", // the same issue, another draw
         "2004000 01 02 03 04 05 06 07", // serial 000
         "",
         longLine.join(QLatin1Char(' ')),
         "以下为开奖号码，仅供参考",
+        "1950001 01 02 03 04 05 06 07", // before the game's first year
+        "2004010 01 0x 03 04 05 06 07", // no number
     };
-    const ImportReading r = readImport(p, sheetOf(lines), history);
-    std::map<QString, QString> reasons;
+    tablefile::Sheet sheet = sheetOf(lines);
+    // A line in another encoding than the rest, whatever it holds.
+    sheet.startRow(13);
+    for (const char* cell : {"2004011", "01", "02", "03", "04", "05", "06", "07"})
+        sheet.addCell(QString::fromLatin1(cell));
+    sheet.endRow(tablefile::Sheet::Misencoded);
+    sheet.startRow(14);
+    sheet.addCell(QStringLiteral("脧脗脭脴"));
+    sheet.endRow(tablefile::Sheet::Misencoded);
+
+    const ImportReading r = readImport(p, sheet, history);
+    std::map<QString, const ImportRow*> errors;
     for (const ImportRow& row : r.rows)
-        if (row.status == ImportStatus::Error) reasons[row.issue] += row.reason;
-    auto entrySays = [&](const QStringList& boxes) {
-        return checkTypedDraw(p, QStringLiteral("2004099"), QStringLiteral("2004-01-01"), boxes, History(p))->message;
+        if (row.status == ImportStatus::Error) errors[row.issue] = &row;
+    const struct {
+        const char* issue;
+        QString reason;
+        std::vector<int> numbers; // as read
+    } refused[] = {
+        {"2004002", "第 5 个号码 36 超出 1–33。", {1, 2, 3, 4, 36, 6, 7}},
+        {"2004003", "第 5 个号码与第 4 个重复：同一区的号码不能相同。", {1, 2, 3, 4, 4, 6, 7}},
+        {"2004004", "缺少第 7 个号码：本彩种每期有 7 个号码。", {1, 2, 3, 4, 5, 6}},
+        {"2004000", "期号 2004000 的期数是 000：每年的期数从 001 开始。", {1, 2, 3, 4, 5, 6, 7}},
+        {"2004009", "这一行有4096个以上的数，不是一期开奖号码。", {}},
+        {"1950001", "期号 1950001 早于本彩种的第一期（2003 年）。", {1, 2, 3, 4, 5, 6, 7}},
+        {"2004010", "第 2 个号码“0x”不是 1–33 中的号码。", {1}},
+        {"2004011", "这一行的文字编码与文件其余部分不同。", {1, 2, 3, 4, 5, 6, 7}},
+        {"", "这一行的文字编码与文件其余部分不同。", {}},
     };
-    EXPECT_EQ(reasons["2004002"], entrySays({"1", "2", "3", "4", "36", "6", "7"}));
-    EXPECT_EQ(reasons["2004003"], entrySays({"1", "2", "3", "4", "4", "6", "7"}));
-    EXPECT_EQ(reasons["2004004"], entrySays({"1", "2", "3", "4", "5", "6"}));
-    EXPECT_TRUE(reasons["2004006"].contains(QStringLiteral("第7行"))) << reasons["2004006"].toStdString();
-    EXPECT_EQ(reasons["2004000"], issueFormMessage());
-    EXPECT_TRUE(reasons["2004009"].contains(QStringLiteral("不是一期开奖号码")));
+    for (const auto& e : refused) {
+        SCOPED_TRACE(e.issue);
+        ASSERT_TRUE(errors.count(QLatin1String(e.issue)));
+        EXPECT_EQ(errors[QLatin1String(e.issue)]->reason, e.reason);
+        EXPECT_EQ(errors[QLatin1String(e.issue)]->numbers, e.numbers);
+    }
+    EXPECT_EQ(errors.size(), std::size(refused));
     EXPECT_EQ(r.count(ImportStatus::Same), 1);
-    EXPECT_EQ(r.count(ImportStatus::New), 2); // 2004005 and the first 2004006
+    EXPECT_EQ(r.count(ImportStatus::New), 1); // 2004005
     EXPECT_EQ(r.skipped, 3);                  // the repeated row, the prose, the blank line
-    EXPECT_FALSE(r.notThisGame);
+    EXPECT_FALSE(r.notThisGame) << "a few slips are no sign of another game";
+}
+
+// Two rows of one issue with other numbers: both refused, each naming the
+// other's line, and nothing of the issue stored, in either order, whether
+// the issue is stored or not and the conflicts replaced or not.
+TEST(HistoryImport, RowsThatContradictEachOtherStoreNothing) {
+    const GameProfile& p = hurvatProfile();
+    const QString one = QStringLiteral("2004002 01 02 03 04 05 06 07");
+    const QString other = QStringLiteral("2004002 01 02 03 04 05 06 08");
+    for (const bool stored : {false, true})
+        for (const bool swapped : {false, true})
+            for (const bool replace : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "stored " << stored << " swapped " << swapped << " replace " << replace);
+                TempProgram program(p);
+                if (stored) {
+                    ASSERT_TRUE(appendTestDraws(program.db(), p, {{{9, 10, 11, 12, 13, 14, 15}, "2004002"}}));
+                }
+                const std::vector<QStringList> before = lishi(program.db());
+                const QStringList lines{"2004001 01 02 03 04 05 06 07", swapped ? other : one,
+                                        swapped ? one : other};
+                const ImportReading r = readImport(p, sheetOf(lines), storedHistory(program, p));
+                ASSERT_EQ(r.rows.size(), 3u);
+                for (int i = 1; i <= 2; ++i) {
+                    const ImportRow& row = r.rows[size_t(i)];
+                    EXPECT_EQ(row.status, ImportStatus::Error);
+                    EXPECT_EQ(
+                        row.reason,
+                        QStringLiteral("文件中期号 2004002 的另一行（第 %1 行）号码不同，两行都不导入。")
+                            .arg(row.sourceLine == 2 ? 3 : 2));
+                }
+                ASSERT_TRUE(storeImport(program.db(), p, r, replace));
+                std::vector<QStringList> after = lishi(program.db());
+                ASSERT_FALSE(after.empty());
+                EXPECT_EQ(after.front().front(), QStringLiteral("2004001"));
+                after.erase(after.begin());
+                EXPECT_EQ(after.size(), before.size());
+                if (stored) {
+                    EXPECT_EQ(after.front().mid(0, 8), before.front().mid(0, 8)) << "the stored draw stays";
+                }
+            }
 }
 
 // A game that stores its draws' dates refuses a new draw without one, or
@@ -354,13 +419,21 @@ TEST(HistoryImport, RefusedRowsSayWhy) {
 TEST(HistoryImport, DateKeptByTheGame) {
     const GameProfile& p = tarvikProfile();
     const ImportReading r = readImport(
-        p, sheetOf({"2004001 2004-01-01 1234567", "2004002 2004-02-30 1234567", "2004003 2004/1/3 1234567"}),
+        p,
+        sheetOf({"2004001 2004-01-01 1234567", "2004002 2004-02-30 1234567", "2004003 2004/1/3 1234567",
+                 "2004004 04-01-04 1234567", "2004005 04/1/5 1234567", "2004006 040106 1234567"}),
         History(p));
-    ASSERT_EQ(r.rows.size(), 3u);
+    ASSERT_EQ(r.rows.size(), 6u);
     EXPECT_EQ(r.rows[0].status, ImportStatus::New);
     EXPECT_EQ(r.rows[0].day, QDate(2004, 1, 1));
     EXPECT_EQ(r.rows[1].status, ImportStatus::Error);
     EXPECT_TRUE(r.rows[1].reason.contains(QStringLiteral("2004-02-30")));
+    // A two-digit year reads as the five-digit issues read it; a number alone is no date.
+    EXPECT_EQ(r.rows[3].day, QDate(2004, 1, 4));
+    EXPECT_EQ(r.rows[4].day, QDate(2004, 1, 5));
+    EXPECT_EQ(r.rows[4].status, ImportStatus::New);
+    EXPECT_EQ(r.rows[5].status, ImportStatus::Error);
+    EXPECT_TRUE(r.rows[5].reason.contains(QStringLiteral("040106"))) << r.rows[5].reason.toStdString();
 
     const ImportReading undated = readImport(p, sheetOf({"2004003 1234567"}), History(p));
     ASSERT_EQ(undated.rows.size(), 1u);
@@ -372,18 +445,173 @@ TEST(HistoryImport, DateKeptByTheGame) {
               1);
 }
 
-// A file of one game opened in another: a 33+16 file in the 35+12 game, a
-// ball game's in a digit game.
-TEST(HistoryImport, AnotherGamesFile) {
-    const std::pair<const GameProfile*, const GameProfile*> cases[] = {
-        {&hurvatProfile(), &varnelProfile()},
-        {&hurvatProfile(), &tarvikProfile()},
-        {&varnelProfile(), &varnelProfile()},
+// The lines as a page's table copied from a browser: a row a line, a cell
+// of each comma-separated text.
+QString htmlTable(const QStringList& lines) {
+    QString html = QStringLiteral("<table>");
+    for (const QString& line : lines)
+        html += QStringLiteral("<tr><td>") + line.split(QLatin1Char(',')).join(QStringLiteral("</td><td>")) +
+                QStringLiteral("</td></tr>");
+    return html + QStringLiteral("</table>");
+}
+
+// The lines as a workbook's first sheet, a cell of each comma-separated text.
+tablefile::Sheet workbookOf(const QStringList& lines) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("draws.xlsx"));
+    sheet::SheetSource source;
+    source.rows = int(lines.size());
+    source.cols = 0;
+    for (const QString& line : lines)
+        source.cols = std::max(source.cols, int(line.count(QLatin1Char(','))) + 1);
+    source.cell = [&lines](int r, int c) {
+        return sheet::SheetCell{lines[r].split(QLatin1Char(',')).value(c)};
     };
-    for (const auto& [file, opened] : cases) {
-        SCOPED_TRACE((file->id + " in " + opened->id).toStdString());
-        const ImportReading r = readImport(*opened, sheetOf(siteLines(*file, randomDraws(*file, 50, 3))), History(*opened));
-        EXPECT_EQ(r.notThisGame, file != opened);
+    const Expected<> written = sheet::writeWorkbook(path, source);
+    EXPECT_TRUE(written) << written.error().toStdString();
+    Expected<tablefile::Table> table = tablefile::readFile(path);
+    if (!table || table->sheets.empty()) {
+        ADD_FAILURE() << (table ? "no sheet" : table.error().toStdString());
+        return {};
+    }
+    return std::move(table->sheets.front());
+}
+
+// A file of one game opened in another is told before anything is stored:
+// a results download of the other game as text, as a copied table and as a
+// workbook, digits in their own columns, balls that fit but for a few; a
+// file of the game itself, sales and prize pool after the numbers, is not.
+TEST(HistoryImport, AnotherGamesFile) {
+    const struct {
+        const char* file;
+        const char* opened;
+    } cases[] = {
+        {"hurvat", "varnel"}, {"hurvat", "tarvik"}, {"varnel", "hurvat"},   {"tarvik", "brenok"},
+        {"tarvik", "kosmar"}, {"brenok", "kosmar"}, {"oskeln", "redmira"},  {"varnel", "varnel"},
+        {"brenok", "brenok"}, {"kosmar", "kosmar"}, {"redmira", "redmira"}, {"hurvat", "hurvat"},
+    };
+    for (const auto& c : cases) {
+        const GameProfile& file = *profileByName(QLatin1String(c.file));
+        const GameProfile& opened = *profileByName(QLatin1String(c.opened));
+        const QStringList lines = siteLines(file, randomDraws(file, 238, 3));
+        const bool other = &file != &opened;
+        std::vector<std::pair<const char*, tablefile::Sheet>> shapes;
+        shapes.emplace_back("text", sheetOf(lines));
+        if (QLatin1String(c.opened) == QLatin1String("hurvat")) {
+            const Expected<tablefile::Table> html = tablefile::readHtml(htmlTable(lines));
+            ASSERT_TRUE(html) << html.error().toStdString();
+            shapes.emplace_back("copied table", html->sheets.front());
+            shapes.emplace_back("workbook", workbookOf(lines));
+        }
+        for (const auto& [shape, sheet] : shapes) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 in %2 as %3").arg(file.id, opened.id, QLatin1String(shape)).toStdString());
+            const ImportReading r = readImport(opened, sheet, History(opened));
+            EXPECT_EQ(r.notThisGame, other);
+            EXPECT_EQ(r.rows.size(), 238u);
+        }
+    }
+}
+
+// A column before the numbers that reads as a number too (a weekday digit,
+// a trial draw): the numbers are taken after it, and the reading asks the
+// user to check the column it took.
+TEST(HistoryImport, AColumnBeforeTheNumbers) {
+    QStringList weekday, trialCell, trialDigits{"期号,开奖日期,试机号,,,开奖号码"};
+    for (int i = 0; i < 8; ++i) {
+        const QDate day = QDate(2016, 1, 2).addDays(i);
+        weekday << QStringLiteral("20160%1,%2,%3,4,%4,7,6,5")
+                       .arg(i + 1, 2, 10, QLatin1Char('0'))
+                       .arg(day.toString(Qt::ISODate))
+                       .arg(day.dayOfWeek())
+                       .arg(i);
+        trialCell << QStringLiteral("200400%1,2004-01-0%1,49%2,35%2").arg(i + 1).arg(i);
+        trialDigits << QStringLiteral("200400%1,2004-01-0%1,4,9,%2,3,5,%2").arg(i + 1).arg(i);
+    }
+    trialCell.prepend(QStringLiteral("期号,开奖日期,试机号,开奖号码"));
+    const struct {
+        const char* game;
+        QStringList lines;
+        int firstNumber;
+        QString note;
+        std::vector<int> numbers; // of the first row
+    } cases[] = {
+        {"brenok", weekday, 3, "第一个号码取自第 4 列（第 3 列也像号码），请核对。", {4, 0, 7, 6, 5}},
+        {"kosmar", trialCell, 3, "第一个号码取自第 4 列（第 3 列也像号码），请核对。", {3, 5, 0}},
+        {"kosmar", trialDigits, 5, "第一个号码取自第 6 列（第 3–5 列也像号码），请核对。", {3, 5, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.value(1).toStdString());
+        const GameProfile& p = *profileByName(QLatin1String(c.game));
+        const ImportReading r = readImport(p, sheetOf(c.lines), History(p));
+        EXPECT_TRUE(r.unsure);
+        EXPECT_EQ(r.columns.firstNumber, c.firstNumber);
+        EXPECT_EQ(r.unsureNote, c.note);
+        EXPECT_FALSE(r.notThisGame);
+        EXPECT_EQ(r.count(ImportStatus::New), 8);
+        ASSERT_FALSE(r.rows.empty());
+        EXPECT_EQ(r.rows.front().numbers, c.numbers);
+    }
+}
+
+// A zone mark between two numbers stands where the second zone begins;
+// anywhere else, or in a game without zones, it refuses the row.
+TEST(HistoryImport, ZoneMarksStandBetweenTheZones) {
+    const struct {
+        const char* game;
+        QString line;
+        QString reason; // empty: read as a draw
+    } cases[] = {
+        {"hurvat", "2004001 15 22 23 25 31 | 01 09",
+         "第 6 个号码前的“|”不在分区处：分区符只能在第 7 个号码（蓝球）前。"},
+        {"hurvat", "2004001 15 22 23 25 31 01 | 09", ""},
+        {"varnel", "2016001 2016-01-01 15 22 23 25 | 31 01 09",
+         "第 5 个号码前的“|”不在分区处：分区符只能在第 6 个号码（后一）前。"},
+        {"varnel", "2016001 2016-01-01 15 22 23 25 31+01 09", ""},
+        {"oskeln", "2004001 2004-01-01 02 05 11 17 23 28 30：14", ""},
+        {"kosmar", "2004001 2004-01-01 4|9|1", "第 2 个号码前有“|”：本彩种的号码不分区。"},
+        {"glimon", "2004001 2004-01-01 3 7 12+1 9", "第 4 个号码前有“+”：本彩种的号码不分区。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const GameProfile& p = *profileByName(QLatin1String(c.game));
+        const ImportReading r = readImport(p, sheetOf({c.line}), History(p));
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.rows.front().reason, c.reason);
+        EXPECT_EQ(r.rows.front().status, c.reason.isEmpty() ? ImportStatus::New : ImportStatus::Error);
+        EXPECT_EQ(int(r.rows.front().numbers.size()), p.positions);
+    }
+}
+
+// A whole draw in one cell of a workbook or of a page's table reads as the
+// same line of text does.
+TEST(HistoryImport, AWholeDrawInOneCell) {
+    const GameProfile& p = varnelProfile();
+    const QStringList lines{"2016001 2016-01-01 03 09 12 20 27+01 08",
+                            "2016002，2016/1/3，01 02 03 04 05 06 07"};
+    tablefile::Sheet oneCell;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        oneCell.startRow(i + 1);
+        oneCell.addCell(lines[i]);
+        oneCell.endRow();
+    }
+    QString html = QStringLiteral("<table>");
+    for (const QString& line : lines)
+        html += QStringLiteral("<tr><td colspan=\"9\">%1</td></tr>").arg(line);
+    const Expected<tablefile::Table> page = tablefile::readHtml(html + QStringLiteral("</table>"));
+    ASSERT_TRUE(page) << page.error().toStdString();
+    const ImportReading text = readImport(p, sheetOf(lines), History(p));
+    ASSERT_EQ(text.count(ImportStatus::New), 2);
+    for (const tablefile::Sheet* sheet : {&std::as_const(oneCell), &page->sheets.front()}) {
+        const ImportReading r = readImport(p, *sheet, History(p));
+        ASSERT_EQ(r.rows.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(r.rows[i].status, ImportStatus::New) << r.rows[i].reason.toStdString();
+            EXPECT_EQ(r.rows[i].issue, text.rows[i].issue);
+            EXPECT_EQ(r.rows[i].date, text.rows[i].date);
+            EXPECT_EQ(r.rows[i].numbers, text.rows[i].numbers);
+        }
+        EXPECT_EQ(r.cells, 9);
     }
 }
 
@@ -410,11 +638,13 @@ TEST(HistoryImport, GapsBetweenDrawsOfAYear) {
     const GameProfile& p = hurvatProfile();
     const QString draw = QStringLiteral(" 01 02 03 04 05 06 07");
     const History stored = testHistory(p, {{{1, 2, 3, 4, 5, 6, 7}, "2004060", QDate()}});
-    const QStringList lines{"2004055" + draw, "2004056" + draw, "2004061" + draw, "2004063" + draw,
-                            "2004150" + draw, "2005001" + draw};
+    // 2004058 is in the file, refused: not missing.
+    const QStringList lines{"2004055" + draw, "2004056" + draw, "2004058 01 02 03 04 05 06 40",
+                            "2004061" + draw, "2004063" + draw, "2004150" + draw,
+                            "2005001" + draw};
     const ImportReading r = readImport(p, sheetOf(lines), stored);
-    EXPECT_EQ(r.gaps, (QStringList{"2004 年缺少 2004057–2004059 共 3 期", "2004 年缺少 2004062 共 1 期",
-                                   "2004 年缺少 2004064–2004149 共 86 期"}));
+    EXPECT_EQ(r.gaps, (QStringList{"2004 年缺少 2004057 共 1 期", "2004 年缺少 2004059 共 1 期",
+                                   "2004 年缺少 2004062 共 1 期", "2004 年缺少 2004064–2004149 共 86 期"}));
 }
 
 // A conflict keeps the stored draw unless the user asks to replace it; a

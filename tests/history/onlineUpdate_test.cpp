@@ -17,6 +17,7 @@
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <functional>
@@ -302,7 +303,6 @@ TEST_F(OnlineUpdateTest, StopBeforeAPageKeepsTheYearsRead) {
 // saw the stop, and nothing of the year it came at is stored, the years
 // before it are. How soon it ends is bench/update_stop's to measure.
 TEST_F(OnlineUpdateTest, AStopEndsTheUpdateWhereverItComesAndStoresNothingOfItsYear) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     QByteArray longPage = drawPage(yearDraws(2017, 1, 365, game()));
     const qsizetype room = web::kMaxBytes - longPage.size() - 16;
     longPage.replace("<table>", "<p>" + digitFiller(room).toLatin1() + "</p>\n<table>");
@@ -475,6 +475,52 @@ TEST_F(OnlineUpdatePurgeTest, PlanAndOutcomeCountTheDrawsThatGo) {
     EXPECT_EQ(outcome.addedCount, 7);
     EXPECT_EQ(outcome.removedCount, 4);
     EXPECT_EQ(onlineUpdateClosing(outcome), QStringLiteral("本次更新新增 7 期历史号码，删除 4 期历史号码。"));
+}
+
+// Old draws the user keeps stay as they were: the update is planned as
+// without a purge, reads on from the year of the newest stored draw (every
+// year after it when all stored draws are old, so that no gap opens) and
+// chains the first draw it reads to that newest one.
+TEST_F(OnlineUpdatePurgeTest, KeptOldDrawsStayAndTheUpdateGoesOnFromTheNewest) {
+    const struct {
+        const char* name;
+        int lastStoredYear; // stored: three draws a year from 2011, 2018 to its 45th
+        QStringList requested;
+        QStringList added;
+    } cases[] = {
+        {"old draws beside the kept years", 2018, {"2018"}, {"2018046"}},
+        {"old draws alone",
+         2012,
+         {"2012", "2013", "2014", "2015", "2016", "2017", "2018"},
+         QStringList{"2012004"} + yearIssues(2013, 1, 4) + yearIssues(2014, 1, 4) + yearIssues(2015, 1, 4) +
+             yearIssues(2016, 1, 4) + yearIssues(2017, 1, 4) + yearIssues(2018, 1, 46)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        for (int y = 2011; y <= std::min(c.lastStoredYear, 2017); ++y)
+            seedYear(y, 1, 3);
+        if (c.lastStoredYear == 2018) seedYear(2018, 1, 45);
+        serveKeptYears();
+        const QStringList before = dump();
+        const OnlineSource& source = *game().procedures.online;
+        const Expected<UpdatePlan> plan =
+            planUpdate(program->db(), game(), source, 6, kYear, 0, OldDraws::Keep);
+        ASSERT_TRUE(plan) << plan.error().toStdString();
+        EXPECT_FALSE(plan->purge);
+        EXPECT_FALSE(plan->deletesOldDraws());
+
+        const UpdateOutcome outcome = runOnlineUpdate(program->db(), game(), 6, kYear, server->address(), 0,
+                                                      {}, pageLimit, OldDraws::Keep);
+        EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+        EXPECT_FALSE(outcome.purged);
+        EXPECT_EQ(outcome.addedCount, c.added.size());
+        EXPECT_EQ(outcome.removedCount, 0);
+        EXPECT_EQ(listText(requestedYears()), listText(c.requested));
+        EXPECT_EQ(listText(dump().mid(0, before.size())), listText(before));
+        EXPECT_EQ(listText(addedOrder().mid(before.size())), listText(c.added));
+        expectDerivedFrom(std::vector<int>(7, 0));
+    }
 }
 
 TEST_F(OnlineUpdatePurgeTest, FetchFallingShortKeepsEveryDraw) {

@@ -9,7 +9,6 @@
 #include "platform/pageText.h"
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
-#include "support/sanitizer.h"
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
 
@@ -34,7 +33,6 @@ YearScan scanHurvatYear(const QString& page, int year) {
 // the typed entry derives from the same numbers and issue after the same
 // previous draw, the serial slots at the year's ends included.
 TEST(redblue_update, FetchedRowsEqualTypedRows) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     TempProgram program(hurvat());
     LoopbackServer server;
     ASSERT_TRUE(program.ok());

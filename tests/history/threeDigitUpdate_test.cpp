@@ -61,7 +61,7 @@ protected:
             std::vector<int> digits;
             for (int i = 1; i <= 3; ++i)
                 digits.push_back(h.value(r, QStringLiteral("L%1A").arg(i)));
-            const std::vector<int> typed = computeDrawColumns(
+            const std::vector<int> typed = kosmar().procedures.deriveDraw(
                 kosmar(), digits, prev, issue,
                 DrawDate{h.values(nf)[size_t(r)], h.values(yf)[size_t(r)], h.values(rq)[size_t(r)]});
             for (size_t c = 0; c < typed.size(); ++c)
@@ -228,7 +228,7 @@ TEST(threedigit_scan, PathOfEachGame) {
 TEST(threedigit_rows, DigitsAfterAPreviousDrawGiveTheirColumns) {
     std::vector<int> prev{9, 0, 5};
     const std::vector<int> row =
-        computeDrawColumns(kosmar(), {5, 5, 9}, prev, QStringLiteral("2016100"), {2016, 4, 9});
+        kosmar().procedures.deriveDraw(kosmar(), {5, 5, 9}, prev, QStringLiteral("2016100"), {2016, 4, 9});
     const std::pair<const char*, int> expected[] = {
         {"LH", 19}, {"LI", 9},   {"LR", 2},   {"LS", 1},   {"LT", 4},  {"LU", 1},   {"LV", 0},   {"LW", 0},
         {"L1M", 4}, {"L2M", 2},  {"L3M", 10}, {"L4M", 1},  {"L5M", 9}, {"LJ", 3},   {"LK", 19},  {"LL", 0},

@@ -1,6 +1,8 @@
 // The SQLite layer: values round-trip through bound parameters, transactions
 // undo what they do not commit, a file that is not a database is rejected
-// untouched, and compaction never loses a row or damages the file it replaces.
+// untouched, failures are said in the user's words, a database that cannot
+// be written is found before anything is written, and compaction never loses
+// a row or damages the file it replaces.
 #include "platform/database.h"
 
 #include <QDir>
@@ -11,9 +13,14 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <functional>
+#include <optional>
+#include <unistd.h>
 
 using db::Database;
 using db::OpenMode;
@@ -33,6 +40,14 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A database file at `path` made by `sql`, closed again.
+void makeDatabase(const QString& path, const QString& sql)
+{
+    const auto writer = Database::open(path, OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(writer) << writer.error().toStdString();
+    ASSERT_TRUE((*writer)->exec(sql));
 }
 
 qint64 scalar(Database& database, const QString& sql)
@@ -287,7 +302,7 @@ TEST_F(DatabaseTest, BusyDatabaseWaitsThenFails)
     timer.start();
     Transaction transaction(*database);
     EXPECT_FALSE(transaction.active());
-    EXPECT_TRUE(transaction.error().contains(QStringLiteral("locked"))) << transaction.error().toStdString();
+    EXPECT_EQ(transaction.error(), QStringLiteral("数据库正被另一个程序使用，请稍后再试"));
     EXPECT_GE(timer.elapsed(), 1500);
     ASSERT_TRUE(other->exec(QStringLiteral("ROLLBACK")));
 }
@@ -316,7 +331,7 @@ TEST(DatabaseOpen, RejectsFilesThatAreNotDatabasesUntouched)
             const auto refused = Database::open(path, mode);
             ASSERT_FALSE(refused) << file.name;
             const QString& error = refused.error();
-            EXPECT_TRUE(error.contains(QStringLiteral("not a database"))) << error.toStdString();
+            EXPECT_TRUE(error.endsWith(QStringLiteral("这个文件不是数据库"))) << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromUtf8(file.name))) << error.toStdString();
             EXPECT_EQ(readBytes(path), file.bytes) << file.name;
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
@@ -332,7 +347,8 @@ TEST(DatabaseOpen, MissingFileIsCreatedOnlyWhenAsked)
     for (const OpenMode mode : {OpenMode::ReadWrite, OpenMode::ReadOnly}) {
         const auto refused = Database::open(path, mode);
         ASSERT_FALSE(refused);
-        EXPECT_FALSE(refused.error().isEmpty());
+        EXPECT_EQ(refused.error(),
+                  QDir::toNativeSeparators(path) + QStringLiteral(": 无法打开数据库文件（找不到文件）"));
         EXPECT_TRUE(QDir(dir.path()).isEmpty());
     }
     EXPECT_TRUE(Database::open(path, OpenMode::ReadWriteCreate));
@@ -347,19 +363,153 @@ TEST(DatabaseOpen, ReadOnlyConnectionCannotWrite)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("formula.mdb"));
-    {
-        const auto writer = Database::open(path, OpenMode::ReadWriteCreate);
-        ASSERT_TRUE(writer);
-        ASSERT_TRUE((*writer)->exec(QStringLiteral("CREATE TABLE t(a)")));
-    }
+    makeDatabase(path, QStringLiteral("CREATE TABLE t(a)"));
     const QByteArray before = readBytes(path);
     auto reader = Database::open(path, OpenMode::ReadOnly);
     ASSERT_TRUE(reader);
     EXPECT_TRUE((*reader)->tableExists(QStringLiteral("t")));
     const Expected<> written = (*reader)->exec(QStringLiteral("INSERT INTO t VALUES(1)"));
     ASSERT_FALSE(written);
-    EXPECT_TRUE(written.error().contains(QStringLiteral("readonly"))) << written.error().toStdString();
+    EXPECT_EQ(written.error(), QStringLiteral("数据库文件是只读的，无法写入"));
     EXPECT_EQ(readBytes(path), before);
+}
+
+// A file whose pages were overwritten opens, but reading them says the file is damaged.
+TEST(DatabaseOpen, ADamagedFileIsSaidToBeDamaged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("formula.mdb"));
+    makeDatabase(path, QStringLiteral("CREATE TABLE t(s TEXT); "
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                      "WHERE i < 200) INSERT INTO t SELECT printf('%0100d', i) FROM n"));
+    QByteArray bytes = readBytes(path);
+    const qsizetype pageSize = 4096;
+    ASSERT_GT(bytes.size(), 3 * pageSize);
+    bytes.replace(pageSize, bytes.size() - pageSize, QByteArray(bytes.size() - pageSize, '\xA5'));
+    writeBytes(path, bytes);
+
+    const auto reader = Database::open(path, OpenMode::ReadWrite);
+    ASSERT_TRUE(reader) << reader.error().toStdString();
+    Statement count = (*reader)->prepare(QStringLiteral("SELECT count(*) FROM t"));
+    EXPECT_FALSE(count.step());
+    EXPECT_EQ(count.error(), QStringLiteral("数据库文件已损坏"));
+}
+
+// ---- whether the database can be written ----
+
+// What open(2) answers a user without write access (every user but root,
+// whom the tests run as): a file refused for writing, or a folder in which
+// no file may be made. SQLite makes its system calls through a table it
+// lets a test replace; the stand-in lasts as long as this object.
+class WritesRefused
+{
+public:
+    enum What { File, NewFilesIn };
+
+    WritesRefused(What what, const QString& path)
+    {
+        s_what = what;
+        s_path = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        EXPECT_EQ(vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&refusingOpen)),
+                  SQLITE_OK);
+    }
+    ~WritesRefused()
+    {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        vfs->xSetSystemCall(vfs, "open", nullptr);
+    }
+    WritesRefused(const WritesRefused&) = delete;
+    WritesRefused& operator=(const WritesRefused&) = delete;
+
+private:
+    static int refusingOpen(const char* path, int flags, int mode)
+    {
+        const QByteArray name(path);
+        const bool refused = s_what == File ? (flags & O_ACCMODE) != O_RDONLY && name == s_path
+                                            : (flags & O_CREAT) && name.startsWith(s_path + '/')
+                                                  && ::access(path, F_OK) != 0;
+        if (refused) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(path, flags, mode);
+    }
+
+    static inline What s_what = File;
+    static inline QByteArray s_path;
+};
+
+// Each way a database cannot be written is found by the check before
+// anything is written, and a write then fails for the same reason, said in
+// the user's words; the file stays as it was and no journal is left.
+TEST(DatabaseWritable, EachReasonIsFoundBeforeAnyWrite)
+{
+    const QString readOnly = QStringLiteral("数据库文件是只读的，无法写入");
+    const struct
+    {
+        const char* name;
+        OpenMode mode;
+        std::optional<WritesRefused::What> refused;
+        bool full;
+        QString reason;
+    } cases[] = {
+        {"opened read-only", OpenMode::ReadOnly, std::nullopt, false, readOnly},
+        {"a read-only file", OpenMode::ReadWrite, WritesRefused::File, false, readOnly},
+        {"a read-only folder", OpenMode::ReadWrite, WritesRefused::NewFilesIn, false,
+         QStringLiteral("数据库文件所在的文件夹是只读的，无法写入")},
+        {"a full disk", OpenMode::ReadWrite, std::nullopt, true, QStringLiteral("磁盘已满，数据库无法写入")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("formula.mdb"));
+        makeDatabase(path, QStringLiteral("CREATE TABLE t(b BLOB); INSERT INTO t VALUES(1)"));
+        std::optional<WritesRefused> refusal;
+        if (c.refused)
+            refusal.emplace(*c.refused, *c.refused == WritesRefused::File ? path : dir.path());
+        const auto opened = Database::open(path, c.mode);
+        ASSERT_TRUE(opened) << opened.error().toStdString();
+        Database& database = **opened;
+        if (c.full) {
+            ASSERT_TRUE(database.exec(QStringLiteral("PRAGMA max_page_count = 1")));
+        }
+        const QByteArray before = readBytes(path);
+
+        const Expected<> writable = database.checkWritable();
+        ASSERT_FALSE(writable);
+        EXPECT_EQ(writable.error(), c.reason);
+        EXPECT_EQ(database.lastError(), c.reason);
+        Statement insert = database.prepare(QStringLiteral("INSERT INTO t VALUES(zeroblob(100000))"));
+        EXPECT_FALSE(insert.exec());
+        EXPECT_EQ(insert.error(), c.reason);
+
+        EXPECT_EQ(scalar(database, QStringLiteral("SELECT count(*) FROM t")), 1);
+        EXPECT_FALSE(database.inTransaction());
+        EXPECT_EQ(readBytes(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("formula.mdb")});
+    }
+}
+
+// A database that can be written passes, and the check leaves no trace:
+// not in the file, not in its tables, not in a transaction of the caller's.
+TEST_F(DatabaseTest, CheckOfAWritableDatabaseChangesNothing)
+{
+    ASSERT_TRUE(database->exec(QStringLiteral("INSERT INTO t(s) VALUES('a')")));
+    const QByteArray before = readBytes(dbPath);
+    const Expected<> writable = database->checkWritable();
+    EXPECT_TRUE(writable) << writable.error().toStdString();
+    EXPECT_TRUE(database->lastError().isEmpty());
+    EXPECT_EQ(readBytes(dbPath), before);
+    EXPECT_FALSE(database->tableExists(QStringLiteral("writable_check")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("formula.mdb")});
+
+    Transaction transaction(*database);
+    ASSERT_TRUE(database->exec(QStringLiteral("INSERT INTO t(s) VALUES('b')")));
+    EXPECT_TRUE(database->checkWritable());
+    ASSERT_TRUE(transaction.commit());
+    EXPECT_EQ(rows(), 2);
+    EXPECT_FALSE(database->tableExists(QStringLiteral("writable_check")));
 }
 
 // ---- compaction ----
@@ -477,7 +627,7 @@ TEST_F(CompactTest, RefusesWhileStatementsAreOpen)
     Statement open = database->prepare(QStringLiteral("SELECT count(*) FROM t"));
     const Expected<> result = db::compact(database, scratchPath);
     ASSERT_FALSE(result);
-    EXPECT_TRUE(result.error().contains(QStringLiteral("statements"))) << result.error().toStdString();
+    EXPECT_TRUE(result.error().contains(QStringLiteral("还有语句没有结束"))) << result.error().toStdString();
     EXPECT_EQ(readBytes(dbPath), before);
     ASSERT_TRUE(open.step());
     EXPECT_EQ(open.int64(0), 1000);

@@ -78,7 +78,6 @@ protected:
 };
 
 TEST_F(PageLoaderTest, GbkPageYieldsItsDraws) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     server.serve(
         QStringLiteral("/qxc"),
         LoopbackServer::Response::page(fixture(QStringLiteral("online/tarvik_2016_gbk.html")), "text/html"));

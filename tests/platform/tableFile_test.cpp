@@ -116,7 +116,8 @@ TEST(TableText, OverlongLineIsCut) {
     ASSERT_EQ(sheet.rows(), 3);
     EXPECT_EQ(sheet.cells(1), tablefile::kMaxCells);
     EXPECT_EQ(sheet.cell(1, 0), QStringLiteral("1"));
-    EXPECT_EQ((std::vector<bool>{sheet.cut(0), sheet.cut(1), sheet.cut(2)}), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ((std::vector<bool>{sheet.cut(0), sheet.cut(1), sheet.cut(2)}),
+              (std::vector<bool>{false, true, false}));
     EXPECT_EQ(sheet.cellList(2), (QStringList{"2004002", "03", "04"}));
     EXPECT_EQ(linesOf(sheet), (std::vector<int>{1, 2, 3}));
 
@@ -141,6 +142,54 @@ TEST(TableText, RefusesWhatIsNoText) {
         EXPECT_FALSE(tablefile::readText(bytes)) << bytes.toHex().toStdString();
 }
 
+// A file pieced together from two sources: its lines are read in the
+// encoding most of them are in, each of the others in its own, and marked.
+TEST(TableText, LinesOfAnotherEncodingAreReadInItAndMarked) {
+    const QString a = QStringLiteral("第2004001期 01"), b = QStringLiteral("第2004002期 02"),
+                  c = QStringLiteral("第2004003期 03");
+    const QStringList rowA{"第2004001期", "01"}, rowB{"第2004002期", "02"}, rowC{"第2004003期", "03"};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* encoding;
+        Rows rows;
+        std::vector<bool> misencoded;
+    } cases[] = {
+        {"UTF-8 with a GBK line",
+         a.toUtf8() + "\n" + gbk(b) + "\n" + c.toUtf8(),
+         "UTF-8",
+         {rowA, rowB, rowC},
+         {false, true, false}},
+        {"GBK with a UTF-8 line",
+         gbk(a) + "\r\n" + b.toUtf8() + "\r\n" + gbk(c),
+         "GB18030",
+         {rowA, rowB, rowC},
+         {false, true, false}},
+        {"a BOM names UTF-8, however many lines are GBK",
+         "\xEF\xBB\xBF" + gbk(a) + "\n" + gbk(b) + "\n" + c.toUtf8(),
+         "UTF-8",
+         {rowA, rowB, rowC},
+         {true, true, false}},
+        {"ASCII lines count for neither",
+         "2004000 00\n" + gbk(a) + "\n2004009 09\n" + b.toUtf8() + "\n" + gbk(c),
+         "GB18030",
+         {{"2004000", "00"}, rowA, {"2004009", "09"}, rowB, rowC},
+         {false, false, false, true, false}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Expected<Table> table = tablefile::readText(k.bytes);
+        ASSERT_TRUE(table) << table.error().toStdString();
+        EXPECT_EQ(table->encoding, QString::fromLatin1(k.encoding));
+        const Sheet& sheet = table->sheets[0];
+        EXPECT_EQ(shown(rowsOf(sheet)), shown(k.rows));
+        std::vector<bool> marked;
+        for (int r = 0; r < sheet.rows(); ++r)
+            marked.push_back(sheet.misencoded(r));
+        EXPECT_EQ(marked, k.misencoded);
+    }
+}
+
 // A table copied from a browser, as it comes on the clipboard.
 TEST(TableHtml, RowsOfEveryTable) {
     const QString html = QStringLiteral(
@@ -158,14 +207,48 @@ TEST(TableHtml, RowsOfEveryTable) {
     const Sheet& outer = table->sheets[0];
     EXPECT_EQ(outer.name, QStringLiteral("表格1"));
     EXPECT_EQ(shown(rowsOf(outer)), shown({{"期号", "开奖 号码", "", "日期"},
-                                        {"2004001", "01 02", "03& 04", "2004-01-01"},
-                                        {"2004002", "05", "06 07"}}));
+                                           {"2004001", "01 02", "03& 04", "2004-01-01"},
+                                           {"2004002", "05", "06 07"}}));
     EXPECT_EQ(linesOf(outer), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(outer.blankLines(), 1);
     EXPECT_EQ(table->sheets[1].name, QStringLiteral("表格2"));
     EXPECT_EQ(shown(rowsOf(table->sheets[1])), shown({{"内表"}}));
 
     EXPECT_FALSE(tablefile::readHtml(QStringLiteral("<p>2004001 01 02</p>")));
+}
+
+// A table larger than the pieces a page is parsed in reads as it would
+// whole: its rows in order and numbered on, markup in scripts and comments
+// taken for none, the table inside one of its cells a sheet after it, and
+// the table after it one more.
+TEST(TableHtml, ATableLargerThanAPieceReadsAsOne) {
+    const int rows = 30000; // some 4 MiB
+    QString html = QStringLiteral("<html><body><table>\n");
+    for (int r = 0; r < rows; ++r) {
+        html += QStringLiteral("<tr><td>%1</td><td>2004-01-01<!-- <tr><td>no --></td>"
+                               "<td>0%2<script>if (a<tr) b = \"<tr><td>no\";</script></td></tr>\n")
+                    .arg(2004001 + r)
+                    .arg(r % 9 + 1);
+        if (r == rows / 2)
+            html += QStringLiteral("<tr><td>x<table><tr><td>内表</td></tr></table></td></tr>\n");
+    }
+    html += QStringLiteral("</table><p>后</p><table><tr><td>末表</td></tr></table></body></html>");
+    const Expected<Table> table = tablefile::readHtml(html);
+    ASSERT_TRUE(table) << table.error().toStdString();
+    ASSERT_EQ(table->sheets.size(), 3u);
+    const Sheet& outer = table->sheets[0];
+    ASSERT_EQ(outer.rows(), rows + 1);
+    for (int r = 0; r <= rows; ++r) {
+        const int drawn = r <= rows / 2 ? r : r - 1;
+        const QStringList expected = r == rows / 2 + 1
+                                         ? QStringList{"x"}
+                                         : QStringList{QString::number(2004001 + drawn), "2004-01-01",
+                                                       QStringLiteral("0%1").arg(drawn % 9 + 1)};
+        ASSERT_EQ(outer.cellList(r), expected) << r;
+        ASSERT_EQ(outer.sourceLine(r), r + 1);
+    }
+    EXPECT_EQ(shown(rowsOf(table->sheets[1])), shown({{"内表"}}));
+    EXPECT_EQ(shown(rowsOf(table->sheets[2])), shown({{"末表"}}));
 }
 
 // A file is read by what it holds: an HTML page named .xls is a page.
@@ -307,8 +390,8 @@ TEST(TableWorkbook, SheetsInOrderWithDatesAndPlacedCells) {
     const Sheet& draws = table->sheets[0];
     EXPECT_EQ(draws.name, QStringLiteral("开奖"));
     EXPECT_EQ(shown(rowsOf(draws)), shown({{"期号", "开奖日期", "号码"},
-                                        {"2004001", "2005-01-01", "01", "", "3"},
-                                        {"2004002", "2005-01-02", "12.5", "x"}}));
+                                           {"2004001", "2005-01-01", "01", "", "3"},
+                                           {"2004002", "2005-01-02", "12.5", "x"}}));
     EXPECT_EQ(linesOf(draws), (std::vector<int>{1, 2, 5}));
     EXPECT_EQ(table->sheets[1].name, QStringLiteral("说明"));
     EXPECT_EQ(shown(rowsOf(table->sheets[1])), shown({{"说明文字"}}));
@@ -328,6 +411,16 @@ TEST(TableWorkbook, Refusals) {
         {"cutShort.xlsx", "损坏"},
         {"textDocument.xlsx", "不是 Excel 工作簿"},
         {"bomb.xlsx", "解压后超过 256 MB"},
+        {"bombs.xlsx", "解压后超过 256 MB"}, // no part alone
+        // The checksum tells: the draw it holds is not the one written.
+        {"changedDigit.xlsx", "工作簿已损坏"},
+        {"farRow.xlsx", "已损坏"},
+        {"farColumn.xlsx", "已损坏"},
+        // A sheet that says it has billions of rows is refused before a row
+        // of it is read; FreeXL's crash on another ends the reading, not
+        // this process.
+        {"absurdSize.xls", "工作簿已损坏：工作表“空表”自称有 4000000000 行、0 列"},
+        {"crashesReader.xls", "读取时出错中断"},
     };
     for (const auto& c : cases) {
         const Expected<Table> table = tablefile::readFile(fixture(c.file));
@@ -350,8 +443,8 @@ TEST_F(TableFileTest, OlderWorkbook) {
     ASSERT_EQ(table->sheets.size(), 2u);
     EXPECT_EQ(table->sheets[0].name, QStringLiteral("开奖"));
     EXPECT_EQ(shown(rowsOf(table->sheets[0])), shown({{"期号", "日期", "号码"},
-                                                   {"2004001", "2005-01-01", "01", "3"},
-                                                   {"2004002", "2005-01-02", "12.5"}}));
+                                                      {"2004001", "2005-01-01", "01", "3"},
+                                                      {"2004002", "2005-01-02", "12.5"}}));
     EXPECT_EQ(linesOf(table->sheets[0]), (std::vector<int>{1, 2, 4}));
     EXPECT_EQ(table->sheets[1].name, QStringLiteral("说明"));
     EXPECT_EQ(shown(rowsOf(table->sheets[1])), shown({{"说明文字"}}));

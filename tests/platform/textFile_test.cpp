@@ -3,6 +3,7 @@
 #include "platform/systemError.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,8 +70,50 @@ TEST_F(TextFileTest, AnyLineEndSplitsAndFinalEndAddsNoLine) {
     }
 }
 
+// The encoding is told from the bytes: a mark, else UTF-8 where every byte
+// is valid UTF-8 (the forms UTF-8 forbids are not), else code page 936.
+TEST(TextFileEncoding, IsToldFromTheContent) {
+    const struct {
+        QByteArray bytes;
+        const char* name;
+        qsizetype mark;
+    } cases[] = {
+        {"", "UTF-8", 0},
+        {"L1A+L2A\r\n", "UTF-8", 0},              // ASCII reads the same in both
+        {"\xE8\xBF\x9E\xE5\x87\x86", "UTF-8", 0}, // 连准
+        {"\xF0\x9F\x98\x80", "UTF-8", 0},         // past the first plane
+        {"\xC1\xAC\xD7\xBC", "GBK", 0},           // 连准
+        {"\xC0\xAF", "GBK", 0},                   // an overlong '/'
+        {"\xED\xA0\x80", "GBK", 0},               // a surrogate
+        {"\xF4\x90\x80\x80", "GBK", 0},           // past U+10FFFF
+        {"ok\xE8\xBF", "GBK", 0},                 // cut off
+        {"\xEF\xBB\xBF\xC1\xAC", "UTF-8", 3},     // the mark decides
+        {"\xFF\xFE", "UTF-16LE", 2},
+        {"\xFE\xFF", "UTF-16BE", 2},
+    };
+    for (const auto& c : cases) {
+        const textfile::TextEncoding found = textfile::encodingOf(c.bytes);
+        EXPECT_EQ(found.name(), QString::fromLatin1(c.name)) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(found.markLength, c.mark) << c.bytes.toHex().toStdString();
+    }
+}
+
+TEST_F(TextFileTest, ReadsTheEncodingItFinds) {
+    const QStringList lines = {QStringLiteral("连准"), QStringLiteral("[第七位直选杀]L2A")};
+    for (const auto& [encoding, mark] : {std::pair{QStringConverter::Utf8, QByteArray()},
+                                         std::pair{QStringConverter::Utf8, QByteArray("\xEF\xBB\xBF")},
+                                         std::pair{QStringConverter::Utf16LE, QByteArray("\xFF\xFE")}}) {
+        const QString file = path("in.txt");
+        writeBytes(file, mark + QStringEncoder(encoding).encode(lines.join(QStringLiteral("\r\n"))));
+        const Expected<QStringList> read = textfile::readLines(file);
+        ASSERT_TRUE(read.has_value()) << read.error().toStdString();
+        EXPECT_EQ(*read, lines) << mark.toHex().toStdString();
+    }
+}
+
 // The reason is said in Chinese, names the first line that is no text of
-// the encoding and leaves the file to the caller's sentence.
+// the encoding and leaves the file to the caller's sentence. Bytes that are
+// neither GBK nor UTF-8 are named in the one that reads further.
 TEST_F(TextFileTest, InvalidGbkOrMissingFileFailsTheRead) {
     const struct {
         QByteArray bytes;
@@ -82,6 +125,7 @@ TEST_F(TextFileTest, InvalidGbkOrMissingFileFailsTheRead) {
         {"ok\r\n\r\n\xFF\r\nok\r\n", "第 3 行不是 GBK 编码的文字"},
         {"\xC1\xAC\r\n\xFF\r\n\x81\x7F", "第 2 行不是 GBK 编码的文字"},
         {"\xEF\xBB\xBFok\r\nok\r\n\xC1\xAC", "第 3 行不是 UTF-8 编码的文字"},
+        {"\xE8\xBF\x9E\xE5\x87\x86\r\n\xE7\x94\xB2\r\n\xE4\xB8\r\n", "第 3 行不是 UTF-8 编码的文字"},
     };
     for (const auto& c : cases) {
         const QString file = path("bad.txt");

@@ -1,6 +1,7 @@
-// Work done apart: whatever it does (finish, crash, run away with memory,
-// never end) the caller goes on, learns how it ended within its bounds, and
-// is left with no process.
+// Work done apart: whatever the started program does (finish, crash, run
+// away with memory, never end) the caller goes on, learns how it ended
+// within its bounds, and is left with no process. The program is
+// tests/support/apartWork.cpp, bounded as the reader program is.
 #include "platform/workApart.h"
 #include "support/sanitizer.h"
 
@@ -12,13 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,76 +25,60 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const QString kWork = QStringLiteral(APART_WORK);
+
 // Whether this process has any child left, running or not reaped.
 bool childLeft() {
     errno = 0;
     return !(::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD);
 }
 
+apart::Outcome runWork(const QStringList& arguments, std::chrono::milliseconds limit = 30000ms,
+                       const std::atomic<bool>* stop = nullptr) {
+    return apart::run(kWork, arguments, -1, {limit, 64 * 1024 * 1024, stop});
+}
+
 TEST(work_apart, EndsAsTheWorkDoesWithinItsBounds) {
-    const std::string large(3 * 1024 * 1024, 'x'); // more than a pipe holds
+    const qsizetype large = 3 * 1024 * 1024; // more than a pipe holds
     const struct {
         const char* name;
-        std::function<void(apart::Output&)> work;
+        QStringList arguments;
         apart::End end;
         QByteArray bytes;
         QString detail;
         std::chrono::milliseconds limit = 30000ms; // only a guard, but where the work never ends
-        const char* sanitizerHides = nullptr; // why a sanitized build cannot show it
+        const char* sanitizerHides = nullptr;      // why a sanitized build cannot show it
     } cases[] = {
-        {"writes", [](apart::Output& out) { out.write("abc"); }, apart::End::Done, "abc", {}},
+        {"writes", {"write", "3", "a"}, apart::End::Done, "aaa", {}},
         {"writes more than a pipe holds",
-         [&](apart::Output& out) { out.write(large); },
+         {"write", QString::number(large), "x"},
          apart::End::Done,
-         QByteArray::fromStdString(large),
+         QByteArray(large, 'x'),
          {}},
         {"crashes",
-         [](apart::Output& out) {
-             out.write("lost");
-             std::raise(SIGSEGV);
-         },
+         {"crash"},
          apart::End::Crashed,
          {},
          QStringLiteral("SIGSEGV"),
          30000ms,
          kSanitizerTakesCrashes},
-        {"exits", [](apart::Output&) { ::_exit(3); }, apart::End::Crashed, {}, QStringLiteral("退出码 3")},
-        {"throws",
-         [](apart::Output&) { throw std::runtime_error("x"); },
-         apart::End::Crashed,
-         {},
-         QStringLiteral("退出码 87")},
+        {"exits", {"exit", "3"}, apart::End::Crashed, {}, QStringLiteral("退出码 3")},
+        {"throws", {"throw"}, apart::End::Crashed, {}, QStringLiteral("退出码 87")},
         {"allocates past its cap",
-         [](apart::Output&) {
-             std::vector<char*> blocks;
-             for (;;) {
-                 char* block = static_cast<char*>(std::malloc(16 * 1024 * 1024));
-                 if (!block) apart::outOfMemory();
-                 std::memset(block, 1, 16 * 1024 * 1024);
-                 blocks.push_back(block);
-             }
-         },
+         {"allocate"},
          apart::End::OutOfMemory,
          {},
          {},
          30000ms,
          kSanitizerHidesTheCap},
-        {"throws bad_alloc", [](apart::Output&) { throw std::bad_alloc(); }, apart::End::OutOfMemory, {}, {}},
-        {"never ends",
-         [](apart::Output&) {
-             for (;;)
-                 ::pause();
-         },
-         apart::End::TimedOut,
-         {},
-         {},
-         300ms},
+        {"throws bad_alloc", {"throw-bad-alloc"}, apart::End::OutOfMemory, {}, {}},
+        {"never ends", {"pause"}, apart::End::TimedOut, {}, {}, 300ms},
     };
     std::string hidden;
     for (const auto& c : cases) {
         if (hiddenBySanitizer(c.name, c.sanitizerHides, hidden)) continue;
         SCOPED_TRACE(c.name);
-        const apart::Outcome outcome = apart::run(c.work, {c.limit, 64 * 1024 * 1024, nullptr});
+        const apart::Outcome outcome = runWork(c.arguments, c.limit);
         EXPECT_EQ(outcome.end, c.end);
         EXPECT_EQ(outcome.bytes.size(), c.bytes.size());
         EXPECT_TRUE(outcome.bytes == c.bytes);
@@ -115,81 +96,82 @@ TEST(work_apart, ARaisedStopEndsIt) {
         std::this_thread::sleep_for(200ms);
         stop = true;
     });
-    const apart::Outcome outcome = apart::run(
-        [](apart::Output&) {
-            for (;;)
-                ::pause();
-        },
-        {30000ms, 64 * 1024 * 1024, &stop});
+    const apart::Outcome outcome = runWork({"pause"}, 30000ms, &stop);
     raise.join();
     EXPECT_EQ(outcome.end, apart::End::Stopped);
     EXPECT_FALSE(childLeft());
 }
 
-// With no file left to open, no pipe to the work can be made: it does not
-// start, and the reason is the user's to read.
+// A program that cannot start says why, in the user's words: none to be
+// found, or no file left to open for the pipe to it.
 TEST(work_apart, AWorkThatCannotStartSaysWhy) {
+    const apart::Outcome missing =
+        apart::run(apart::programPath(QStringLiteral("no-such-program")), {}, -1, {});
+    EXPECT_EQ(missing.end, apart::End::NotStarted);
+    EXPECT_EQ(missing.detail, QStringLiteral("找不到程序 no-such-program"));
+
     rlimit files{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
     const rlimit none{0, files.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-    const apart::Outcome outcome = apart::run([](apart::Output& out) { out.write("x"); }, {});
+    const apart::Outcome outcome = runWork({"write", "1", "x"});
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
     EXPECT_EQ(outcome.end, apart::End::NotStarted);
     EXPECT_EQ(outcome.detail, QStringLiteral("程序打开的文件太多"));
 }
 
+// The program finds its reader beside it, or in the build tree when it is
+// a test.
+TEST(work_apart, TheReaderProgramIsFound) {
+    const Expected<QString> path = apart::programPath(QStringLiteral("formula-reader"));
+    ASSERT_TRUE(path) << path.error().toStdString();
+    EXPECT_TRUE(QFileInfo(*path).isExecutable());
+}
+
 // The thread that started the work ends here with its process, killed
 // mid-work as a program is killed while it reads a page; the work itself
-// would never end. This process adopts the orphaned child for the test, so
-// that it can see the child end and reap it.
-TEST(work_apart, TheChildEndsWithTheThreadThatStartedIt) {
+// would never end. This process adopts the orphaned program for the test,
+// so that it can see it end and reap it.
+TEST(work_apart, TheProgramEndsWithTheThreadThatStartedIt) {
     struct Adoption {
         Adoption() { ok = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
         ~Adoption() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
         bool ok = false;
     } adoption;
     ASSERT_TRUE(adoption.ok);
-    int told[2];
-    ASSERT_EQ(::pipe(told), 0);
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString told = folder.filePath(QStringLiteral("pid"));
     const pid_t starter = ::fork();
     ASSERT_GE(starter, 0);
     if (starter == 0) {
-        ::close(told[0]);
-        apart::run(
-            [&](apart::Output&) {
-                const pid_t self = ::getpid();
-                if (::write(told[1], &self, sizeof self) != sizeof self) ::_exit(1);
-                for (;;)
-                    ::pause();
-            },
-            {30000ms, 64 * 1024 * 1024, nullptr});
+        runWork({"pid-to", told});
         ::_exit(0);
     }
-    ::close(told[1]);
-    pid_t child = 0;
-    pollfd wait{told[0], POLLIN, 0};
-    const bool started =
-        ::poll(&wait, 1, 30000) == 1 && ::read(told[0], &child, sizeof child) == sizeof child;
-    ::close(told[0]);
-    ::kill(starter, SIGKILL);
-    ::waitpid(starter, nullptr, 0);
-    ASSERT_TRUE(started);
-
-    // Only a guard against waiting for ever: the child ends when it learns
-    // that its starter is gone.
+    // Only guards against waiting for ever: the program tells its pid at
+    // once, and ends when it learns that its starter is gone.
     QElapsedTimer clock;
     clock.start();
+    pid_t program = 0;
+    while (program == 0 && clock.elapsed() < 30000) {
+        QFile file(told);
+        if (file.open(QIODevice::ReadOnly)) program = pid_t(file.readAll().toLongLong());
+        if (program == 0) std::this_thread::sleep_for(10ms);
+    }
+    ::kill(starter, SIGKILL);
+    ::waitpid(starter, nullptr, 0);
+    ASSERT_GT(program, 0);
+
     bool ended = false;
-    while (!ended && clock.elapsed() < 30000) {
-        ended = ::waitpid(child, nullptr, WNOHANG) == child;
+    while (!ended && clock.elapsed() < 60000) {
+        ended = ::waitpid(program, nullptr, WNOHANG) == program;
         if (!ended) std::this_thread::sleep_for(10ms);
     }
     if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
     }
-    EXPECT_TRUE(ended) << "the child outlived the thread that started it";
+    EXPECT_TRUE(ended) << "the program outlived the thread that started it";
     EXPECT_FALSE(childLeft());
 }
 
@@ -203,10 +185,9 @@ bool coresLandInTheCrashingFolder() {
     return !name.isEmpty() && !name.startsWith('|') && !name.contains('/');
 }
 
-// A crashing child writes no core, however much this process may write: a
-// core of the caller's memory would take its time and disk, and hold what
-// the caller had in memory.
-TEST(work_apart, ACrashingChildWritesNoCore) {
+// A crashing program writes no core, however much this process may write:
+// a core of a reading would take its time and disk, and hold what it read.
+TEST(work_apart, ACrashingProgramWritesNoCore) {
     struct CoresAllowed {
         CoresAllowed() {
             ::getrlimit(RLIMIT_CORE, &saved);
@@ -219,17 +200,10 @@ TEST(work_apart, ACrashingChildWritesNoCore) {
         rlimit saved{};
         bool ok = false;
     } cores;
-    if (!cores.ok) GTEST_SKIP() << "this process may write no core, so no child of it could";
-    const apart::Bounds bounds{30000ms, 64 * 1024 * 1024, nullptr};
+    if (!cores.ok) GTEST_SKIP() << "this process may write no core, so no program it starts could";
 
     // The limit the kernel, and any program the core pattern names, go by.
-    const apart::Outcome limit = apart::run(
-        [](apart::Output& out) {
-            rlimit core{};
-            ::getrlimit(RLIMIT_CORE, &core);
-            out.write(std::to_string(core.rlim_cur));
-        },
-        bounds);
+    const apart::Outcome limit = runWork({"core-limit"});
     EXPECT_EQ(limit.end, apart::End::Done);
     EXPECT_EQ(limit.bytes.toStdString(), "0");
 
@@ -237,43 +211,29 @@ TEST(work_apart, ACrashingChildWritesNoCore) {
     if (sanitizerTakesAborts()) GTEST_SKIP() << kSanitizerTakesAborts;
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QByteArray path = QFile::encodeName(folder.path());
     // SIGABRT, which a sanitizer leaves alone unless told to take it, and whose
     // default is a core.
-    const apart::Outcome crash = apart::run(
-        [&path](apart::Output&) {
-            if (::chdir(path.constData()) != 0) ::_exit(1);
-            std::raise(SIGABRT);
-        },
-        bounds);
+    const apart::Outcome crash = runWork({"abort-in", folder.path()});
     EXPECT_EQ(crash.end, apart::End::Crashed);
     EXPECT_EQ(crash.detail, QStringLiteral("SIGABRT"));
     EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         << QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
 }
 
-// Two threads each run a work at once, the two children under way together:
-// each thread learns of its own child's end and gets its bytes, and no other.
-// The works write what was made before the fork: under gcc's
-// AddressSanitizer, a child that allocates can wait forever on a lock of its
-// heap that the other thread held at the fork.
+// Two threads each run a work at once, the two programs under way together:
+// each thread learns of its own program's end and gets its bytes, and no
+// other, while this process's heap is busy in both threads.
 TEST(work_apart, TwoRunsAtOnceEachGetTheirOwn) {
-    const std::string a(1024 * 1024, 'a'), b(2 * 1024 * 1024, 'b');
-    const auto writeLater = [](const std::string& bytes) {
-        return [&bytes](apart::Output& out) {
-            std::this_thread::sleep_for(300ms);
-            out.write(bytes);
-        };
-    };
-    const apart::Bounds bounds{30000ms, 64 * 1024 * 1024, nullptr};
     apart::Outcome second;
-    std::thread other([&] { second = apart::run(writeLater(b), bounds); });
-    const apart::Outcome first = apart::run(writeLater(a), bounds);
+    std::thread other([&] {
+        second = runWork({"write-late", "300", QString::number(2 * 1024 * 1024), "b"});
+    });
+    const apart::Outcome first = runWork({"write-late", "300", QString::number(1024 * 1024), "a"});
     other.join();
     EXPECT_EQ(first.end, apart::End::Done);
     EXPECT_EQ(second.end, apart::End::Done);
-    EXPECT_TRUE(first.bytes == QByteArray::fromStdString(a));
-    EXPECT_TRUE(second.bytes == QByteArray::fromStdString(b));
+    EXPECT_TRUE(first.bytes == QByteArray(1024 * 1024, 'a'));
+    EXPECT_TRUE(second.bytes == QByteArray(2 * 1024 * 1024, 'b'));
     EXPECT_FALSE(childLeft());
 }
 

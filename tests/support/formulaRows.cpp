@@ -57,8 +57,8 @@ QString dumpFormulaTables(db::Database& db, const GameProfile& p) {
     return out;
 }
 
-QByteArray formulaFile(const QStringList& lines, qsizetype size) {
-    QStringEncoder encode("GB18030");
+QByteArray formulaFile(const QStringList& lines, qsizetype size, const char* encoding) {
+    QStringEncoder encode(encoding);
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += QByteArray(encode(line)) + "\r\n";

@@ -42,5 +42,6 @@ void storeStatistics(db::Database& db, const QString& table, int idx, float rate
 // Every row of every formula table of `p`, all columns, one line a row.
 QString dumpFormulaTables(db::Database& db, const GameProfile& p);
 
-// Code page 936 lines with CR LF, padded with blank lines to `size` bytes.
-QByteArray formulaFile(const QStringList& lines, qsizetype size = 1100);
+// Lines in `encoding` (code page 936 unless named) with CR LF, padded with
+// blank lines to `size` bytes.
+QByteArray formulaFile(const QStringList& lines, qsizetype size = 1100, const char* encoding = "GB18030");

@@ -11,17 +11,17 @@ namespace {
 
 const QString kPath = QStringLiteral("/ninth/draws?span=");
 
-// The columns of a draw in catalogue order: its seven balls, the sum of each
+// The values of a draw in catalogue order: its seven balls, the sum of each
 // zone and the span of the front zone.
-std::vector<int> deriveNinth(const GameProfile&, const std::vector<int>& balls, std::vector<int>& prevDraw,
-                             const QString&, const DrawDate&, std::optional<std::pair<int, int>>) {
-    std::vector<int> values(balls);
-    values.push_back(std::accumulate(balls.begin(), balls.begin() + 5, 0));
-    values.push_back(balls[5] + balls[6]);
+void deriveNinth(const GameProfile&, const std::vector<int>& balls, std::vector<int>& prevDraw,
+                 const QString&, const DrawDate&, std::optional<std::pair<int, int>>, DrawRow& row) {
+    for (int b = 0; b < 7; ++b)
+        row.set(b, balls[size_t(b)]);
+    row.set(7, std::accumulate(balls.begin(), balls.begin() + 5, 0));
+    row.set(8, balls[5] + balls[6]);
     const auto [lo, hi] = std::minmax_element(balls.begin(), balls.begin() + 5);
-    values.push_back(*hi - *lo);
+    row.set(9, *hi - *lo);
     prevDraw = balls;
-    return values;
 }
 
 } // namespace
@@ -51,7 +51,7 @@ const GameProfile& ninthProfile() {
         p.procedures.entry = {2, true};
         applyZoneFormulaText(p, {{"码", 'A'}}, {});
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
-        p.procedures.deriveDraw = deriveNinth;
+        p.procedures.deriveDraw = DrawDerivation(deriveNinth, p.paramCode.mid(1), p.historyColumns());
         // A chart page a year, a row a draw: the date after the issue, ball i
         // in two digits at p + 17 + 3i; a draw still to come ends its year.
         OnlineSource online;

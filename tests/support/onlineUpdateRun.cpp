@@ -11,9 +11,10 @@ using namespace std::chrono_literals;
 
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
                               const QString& address, int lotteryKind, const GoOn& goOn,
-                              std::chrono::milliseconds pageLimit) {
+                              std::chrono::milliseconds pageLimit, OldDraws oldDraws) {
     const OnlineSource& source = *p.procedures.online;
-    const Expected<UpdatePlan> plan = planUpdate(database, p, source, updateYears, currentYear, lotteryKind);
+    const Expected<UpdatePlan> plan =
+        planUpdate(database, p, source, updateYears, currentYear, lotteryKind, oldDraws);
     EXPECT_TRUE(plan) << plan.error().toStdString();
     if (!plan) return {};
     std::atomic<bool> stop = false;

@@ -4,13 +4,12 @@
 // loopback results site.
 #pragma once
 
-#include "model/gameProfile.h"
 #include "app/sharedState.h"
 #include "history/history.h"
 #include "history/onlineUpdate.h"
+#include "model/gameProfile.h"
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
-#include "support/sanitizer.h"
 #include "support/tempProgram.h"
 
 #include <QString>
@@ -32,10 +31,12 @@ using GoOn = std::function<bool(int year)>;
 // Plans, fetches and stores; a plan that cannot be made fails the test and
 // stores nothing. `goOn` is asked before each page; each page comes, and is
 // read, within `pageLimit`, as the window's update does: only a test of a
-// page that never comes or is never read needs a short one.
+// page that never comes or is never read needs a short one. `oldDraws` says
+// what becomes of draws older than the kept years.
 UpdateOutcome runOnlineUpdate(db::Database& database, const GameProfile& p, int updateYears, int currentYear,
                               const QString& address, int lotteryKind = 0, const GoOn& goOn = {},
-                              std::chrono::milliseconds pageLimit = web::kDefaultTimeLimit);
+                              std::chrono::milliseconds pageLimit = web::kDefaultTimeLimit,
+                              OldDraws oldDraws = OldDraws::Purge);
 
 // Lists compared as text, so that a failure reads.
 std::string listText(const QStringList& list);
@@ -48,11 +49,7 @@ QStringList yearIssues(int year, int first, int last);
 class OnlineUpdateFixture : public ::testing::Test {
 protected:
     explicit OnlineUpdateFixture(const GameProfile& p) : profile(&p) {}
-    // Its tests read pages apart while the site's thread runs.
-    void SetUp() override {
-        if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
-        restart();
-    }
+    void SetUp() override { restart(); }
 
     // A fresh program folder and server, for each case of a table.
     void restart();

@@ -55,12 +55,3 @@ inline constexpr char kSanitizerTakesAborts[] =
 // with never binds; its allocator then fails on its own terms.
 inline constexpr char kSanitizerHidesTheCap[] =
     "a sanitizer's heap lies in address space reserved before the cap, which never binds";
-
-// gcc's AddressSanitizer does not hold its allocator's locks across fork():
-// a page read apart while another thread allocates (a window's, while it
-// waits for the update, or a test's loopback server's) can leave the reading
-// child waiting on a lock that thread held, until the reading's time limit.
-// Every test that reads a page apart while another thread runs skips.
-inline constexpr char kForkedReadingMayHang[] =
-    "gcc's AddressSanitizer does not lock its allocator across fork(): the reading child can hang on a lock "
-    "another thread held";

@@ -12,17 +12,41 @@ constexpr int kBalls = 5;
 constexpr int kTop = 15;
 constexpr int kBigAbove = 7;
 
+// The values of every position, in slot order.
+enum PositionValue { A, B, C, D, E, F, G, H, I, J, P, Q, kPositionValues };
+constexpr char kPositionLetters[] = "ABCDEFGHIJPQ";
+
+// The columns of the whole draw, in slot order after every position's.
+constexpr const char* kWholeNames[] = {"L1K", "L2K", "L3K", "L4K", "L1L", "L2L", "L3L", "L4L", "L5L", "L1M",
+                                       "L2M", "L3M", "L4M", "L5M", "L1N", "L2N", "L3N", "L4N", "L5N", "L1R",
+                                       "L2R", "L3R", "L5K", "L1O", "L2O", "L3O", "L4O", "L5O"};
+constexpr int kWholeValues = int(std::size(kWholeNames));
+
+int positionSlot(int i, int value) {
+    return i * kPositionValues + value;
+}
+
+int wholeSlot(int value) {
+    return kBalls * kPositionValues + value;
+}
+
+QStringList slotNames() {
+    QStringList names;
+    for (int b = 1; b <= kBalls; ++b)
+        for (int v = 0; v < kPositionValues; ++v)
+            names << QStringLiteral("L%1%2").arg(b).arg(QLatin1Char(kPositionLetters[v]));
+    for (const char* name : kWholeNames)
+        names << QLatin1String(name);
+    return names;
+}
+
 bool isPrime(int n) {
     return n == 2 || n == 3 || n == 5 || n == 7 || n == 11 || n == 13;
 }
 
-QString col(int position, QChar letter) {
-    return QStringLiteral("L%1%2").arg(position).arg(letter);
-}
-
-} // namespace
-
-QHash<QString, int> glimonNumberColumns(const std::vector<int>& numbers, const std::vector<int>& prevDraw) {
+void deriveGlimon(const GameProfile& p, const std::vector<int>& numbers, std::vector<int>& prevDraw,
+                  const QString& issue, const DrawDate& date, std::optional<std::pair<int, int>> /*qhSqh*/,
+                  DrawRow& row) {
     std::vector<int> x = numbers;
     x.resize(kBalls, 0);
     std::vector<int> y = prevDraw;
@@ -31,7 +55,6 @@ QHash<QString, int> glimonNumberColumns(const std::vector<int>& numbers, const s
     for (const int v : y)
         if (v >= 1 && v <= kTop) inPrevious[size_t(v)] = true;
 
-    QHash<QString, int> c;
     int runs = 0, backRuns = 0, jumps = 0, backJumps = 0, widest = 0;
     int sum = 0, bigCount = 0, smallCount = 0, bigSum = 0, smallSum = 0;
     int evenCount = 0, oddCount = 0, evenSum = 0, oddSum = 0;
@@ -40,7 +63,6 @@ QHash<QString, int> glimonNumberColumns(const std::vector<int>& numbers, const s
     int smallest = kTop, largest = 1;
     for (int i = 0; i < kBalls; ++i) {
         const int n = x[size_t(i)];
-        const int b = i + 1;
         if (i > 0) {
             const int before = x[size_t(i - 1)];
             widest = std::max(widest, std::abs(n - before));
@@ -66,63 +88,64 @@ QHash<QString, int> glimonNumberColumns(const std::vector<int>& numbers, const s
         smallest = std::min(smallest, n);
         largest = std::max(largest, n);
 
-        c[col(b, 'A')] = n;
-        c[col(b, 'B')] = n > kBigAbove ? 1 : 0;
-        c[col(b, 'C')] = n % 2;
-        c[col(b, 'D')] = n % 5;
-        c[col(b, 'E')] = n % 3;
-        c[col(b, 'F')] = (n - 1) / 2 + 1;
-        c[col(b, 'G')] = n * n;
-        c[col(b, 'H')] = kTop - n;
-        c[col(b, 'I')] = n >= 0 && n < 31 ? 1 << n : 0;
-        c[col(b, 'J')] = n * n * n;
+        row.set(positionSlot(i, A), n);
+        row.set(positionSlot(i, B), n > kBigAbove ? 1 : 0);
+        row.set(positionSlot(i, C), n % 2);
+        row.set(positionSlot(i, D), n % 5);
+        row.set(positionSlot(i, E), n % 3);
+        row.set(positionSlot(i, F), (n - 1) / 2 + 1);
+        row.set(positionSlot(i, G), n * n);
+        row.set(positionSlot(i, H), kTop - n);
+        row.set(positionSlot(i, I), n >= 0 && n < 31 ? 1 << n : 0);
+        row.set(positionSlot(i, J), n * n * n);
         const int before = x[size_t((i + kBalls - 1) % kBalls)];
         const int after = x[size_t((i + 1) % kBalls)];
-        c[col(b, 'P')] = before + after;
-        c[col(b, 'Q')] = std::abs(before - after);
+        row.set(positionSlot(i, P), before + after);
+        row.set(positionSlot(i, Q), std::abs(before - after));
     }
-    c[QStringLiteral("L1K")] = runs;
-    c[QStringLiteral("L2K")] = backRuns;
-    c[QStringLiteral("L3K")] = jumps;
-    c[QStringLiteral("L4K")] = backJumps;
-    c[QStringLiteral("L1L")] = sum;
-    c[QStringLiteral("L2L")] = sum % 10;
-    c[QStringLiteral("L3L")] = bigCount;
-    c[QStringLiteral("L4L")] = smallCount;
-    c[QStringLiteral("L5L")] = bigSum;
-    c[QStringLiteral("L1M")] = smallSum;
-    c[QStringLiteral("L2M")] = evenCount;
-    c[QStringLiteral("L3M")] = oddCount;
-    c[QStringLiteral("L4M")] = evenSum;
-    c[QStringLiteral("L5M")] = oddSum;
-    c[QStringLiteral("L1N")] = compositeCount;
-    c[QStringLiteral("L2N")] = primeCount;
-    c[QStringLiteral("L3N")] = compositeSum;
-    c[QStringLiteral("L4N")] = primeSum;
-    c[QStringLiteral("L5N")] = amongPrevious;
-    c[QStringLiteral("L1R")] = widest;
-    c[QStringLiteral("L2R")] = largest - smallest;
-    c[QStringLiteral("L3R")] = samePlace;
-    return c;
-}
 
-std::vector<int> computeGlimonColumns(const GameProfile& p, const std::vector<int>& numbers,
-                                      std::vector<int>& prevDraw, const QString& issue, const DrawDate& date,
-                                      std::optional<std::pair<int, int>> qhSqh) {
-    QHash<QString, int> c = glimonNumberColumns(numbers, prevDraw);
     // Typed and fetched draws store the same serial slots, so the issue alone
     // gives them and a fetched draw's (QH, SQH) change nothing.
-    (void)qhSqh;
     const int perYear = p.yearDrawCount;
-    const int serial = issue.trimmed().right(3).toInt();
-    c[QStringLiteral("L5K")] = ((serial + perYear - 2) % perYear) + 1;
-    c[QStringLiteral("L1O")] = serial;
-    c[QStringLiteral("L2O")] = (serial % perYear) + 1;
-    c[QStringLiteral("L3O")] = date.day;
-    c[QStringLiteral("L4O")] = date.month;
-    c[QStringLiteral("L5O")] = date.year;
+    const int serial = QStringView(issue).trimmed().right(3).toInt();
+    const int whole[] = {runs,
+                         backRuns,
+                         jumps,
+                         backJumps,
+                         sum,
+                         sum % 10,
+                         bigCount,
+                         smallCount,
+                         bigSum,
+                         smallSum,
+                         evenCount,
+                         oddCount,
+                         evenSum,
+                         oddSum,
+                         compositeCount,
+                         primeCount,
+                         compositeSum,
+                         primeSum,
+                         amongPrevious,
+                         widest,
+                         largest - smallest,
+                         samePlace,
+                         ((serial + perYear - 2) % perYear) + 1,
+                         serial,
+                         (serial % perYear) + 1,
+                         date.day,
+                         date.month,
+                         date.year};
+    static_assert(std::size(whole) == kWholeValues);
+    for (int w = 0; w < kWholeValues; ++w)
+        row.set(wholeSlot(w), whole[w]);
 
     prevDraw = numbers;
     prevDraw.resize(kBalls, 0);
-    return historyValues(p, c);
+}
+
+} // namespace
+
+DrawDerivation glimonDerivation(const GameProfile& p) {
+    return DrawDerivation(deriveGlimon, slotNames(), p.historyColumns());
 }

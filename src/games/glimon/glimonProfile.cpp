@@ -138,7 +138,7 @@ const GameProfile& glimonProfile() {
         buildCatalogue(p);
 
         GameProcedures& g = p.procedures;
-        g.deriveDraw = computeGlimonColumns;
+        g.deriveDraw = glimonDerivation(p);
         g.entry = {2, true};
         g.distinctRuns = {{1, kPositions}};
         g.online = OnlineSource{2003, QStringLiteral("L5O"),

@@ -2,10 +2,7 @@
 // depends on how it arrived.
 #include "games/hurvat/hurvatDerive.h"
 
-#include "history/derive.h"
 #include "zone/zoneDerive.h"
-
-#include <QHash>
 
 namespace {
 
@@ -15,16 +12,20 @@ constexpr int kBalls = 7;
 const TwoZoneRules kRules{kBalls, 6, ZoneRule{33, 16, 31, false, {7, 28}, {11}},
                           ZoneRule{16, 8, 13, true, {3, 12}, {5, 10}}};
 
-} // namespace
-
-std::vector<int> computeHurvatColumns(const GameProfile& p, const std::vector<int>& numbers,
-                                      std::vector<int>& prevDraw, const QString& issue,
-                                      const DrawDate& /*date*/,
-                                      std::optional<std::pair<int, int>> /*qhSqh*/) {
-    QHash<QString, int> c = twoZoneNumberColumns(kRules, numbers, prevDraw);
-    setZoneSerialSlots(c, issue);
-    c[QStringLiteral("L1N")] = issue.trimmed().left(4).toInt();
+void deriveHurvat(const GameProfile& /*p*/, const std::vector<int>& numbers, std::vector<int>& prevDraw,
+                  const QString& issue, const DrawDate& /*date*/,
+                  std::optional<std::pair<int, int>> /*qhSqh*/, DrawRow& row) {
+    twoZoneNumberValues(kRules, numbers, prevDraw, row);
+    setZoneSerialSlots(kRules, issue, row);
+    // The year, after the shared slots.
+    row.set(twoZoneSlotCount(kRules), QStringView(issue).trimmed().left(4).toInt());
     prevDraw = numbers;
     prevDraw.resize(kBalls, 0);
-    return historyValues(p, c);
+}
+
+} // namespace
+
+DrawDerivation hurvatDerivation(const GameProfile& p) {
+    return DrawDerivation(deriveHurvat, twoZoneSlotNames(kRules) << QStringLiteral("L1N"),
+                          p.historyColumns());
 }

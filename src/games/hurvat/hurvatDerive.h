@@ -2,10 +2,8 @@
 // six red balls (1..33) and one blue ball (1..16). No date is stored.
 #pragma once
 
-#include "history/derive.h"
+#include "model/gameProfile.h"
 
-// Every history column of `p` for the draw `numbers`, as a DrawDerivation:
-// the issue gives the year (L1N) and the serial slots; the date is not read.
-std::vector<int> computeHurvatColumns(const GameProfile& p, const std::vector<int>& numbers,
-                                      std::vector<int>& prevDraw, const QString& issue, const DrawDate& date,
-                                      std::optional<std::pair<int, int>> qhSqh);
+// Hurvat's derivation laid out over the history columns of `p`: the issue
+// gives the year (L1N) and the serial slots; the date is not read.
+DrawDerivation hurvatDerivation(const GameProfile& p);

@@ -37,7 +37,7 @@ const GameProfile& hurvatProfile() {
         p.procedures.entry = {2, false};
         applyZoneFormulaText(p, twoZoneBallWords(), {{"3段", 'S'}});
         p.procedures.distinctRuns = {{red.first, red.last}};
-        p.procedures.deriveDraw = computeHurvatColumns;
+        p.procedures.deriveDraw = hurvatDerivation(p);
         p.procedures.online = hurvatSource();
         p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;

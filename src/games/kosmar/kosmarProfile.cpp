@@ -64,7 +64,7 @@ const GameProfile& kosmarProfile() {
         p.paramName << QString();
 
         GameProcedures& g = p.procedures;
-        g.deriveDraw = computeDrawColumns;
+        g.deriveDraw = digitDerivation(p);
         g.entry = {1, true};
         g.online = threeDigitSource();
         g.paramTable = threePositionParamTable(p.positionNames);

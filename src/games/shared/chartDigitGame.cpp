@@ -9,7 +9,7 @@ void fillChartDigitGame(GameProfile& p, const QString& chartPath) {
     p.repeatBase = 5;
     buildDigitCatalogue(p);
     GameProcedures& g = p.procedures;
-    g.deriveDraw = computeDrawColumns;
+    g.deriveDraw = digitDerivation(p);
     g.entry = {1, true};
     g.online = OnlineSource{2004, QStringLiteral("NF"), chartPath, nullptr, chartPageLayout()};
 }

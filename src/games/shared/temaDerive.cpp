@@ -3,11 +3,6 @@
 // is the regular value unchanged.
 #include "games/shared/temaDerive.h"
 
-#include "history/derive.h"
-#include "zone/zoneDerive.h"
-
-#include <QHash>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,26 +13,45 @@ constexpr int kRegular = 7;
 constexpr int kSerialsPerYear = 154;
 constexpr int kBigAbove = 15;
 
+// The values of every ball, in slot order.
+enum BallValue { A, B, C, D, E, F, G, H, I, J, K, L, M, N, kBallValues };
+constexpr char kBallLetters[] = "ABCDEFGHIJKLMN";
+
+// The values of the whole draw, in slot order after every ball's: columns
+// L1O to L4T, eight a letter (value w is L{w Mod 8 + 1} of the letter w \ 8
+// after O).
+constexpr char kFirstWholeLetter = 'O';
+constexpr int kWholeValues = 5 * kBalls + 4;
+
+int ballSlot(int ball, int value) {
+    return ball * kBallValues + value;
+}
+
+int wholeSlot(int value) {
+    return kBalls * kBallValues + value;
+}
+
+QStringList slotNames() {
+    QStringList names;
+    for (int b = 1; b <= kBalls; ++b)
+        for (int v = 0; v < kBallValues; ++v)
+            names << QStringLiteral("L%1%2").arg(b).arg(QLatin1Char(kBallLetters[v]));
+    for (int w = 0; w < kWholeValues; ++w)
+        names << QStringLiteral("L%1%2")
+                     .arg(w % kBalls + 1)
+                     .arg(QLatin1Char(char(kFirstWholeLetter + w / kBalls)));
+    return names;
+}
+
 bool isPrime(int x, int top) {
     static constexpr int primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31};
     return x <= top && std::find(std::begin(primes), std::end(primes), x) != std::end(primes);
 }
 
-QString col(int ball, QChar letter) {
-    return QStringLiteral("L%1%2").arg(ball).arg(letter);
-}
-
-QString col(const char* name) {
-    return QString::fromLatin1(name);
-}
-
-} // namespace
-
-std::vector<int> computeTemaColumns(const GameProfile& p, const std::vector<int>& numbers,
-                                    std::vector<int>& prevDraw, const QString& issue, const DrawDate& date,
-                                    std::optional<std::pair<int, int>> qhSqh) {
+void deriveTema(const GameProfile& p, const std::vector<int>& numbers, std::vector<int>& prevDraw,
+                const QString& issue, const DrawDate& date, std::optional<std::pair<int, int>> /*qhSqh*/,
+                DrawRow& row) {
     // Typed and fetched draws store the same serial slots, from the issue.
-    (void)qhSqh;
     const int top = p.rangeOfPosition(1).high;
     std::vector<int> x = numbers;
     x.resize(kBalls, 0);
@@ -50,26 +64,24 @@ std::vector<int> computeTemaColumns(const GameProfile& p, const std::vector<int>
     const int special = x[kRegular];
     const int all = regularSum + special;
 
-    QHash<QString, int> c;
     for (int i = 0; i < kBalls; ++i) {
         const int v = x[size_t(i)];
         const int before = x[size_t((i + kBalls - 1) % kBalls)];
         const int after = x[size_t((i + 1) % kBalls)];
-        const int b = i + 1;
-        c[col(b, 'A')] = v;
-        c[col(b, 'B')] = v > kBigAbove ? 1 : 0;
-        c[col(b, 'C')] = v % 2;
-        c[col(b, 'D')] = v % 5;
-        c[col(b, 'E')] = v % 3;
-        c[col(b, 'F')] = (v - 1) / 6 + 1;
-        c[col(b, 'G')] = v * v;
-        c[col(b, 'H')] = top - v;
-        c[col(b, 'I')] = all - v;
-        c[col(b, 'J')] = v * v * v;
-        c[col(b, 'K')] = before + after;
-        c[col(b, 'L')] = std::abs(before - after);
-        c[col(b, 'M')] = (v - 1) / 10 + 1;
-        c[col(b, 'N')] = v % 10;
+        row.set(ballSlot(i, A), v);
+        row.set(ballSlot(i, B), v > kBigAbove ? 1 : 0);
+        row.set(ballSlot(i, C), v % 2);
+        row.set(ballSlot(i, D), v % 5);
+        row.set(ballSlot(i, E), v % 3);
+        row.set(ballSlot(i, F), (v - 1) / 6 + 1);
+        row.set(ballSlot(i, G), v * v);
+        row.set(ballSlot(i, H), top - v);
+        row.set(ballSlot(i, I), all - v);
+        row.set(ballSlot(i, J), v * v * v);
+        row.set(ballSlot(i, K), before + after);
+        row.set(ballSlot(i, L), std::abs(before - after));
+        row.set(ballSlot(i, M), (v - 1) / 10 + 1);
+        row.set(ballSlot(i, N), v % 10);
     }
 
     int runs = 0, jumps = 0;
@@ -108,55 +120,38 @@ std::vector<int> computeTemaColumns(const GameProfile& p, const std::vector<int>
     const bool specialPrime = isPrime(special, top);
     const bool specialRepeats = special == prev[kRegular];
     const int difference = std::abs(regularSum - special);
+    const QStringView trimmedIssue = QStringView(issue).trimmed();
+    const int serial = trimmedIssue.toInt() % 1000;
 
-    c[col("L1O")] = runs;
-    c[col("L2O")] = difference;
-    c[col("L3O")] = jumps;
-    c[col("L4O")] = difference % 10;
-    const int serial = issue.trimmed().toInt() % 1000;
-    c[col("L5O")] = ((serial + kSerialsPerYear - 2) % kSerialsPerYear) + 1;
-    c[col("L6O")] = serial;
-    c[col("L7O")] = (serial % kSerialsPerYear) + 1;
-    c[col("L8O")] = issue.trimmed().left(4).toInt();
-    c[col("L1P")] = date.month;
-    c[col("L2P")] = date.day;
-    c[col("L3P")] = regularSum;
-    c[col("L4P")] = regularSum % 10;
-    c[col("L5P")] = bigCount;
-    c[col("L6P")] = smallCount;
-    c[col("L7P")] = bigSum;
-    c[col("L8P")] = smallSum;
-    c[col("L1Q")] = evenCount;
-    c[col("L2Q")] = oddCount;
-    c[col("L3Q")] = evenSum;
-    c[col("L4Q")] = oddSum;
-    c[col("L5Q")] = compositeCount;
-    c[col("L6Q")] = primeCount;
-    c[col("L7Q")] = compositeSum;
-    c[col("L8Q")] = primeSum;
-    c[col("L1R")] = sameBox;
-    c[col("L2R")] = amongPrevious;
-    c[col("L3R")] = widest;
-    c[col("L4R")] = std::abs(x[kRegular - 1] - x[0]);
-    c[col("L5R")] = all;
-    c[col("L6R")] = all % 10;
-    c[col("L7R")] = bigCount + (specialBig ? 1 : 0);
-    c[col("L8R")] = smallCount + (specialBig ? 0 : 1);
-    c[col("L1S")] = bigSum + (specialBig ? special : 0);
-    c[col("L2S")] = smallSum + (specialBig ? 0 : special);
-    c[col("L3S")] = evenCount + (specialEven ? 1 : 0);
-    c[col("L4S")] = oddCount + (specialEven ? 0 : 1);
-    c[col("L5S")] = evenSum + (specialEven ? special : 0);
-    c[col("L6S")] = oddSum + (specialEven ? 0 : special);
-    // The special counts as composite whenever it is not prime, 1 and 0 too.
-    c[col("L7S")] = compositeCount + (specialPrime ? 0 : 1);
-    c[col("L8S")] = primeCount + (specialPrime ? 1 : 0);
-    c[col("L1T")] = compositeSum + (specialPrime ? 0 : special);
-    c[col("L2T")] = primeSum + (specialPrime ? special : 0);
-    c[col("L3T")] = sameBox + (specialRepeats ? 1 : 0);
-    c[col("L4T")] = amongPrevious + (specialRepeats ? 1 : 0);
+    const int whole[] = {
+        // L1O .. L8O
+        runs, difference, jumps, difference % 10, ((serial + kSerialsPerYear - 2) % kSerialsPerYear) + 1,
+        serial, (serial % kSerialsPerYear) + 1, trimmedIssue.left(4).toInt(),
+        // L1P .. L8P
+        date.month, date.day, regularSum, regularSum % 10, bigCount, smallCount, bigSum, smallSum,
+        // L1Q .. L8Q
+        evenCount, oddCount, evenSum, oddSum, compositeCount, primeCount, compositeSum, primeSum,
+        // L1R .. L8R
+        sameBox, amongPrevious, widest, std::abs(x[kRegular - 1] - x[0]), all, all % 10,
+        bigCount + (specialBig ? 1 : 0), smallCount + (specialBig ? 0 : 1),
+        // L1S .. L8S; the special counts as composite whenever it is not
+        // prime, 1 and 0 too.
+        bigSum + (specialBig ? special : 0), smallSum + (specialBig ? 0 : special),
+        evenCount + (specialEven ? 1 : 0), oddCount + (specialEven ? 0 : 1),
+        evenSum + (specialEven ? special : 0), oddSum + (specialEven ? 0 : special),
+        compositeCount + (specialPrime ? 0 : 1), primeCount + (specialPrime ? 1 : 0),
+        // L1T .. L4T
+        compositeSum + (specialPrime ? 0 : special), primeSum + (specialPrime ? special : 0),
+        sameBox + (specialRepeats ? 1 : 0), amongPrevious + (specialRepeats ? 1 : 0)};
+    static_assert(std::size(whole) == kWholeValues);
+    for (int w = 0; w < kWholeValues; ++w)
+        row.set(wholeSlot(w), whole[w]);
 
-    const std::vector<int> values = historyValues(p, c);
     prevDraw = x;
-    return values;
+}
+
+} // namespace
+
+DrawDerivation temaDerivation(const GameProfile& p) {
+    return DrawDerivation(deriveTema, slotNames(), p.historyColumns());
 }

@@ -57,7 +57,7 @@ void fillTemaGame(GameProfile& p, int top) {
     p.procedures.paramTable = zoneParamTable(p, perBall, QStringLiteral("码尾"), {});
     p.procedures.entry = {2, true, QStringLiteral("MM-dd"), 8};
     p.procedures.distinctRuns = {{1, 7}};
-    p.procedures.deriveDraw = computeTemaColumns;
+    p.procedures.deriveDraw = temaDerivation(p);
     p.drawStepDays = 2;
     p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
     setTemaFormulaText(p);

@@ -2,10 +2,7 @@
 // and the previous draw is the newest stored one, whatever its issue.
 #include "games/varnel/varnelDerive.h"
 
-#include "history/derive.h"
 #include "zone/zoneDerive.h"
-
-#include <QHash>
 
 #include <cstdlib>
 
@@ -17,30 +14,37 @@ constexpr int kBalls = 7;
 const TwoZoneRules kRules{kBalls, 5, ZoneRule{35, 17, 31, false, {7}, {12, 24}},
                           ZoneRule{12, 6, 11, true, {2, 8}, {4}}};
 
-} // namespace
+// Varnel's own columns, in slot order after the shared ones.
+constexpr const char* kOwnNames[] = {"L1U", "L2U", "L3U", "L4U", "L1N", "L5U", "L6U", "L7U"};
 
-QHash<QString, int> varnelNumberColumns(const std::vector<int>& numbers, const std::vector<int>& prevDraw) {
-    QHash<QString, int> c = twoZoneNumberColumns(kRules, numbers, prevDraw);
-    const int back1 = c.value(QStringLiteral("L6A")), back2 = c.value(QStringLiteral("L7A"));
-    c[QStringLiteral("L1U")] = back1 + back2;
-    c[QStringLiteral("L2U")] = (back1 + back2) % 10;
-    c[QStringLiteral("L3U")] = std::abs(back1 - back2);
-    c[QStringLiteral("L4U")] = std::abs(back1 - back2) % 10;
-    return c;
-}
-
-std::vector<int> computeVarnelColumns(const GameProfile& p, const std::vector<int>& numbers,
-                                      std::vector<int>& prevDraw, const QString& issue, const DrawDate& date,
-                                      std::optional<std::pair<int, int>> qhSqh) {
-    QHash<QString, int> c = varnelNumberColumns(numbers, prevDraw);
+void deriveVarnel(const GameProfile& /*p*/, const std::vector<int>& numbers, std::vector<int>& prevDraw,
+                  const QString& issue, const DrawDate& date, std::optional<std::pair<int, int>> /*qhSqh*/,
+                  DrawRow& row) {
+    twoZoneNumberValues(kRules, numbers, prevDraw, row);
     // The issue alone gives the serial, so a fetched draw's (QH, SQH) change nothing.
-    (void)qhSqh;
-    setZoneSerialSlots(c, issue);
-    c[QStringLiteral("L1N")] = issue.trimmed().left(4).toInt() % 100;
-    c[QStringLiteral("L5U")] = date.year;
-    c[QStringLiteral("L6U")] = date.month;
-    c[QStringLiteral("L7U")] = date.day;
+    setZoneSerialSlots(kRules, issue, row);
+    const auto ball = [&numbers](size_t i) { return i < numbers.size() ? numbers[i] : 0; };
+    const int back1 = ball(5), back2 = ball(6);
+    const int own[] = {back1 + back2,
+                       (back1 + back2) % 10,
+                       std::abs(back1 - back2),
+                       std::abs(back1 - back2) % 10,
+                       QStringView(issue).trimmed().left(4).toInt() % 100,
+                       date.year,
+                       date.month,
+                       date.day};
+    static_assert(std::size(own) == std::size(kOwnNames));
+    for (size_t k = 0; k < std::size(own); ++k)
+        row.set(twoZoneSlotCount(kRules) + int(k), own[k]);
     prevDraw = numbers;
     prevDraw.resize(kBalls, 0);
-    return historyValues(p, c);
+}
+
+} // namespace
+
+DrawDerivation varnelDerivation(const GameProfile& p) {
+    QStringList names = twoZoneSlotNames(kRules);
+    for (const char* name : kOwnNames)
+        names << QLatin1String(name);
+    return DrawDerivation(deriveVarnel, names, p.historyColumns());
 }

@@ -55,7 +55,7 @@ const GameProfile& varnelProfile() {
         p.procedures.entry = {2, true};
         applyZoneFormulaText(p, twoZoneBallWords(), {{"3段", 'S'}});
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
-        p.procedures.deriveDraw = computeVarnelColumns;
+        p.procedures.deriveDraw = varnelDerivation(p);
         p.procedures.chosenVote = varnelChosenVote;
         p.procedures.online = varnelSource();
         p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <vector>
+
 namespace dlg {
 
 namespace {
@@ -53,19 +55,21 @@ QMessageBox::StandardButtons standardButtons(Buttons buttons) {
     return QMessageBox::Ok;
 }
 
-// The first button is the default one, as in the old message boxes.
-Answer firstAnswer(Buttons buttons) {
+// The answers of `buttons`, in the order they are named.
+std::vector<Answer> answersOf(Buttons buttons) {
     switch (buttons) {
     case Buttons::OK:
+        return {Answer::OK};
     case Buttons::OKCancel:
-        return Answer::OK;
+        return {Answer::OK, Answer::Cancel};
     case Buttons::YesNo:
+        return {Answer::Yes, Answer::No};
     case Buttons::YesNoCancel:
-        return Answer::Yes;
+        return {Answer::Yes, Answer::No, Answer::Cancel};
     case Buttons::RetryCancel:
-        return Answer::Retry;
+        return {Answer::Retry, Answer::Cancel};
     }
-    return Answer::OK;
+    return {Answer::OK};
 }
 
 QMessageBox::StandardButton standardButton(Answer answer) {
@@ -263,14 +267,19 @@ void keepClearOfProgress(QMessageBox& box) {
 } // namespace
 
 Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
-              std::optional<Answer> defaultAnswer) {
+              std::optional<Answer> defaultAnswer, const QStringList& buttonTexts) {
     Prompt prompt{Prompt::Message, text, titleOrDefault(title), buttons, icon, QString()};
-    prompt.defaultAnswer = defaultAnswer.value_or(firstAnswer(buttons));
+    // The first button is the default one, as in the old message boxes.
+    const std::vector<Answer> answers = answersOf(buttons);
+    prompt.defaultAnswer = defaultAnswer.value_or(answers.front());
+    prompt.buttonTexts = buttonTexts;
     const NormalPointer pointer;
     if (responder()) return responder()(prompt).answer;
 
     QMessageBox box(messageIcon(icon), prompt.title, text, standardButtons(buttons),
                     QApplication::activeWindow());
+    for (qsizetype i = 0; i < buttonTexts.size() && size_t(i) < answers.size(); ++i)
+        box.button(standardButton(answers[size_t(i)]))->setText(buttonTexts[i]);
     box.setDefaultButton(standardButton(prompt.defaultAnswer));
     // A message box sizes itself to its text; a spacer across its grid makes
     // the least width it takes.

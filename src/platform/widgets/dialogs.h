@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,9 @@ struct Prompt {
     QString defaultText; // input boxes only
     // The button Enter presses: the first one unless the caller named another.
     Answer defaultAnswer = Answer::OK;
+    // The buttons' own texts in place of the standard ones, in the order
+    // `buttons` names them; empty where the standard texts stand.
+    QStringList buttonTexts = {};
 };
 
 // A scripted reply: the button for a message box; for an input box the text
@@ -44,10 +48,13 @@ using Responder = std::function<Reply(const Prompt&)>;
 
 // Shows a modal message box; the title defaults to the program's caption
 // (the application's display name). Enter presses `defaultAnswer`, or the
-// first button when none is named. Asked while a progress window shows, it
-// opens clear of it.
+// first button when none is named. `buttonTexts`, when given, say what each
+// button does, in the order `buttons` names them (Yes, No, Cancel); Esc and
+// the close box answer as they would under the standard texts. Asked while
+// a progress window shows, it opens clear of it.
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
-              const QString& title = QString(), std::optional<Answer> defaultAnswer = std::nullopt);
+              const QString& title = QString(), std::optional<Answer> defaultAnswer = std::nullopt,
+              const QStringList& buttonTexts = {});
 
 // Shows a modal input box; returns nullopt when the user cancels.
 std::optional<QString> InputBox(const QString& text, const QString& title = QString(),

@@ -71,6 +71,10 @@ QString drawText(const GameProfile& profile, const std::vector<int>& numbers) {
     return text;
 }
 
+QString unsureText() {
+    return QStringLiteral("无法确定哪一列是期号、日期或第一个号码，请核对下表，必要时在上面指定。");
+}
+
 void tell(const QString& text, dlg::Icon icon = dlg::Icon::Exclamation) {
     dlg::MsgBox(text, dlg::Buttons::OK, icon, kTitle);
 }
@@ -124,9 +128,8 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, RunApart r
     addChoice(QStringLiteral("日期列(&D)："), cboRiqi);
     addChoice(QStringLiteral("第一个号码列(&N)："), cboHaoma);
     columns->addStretch(1);
-    lblLie =
-        label(this, QStringLiteral("无法确定哪一列是期号、日期或第一个号码，请核对下表，必要时在上面指定。"),
-              "lblLie");
+    lblLie = label(this, unsureText(), "lblLie");
+    lblLie->setWordWrap(true);
     lblLie->setStyleSheet(QStringLiteral("color: #A05000;"));
 
     MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
@@ -324,14 +327,23 @@ void frmDaoru::sheetChosen(int index) {
 }
 
 void frmDaoru::fillColumnChoices(int cells) {
-    const int offered = std::min(cells, kColumnChoices);
     for (QComboBox* box : {cboQihao, cboRiqi, cboHaoma}) {
         if (!box) continue;
         const QSignalBlocker quiet(box);
         box->clear();
         box->addItem(QStringLiteral("自动"), -1);
         if (box == cboRiqi) box->addItem(QStringLiteral("无"), -2);
-        for (int c = 0; c < offered; ++c)
+    }
+    offerColumns(cells);
+}
+
+void frmDaoru::offerColumns(int cells) {
+    const int offered = std::min(cells, kColumnChoices);
+    for (QComboBox* box : {cboQihao, cboRiqi, cboHaoma}) {
+        if (!box) continue;
+        const QSignalBlocker quiet(box);
+        const int first = box->count() - (box == cboRiqi ? 2 : 1);
+        for (int c = first; c < offered; ++c)
             box->addItem(QStringLiteral("第 %1 列").arg(c + 1), c);
     }
 }
@@ -396,9 +408,12 @@ void frmDaoru::showReading() {
     showUsed(cboQihao, used.issue);
     showUsed(cboRiqi, used.date);
     showUsed(cboHaoma, used.firstNumber);
+    // A whole draw in one cell is read in the parts a text line has.
+    offerColumns(m_reading.cells);
     const bool several = m_table.sheets.size() > 1;
     lblSheet->setVisible(several);
     cboSheet->setVisible(several);
+    lblLie->setText(m_reading.unsureNote.isEmpty() ? unsureText() : m_reading.unsureNote);
     lblLie->setVisible(m_reading.unsure);
     lblTishi->setVisible(m_reading.notThisGame);
     m_sheetRead = cboSheet->currentIndex();

@@ -83,6 +83,8 @@ private:
     QWidget* progressOver();
     // The column boxes for a sheet whose widest row has `cells` cells, each on 自动.
     void fillColumnChoices(int cells);
+    // Offers the columns up to `cells` that the boxes do not offer yet.
+    void offerColumns(int cells);
     ImportColumns chosenColumns() const;
     void showReading();
     void showCounts();

@@ -5,6 +5,7 @@
 #include "results/voteChance.h"
 #include "platform/widgets/controlNames.h"
 #include "platform/widgets/busyPointer.h"
+#include "platform/widgets/escapeKey.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/wheelHook.h"
 #include "platform/widgets/screenFit.h"
@@ -37,6 +38,7 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     setObjectName(QStringLiteral("frmLslb"));
     setWindowTitle(QStringLiteral("历史开奖列表"));
     HookWheel(this);
+    closeOnEscape(this);
 
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));

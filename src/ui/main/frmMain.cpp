@@ -9,7 +9,6 @@
 #include "history/entry.h"
 #include "history/issue.h"
 #include "model/profileValidation.h"
-#include "platform/settings.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/flexGrid.h"
@@ -90,18 +89,14 @@ std::unique_ptr<frmMain> frmMain::start(const GameProfile& profile, const QStrin
         dlg::MsgBox(text, dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
         return nullptr;
     }
-    Expected<std::unique_ptr<FileLock>> lock = holdProgramFolder(folder, profile);
-    // The game chosen when the program last ran says whose database opens.
-    const int game = profile.servedGame(storedLotteryKind(SettingsStore(profile.settingsApp), profile));
-    Expected<std::unique_ptr<FormulaDb>> formulaDb =
-        lock ? FormulaDb::open(folder, profile, game) : failure(lock.error());
-    if (!formulaDb) {
+    Expected<HeldFolder> held = openProgramFolder(folder, profile);
+    if (!held) {
         // Without its database the program could only lose what the user types.
-        dlg::MsgBox(formulaDb.error(), dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
+        dlg::MsgBox(held.error(), dlg::Buttons::OK, dlg::Icon::Critical, profile.windowCaption());
         return nullptr;
     }
-    auto window = std::make_unique<frmMain>(profile, std::move(*formulaDb));
-    window->m_folderLock = std::move(*lock);
+    auto window = std::make_unique<frmMain>(profile, std::move(held->database));
+    window->m_folderLock = std::move(held->lock);
     return window;
 }
 
@@ -254,8 +249,7 @@ void frmMain::startUp() {
         const QSignalBlocker block1(m_options.Option6[1]);
         m_options.Option6[m_session->settings().selectedMethod ? 1 : 0]->setChecked(true);
     }
-    if (m_entry.Text4)
-        m_entry.Text4->setText(QDate::currentDate().toString(m_profile.procedures.entry.dateBoxFormat));
+    startEntryRowOver();
     m_issueText = m_entry.Text1->text();
     m_history.MSFlexGrid1->hide();
     m_session->refreshAll();
@@ -427,6 +421,16 @@ void frmMain::QihaoXianshi() {
 }
 
 // ---------------------------------------------------------------- entry row
+
+void frmMain::startEntryRowOver() {
+    m_entry.Text1->setText(m_profile.startIssue);
+    if (m_entry.Text4)
+        m_entry.Text4->setText(QDate::currentDate().toString(m_profile.procedures.entry.dateBoxFormat));
+    for (int i = 1; i <= m_profile.positions; ++i)
+        m_entry.txtIpt[size_t(i)]->clear();
+    m_options.Text3->setText(m_profile.startIssue);
+    m_options.Option5[0]->setChecked(true);
+}
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_history.MSFlexGrid1->viewport() && historyDrop(event)) return true;

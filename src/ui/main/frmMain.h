@@ -100,6 +100,11 @@ private:
     void showVerification(EvaluationRun& run);
     void showRenumbering(const QString& table, const QHash<int, int>& renumbered);
 
+    // The entry row and the past issue's boxes as in a program without
+    // draws: the start issue in both, today's date, no number typed, the
+    // next draw chosen. A refresh then proposes the issue after the newest
+    // draw, if any.
+    void startEntryRowOver();
     bool numberBoxKey(int box, QKeyEvent* key);
     void enterDraw();
     void scrollHistoryToEnd();
@@ -297,6 +302,9 @@ private:
     void importClipboard();
     // Drags of one local file over the history grid, and its drop.
     bool historyDrop(QEvent* event);
+    // Whether the database can take the draws, found before a file is read;
+    // the user told why not.
+    bool canStoreImport();
     void previewAndStore(frmDaoru& preview);
     // How the preview reads its sources: apart from the window's thread with
     // the shared progress window and its 停止.

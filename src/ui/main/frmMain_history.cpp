@@ -51,6 +51,8 @@ void frmMain::deleteAllDraws() {
     // Nothing is left to verify: the grids only.
     AddGongshi();
     AddHaoma();
+    // Nothing the entry row proposed or kept belongs to a draw that is left.
+    if (r) startEntryRowOver();
 }
 
 void frmMain::deleteDownToIssue() {

@@ -7,6 +7,7 @@
 #include "ui/main/frmMain.h"
 
 #include "history/historyImport.h"
+#include "platform/database.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/flexGrid.h"
@@ -43,12 +44,22 @@ void frmMain::importHistoryFile(const QString& path) {
         if (!chosen || chosen->isEmpty()) return;
         file = *chosen;
     }
+    if (!canStoreImport()) return;
     frmDaoru preview(m_profile, m_session->historyByIssue(), importReading(), this);
     if (preview.openFile(file)) previewAndStore(preview);
 }
 
+bool frmMain::canStoreImport() {
+    const Expected<> writable = m_session->formulaDb().db().checkWritable();
+    if (writable) return true;
+    dlg::MsgBox(QStringLiteral("历史号码无法写入，不能导入：\n") + writable.error(), dlg::Buttons::OK,
+                dlg::Icon::Critical, kImportTitle);
+    return false;
+}
+
 void frmMain::importClipboard() {
     if (m_busyOffThread) return;
+    if (!canStoreImport()) return;
     frmDaoru preview(m_profile, m_session->historyByIssue(), importReading(), this);
     if (preview.pasteClipboard()) previewAndStore(preview);
 }

@@ -265,17 +265,29 @@ void frmMain::onlineHistoryUpdate() {
     if (m_busyOffThread || !source) return;
     const dlg::LiveCloseBox live(this);
     const int year = m_onlineYear > 0 ? m_onlineYear : QDate::currentDate().year();
-    // Planned before the question, which says what the purge will delete.
+    // Planned before the question, which says what the purge would delete.
     // The official game is the served one: no other is chosen until the
     // update ends.
+    OldDraws oldDraws = OldDraws::Purge;
     const auto planned = [&] {
         return planUpdate(m_session->formulaDb().db(), m_profile, *source, m_session->settings().updateYears,
-                          year, m_session->settings().lotteryKind);
+                          year, m_session->settings().lotteryKind, oldDraws);
     };
     Expected<UpdatePlan> plan = planned();
-    if (dlg::MsgBox(plan ? onlineUpdateQuestion(*plan) : onlineUpdateQuestion(), dlg::Buttons::OKCancel,
-                    dlg::Icon::Question, onlineUpdateTitle()) != dlg::Answer::OK)
+    if (plan && plan->deletesOldDraws()) {
+        // Enter keeps the old draws: one keystroke must not lose them.
+        const dlg::Answer kept =
+            dlg::MsgBox(onlineUpdateQuestion(*plan), dlg::Buttons::YesNoCancel, dlg::Icon::Question,
+                        onlineUpdateTitle(), dlg::Answer::Yes, onlineUpdateKeepChoices());
+        if (kept != dlg::Answer::Yes && kept != dlg::Answer::No) return;
+        if (kept == dlg::Answer::Yes) {
+            oldDraws = OldDraws::Keep;
+            plan = planned();
+        }
+    } else if (dlg::MsgBox(onlineUpdateQuestion(), dlg::Buttons::OKCancel, dlg::Icon::Question,
+                           onlineUpdateTitle()) != dlg::Answer::OK) {
         return;
+    }
     std::optional<QString> site = webAddress(kResultsAddressKey, resultsAddressPrompt());
     // A mended address is tried at once, from where the failed update stopped.
     for (; site; plan = planned()) {

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QDate>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -108,12 +107,7 @@ void frmMain::showGameSwitched() {
         if (shown) shown->close();
     // The entry row starts over as at start-up; the refresh then proposes
     // the issue after the newest one of this game's history.
-    m_entry.Text1->setText(m_profile.startIssue);
-    m_options.Text3->setText(m_profile.startIssue);
-    for (int i = 1; i <= m_profile.positions; ++i)
-        m_entry.txtIpt[size_t(i)]->clear();
-    if (m_entry.Text4)
-        m_entry.Text4->setText(QDate::currentDate().toString(m_profile.procedures.entry.dateBoxFormat));
+    startEntryRowOver();
     m_clickedIdx = 0;
     m_selectedIssue = 0;
 }

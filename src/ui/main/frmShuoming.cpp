@@ -3,6 +3,7 @@
 #include "history/paramGrid.h"
 #include "model/paramTable.h"
 #include "platform/flexGridModel.h"
+#include "platform/widgets/escapeKey.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/wheelHook.h"
 #include "platform/widgets/screenFit.h"
@@ -18,6 +19,7 @@ frmShuoming::frmShuoming(const GameProfile& profile, const History& history, QWi
     setObjectName(QStringLiteral("frmShuoming"));
     setWindowTitle(QStringLiteral("参数对照"));
     HookWheel(this);
+    closeOnEscape(this);
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     registerWheelGrid(MSFlexGrid1);

@@ -3,6 +3,7 @@
 #include "app/formulaDb.h"
 #include "platform/widgets/wheelHook.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/escapeKey.h"
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
 #include "ui/results/errarrPage.h"
@@ -22,6 +23,7 @@ ErrarrWindow::ErrarrWindow(const QString& name, int widthTwips, const GameProfil
     setWindowTitle(QStringLiteral("杀留值排序(鼠标双击列表反向排序)"));
     setFont(QFont(QStringLiteral("宋体"), 10));
     HookWheel(this);
+    closeOnEscape(this);
     m_body = new QVBoxLayout(this);
     openOnScreen(this, QSize(widthTwips / 15, 9555 / 15), Opening::OverMainWindow);
 }

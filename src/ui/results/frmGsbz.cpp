@@ -1,6 +1,7 @@
 #include "ui/results/frmGsbz.h"
 
 #include "model/gameProfile.h"
+#include "platform/widgets/escapeKey.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/wheelHook.h"
 #include "platform/widgets/screenFit.h"
@@ -15,6 +16,7 @@ frmGsbz::frmGsbz(const GameProfile& profile, const QString& folder, QWidget* own
     setObjectName(QStringLiteral("frmGsbz"));
     setWindowTitle(QStringLiteral("公式计算步骤"));
     HookWheel(this);
+    closeOnEscape(this);
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setToolTip(QStringLiteral("双击该表可以导出到Excel"));

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "history/readableDraws.h"
 #include "platform/widgets/controlNames.h"
+#include "platform/widgets/escapeKey.h"
 #include "trends/numberTrend.h"
 #include "ui/trends/leftOutNote.h"
 #include "ui/trends/paramChart.h"
@@ -52,7 +53,7 @@ frmCanshuZs::frmCanshuZs(Session& session, QWidget* owner) : QWidget(owner, Qt::
     layout->addWidget(lblWeidu);
     layout->addWidget(m_chart, 1);
     layout->addWidget(lblEmpty, 1);
-    trendwindow::closeOnEscape(this);
+    closeOnEscape(this);
 
     fillChoice();
     connect(cboCanshu, &QComboBox::currentIndexChanged, this, &frmCanshuZs::redraw);
@@ -63,11 +64,10 @@ frmCanshuZs::frmCanshuZs(Session& session, QWidget* owner) : QWidget(owner, Qt::
     });
     connect(cboQishu, &QComboBox::currentIndexChanged, this, &frmCanshuZs::redraw);
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
-        trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Canshu"), [this] {
-            return trendwindow::captioned(
-                trendwindow::pictureCaption(this, m_chart->series().issues, cboQishu),
-                m_chart->size(), [this](QPainter& painter) { m_chart->render(&painter); });
-        });
+        trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Canshu"),
+                                 {trendwindow::pictureCaption(this, m_chart->series().issues, cboQishu),
+                                  QString(), m_chart->size(),
+                                  [this](QPainter& painter) { m_chart->render(&painter); }});
     });
     connect(&session, &Session::historyReloaded, this, [this](const QString& error) {
         if (error.isEmpty()) redraw();

@@ -4,6 +4,7 @@
 #include "history/readableDraws.h"
 #include "platform/spreadsheet.h"
 #include "platform/widgets/controlNames.h"
+#include "platform/widgets/escapeKey.h"
 #include "platform/widgets/showWorkbook.h"
 #include "trends/numberTrend.h"
 #include "ui/trends/leftOutNote.h"
@@ -20,6 +21,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -124,13 +127,12 @@ frmYilou::frmYilou(Session& session, QWidget* owner) : QWidget(owner, Qt::Window
     layout->addWidget(lblWeidu);
     layout->addWidget(tblYilou, 1);
     layout->addWidget(lblEmpty, 1);
-    trendwindow::closeOnEscape(this);
+    closeOnEscape(this);
 
     connect(cboQishu, &QComboBox::currentIndexChanged, this, &frmYilou::recount);
     connect(cmdExcel, &QPushButton::clicked, this, &frmYilou::exportWorkbook);
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
-        trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Yilou"),
-                                 [this] { return picture(); });
+        trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Yilou"), picture());
     });
     connect(&session, &Session::historyReloaded, this, [this](const QString& error) {
         if (error.isEmpty()) recount();
@@ -174,29 +176,29 @@ void frmYilou::recount() {
     tblYilou->resizeColumnsToContents();
 }
 
-QImage frmYilou::picture() const {
+trendwindow::Picture frmYilou::picture() const {
     // A view of its own over the same rows, as tall and wide as the whole
     // table, without scroll bars or the rows the user selected.
-    QTableView whole;
-    whole.setModel(m_sorted);
-    whole.setFont(tblYilou->font());
-    whole.setStyleSheet(tblYilou->styleSheet());
-    whole.horizontalHeader()->setStyleSheet(tblYilou->horizontalHeader()->styleSheet());
-    whole.horizontalHeader()->setSortIndicatorShown(false);
-    whole.verticalHeader()->hide();
-    whole.verticalHeader()->setDefaultSectionSize(tblYilou->verticalHeader()->defaultSectionSize());
-    whole.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto whole = std::make_shared<QTableView>();
+    whole->setModel(m_sorted);
+    whole->setFont(tblYilou->font());
+    whole->setStyleSheet(tblYilou->styleSheet());
+    whole->horizontalHeader()->setStyleSheet(tblYilou->horizontalHeader()->styleSheet());
+    whole->horizontalHeader()->setSortIndicatorShown(false);
+    whole->verticalHeader()->hide();
+    whole->verticalHeader()->setDefaultSectionSize(tblYilou->verticalHeader()->defaultSectionSize());
+    whole->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int c = 0; c < ColumnCount; ++c)
-        whole.setColumnWidth(c, tblYilou->columnWidth(c));
-    const int frame = 2 * whole.frameWidth();
-    const QSize size(whole.horizontalHeader()->length() + frame,
-                     whole.horizontalHeader()->sizeHint().height() + whole.verticalHeader()->length() + frame);
-    whole.resize(size);
-    const QPixmap table = whole.grab();
-    return trendwindow::captioned(
-        trendwindow::pictureCaption(this, m_issues, cboQishu),
-        size, [&](QPainter& painter) { painter.drawPixmap(0, 0, table); });
+        whole->setColumnWidth(c, tblYilou->columnWidth(c));
+    const int frame = 2 * whole->frameWidth();
+    const QSize size(whole->horizontalHeader()->length() + frame,
+                     whole->horizontalHeader()->sizeHint().height() + whole->verticalHeader()->length() +
+                         frame);
+    whole->resize(size);
+    // The heat rule is the table's legend; the hint on sorting is not for a picture.
+    return {trendwindow::pictureCaption(this, m_issues, cboQishu), QStringLiteral("冷热规则：") + heatRule(),
+            size, [whole](QPainter& painter) { painter.drawPixmap(0, 0, whole->grab()); }};
 }
 
 void frmYilou::exportWorkbook() {

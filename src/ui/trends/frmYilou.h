@@ -5,7 +5,8 @@
 // closes it; a reloaded history counts it anew.
 #pragma once
 
-#include <QImage>
+#include "ui/trends/trendWindow.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -46,8 +47,8 @@ private:
     void recount();
     void exportWorkbook();
     // The whole table, every row and column with the header, under its
-    // caption line; what 保存图片 writes.
-    QImage picture() const;
+    // caption line and the heat rule; what 保存图片 writes.
+    trendwindow::Picture picture() const;
 
     Session& m_session;
     QComboBox* cboQishu = nullptr;

@@ -4,6 +4,7 @@
 #include "evaluation/votes.h"
 #include "history/readableDraws.h"
 #include "platform/widgets/controlNames.h"
+#include "platform/widgets/escapeKey.h"
 #include "trends/killMarks.h"
 #include "ui/trends/leftOutNote.h"
 #include "ui/trends/trendChart.h"
@@ -68,7 +69,7 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
     // scroll it, and reach it even from 期数, which they never change.
     m_chart->setFocus();
     cboQishu->installEventFilter(this);
-    trendwindow::closeOnEscape(this);
+    closeOnEscape(this);
 
     connect(cboQishu, &QComboBox::currentIndexChanged, this, [this] {
         recount();
@@ -76,9 +77,10 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
         replayIfShown();
     });
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
-        trendwindow::savePicture(m_session.formulaDb().folder(), QStringLiteral("Zoushi"), [this] {
-            return m_chart->picture(trendwindow::pictureCaption(this, m_chart->trend().issues(), cboQishu));
-        });
+        trendwindow::savePicture(
+            m_session.formulaDb().folder(), QStringLiteral("Zoushi"),
+            m_chart->picture(trendwindow::pictureCaption(this, m_chart->trend().issues(), cboQishu),
+                             lblTuli->text()));
     });
     connect(cmdStop, &QPushButton::clicked, this, [this] { m_replay.stop(); });
     connect(&m_replay, &KillReplay::finished, this, &frmZoushi::replayEnded);

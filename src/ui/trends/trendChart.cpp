@@ -1,7 +1,5 @@
 #include "ui/trends/trendChart.h"
 
-#include "ui/trends/trendWindow.h"
-
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +7,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace trendwindow;
 
@@ -34,6 +33,12 @@ constexpr int kFaintestShade = 50;
 constexpr int kStrongestShade = 230;
 // The most rows the picture paints at once.
 constexpr int kPictureBand = 200;
+// What a cell's lines take of its width for a text written in it: the part
+// line's pixel on the left, the grid's on the right, and beside each a
+// clear pixel, without which the figures of neighbouring cells run together.
+constexpr int kTextLoss = 4;
+// The smallest print the chart writes.
+constexpr double kSmallestPoints = 5.0;
 
 const QColor kGapText(0x9e, 0x9e, 0x9e);
 const QColor kGridLine(0xd5, 0xdc, 0xe6);
@@ -66,7 +71,8 @@ QColor shade(const QColor& colour, int votes, int most) {
 void drawFitted(QPainter& painter, const QRectF& rect, const QString& text, QFont font) {
     const int room = int(rect.width()) - 2;
     const int needed = QFontMetrics(font).horizontalAdvance(text);
-    if (needed > room && room > 0) font.setPointSizeF(std::max(5.0, font.pointSizeF() * room / needed));
+    if (needed > room && room > 0)
+        font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() * room / needed));
     painter.setFont(font);
     painter.drawText(rect, Qt::AlignCenter, text);
 }
@@ -357,6 +363,7 @@ void TrendChart::layOut() {
     m_headerHeight = 2 * m_rowHeight;
     setViewportMargins(leftWidth(), m_headerHeight, 0, 0);
     fitColumns();
+    layOutTail();
     placeStrips();
     updateScrollBars();
     viewport()->update();
@@ -369,6 +376,100 @@ void TrendChart::fitColumns() {
     const int room = width() - 2 * frameWidth() - leftWidth() - verticalScrollBar()->sizeHint().width() -
                      2 * m_totalWidth;
     m_colWidth = std::max(m_narrowest, std::min(kWidestColumn, room / std::max(1, m_numberColumns)));
+}
+
+void TrendChart::layOutTail() {
+    const QFont small = smallFont(font());
+    const double room = m_colWidth - kTextLoss;
+    m_tail.clear();
+    int top = nextRow() * m_rowHeight;
+    for (int r = nextRow(); r < rowCount(); ++r) {
+        TailRow row{top, m_rowHeight, false, small};
+        QStringList texts;
+        for (int c = 0; c < m_numberColumns; ++c)
+            if (QString text = cell(r, c).text; !text.isEmpty()) texts << std::move(text);
+        // The widest and the tallest letters of the row in `font`.
+        auto extent = [&texts](const QFont& font) {
+            const QFontMetricsF metrics(font);
+            QSizeF most;
+            for (const QString& text : texts)
+                most = most.expandedTo(metrics.tightBoundingRect(text).size());
+            return most;
+        };
+        QSizeF most = extent(small);
+        // One figure too wide turns the whole row, so that a row reads one way.
+        if (most.width() > room) {
+            row.upward = true;
+            if (most.height() > room) {
+                row.font.setPointSizeF(std::max(kSmallestPoints, small.pointSizeF() * room / most.height()));
+                most = extent(row.font);
+            }
+            row.height = std::max(m_rowHeight, int(std::ceil(most.width())) + kTextLoss);
+        }
+        m_tail.push_back(row);
+        top += row.height;
+    }
+}
+
+const TrendChart::TailRow* TrendChart::tailRow(int row) const {
+    const int i = row - nextRow();
+    return i >= 0 && i < int(m_tail.size()) ? &m_tail[size_t(i)] : nullptr;
+}
+
+int TrendChart::rowTop(int row) const {
+    if (row <= nextRow()) return row * m_rowHeight;
+    const TailRow* tail = tailRow(row);
+    return tail ? tail->top : bodyHeight();
+}
+
+int TrendChart::rowHeight(int row) const {
+    const TailRow* tail = tailRow(row);
+    return tail ? tail->height : m_rowHeight;
+}
+
+int TrendChart::bodyHeight() const {
+    return m_tail.empty() ? nextRow() * m_rowHeight : m_tail.back().top + m_tail.back().height;
+}
+
+int TrendChart::rowAt(int y) const {
+    if (y < nextRow() * m_rowHeight) return std::max(0, y / m_rowHeight);
+    int row = nextRow();
+    while (row < rowCount() && rowTop(row) + rowHeight(row) <= y)
+        ++row;
+    return row;
+}
+
+TrendChart::Lettering TrendChart::lettering(int row, const QRect& rect, const QString& text) const {
+    const TailRow& tail = *tailRow(row);
+    Lettering l{tail.font, {}, tail.upward, {}};
+    const QRectF letters = QFontMetricsF(tail.font).tightBoundingRect(text);
+    // The middle of the cell without its grid lines, right and below.
+    const QPointF middle(rect.left() + rect.width() / 2.0, rect.top() + (rect.height() - 1) / 2.0);
+    if (!tail.upward) {
+        l.origin = middle - letters.center();
+        l.letters = letters.translated(l.origin);
+        return l;
+    }
+    // Turned a quarter to the left, a point (x, y) of the text lies at
+    // (y, -x) from its origin.
+    l.origin = middle - QPointF(letters.center().y(), -letters.center().x());
+    l.letters = QRectF(l.origin.x() + letters.top(), l.origin.y() - letters.right(), letters.height(),
+                       letters.width());
+    return l;
+}
+
+QRect TrendChart::textRect(int row, int col) const {
+    if (!tailRow(row)) return {};
+    const QString text = cell(row, col).text;
+    if (text.isEmpty()) return {};
+    return lettering(row, contentRect(row, col), text)
+        .letters.toAlignedRect()
+        .translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+bool TrendChart::writesUpward(int row) const {
+    const TailRow* tail = tailRow(row);
+    return tail && tail->upward;
 }
 
 int TrendChart::columnLeft(int col) const {
@@ -387,11 +488,11 @@ int TrendChart::columnAt(int x) const {
 }
 
 QRect TrendChart::contentRect(int row, int col) const {
-    return QRect(columnLeft(col), row * m_rowHeight, columnWidth(col), m_rowHeight);
+    return QRect(columnLeft(col), rowTop(row), columnWidth(col), rowHeight(row));
 }
 
 QSize TrendChart::wholeSize() const {
-    return {leftWidth() + columnLeft(columnCount()), m_headerHeight + rowCount() * m_rowHeight};
+    return {leftWidth() + columnLeft(columnCount()), m_headerHeight + bodyHeight()};
 }
 
 void TrendChart::placeStrips() {
@@ -412,7 +513,7 @@ void TrendChart::updateScrollBars() {
     horizontalScrollBar()->setRange(0, std::max(0, columnLeft(columnCount()) - view.width()));
     vertical->setSingleStep(m_rowHeight);
     vertical->setPageStep(view.height());
-    vertical->setRange(0, std::max(0, rowCount() * m_rowHeight - view.height()));
+    vertical->setRange(0, std::max(0, bodyHeight() - view.height()));
     if (atEnd) vertical->setValue(vertical->maximum());
 }
 
@@ -420,18 +521,20 @@ QSize TrendChart::sizeHint() const {
     const int frame = 2 * frameWidth();
     return {leftWidth() + m_numberColumns * kWidestColumn + 2 * m_totalWidth +
                 verticalScrollBar()->sizeHint().width() + frame,
-            m_headerHeight + rowCount() * m_rowHeight + frame};
+            m_headerHeight + bodyHeight() + frame};
 }
 
 void TrendChart::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     const int was = m_colWidth;
     fitColumns();
+    if (m_colWidth != was) layOutTail();
     placeStrips();
     updateScrollBars();
     if (m_colWidth != was) {
         viewport()->update();
         m_header->update();
+        m_issues->update();
     }
 }
 
@@ -459,7 +562,7 @@ void TrendChart::keyPressEvent(QKeyEvent* event) {
             horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
             verticalScrollBar()->setValue(verticalScrollBar()->maximum());
         } else {
-            const int newestTop = (m_trend.rows() - 1) * m_rowHeight;
+            const int newestTop = rowTop(m_trend.rows() - 1);
             verticalScrollBar()->setValue(std::min(verticalScrollBar()->maximum(), std::max(0, newestTop)));
         }
         return;
@@ -473,12 +576,12 @@ void TrendChart::showNewest() {
     QScrollBar* bar = verticalScrollBar();
     // The newest draw as low as leaves 下期 and the figures in view, never
     // above the top.
-    const int newestTop = (m_trend.rows() - 1) * m_rowHeight;
+    const int newestTop = rowTop(m_trend.rows() - 1);
     bar->setValue(std::min(bar->maximum(), std::max(0, newestTop)));
 }
 
 void TrendChart::scrollToRow(int row) {
-    verticalScrollBar()->setValue(row * m_rowHeight);
+    verticalScrollBar()->setValue(rowTop(row));
 }
 
 QRect TrendChart::cellRect(int row, int col) const {
@@ -501,11 +604,11 @@ bool TrendChart::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-QImage TrendChart::picture(const QString& caption) const {
+trendwindow::Picture TrendChart::picture(const QString& caption, const QString& legend) const {
     const QSize whole = wholeSize();
     const int left = leftWidth();
     const QRect body(0, 0, whole.width() - left, whole.height() - m_headerHeight);
-    return trendwindow::captioned(caption, whole, [&](QPainter& painter) {
+    auto paint = [this, left, body](QPainter& painter) {
         paintCorner(painter);
         painter.save();
         painter.translate(left, 0);
@@ -527,7 +630,8 @@ QImage TrendChart::picture(const QString& caption) const {
         painter.restore();
         painter.translate(0, m_headerHeight);
         paintLeft(painter, QRect(0, 0, left, body.height()));
-    });
+    };
+    return {caption, legend, whole, paint};
 }
 
 QColor TrendChart::rowLine(int row) const {
@@ -535,8 +639,8 @@ QColor TrendChart::rowLine(int row) const {
 }
 
 void TrendChart::paintBody(QPainter& painter, const QRect& content) const {
-    const int firstRow = std::max(0, content.top() / m_rowHeight);
-    const int lastRow = std::min(rowCount() - 1, content.bottom() / m_rowHeight);
+    const int firstRow = rowAt(std::max(0, content.top()));
+    const int lastRow = std::min(rowCount() - 1, rowAt(content.bottom()));
     const int firstCol = columnAt(std::max(0, content.left()));
     const int lastCol = std::min(columnCount() - 1, columnAt(content.right()));
     if (firstRow > lastRow || firstCol > lastCol || content.left() >= columnLeft(columnCount())) return;
@@ -577,7 +681,7 @@ void TrendChart::paintBody(QPainter& painter, const QRect& content) const {
     size_t i = 0;
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstCol; c <= lastCol; ++c)
-            paintCell(painter, contentRect(r, c), cells[i++]);
+            paintCell(painter, r, contentRect(r, c), cells[i++]);
 }
 
 void TrendChart::paintLines(QPainter& painter, int firstRow, int lastRow) const {
@@ -603,7 +707,7 @@ void TrendChart::paintLines(QPainter& painter, int firstRow, int lastRow) const 
     painter.restore();
 }
 
-void TrendChart::paintCell(QPainter& painter, const QRect& rect, const Cell& cell) const {
+void TrendChart::paintCell(QPainter& painter, int row, const QRect& rect, const Cell& cell) const {
     switch (cell.kind) {
     case Cell::Blank:
         return;
@@ -611,12 +715,23 @@ void TrendChart::paintCell(QPainter& painter, const QRect& rect, const Cell& cel
         painter.setPen(kGapText);
         drawFitted(painter, rect, cell.text, smallFont(font()));
         return;
-    case Cell::Votes:
-    case Cell::Figure:
     case Cell::Total:
         painter.setPen(Qt::black);
         drawFitted(painter, rect, cell.text, smallFont(font()));
         return;
+    case Cell::Votes:
+    case Cell::Figure: {
+        // As the row below the draws lays it out: across, or turned.
+        const Lettering l = lettering(row, rect, cell.text);
+        painter.save();
+        painter.setPen(Qt::black);
+        painter.setFont(l.font);
+        painter.translate(l.origin);
+        if (l.upward) painter.rotate(-90);
+        painter.drawText(QPointF(0, 0), cell.text);
+        painter.restore();
+        return;
+    }
     case Cell::Ball:
         break;
     }
@@ -699,10 +814,10 @@ void TrendChart::paintHeader(QPainter& painter, const QRect& content, const QRec
 
 void TrendChart::paintLeft(QPainter& painter, const QRect& content) const {
     painter.fillRect(content, kFrozenBack);
-    const int firstRow = std::max(0, content.top() / m_rowHeight);
-    const int lastRow = std::min(rowCount() - 1, content.bottom() / m_rowHeight);
+    const int firstRow = rowAt(std::max(0, content.top()));
+    const int lastRow = std::min(rowCount() - 1, rowAt(content.bottom()));
     for (int r = firstRow; r <= lastRow; ++r) {
-        const QRect rect(0, r * m_rowHeight, leftWidth(), m_rowHeight);
+        const QRect rect(0, rowTop(r), leftWidth(), rowHeight(r));
         const bool draw = r < nextRow();
         painter.fillRect(rect, draw ? kFrozenBack : r == nextRow() ? kNextBack : kFigureBack);
         painter.setPen(rowLine(r));

@@ -12,16 +12,19 @@
 // votes and came anyway.
 //
 // The columns narrow (from 25 px down to what a number needs) so that every
-// part fits the width the chart has. The header rows and the left columns
+// part fits the width the chart has. A row below the draws whose figures do
+// not all fit their cells across (four-digit counts in narrow columns)
+// writes them turned to read upward, in a row as tall as its longest. The header rows and the left columns
 // stay in place while the rest scrolls; a scroll moves what was painted and
 // paints only the rows and columns it brings into view.
 #pragma once
 
 #include "trends/killMarks.h"
 #include "trends/numberTrend.h"
+#include "ui/trends/trendWindow.h"
 
 #include <QAbstractScrollArea>
-#include <QImage>
+#include <QFont>
 #include <optional>
 #include <vector>
 
@@ -85,13 +88,18 @@ public:
     void scrollToRow(int row);
     // Where a cell lies in the scrolling part (the viewport), as now scrolled.
     QRect cellRect(int row, int col) const;
+    // Where the letters of a cell's text lie below the draws (下期 and the
+    // footer), in the viewport as cellRect() and as painted; empty for a
+    // cell without text or in a draw's row.
+    QRect textRect(int row, int col) const;
+    // Whether a row below the draws writes its figures turned, reading upward.
+    bool writesUpward(int row) const;
     // The width of a number's column, as the chart's width leaves it.
     int numberColumnWidth() const { return m_colWidth; }
 
     // The whole chart, every row and column with the headers, the left
-    // columns and the footer, under `caption`; a null image when it is too
-    // large to write.
-    QImage picture(const QString& caption) const;
+    // columns and the footer, under `caption` and `legend`.
+    trendwindow::Picture picture(const QString& caption, const QString& legend) const;
 
     // Every column and row whole, at the width the field uses, with the
     // frozen strips and the scroll bars.
@@ -119,13 +127,40 @@ private:
         int hosted = -1;
     };
 
+    // How a row from 下期 down writes its figures: across when each fits
+    // its cell, else turned, in a row tall enough for the longest and a
+    // font small enough for the cells' width.
+    struct TailRow {
+        int top = 0;
+        int height = 0;
+        bool upward = false;
+        QFont font;
+    };
+    // Where a text goes: the font, the point its baseline starts from, and
+    // the box its letters fill.
+    struct Lettering {
+        QFont font;
+        QPointF origin;
+        bool upward = false;
+        QRectF letters;
+    };
+
     void layOut();
+    // The rows from 下期 down, as their figures and the columns' width need.
+    void layOutTail();
     // The number columns as wide as the chart's width lets every part fit,
     // between what a number needs and the field's widest.
     void fitColumns();
     void placeStrips();
     void updateScrollBars();
     QSize wholeSize() const;
+    int rowTop(int row) const;
+    int rowHeight(int row) const;
+    int rowAt(int y) const;
+    int bodyHeight() const;
+    const TailRow* tailRow(int row) const;
+    // `text` centred in `rect`, a cell of the row `row` below the draws.
+    Lettering lettering(int row, const QRect& rect, const QString& text) const;
     int leftWidth() const { return m_issueWidth + m_numbersWidth; }
     int columnLeft(int col) const;
     int columnWidth(int col) const;
@@ -148,7 +183,7 @@ private:
     void paintLeft(QPainter& painter, const QRect& content) const;
     void paintCorner(QPainter& painter) const;
     void paintLines(QPainter& painter, int firstRow, int lastRow) const;
-    void paintCell(QPainter& painter, const QRect& rect, const Cell& cell) const;
+    void paintCell(QPainter& painter, int row, const QRect& rect, const Cell& cell) const;
 
     NumberTrend m_trend;
     std::optional<KillMarks> m_marks;
@@ -156,6 +191,7 @@ private:
     std::vector<Column> m_columns;
     int m_numberColumns = 0;
     std::vector<FooterRow> m_footer;
+    std::vector<TailRow> m_tail; // 下期 and the footer
     int m_maxVotes = 0;
 
     int m_rowHeight = 20;

@@ -7,10 +7,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
-#include <QShortcut>
 #include <QWidget>
 
 namespace trendwindow {
@@ -26,6 +24,37 @@ const QColor kPositionColours[] = {QColor(0xd8, 0x5c, 0x0c), QColor(0x1f, 0x5f, 
 
 // The widest picture written, as PNG readers take it.
 constexpr int kWidestPicture = 32000;
+
+// The caption line's bold print.
+QFont captionFont() {
+    QFont font;
+    font.setBold(true);
+    return font;
+}
+
+int captionHeight() {
+    return QFontMetrics(captionFont()).height() + 12;
+}
+
+// The legend's box under the caption line, wrapped to a picture `width`
+// wide; none for no legend.
+QRect legendRect(const QString& legend, int width) {
+    if (legend.isEmpty()) return {};
+    const QRect room(10, captionHeight(), width - 20, kTallestPicture);
+    const QRect used = QFontMetrics(QFont()).boundingRect(room, Qt::TextWordWrap, legend);
+    return QRect(room.left(), room.top(), room.width(), used.height() + 8);
+}
+
+// As wide as the body, or as the caption where it is wider.
+int pictureWidth(const Picture& picture) {
+    return std::max(picture.size.width(),
+                    QFontMetrics(captionFont()).horizontalAdvance(picture.caption) + 20);
+}
+
+// Whether PNG readers would refuse a picture of `size`.
+bool tooLarge(QSize size) {
+    return size.width() > kWidestPicture || size.height() > kTallestPicture;
+}
 
 } // namespace
 
@@ -78,12 +107,6 @@ QLabel* emptyHistoryNote(QWidget* parent) {
     return note;
 }
 
-void closeOnEscape(QWidget* window) {
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
-}
-
 void showEmpty(bool empty, QLabel* note, QWidget* body, std::initializer_list<QWidget*> needDraws) {
     note->setVisible(empty);
     body->setVisible(!empty);
@@ -103,28 +126,50 @@ QString pictureCaption(const QWidget* window, const QStringList& issues, const Q
     return caption;
 }
 
-QImage captioned(const QString& caption, QSize size, const std::function<void(QPainter&)>& paint) {
-    QFont font;
-    font.setBold(true);
-    const QFontMetrics fm(font);
-    const int line = fm.height() + 12;
-    const int width = std::max(size.width(), fm.horizontalAdvance(caption) + 20);
-    const int height = line + size.height();
-    if (width > kWidestPicture || height > kTallestPicture) return {};
-    QImage image(width, height, QImage::Format_RGB32);
+QSize pictureSize(const Picture& picture) {
+    return {pictureWidth(picture), bodyTop(picture) + picture.size.height()};
+}
+
+int bodyTop(const Picture& picture) {
+    const QRect legend = legendRect(picture.legend, pictureWidth(picture));
+    return legend.isNull() ? captionHeight() : legend.bottom() + 1;
+}
+
+QImage render(const Picture& picture) {
+    const QSize size = pictureSize(picture);
+    if (tooLarge(size)) return {};
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) return {};
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setFont(font);
+    painter.setFont(captionFont());
     painter.setPen(kHeaderBack);
-    painter.drawText(QRect(10, 0, width - 20, line), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    painter.translate(0, line);
-    paint(painter);
+    painter.drawText(QRect(10, 0, size.width() - 20, captionHeight()), Qt::AlignLeft | Qt::AlignVCenter,
+                     picture.caption);
+    if (!picture.legend.isEmpty()) {
+        painter.setFont(QFont());
+        painter.setPen(Qt::black);
+        painter.drawText(legendRect(picture.legend, size.width()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, picture.legend);
+    }
+    painter.translate(0, bodyTop(picture));
+    picture.paint(painter);
     return image;
 }
 
-QString savePicture(const QString& folder, const QString& baseName, const std::function<QImage()>& render) {
+QString savePicture(const QString& folder, const QString& baseName, const Picture& picture) {
     const QString title = QStringLiteral("保存图片");
+    // Told before the file is chosen, not after.
+    if (const QSize size = pictureSize(picture); tooLarge(size)) {
+        dlg::MsgBox(
+            QStringLiteral("图片太大（%1×%2 像素，最多 %3×%4 像素），无法保存。请选择较少的期数后再保存。")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(kWidestPicture)
+                .arg(kTallestPicture),
+            dlg::Buttons::OK, dlg::Icon::Exclamation, title);
+        return {};
+    }
     const std::optional<QString> path = dlg::SaveFileName(
         title, QDir(folder).filePath(baseName + QStringLiteral(".png")), QStringLiteral("PNG 图片 (*.png)"));
     if (!path || path->isEmpty()) return {};
@@ -134,19 +179,16 @@ QString savePicture(const QString& folder, const QString& baseName, const std::f
     bool written = false;
     {
         const BusyPointer busy;
-        image = render();
+        image = render(picture);
         written = !image.isNull() && image.save(target, "PNG");
-    }
-    if (image.isNull()) {
-        dlg::MsgBox(QStringLiteral("图片太大，无法保存。请选择较少的期数后再保存。"), dlg::Buttons::OK,
-                    dlg::Icon::Exclamation, title);
-        return {};
     }
     if (!written) {
         dlg::MsgBox(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(target)),
                     dlg::Buttons::OK, dlg::Icon::Exclamation, title);
         return {};
     }
+    dlg::MsgBox(QStringLiteral("图片已保存：%1").arg(QDir::toNativeSeparators(target)), dlg::Buttons::OK,
+                dlg::Icon::Information, title);
     return target;
 }
 

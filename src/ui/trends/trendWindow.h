@@ -1,7 +1,7 @@
 // What the three trend windows share: the choice of how many of the newest
 // draws they show, the colours of the parts, the note over an empty
-// history, Esc, and saving the whole chart or table as a picture under a
-// caption line.
+// history, and saving the whole chart or table as a picture under a
+// caption line and the window's legend.
 #pragma once
 
 #include <QColor>
@@ -48,25 +48,36 @@ QLabel* emptyHistoryNote(QWidget* parent);
 // Shows `note` in place of `body` when `empty`, and enables `needDraws` (保存图片
 // and the like) only when it is not.
 void showEmpty(bool empty, QLabel* note, QWidget* body, std::initializer_list<QWidget*> needDraws);
-// Esc closes `window`.
-void closeOnEscape(QWidget* window);
 
 // The line over a saved picture: the program (the title of the main window
 // `window` belongs to), what the window shows, the draws and the first and
 // the last of `issues`, the draws shown oldest first; "全部" when `draws`
 // (the window's 期数, see drawCountBox) chose all of them.
 QString pictureCaption(const QWidget* window, const QStringList& issues, const QComboBox* draws);
-// A picture of `caption` over a body of `size` that `paint` draws from its
-// top left corner; a null image when the picture would be too large to
-// write (then nothing was painted).
-QImage captioned(const QString& caption, QSize size, const std::function<void(QPainter&)>& paint);
+// A picture of a window: the caption line, the window's legend under it
+// (none when empty), and the body, `size` large, which `paint` draws from
+// its top left corner.
+struct Picture {
+    QString caption;
+    QString legend;
+    QSize size;
+    std::function<void(QPainter&)> paint;
+};
+// The whole picture's size, known before anything is painted.
+QSize pictureSize(const Picture& picture);
+// Where the body begins, below the caption line and the legend.
+int bodyTop(const Picture& picture);
+// The picture painted; a null image when it would be too large to write
+// (then nothing was painted).
+QImage render(const Picture& picture);
 // The tallest picture written: PNG readers refuse taller ones.
 constexpr int kTallestPicture = 65000;
 
-// 保存图片: asks where to save, proposing `baseName`.png in `folder`, then
-// writes what `render` draws there as PNG under the busy pointer; tells the
-// user when the picture is too large or cannot be written. Gives the path
-// written, empty when none was.
-QString savePicture(const QString& folder, const QString& baseName, const std::function<QImage()>& render);
+// 保存图片: a picture too large to write is refused with a message before
+// anything is asked; else asks where to save, proposing `baseName`.png in
+// `folder`, writes the picture there as PNG under the busy pointer, and says
+// which file it wrote or why it could not. Gives the path written, empty
+// when none was.
+QString savePicture(const QString& folder, const QString& baseName, const Picture& picture);
 
 } // namespace trendwindow

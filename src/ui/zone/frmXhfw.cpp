@@ -2,6 +2,7 @@
 
 #include "app/settingsMenu.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/escapeKey.h"
 #include "platform/widgets/screenFit.h"
 #include "zone/issueRange.h"
 
@@ -19,6 +20,7 @@ frmXhfw::frmXhfw(EvalSettings& settings, SettingsStore& store, QWidget* owner)
     : QWidget(owner, Qt::Window), m_settings(settings), m_store(store) {
     setObjectName(QStringLiteral("frmXhfw"));
     setWindowTitle(QStringLiteral("检索范围"));
+    closeOnEscape(this);
 
     auto* frame = new QGroupBox(QStringLiteral("高/低频选号范围设定"), this);
     auto* grid = new QGridLayout(frame);

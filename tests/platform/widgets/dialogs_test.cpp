@@ -5,6 +5,7 @@
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/scriptedDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +16,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -114,6 +119,56 @@ TEST(MsgBox, EnterPressesTheDefaultButton) {
         dlg::MsgBox("?", c.buttons, dlg::Icon::Question, "t", c.named);
         EXPECT_EQ(script.prompts().back().defaultAnswer, c.pressed);
     }
+}
+
+// Buttons that say what they do: the real box shows each text on the button
+// it names, Enter presses the default, Esc and the close box cancel, and a
+// click answers as the standard button under the text; the script records
+// the texts.
+TEST(MsgBox, ButtonTextsNameTheButtonsAndKeepTheirAnswers) {
+    const QStringList texts{QStringLiteral("更新并保留旧号码"), QStringLiteral("更新并删除"),
+                            QStringLiteral("取消")};
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox&)> act;
+        dlg::Answer pressed;
+    } cases[] = {
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Return); },
+         dlg::Answer::Yes},
+        {"Esc", [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Escape); },
+         dlg::Answer::Cancel},
+        {"the close box", [](QMessageBox& box) { box.windowHandle()->close(); }, dlg::Answer::Cancel},
+        {"a click on the second",
+         [](QMessageBox& box) {
+             QAbstractButton* second = box.button(QMessageBox::No);
+             QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {},
+                               second->mapTo(&box, second->rect().center()));
+         },
+         dlg::Answer::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        QTimer act;
+        act.setInterval(5);
+        QObject::connect(&act, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            act.stop();
+            for (const auto which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                shown << box->button(which)->text();
+            c.act(*box);
+        });
+        act.start();
+        EXPECT_EQ(
+            dlg::MsgBox("?", dlg::Buttons::YesNoCancel, dlg::Icon::Question, "t", dlg::Answer::Yes, texts),
+            c.pressed);
+        EXPECT_EQ(shown, texts);
+    }
+    ScriptedDialogs script;
+    dlg::MsgBox("?", dlg::Buttons::YesNoCancel, dlg::Icon::Question, "t", dlg::Answer::Yes, texts);
+    EXPECT_EQ(script.prompts().back().buttonTexts, texts);
+    EXPECT_EQ(script.prompts().back().defaultAnswer, dlg::Answer::Yes);
 }
 
 // The real save dialog opens in the proposed file's folder with its name

@@ -4,7 +4,6 @@
 // window's tabs and a stored search.
 #include "support/loopbackServer.h"
 #include "support/drawPage.h"
-#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_searchStep.h"
 
@@ -26,7 +25,6 @@ protected:
 };
 
 TEST_F(glimon_complete, UpdateTypeCalculateSearchAndStore) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     ASSERT_TRUE(server.ok());
     useProgram("glimon");
     for (int y = 2016; y <= 2018; ++y)

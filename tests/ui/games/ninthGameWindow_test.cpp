@@ -4,7 +4,6 @@
 #include "support/loopbackServer.h"
 #include "support/drawPage.h"
 #include "support/ninthGame.h"
-#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_searchStep.h"
 
@@ -23,7 +22,6 @@ using ninth_game_window = MainWindowFixture;
 } // namespace
 
 TEST_F(ninth_game_window, UpdateTypeVerifyCalculateSearchAndStore) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     LoopbackServer server;
     ASSERT_TRUE(server.ok());
     useGame(ninthProfile());

@@ -5,7 +5,6 @@
 // every game.
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
-#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 
@@ -41,7 +40,6 @@ protected:
 };
 
 TEST_F(calc_value, UnchosenFormulaAlikeOnEveryCommand) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     ASSERT_TRUE(server.ok());
     const struct {
         const char* program;

@@ -8,7 +8,6 @@
 #include "support/drawPage.h"
 #include "support/formulaRows.h"
 #include "support/loopbackServer.h"
-#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 
 #include "evaluation/formulaUpdate.h"
@@ -152,7 +151,6 @@ protected:
 };
 
 TEST_F(CloseQuestionTest, HistoryUpdate) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     ASSERT_TRUE(server.ok());
     useGame(tarvikProfile());
     seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
@@ -256,7 +254,6 @@ TEST_F(CloseQuestionTest, DocumentationButtons) {
 // (the message goes with the window); with the message answered first, the
 // program stays. Real dialogs, a real click on 停止.
 TEST_F(CloseQuestionTest, TheCloseBoxJustAfterStopIsNotSwallowed) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     ASSERT_TRUE(server.ok());
     const struct {
         const char* name;

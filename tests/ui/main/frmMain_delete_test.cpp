@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -67,6 +68,18 @@ protected:
         for (const dlg::Prompt& p : dialogs().prompts())
             if (p.kind == dlg::Prompt::Message) out.push_back(p);
         return out;
+    }
+
+    // What the entry row and the past issue's boxes hold: the issue, the
+    // date, each number box, the past issue and whether it is chosen.
+    QStringList entryRow() {
+        QStringList row{control<QLineEdit>(QStringLiteral("Text1"))->text(),
+                        control<QLineEdit>(QStringLiteral("Text4"))->text()};
+        row += numberBoxTexts();
+        row << control<QLineEdit>(QStringLiteral("Text3"))->text()
+            << (control<QRadioButton>(QStringLiteral("Option5(1)"))->isChecked() ? QStringLiteral("past")
+                                                                                 : QStringLiteral("next"));
+        return row;
     }
 
     QByteArray fileBytes() {
@@ -195,6 +208,31 @@ TEST_F(frmMain_history_delete, AllDrawsGoOnlyAfterYes) {
         EXPECT_EQ(historyGrid()->rows(), yes ? 1 : 41);
         EXPECT_EQ(w.session().verificationCount(), verifications) << "nothing is left to verify";
         EXPECT_EQ(w.session().formulaDb().compactionCount(), 0);
+    }
+}
+
+// With every draw gone the entry row is as in a program without draws: no
+// issue proposed after the deleted ones, today's date, no number typed, the
+// past issue's boxes back to the next draw; a no keeps the row as the user
+// left it.
+TEST_F(frmMain_history_delete, AllDrawsGoneLeaveTheEntryRowAsInAnEmptyProgram) {
+    useGame(tarvikProfile());
+    openWindow();
+    const QStringList empty = entryRow();
+    for (const dlg::Answer answer : {dlg::Answer::No, dlg::Answer::Yes}) {
+        const bool yes = answer == dlg::Answer::Yes;
+        SCOPED_TRACE(yes ? "yes" : "no");
+        openForty();
+        control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("2016-02-20"));
+        control<QLineEdit>(QStringLiteral("txtIpt(1)"))->setText(QStringLiteral("3"));
+        control<QLineEdit>(QStringLiteral("txtIpt(2)"))->setText(QStringLiteral("5"));
+        control<QRadioButton>(QStringLiteral("Option5(1)"))->setChecked(true);
+        control<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("2016120"));
+        const QStringList before = entryRow();
+        ASSERT_NE(before, empty);
+        dialogs().answer(answer);
+        run("mnuDlAll");
+        EXPECT_EQ(entryRow(), yes ? empty : before);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "history/deletions.h"
 #include "history/history.h"
 #include "history/historyImport.h"
+#include "platform/database.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
 #include "ui/history/frmDaoru.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -119,13 +121,22 @@ protected:
             }
             if (next < steps.size() && modal && steps[next](modal)) {
                 ++next;
+                idle = 0;
                 return;
             }
-            // A window left open once every answer was given would hold the
+            // A window no answer takes, left open once every answer was
+            // given or open long past the next answer's time, would hold the
             // test for good: it goes as Esc would, and the test fails.
             auto* left = qobject_cast<QDialog*>(modal);
-            if (next < steps.size() || !left || ++idle < 200) return;
-            ADD_FAILURE() << "a window stayed open: " << left->objectName().toStdString();
+            if (!left) {
+                idle = 0;
+                return;
+            }
+            if (++idle < (next < steps.size() ? 1000 : 200)) return;
+            idle = 0;
+            ADD_FAILURE() << "a window stayed open: " << left->objectName().toStdString() << " "
+                          << (qobject_cast<QMessageBox*>(left) ? qobject_cast<QMessageBox*>(left)->text().toStdString()
+                                                                : std::string());
             left->reject();
         });
         poll.start(10);
@@ -508,6 +519,22 @@ TEST_F(frmMainImportTest, AStoppedReadingChangesNothing) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A database that cannot take the draws is found before the file is read:
+// the user is told why, and no file is even opened.
+TEST_F(frmMainImportTest, AFullDiskIsToldBeforeReading) {
+    useGame(hurvatProfile());
+    openWindow();
+    db::Database& database = window().session().formulaDb().db();
+    ASSERT_TRUE(database.exec(QStringLiteral("PRAGMA max_page_count = 1")));
+    const size_t asked = dialogs().prompts().size();
+    const PreviewSeen seen = run(importFile(files.filePath(QStringLiteral("missing.txt"))), {});
+    EXPECT_FALSE(seen.shown);
+    const QStringList said = messagesSince(asked);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("历史号码无法写入，不能导入"))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("磁盘已满"))) << said[0].toStdString();
+}
+
 // Bad files: each is told why, and nothing changes; a file that cannot be
 // read gets no preview, one of another game's draws is said to be one
 // before its preview shows what was read.
@@ -546,6 +573,9 @@ TEST_F(frmMainImportTest, BadFilesChangeNothing) {
         {"no permission", locked, QStringLiteral("无法导入文件"), false},
         {"workbook without draws", QStringLiteral(FIXTURES_DIR "/tables/noSheet.xlsx"),
          QStringLiteral("无法导入文件"), false},
+        // The library that reads it crashes: the reading ends, not the program.
+        {"workbook that crashes its reader", QStringLiteral(FIXTURES_DIR "/tables/crashesReader.xls"),
+         QStringLiteral("无法导入文件"), false},
         {"prose",
          writeFile(QStringLiteral("prose.txt"), {QStringLiteral("开奖公告"), QStringLiteral("本期无人中奖")}),
          QStringLiteral("文件中没有读到开奖号码"), false},
@@ -572,6 +602,10 @@ TEST_F(frmMainImportTest, BadFilesChangeNothing) {
         const QStringList told = messagesSince(asked);
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told.front().startsWith(c.message)) << told.front().toStdString();
+        // Named once: by the message, not again by the reason.
+        if (!c.preview) {
+            EXPECT_EQ(told.front().count(QFileInfo(c.path).fileName()), 1) << told.front().toStdString();
+        }
         EXPECT_EQ(storedTable(), before);
     }
 }

@@ -6,7 +6,6 @@
 #include "support/drawPage.h"
 #include "support/formulaRows.h"
 #include "support/loopbackServer.h"
-#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/ui_searchStep.h"
@@ -20,6 +19,7 @@
 #include "platform/widgets/flexGrid.h"
 #include "ui/results/frmErrarrLei.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -35,6 +35,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -302,7 +304,6 @@ TEST_F(KosmarWindowTest, ShortIssueIsRefusedWithTheFormToType) {
 }
 
 TEST_F(KosmarWindowTest, StoredKindOfNeitherGameReadsThePailie3Pages) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("GsZl"), QStringLiteral("7"));
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
@@ -325,7 +326,6 @@ TEST_F(KosmarWindowTest, StoredKindOfNeitherGameReadsThePailie3Pages) {
 // message answered by Enter and changes nothing. Once the update has ended,
 // the other game is chosen and its next update fills its own history.
 TEST_F(KosmarWindowTest, ChoiceWhileTheUpdateRunsWaitsForItsEnd) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     useGame(kosmarProfile(), 1);
     writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
@@ -438,11 +438,12 @@ TEST_F(KosmarWindowTest, ChoiceWhileTheFormulaUpdateRunsWaitsForItsEnd) {
     EXPECT_FALSE(dumpFormulaTables(w.session().formulaDb().db(), game()).contains(QStringLiteral("|L1A|")));
 }
 
-// Typed draws older than the kept years go with the update: the question
-// says how many and up to which issue, the end how many draws came and
-// went, and the date box follows the newest draw for the next typed one.
+// Typed draws older than the kept years go with the update only when the
+// user says so: the question says how many and up to which issue and offers
+// to keep them, 取消 asks for nothing, 更新并删除 deletes them, and the end
+// says how many draws came and went; the date box follows the newest draw for
+// the next typed one.
 TEST_F(KosmarWindowTest, UpdatePurgingTypedDrawsSaysSoBeforeAndAfter) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     writeSetting(kResultsAddressKey, server.address());
     for (int n = 1; n <= 9; ++n)
@@ -450,17 +451,21 @@ TEST_F(KosmarWindowTest, UpdatePurgingTypedDrawsSaysSoBeforeAndAfter) {
     for (int y = 2016; y <= 2018; ++y)
         serveYear(fucai3dTarget(y), y, 1, 3);
     open();
-    const QString purge =
-        QStringLiteral("这次更新将删除 2016 年以前的全部 9 期历史号码（到第 2015009 期为止）。");
+    const QString purge = QStringLiteral("已存的历史号码中有 2016 年以前的 9 期（到第 2015009 期为止）");
 
     dialogs().answer(dlg::Answer::Cancel);
     click(button("Command21"));
     ASSERT_EQ(dialogs().prompts().size(), 1u);
-    EXPECT_TRUE(dialogs().prompts()[0].text.startsWith(onlineUpdateQuestion()));
-    EXPECT_TRUE(dialogs().prompts()[0].text.contains(purge)) << dialogs().prompts()[0].text.toStdString();
+    const dlg::Prompt& question = dialogs().prompts()[0];
+    EXPECT_TRUE(question.text.startsWith(onlineUpdateQuestion()));
+    EXPECT_TRUE(question.text.contains(purge)) << question.text.toStdString();
+    EXPECT_EQ(question.buttons, dlg::Buttons::YesNoCancel);
+    EXPECT_EQ(question.buttonTexts, onlineUpdateKeepChoices());
+    EXPECT_EQ(question.defaultAnswer, dlg::Answer::Yes) << "Enter keeps the old draws";
+    EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(storedIssues().size(), 9);
 
-    dialogs().answer(dlg::Answer::OK);
+    dialogs().answer(dlg::Answer::No);
     click(button("Command21"));
     ASSERT_EQ(dialogs().prompts().size(), 3u);
     EXPECT_TRUE(dialogs().prompts()[1].text.contains(purge));
@@ -480,12 +485,109 @@ TEST_F(KosmarWindowTest, UpdatePurgingTypedDrawsSaysSoBeforeAndAfter) {
               QDate(2018, 1, 4));
 }
 
+// Older draws imported beside the newest ones reach back before the years
+// the update keeps. The real question, answered as the user does: Enter
+// keeps them (the update reads on from the newest draw and deletes nothing),
+// Esc asks for nothing, and only a click on 更新并删除 deletes them.
+TEST_F(KosmarWindowTest, EnterAtTheUpdateQuestionKeepsImportedOlderDraws) {
+    const QStringList imported{"2012001", "2012002", "2012003", "2012004"};
+    const QStringList recent{"2018001", "2018002", "2018003"};
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        QStringList requested;
+        QStringList stored;
+        QString closing; // empty: the update did not run
+    } cases[] = {
+        {"Enter",
+         [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Return); },
+         {pailie3Target(2018)},
+         imported + recent + QStringList{"2018004", "2018005"},
+         QStringLiteral("本次更新新增 2 期历史号码，删除 0 期历史号码。")},
+        {"Esc",
+         [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Escape); },
+         {},
+         imported + recent,
+         {}},
+        {"a click on 更新并删除",
+         [](QMessageBox& box) {
+             QAbstractButton* purge = box.button(QMessageBox::No);
+             QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {},
+                               purge->mapTo(&box, purge->rect().center()));
+         },
+         {pailie3Target(2016), pailie3Target(2017), pailie3Target(2018)},
+         QStringList{"2016001", "2016002", "2016003", "2017001", "2017002", "2017003"} + recent +
+             QStringList{"2018004", "2018005"},
+         QStringLiteral("本次更新新增 8 期历史号码，删除 4 期历史号码。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useGame(kosmarProfile(), 1);
+        writeSetting(QStringLiteral("GsZl"), QStringLiteral("3"));
+        writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
+        writeSetting(kResultsAddressKey, server.address());
+        seedDraws(imported.front(), int(imported.size()), QDate(2012, 1, 1));
+        seedDraws(recent.front(), int(recent.size()), QDate(2018, 1, 1));
+        serveYear(pailie3Target(2016), 2016, 1, 3);
+        serveYear(pailie3Target(2017), 2017, 1, 3);
+        serveYear(pailie3Target(2018), 2018, 1, 5);
+        open();
+        const qsizetype requested = server.requests().size();
+        const size_t asked = dialogs().prompts().size();
+
+        QString text;
+        QStringList buttons;
+        bool keepIsDefault = false;
+        QPointer<QMessageBox> answered;
+        int waited = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (answered) {
+                // Only a guard: an answer taken ends the question at once.
+                if (answered->isVisible() && ++waited == 500) {
+                    ADD_FAILURE() << "the question took no answer";
+                    answered->reject();
+                }
+                return;
+            }
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) answered = box;
+            if (!answered) return;
+            text = answered->text();
+            for (const auto which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                buttons << (answered->button(which) ? answered->button(which)->text() : QString());
+            keepIsDefault = answered->defaultButton() == answered->button(QMessageBox::Yes);
+            answered->activateWindow();
+            c.answer(*answered);
+            // What follows the answer is scripted, and recorded.
+            dialogs().showReal(false);
+        });
+        dialogs().showReal(true);
+        poll.start(20);
+        click(button("Command21"));
+        poll.stop();
+        dialogs().showReal(false);
+
+        EXPECT_TRUE(text.contains(QStringLiteral("2016 年以前的 4 期（到第 2012004 期为止）")))
+            << text.toStdString();
+        EXPECT_EQ(buttons, onlineUpdateKeepChoices());
+        EXPECT_TRUE(keepIsDefault);
+        EXPECT_EQ(server.requests().mid(requested), c.requested);
+        EXPECT_EQ(storedIssues(), c.stored);
+        if (c.closing.isEmpty()) {
+            EXPECT_EQ(dialogs().prompts().size(), asked);
+        } else {
+            ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+            EXPECT_EQ(dialogs().prompts().back().text, c.closing);
+        }
+    }
+}
+
 // The program's main work over a fresh program folder, by control names:
 // update, a typed draw with the proposed issue, a typed formula and its rate.
 using kosmar_complete = KosmarWindowTest;
 
 TEST_F(kosmar_complete, UpdateTypeAndVerify) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     for (int y = 2016; y <= 2017; ++y)
         serveYear(fucai3dTarget(y), y, 1, 358);

@@ -72,7 +72,6 @@ TEST_F(frmMainOnlineTest, CancelAtTheQuestionSendsNoRequest) {
 }
 
 TEST_F(frmMainOnlineTest, AsksForTheAddressOnceThenUpdatesAndRefreshes) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     frmMain& w = open();
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(server.address() + QLatin1Char('/'));
@@ -133,7 +132,6 @@ TEST_F(frmMainOnlineTest, NoAddressNoUpdate) {
 // A wrong address is mended from the failure message: the input box holds
 // it, and the new one is kept and tried at once.
 TEST_F(frmMainOnlineTest, AFailedUpdateOffersToChangeTheAddress) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     const QString wrong = QStringLiteral("http://127.0.0.1:1/");
     writeSetting(kResultsAddressKey, wrong);
     open();
@@ -235,7 +233,6 @@ TEST_F(frmMainOnlineTest, AMissingLibraryIsNamedAndNoAddressIsBlamed) {
 // tree recursively, past the stack) ends the update with its message; the
 // window lives on and nothing of the year is stored.
 TEST_F(frmMainOnlineTest, APageThatBrokeTheParserEndsTheUpdateWithTheWindowAlive) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     server.serve(tarvikTarget(2018), LoopbackServer::Response::page(QByteArray("<nextid>").repeated(300000)));
     writeSetting(kResultsAddressKey, server.address());
     frmMain& w = open();
@@ -258,7 +255,6 @@ TEST_F(frmMainOnlineTest, APageThatBrokeTheParserEndsTheUpdateWithTheWindowAlive
 // message alone; one that came (HTTP 200) without a draw of its year, the
 // year's draws stored, offers it.
 TEST_F(frmMainOnlineTest, OnlyAFailureOfTheAddressOffersToChangeIt) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(kResultsAddressKey, server.address());
     open();
     const struct {
@@ -296,7 +292,6 @@ TEST_F(frmMainOnlineTest, OnlyAFailureOfTheAddressOffersToChangeIt) {
 // coming or being read. The window stays, saying so, until the update has
 // ended; the years read before are stored, nothing of the year stopped.
 TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     ASSERT_TRUE(server.ok());
     useGame(tarvikProfile());
     seedDraws(QStringLiteral("2016001"), 10, QDate(2016, 1, 1));
@@ -372,7 +367,6 @@ TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
 // close: 否 (Enter) lets the update go on, 是 stops it at once and closes the
 // window once it has ended, with the years read kept and no closing message.
 TEST_F(OnlineWindowTest, CloseBoxDuringAnUpdateAsksAndNoLetsItGoOn) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     ASSERT_TRUE(server.ok());
     useGame(tarvikProfile());
     seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
@@ -460,7 +454,6 @@ TEST_F(frmMainVarnelOnlineTest, CaptionQuestionAndCancel) {
 }
 
 TEST_F(frmMainVarnelOnlineTest, AddressIsAskedAndKeptUnderTheGamesName) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     open();
     dialogs().answer(dlg::Answer::OK);
     dialogs().type(server.address());
@@ -476,7 +469,6 @@ TEST_F(frmMainVarnelOnlineTest, AddressIsAskedAndKeptUnderTheGamesName) {
 // The deletion compacts the database under the window; the update then
 // stores over the new file, and the grid and both issue boxes follow.
 TEST_F(frmMainVarnelOnlineTest, UpdateAfterACompactionStoresAndShowsItsDraws) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(kResultsAddressKey, server.address());
     frmMain& w = open();
     dialogs().type(QStringLiteral("3"));
@@ -498,7 +490,6 @@ TEST_F(frmMainVarnelOnlineTest, UpdateAfterACompactionStoresAndShowsItsDraws) {
 }
 
 TEST_F(frmMainVarnelOnlineTest, WindowRepaintsDuringASlowPageAndIgnoresASecondStart) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     LoopbackServer::Response slow;
     slow.held = true;
     serveYear(slow);

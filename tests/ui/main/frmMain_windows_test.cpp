@@ -10,6 +10,7 @@
 #include "support/ui_mouse.h"
 
 #include "app/session.h"
+#include "evaluation/evalSettings.h"
 #include "formulas/formulaStore.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/screenFit.h"
@@ -20,12 +21,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -381,6 +386,118 @@ TEST_P(EveryWindow, StatisticsStayInViewAfterALargeStore) {
     const QString whole = formulas->textMatrix(last, 1);
     EXPECT_EQ(formulas->cutText(last, 1), whole);
     EXPECT_EQ(cellToolTip(formulas, last, 1), whole);
+}
+
+// Esc, pressed on the control that has the focus, closes every window but
+// the main one: the modeless windows beside it, and the modal ones as soon as
+// they show, the history import's preview too.
+TEST_P(EveryWindow, EscClosesEveryWindowButTheMainOne) {
+    seedDraws(QStringLiteral("2016001"), 60);
+    const QString table = game().kindTable(game().startPosition, game().startPlay == 0);
+    for (int i = 0; i < 5; ++i)
+        seedFormula(table, true, QStringLiteral("L1A*%1+L2A").arg(i + 1));
+    frmMain& w = openWindow();
+    QStringList closed;
+    auto escape = [&closed](QWidget* shown) {
+        ASSERT_TRUE(shown && shown->isVisible());
+        const QString name = shown->objectName();
+        const QPointer<QWidget> alive = shown;
+        shown->activateWindow();
+        QApplication::processEvents();
+        QWidget* focus = shown->focusWidget() ? shown->focusWidget() : shown;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (alive && alive->isVisible())
+            ADD_FAILURE() << name.toStdString() << " stayed open after Esc on "
+                          << focus->metaObject()->className();
+        else
+            closed << name;
+    };
+    auto escapeNextModal = [&] { onNextModal([&](QWidget* shown) { escape(shown); }); };
+    QStringList expected;
+
+    click(control<QPushButton>(QStringLiteral("Command4"))); // the parameter window
+    escape(w.findChild<QWidget*>(QStringLiteral("frmShuoming")));
+    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    clickCell(formulas, 1, 2, Qt::RightButton);
+    if (auto* menu = w.findChild<QMenu*>(QStringLiteral("mnuMang")); menu && menu->isVisible()) menu->close();
+    control<QAction>(QStringLiteral("mnuCulate"))->trigger(); // the calculation steps
+    escape(w.findChild<QWidget*>(QStringLiteral("frmGsbz")));
+    dialogs().answer(dlg::Answer::OK);
+    click(control<QPushButton>(QStringLiteral("Command12"))); // the past-results list
+    escape(w.findChild<QWidget*>(QStringLiteral("frmLslb")));
+    expected += QStringList{"frmShuoming", "frmGsbz", "frmLslb"};
+
+    click(control<QRadioButton>(QStringLiteral("Option6(0)")));
+    escapeNextModal();
+    calculate(); // the best formulas' settings, left with Esc
+    click(control<QRadioButton>(QStringLiteral("Option6(1)")));
+    calculate(); // the ranking of the chosen formulas
+    QWidget* ranking = w.findChild<frmErrarrLei*>();
+    if (!ranking) ranking = w.findChild<frmErrarr*>();
+    ASSERT_NE(ranking, nullptr);
+    escapeNextModal();
+    click(ranking->findChild<QPushButton*>(QStringLiteral("Command2"))); // its detailed list
+    expected += QStringList{"frmGsCsArr", "frmXxlb", ranking->objectName()};
+    escape(ranking);
+    escapeNextModal();
+    click(control<QPushButton>(QStringLiteral("Command7"))); // the formula filter
+    escapeNextModal();
+    click(control<QPushButton>(QStringLiteral("Command22"))); // the formula search
+    expected += QStringList{"frmGSGuolv", "frmGSGL"};
+    for (const auto& [item, name] : {std::pair{"mnuZoushi", "frmZoushi"}, std::pair{"mnuYilou", "frmYilou"},
+                                     std::pair{"mnuCanshuZs", "frmCanshuZs"}}) {
+        control<QAction>(QString::fromLatin1(item))->trigger();
+        escape(w.findChild<QWidget*>(QString::fromLatin1(name)));
+        expected << QString::fromLatin1(name);
+    }
+    // A group kind's ranking: a window of its own, or the ranking window again.
+    for (int k = 1; k <= game().kindOptions(); ++k) {
+        if (!game().kindOf(k, false)) continue;
+        click(control<QRadioButton>(QStringLiteral("optXing(%1)").arg(k)));
+        click(control<QRadioButton>(QStringLiteral("opTDG(1)")));
+        calculate();
+        for (QWidget* shown : {static_cast<QWidget*>(w.findChild<frmErrarr*>()),
+                               static_cast<QWidget*>(w.findChild<frmErrarrLei*>())}) {
+            if (!shown || !shown->isVisible()) continue;
+            expected << shown->objectName();
+            escape(shown);
+        }
+        break;
+    }
+    if (game().lookbackItems > kIssueRangeChoice) {
+        control<QAction>(QStringLiteral("mnuQs(%1)").arg(kIssueRangeChoice))->trigger(); // 检索范围
+        escape(w.findChild<QWidget*>(QStringLiteral("frmXhfw")));
+        expected << "frmXhfw";
+    }
+
+    // The history import's preview, shown once the file is read.
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("draws.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("2016061,2016-03-01,1,2,3,4,5,6,7\n");
+    }
+    QTimer preview;
+    QObject::connect(&preview, &QTimer::timeout, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown || shown->objectName() != QLatin1String("frmDaoru") || !shown->isVisible()) return;
+        preview.stop();
+        escape(shown);
+    });
+    preview.start(5);
+    dialogs().chooseFile(file);
+    click(control<QPushButton>(QStringLiteral("cmdDaoru")));
+    preview.stop();
+    expected << "frmDaoru";
+
+    EXPECT_EQ(closed.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+    QStringList open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !qobject_cast<QMenu*>(top)) open << top->objectName();
+    EXPECT_EQ(open.join(QLatin1Char(' ')).toStdString(), "frmMain");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EveryWindow, ::testing::ValuesIn(registeredPrograms()),

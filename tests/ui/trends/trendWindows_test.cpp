@@ -11,6 +11,7 @@
 #include "support/workbookCells.h"
 #include "support/ui_openedDocuments.h"
 
+#include "formulas/formulaStore.h"
 #include "platform/database.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/screenFit.h"
@@ -459,7 +460,8 @@ using TrendWindows = PerProgram<TrendWindowsTest>;
 
 // 保存图片 proposes its name in the program folder and writes the whole
 // chart or table, not what is in view: every draw of 全部 under a caption
-// line, the chart's oldest ball (scrolled out of view) in its part's colour.
+// line and the legend the window shows, the chart's oldest ball (scrolled
+// out of view) in its part's colour; a message then names the file.
 TEST_P(TrendWindows, SaveTheWholeChartOrTable) {
     seedBallDraws(QStringLiteral("2016001"), 130);
     openWindow();
@@ -486,23 +488,45 @@ TEST_P(TrendWindows, SaveTheWholeChartOrTable) {
             EXPECT_TRUE(caption.contains(part)) << caption.toStdString();
 
         const QString path = inFolder(QStringLiteral("saved-%1.png").arg(QString::fromLatin1(c.item)));
+        const size_t before = dialogs().prompts().size();
         dialogs().chooseFile(path);
         click(child<QPushButton>(shown, "cmdSaveImage"));
-        ASSERT_FALSE(dialogs().prompts().empty());
-        const dlg::Prompt& asked = dialogs().prompts().back();
+        ASSERT_EQ(dialogs().prompts().size(), before + 2);
+        const dlg::Prompt& asked = dialogs().prompts()[before];
         EXPECT_EQ(asked.kind, dlg::Prompt::SaveFile);
         EXPECT_EQ(asked.text, inFolder(QString::fromLatin1(c.proposed)));
+        // Then a message names the file written.
+        const dlg::Prompt& told = dialogs().prompts()[before + 1];
+        EXPECT_EQ(told.kind, dlg::Prompt::Message);
+        EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(path))) << told.text.toStdString();
         const QImage image(path);
         ASSERT_FALSE(image.isNull());
+        // Under the caption line, the legend the window shows, where it has one.
+        const int captionLine = trendwindow::bodyTop({caption, QString(), QSize(1, 1), {}});
+        auto printedRows = [&](int top, int bottom) {
+            int rows = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        ++rows;
+                        break;
+                    }
+            return rows;
+        };
+        EXPECT_GT(printedRows(0, captionLine), 0) << "no caption";
         if (auto* z = qobject_cast<frmZoushi*>(shown)) {
             TrendChart* chart = z->chart();
-            const int rowHeight = chart->cellRect(0, 0).height();
             const int left = chart->viewport()->geometry().left() - chart->frameWidth();
             const int header = chart->viewport()->geometry().top() - chart->frameWidth();
-            const int body = chart->rowCount() * rowHeight;
+            const int body = chart->cellRect(chart->rowCount() - 1, 0).bottom() + 1 +
+                             chart->verticalScrollBar()->value();
             ASSERT_GT(body, chart->viewport()->height()) << "the view shows it all";
-            const int top = image.height() - header - body; // the caption line
-            EXPECT_GT(top, 10);
+            const int top = image.height() - header - body; // the caption line and the legend
+            const trendwindow::Picture picture = chart->picture(caption, child<QLabel>(z, "lblTuli")->text());
+            EXPECT_EQ(top, trendwindow::bodyTop(picture));
+            EXPECT_EQ(image.size(), trendwindow::pictureSize(picture));
+            EXPECT_GT(top, captionLine + 10);
+            EXPECT_GT(printedRows(captionLine, top), 10) << "no legend";
             const int sum = chart->columnCount() - 2;
             const QRect lastColumn = chart->cellRect(0, sum + 1).translated(chart->horizontalScrollBar()->value(), 0);
             EXPECT_EQ(image.width(), left + lastColumn.right() + 1);
@@ -514,11 +538,13 @@ TEST_P(TrendWindows, SaveTheWholeChartOrTable) {
             EXPECT_EQ(seen.rgb(), trendwindow::partColour(chart->trend().parts(), 0).rgb());
         } else if (auto* y = qobject_cast<frmYilou*>(shown)) {
             auto* table = child<QTableView>(y, "tblYilou");
-            EXPECT_GT(image.height(), table->verticalHeader()->length() + table->horizontalHeader()->height());
+            const int body = table->verticalHeader()->length() + table->horizontalHeader()->height();
+            EXPECT_GT(image.height(), body);
             EXPECT_GE(image.width(), table->horizontalHeader()->length());
+            EXPECT_GT(printedRows(captionLine, image.height() - body), 10) << "no heat rule";
         } else {
             auto* chart = qobject_cast<frmCanshuZs*>(shown)->chart();
-            EXPECT_GT(image.height(), chart->height()) << "no caption line";
+            EXPECT_EQ(image.height(), captionLine + chart->height()) << "a caption line and no legend";
         }
         shown->close();
     }
@@ -700,6 +726,103 @@ TEST_F(TrendChartWork, TheKeysScrollTheChartAndEscClosesEachWindow) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(!shown || !shown->isVisible());
     }
+}
+
+// Over 13,800 draws and two thousand kill formulas, 出现次数 and the kill
+// counts run to four and five digits and 下期 to four beside four: in
+// Tarvik's 16 px columns, at every 期数, each figure below the draws lies
+// inside its cell, over no other, in print of a readable size; the saved
+// picture writes them as the screen shows them; and 全部, too tall a
+// picture, is refused before any file is asked for.
+TEST_F(TrendChartWork, EveryFigureBelowTheDrawsCanBeRead) {
+    useProgram("tarvik");
+    seedDraws(QStringLiteral("2016001"), 13800);
+    frmMain& w = openWindow();
+    std::vector<FormulaRecord> formulas(2000);
+    for (size_t i = 0; i < formulas.size(); ++i) {
+        formulas[i].bolKill = true;
+        formulas[i].gongshi = formulas[i].gongshiCN =
+            i % 2 ? QStringLiteral("L1A*0+4") : QStringLiteral("L1A*0+3");
+    }
+    ASSERT_TRUE(
+        FormulaStore(w.session().formulaDb().db(), game()).appendAll(w.session().kind().table, formulas));
+    w.session().refreshAll();
+    frmZoushi* z = openFrom<frmZoushi>("mnuZoushi");
+    ASSERT_NE(z, nullptr);
+    z->showMaximized();
+    QApplication::processEvents();
+    TrendChart* chart = z->chart();
+    ASSERT_LE(chart->numberColumnWidth(), 16);
+    child<QCheckBox>(z, "chkShahao")->setChecked(true);
+    auto* draws = child<QComboBox>(z, "cboQishu");
+    for (int i = 0; i < draws->count(); ++i) {
+        draws->setCurrentIndex(i);
+        waitForVotes(z);
+        SCOPED_TRACE(draws->currentText().toStdString());
+        ASSERT_GE(chart->figureRow(QStringLiteral("杀号次数")), 0);
+        int texts = 0;
+        std::vector<QRect> written;
+        for (int r = chart->nextRow(); r < chart->rowCount(); ++r) {
+            for (int c = 0; c < chart->columnCount(); ++c) {
+                const QString text = chart->cell(r, c).text;
+                const QRect letters = chart->textRect(r, c);
+                if (text.isEmpty()) continue;
+                ++texts;
+                const QRect cell = chart->cellRect(r, c);
+                // A pixel clear of the cell's lines across, so that the
+                // figures of neighbouring cells do not run together; in
+                // print at least 7 px high.
+                ASSERT_TRUE(cell.adjusted(2, 1, -2, -1).contains(letters))
+                    << chart->rowCaption(r).toStdString() << " " << text.toStdString();
+                ASSERT_GE(chart->writesUpward(r) ? letters.width() : letters.height(), 7)
+                    << chart->rowCaption(r).toStdString() << " " << text.toStdString();
+                for (const QRect& other : written)
+                    ASSERT_FALSE(letters.intersects(other)) << chart->rowCaption(r).toStdString();
+                written.push_back(letters);
+            }
+        }
+        EXPECT_GT(texts, 5 * 70);
+    }
+    ASSERT_EQ(chart->nextRow(), 13800);
+    EXPECT_TRUE(chart->writesUpward(chart->nextRow()));
+    for (const QString& row : {QStringLiteral("出现次数"), QStringLiteral("杀号次数")})
+        EXPECT_TRUE(chart->writesUpward(chart->figureRow(row))) << row.toStdString();
+    ASSERT_TRUE(chart->marks().has_value());
+    const int three = chart->columnOf(chart->marks()->parts.front(), 3);
+    EXPECT_EQ(chart->cell(chart->nextRow(), three).text, QStringLiteral("1000"));
+    EXPECT_EQ(chart->cell(chart->nextRow(), three + 1).text, QStringLiteral("1000"));
+
+    // 全部 is too tall a picture: said at once, no file asked for.
+    auto* save = child<QPushButton>(z, "cmdSaveImage");
+    size_t before = dialogs().prompts().size();
+    click(save);
+    ASSERT_EQ(dialogs().prompts().size(), before + 1);
+    EXPECT_EQ(dialogs().prompts().back().kind, dlg::Prompt::Message);
+    EXPECT_TRUE(dialogs().prompts().back().text.contains(QStringLiteral("图片太大")));
+
+    // 200 draws: the picture's rows below the draws, pixel for pixel as the
+    // screen shows them scrolled to the bottom.
+    draws->setCurrentIndex(draws->findData(200));
+    waitForVotes(z);
+    ASSERT_TRUE(chart->writesUpward(chart->figureRow(QStringLiteral("杀号次数"))));
+    chart->verticalScrollBar()->setValue(chart->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QImage screen = chart->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString path = inFolder(QStringLiteral("footer.png"));
+    dialogs().chooseFile(path);
+    click(save);
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    const int left = chart->viewport()->geometry().left() - chart->frameWidth();
+    const int scrolled = chart->verticalScrollBar()->value();
+    const int body = chart->cellRect(chart->rowCount() - 1, 0).bottom() + 1 + scrolled;
+    const int top = image.height() - body;
+    const int width = std::min(screen.width(), chart->cellRect(0, chart->columnCount() - 1).right() + 1);
+    int differing = 0;
+    for (int y = chart->cellRect(chart->nextRow(), 0).top(); y < screen.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            differing += screen.pixel(x, y) != image.pixel(left + x, top + y + scrolled);
+    EXPECT_EQ(differing, 0);
 }
 
 // A scroll by one row paints that row, not the rows that were in view.

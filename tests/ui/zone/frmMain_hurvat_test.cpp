@@ -4,7 +4,6 @@
 // pages served on the loopback interface.
 #include "support/loopbackServer.h"
 #include "support/drawPage.h"
-#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_searchStep.h"
 
@@ -172,7 +171,6 @@ TEST_F(HurvatWindowTest, BlueBoxKeyScrollsFromThirtyRows) {
 // ---------------------------------------------------------------- online update
 
 TEST_F(HurvatWindowTest, EmptyHistoryFetchesTheKeptYearsInIssueOrder) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     writeSetting(QStringLiteral("IniSerchDay"), QStringLiteral("2"));
     servePage(2016, redBlueDraws(2016, 1, 5));
     servePage(2017, {});
@@ -203,7 +201,6 @@ TEST_F(HurvatWindowTest, EmptyHistoryFetchesTheKeptYearsInIssueOrder) {
 }
 
 TEST_F(HurvatWindowTest, UpdateEndsAtTheFirstSerialThatDoesNotRead) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     const struct {
         const char* name;
         int serial;          // the serial spoilt
@@ -255,7 +252,6 @@ TEST_F(HurvatWindowTest, UpdateEndsAtTheFirstSerialThatDoesNotRead) {
 }
 
 TEST_F(HurvatWindowTest, YearListingNothingAfterOneThatAppendedAppendsNothing) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     seedYear(2018, 1, 10);
     servePage(2018, redBlueDraws(2018, 1, 12));
     open();
@@ -276,7 +272,11 @@ TEST_F(HurvatWindowTest, DuePurgeWithASilentServerKeepsEveryDraw) {
     server.serveOthers(LoopbackServer::Response::none());
     frmMain& w = openWindow();
     w.setOnlineClock(2018, 300ms);
-    update();
+    // 更新并删除: the purge is asked for, and still waits for the fetch.
+    dialogs().answer(dlg::Answer::No);
+    writeSetting(kResultsAddressKey, server.address());
+    click(control<QPushButton>(QStringLiteral("Command21")));
+    EXPECT_EQ(dialogs().prompts().front().buttonTexts, onlineUpdateKeepChoices());
     EXPECT_EQ(storedIssues(), (QStringList{"2010001", "2010002", "2010003"}));
     EXPECT_EQ(dialogs().prompts().back().icon, dlg::Icon::Exclamation);
     EXPECT_TRUE(dialogs().prompts().back().text.contains(QStringLiteral("历史记录没有改动")))
@@ -293,7 +293,6 @@ namespace {
 using hurvat_complete = HurvatWindowTest;
 
 TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     for (int y = 2016; y <= 2017; ++y)
         servePage(y, redBlueDraws(y, 1, 154));
     servePage(2018, redBlueDraws(2018, 1, 40));

@@ -3,7 +3,6 @@
 // issue, a typed formula and its rate, the calculation's ranking and a stored search.
 #include "support/loopbackServer.h"
 #include "support/drawPage.h"
-#include "support/sanitizer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_searchStep.h"
 
@@ -72,11 +71,9 @@ using redmira_complete = TemaComplete;
 } // namespace
 
 TEST_F(oskeln_complete, UpdateTypeCalculateSearchAndStore) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     run("oskeln");
 }
 
 TEST_F(redmira_complete, UpdateTypeCalculateSearchAndStore) {
-    if (kAddressSanitizer) GTEST_SKIP() << kForkedReadingMayHang;
     run("redmira");
 }

@@ -1,0 +1,22 @@
+#include "model/drawDerivation.h"
+
+#include <QHash>
+
+DrawDerivation::DrawDerivation(DeriveValues derive, const QStringList& slotNames, const QStringList& columns)
+    : m_derive(derive), m_columns(columns) {
+    QHash<QString, int> columnOf;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        columnOf.insert(columns[c].toUpper(), int(c));
+    m_columnOf.reserve(size_t(slotNames.size()));
+    for (const QString& name : slotNames)
+        m_columnOf.push_back(columnOf.value(name.toUpper(), -1));
+}
+
+std::vector<int> DrawDerivation::operator()(const GameProfile& p, const std::vector<int>& numbers,
+                                            std::vector<int>& prevDraw, const QString& issue,
+                                            const DrawDate& date,
+                                            std::optional<std::pair<int, int>> qhSqh) const {
+    DrawRow row(m_columnOf, int(m_columns.size()));
+    if (m_derive) m_derive(p, numbers, prevDraw, issue, date, qhSqh, row);
+    return row.take();
+}
