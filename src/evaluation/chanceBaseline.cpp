@@ -77,12 +77,11 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
     const unsigned every = (1u << std::min(rule.setCount(), kMaxTestedSets)) - 1;
     const std::size_t patterns = every;
     b.shares.resize(std::size_t(size));
-    b.takenExpected.assign(patterns * std::size_t(size), 0);
-    b.takenVariance.assign(patterns * std::size_t(size), 0);
+    b.taken.assign(patterns * std::size_t(size), {});
     for (int k = 0; k < size; ++k) {
         const std::vector<unsigned>& drawn = rule.drawnSets(b.window.first + k);
         const double p = rule.share(drawn, every);
-        const double w = options.weighted ? double(k + 1) * double(k + 1) : 1.0;
+        const double w = double(drawWeight(k + 1, options.weighted));
         b.shares[std::size_t(k)] = p;
         b.expected += w * p;
         b.variance += w * w * p * (1 - p);
@@ -90,18 +89,10 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
         for (unsigned pattern = 1; pattern <= every; ++pattern) {
             const double own = rule.share(drawn, every & ~pattern);
             const std::size_t at = (pattern - 1) * std::size_t(size) + std::size_t(k);
-            b.takenExpected[at] = w * (p - own);
-            b.takenVariance[at] = w * w * (p * (1 - p) - own * (1 - own));
+            b.taken[at] = {w * (p - own), w * w * (p * (1 - p) - own * (1 - own))};
         }
     }
     b.totalWeight = windowTotalWeight(b.window, options.weighted);
     b.rate = b.expected / double(b.totalWeight) * 100.0;
     return b;
-}
-
-double drawShare(const History& history, const TestedSets& tested, const NumberRange& named, bool kill,
-                 int draw) {
-    if (draw < 0 || draw >= history.count()) return 0;
-    ShareRule rule(history, tested, named, kill);
-    return rule.share(rule.drawnSets(draw), (1u << std::min(rule.setCount(), kMaxTestedSets)) - 1);
 }

@@ -27,10 +27,9 @@ struct KindBaseline : ChanceFigures {
     // What a draw where a formula names no number in some of the sets takes
     // out of the sums, by the pattern of those sets (DrawChances), for the
     // verification of the kind's formulas over the same window and weights.
-    std::vector<double> takenExpected;
-    std::vector<double> takenVariance;
+    std::vector<TakenChance> taken;
 
-    DrawChances draws() const { return {window.size(), takenExpected.data(), takenVariance.data()}; }
+    DrawChances draws() const { return {window.size(), taken.data()}; }
 };
 
 // The baseline of the kind whose formulas `table` holds, in mode `kill`,
@@ -42,10 +41,3 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
 // draws searched and held out); the weights start again at its first draw.
 KindBaseline kindBaseline(const GameProfile& profile, const History& history, const QString& table, bool kill,
                           const VerifyOptions& options, const VerifyWindow& window);
-
-// The chance that a number of `named` chosen at random succeeds at `draw`
-// under the rule of the `tested` sets in mode `kill`: 0 for the oldest draw
-// (nothing predicts it) and for no set. For k numbers killed at random the
-// expected misses at the draw are k × (1 - share).
-double drawShare(const History& history, const TestedSets& tested, const NumberRange& named, bool kill,
-                 int draw);

@@ -23,20 +23,10 @@
 
 namespace {
 
-// rint rounds half to even in the default rounding mode, like nearbyint, but
-// inline: nearbyint saves and restores the floating-point state on every call.
-double roundHalfEven(double value) { return std::rint(value); }
-
 int bitOf(double value, int low, int count) {
-    const double r = roundHalfEven(value);
-    // NaN fails both comparisons.
-    const bool inRange =
-        r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max());
-    // ((r - low) Mod count) + low lies in the range exactly when the
-    // remainder, which keeps the dividend's sign, is not negative.
-    const int remainder = int((qint64(inRange ? r : 0.0) - low) % count);
-    const int bit = remainder < 0 ? kNoNumber : remainder;
-    return inRange ? bit : kNoPrediction;
+    const ValueLanding landing = landingOf(value, low, count);
+    const int bit = landing.remainder < 0 ? kNoNumber : landing.remainder;
+    return landing.valid ? bit : kNoPrediction;
 }
 
 // Flips a mask into the kill rule's: a hit on every number not drawn and on a
@@ -50,8 +40,8 @@ inline std::uint64_t flagOf(const double* before, int from, const std::uint64_t*
 }
 
 // The joined flag of draw d >= 1 over every set.
-inline std::uint64_t windowFlagOf(const double* before, int from, const ScoredSet* sets, int setCount, bool kill,
-                                  int d) {
+inline std::uint64_t windowFlagOf(const double* before, int from, const ScoredSet* sets, int setCount,
+                                  bool kill, int d) {
     const std::uint64_t flip = kill ? kKillFlip : 0;
     std::uint64_t flag = kill ? 1 : 0;
     for (int s = 0; s < setCount; ++s) {
@@ -104,7 +94,7 @@ WindowScore scoreWindow(const double* before, int from, const ScoredSet* sets, i
         for (int d = std::max(lo, 1); d <= hi; ++d) {
             const std::uint64_t flag = windowFlagOf(before, from, sets, setCount, kill, d);
             const qint64 i = d - first + 1;
-            weight += (weighted ? i * i : 1) & -qint64(flag);
+            weight += drawWeight(i, weighted) & -qint64(flag);
             word |= flag << (d - lo);
             if (negative.counting()) negative.addDraw(before, from, sets, d, d - lo);
         }
@@ -142,8 +132,7 @@ constexpr double kHigh32 = double(std::numeric_limits<qint32>::max());
 #pragma GCC target("avx2,fma")
 namespace window4 {
 
-template <int Sets, bool Kill, bool Weighted>
-class WindowLanes {
+template <int Sets, bool Kill, bool Weighted> class WindowLanes {
 public:
     static constexpr int kWidth = 4;
     static constexpr bool kKill = Kill;
@@ -165,11 +154,12 @@ public:
     int setCount() const { return Sets > 0 ? Sets : m_count; }
 
     // The flags of draws d..d + 3 as bits 0..3 from before[0..3], the values
-    // of the draws before them, and in negative[s] whether each names no
-    // number of set s; their weights are summed. The drawn bit of each set's
+    // of the draws before them, and in negative[s] (unless null) whether each
+    // names no number of set s; their weights are summed. The drawn bit of each set's
     // number goes to the lane's sign, where movemask and blendv read it.
     unsigned flags(const double* before, int d, unsigned* negative) {
-        const __m256d r = _mm256_round_pd(_mm256_loadu_pd(before), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256d r =
+            _mm256_round_pd(_mm256_loadu_pd(before), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(r, _mm256_set1_pd(kLow32), _CMP_GE_OQ),
                                               _mm256_cmp_pd(r, _mm256_set1_pd(kHigh32), _CMP_LE_OQ));
         __m256i drawn = _mm256_setzero_si256();
@@ -179,13 +169,14 @@ public:
             const __m256d quotient =
                 _mm256_round_pd(_mm256_mul_pd(shifted, set.inverse), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
             const __m256d remainder = _mm256_fnmadd_pd(quotient, set.count, shifted);
-            negative[s] = unsigned(_mm256_movemask_pd(
-                _mm256_and_pd(_mm256_cmp_pd(remainder, _mm256_setzero_pd(), _CMP_LT_OQ), inRange)));
+            if (negative)
+                negative[s] = unsigned(_mm256_movemask_pd(
+                    _mm256_and_pd(_mm256_cmp_pd(remainder, _mm256_setzero_pd(), _CMP_LT_OQ), inRange)));
             const __m256i toSign = _mm256_sub_epi64(_mm256_set1_epi64x(63),
                                                     _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(remainder)));
             drawn = _mm256_or_si256(
-                drawn,
-                _mm256_sllv_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.masks + d)), toSign));
+                drawn, _mm256_sllv_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.masks + d)),
+                                         toSign));
         }
         // Keep: drawn in some set; kill: drawn in none; both need a prediction.
         const __m256d success = Kill ? _mm256_andnot_pd(_mm256_castsi256_pd(drawn), inRange)
@@ -225,8 +216,7 @@ private:
 #pragma GCC target("avx512f,avx512dq,avx2,fma")
 namespace window8 {
 
-template <int Sets, bool Kill, bool Weighted>
-class WindowLanes {
+template <int Sets, bool Kill, bool Weighted> class WindowLanes {
 public:
     static constexpr int kWidth = 8;
     static constexpr bool kKill = Kill;
@@ -256,17 +246,19 @@ public:
         for (int s = 0; s < (Sets > 0 ? Sets : m_count); ++s) {
             const Set& set = m_sets[s];
             const __m512d shifted = _mm512_sub_pd(r, set.low);
-            const __m512d quotient =
-                _mm512_roundscale_pd(_mm512_mul_pd(shifted, set.inverse), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            const __m512d quotient = _mm512_roundscale_pd(_mm512_mul_pd(shifted, set.inverse),
+                                                          _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
             const __m512d remainder = _mm512_fnmadd_pd(quotient, set.count, shifted);
-            negative[s] = _mm512_mask_cmp_pd_mask(inRange, remainder, _mm512_setzero_pd(), _CMP_LT_OQ);
+            if (negative)
+                negative[s] = _mm512_mask_cmp_pd_mask(inRange, remainder, _mm512_setzero_pd(), _CMP_LT_OQ);
             const __m512i shifts = _mm512_cvttpd_epi64(remainder);
             drawn |= _mm512_test_epi64_mask(_mm512_srlv_epi64(_mm512_loadu_si512(set.masks + d), shifts),
                                             _mm512_set1_epi64(1));
         }
         const __mmask8 success = Kill ? __mmask8(~drawn & inRange) : __mmask8(drawn & inRange);
         if constexpr (Weighted)
-            m_weights = _mm512_mask_add_epi64(m_weights, success, m_weights, _mm512_mul_epu32(m_number, m_number));
+            m_weights =
+                _mm512_mask_add_epi64(m_weights, success, m_weights, _mm512_mul_epu32(m_number, m_number));
         m_number = _mm512_add_epi64(m_number, _mm512_set1_epi64(8));
         return success;
     }

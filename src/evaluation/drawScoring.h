@@ -23,6 +23,12 @@ static_assert(kNoNumber >= kMaxNumbers, "a number of a range would read as no nu
 // kNoNumber outside it, kNoPrediction for an empty value or one beyond 32 bits.
 int predictionBit(double value, const NumberRange& range);
 
+// The weight of the i-th draw of a window (from 1) in a weighted rate: i²,
+// so that recent draws count most; 1 unweighted.
+constexpr std::int64_t drawWeight(std::int64_t i, bool weighted) {
+    return weighted ? i * i : 1;
+}
+
 // The runs of a window's flags: the longest runs of successes and of
 // misses, and those that end the window.
 struct FlagRuns {
@@ -104,10 +110,13 @@ struct ScoredSet {
 // w), w (p - p') and w² (p (1 - p) - p' (1 - p')), p being the kind's share
 // and p' the share with the sets outside P alone (none left: the sure
 // outcome, 1 for a kill and 0 for a keep).
+struct TakenChance {
+    double expected = 0;
+    double variance = 0;
+};
 struct DrawChances {
-    int draws = 0;                    // the window's
-    const double* expected = nullptr; // at (P - 1) * draws + k
-    const double* variance = nullptr;
+    int draws = 0;                      // the window's
+    const TakenChance* taken = nullptr; // at (P - 1) * draws + k, side by side
 };
 
 // Flags of draws first..last (first >= 0; draw 0 has no draw before it and
@@ -144,7 +153,8 @@ inline void addNoNumberDraws(NoNumberDraws& none, const std::uint64_t* negative,
         for (int s = 0; s < setCount; ++s)
             pattern |= std::size_t(negative[s] >> b & 1) << s;
         const std::size_t at = (pattern - 1) * std::size_t(chances.draws) + std::size_t(k0 + b);
-        none.expected += chances.expected[at];
-        none.variance += chances.variance[at];
+        const TakenChance& taken = chances.taken[at];
+        none.expected += taken.expected;
+        none.variance += taken.variance;
     }
 }

@@ -258,15 +258,18 @@ TEST(ChanceBaseline, MatchesNumbersNamedAtRandom) {
     }
 }
 
-TEST(ChanceBaseline, DrawShareOfOneDraw) {
+TEST(ChanceBaseline, ShareOfEachDraw) {
     const GameProfile& hurvat = hurvatProfile();
     const History balls = drawnOnly(hurvat, {{1, 2, 3, 4, 5, 6, 1}, {5, 9, 12, 20, 28, 33, 4}});
-    const TestedSets both = testedColumns(hurvat, balls, QStringLiteral("Gongshi3"));
-    const NumberRange reds{1, 33};
-    EXPECT_EQ(drawShare(balls, both, reds, true, 0), 0) << "the oldest draw has no prediction";
-    EXPECT_DOUBLE_EQ(drawShare(balls, both, reds, true, 1), 26.0 / 33);
-    EXPECT_DOUBLE_EQ(drawShare(balls, both, reds, false, 1), 7.0 / 33);
-    EXPECT_EQ(drawShare(balls, both, reds, true, 2), 0) << "beyond the history";
+    const VerifyWindow both{0, 1};
+    const KindBaseline kill =
+        kindBaseline(hurvat, balls, QStringLiteral("Gongshi3"), true, kWholeUnweighted, both);
+    const KindBaseline keep =
+        kindBaseline(hurvat, balls, QStringLiteral("Gongshi3"), false, kWholeUnweighted, both);
+    ASSERT_EQ(kill.shares.size(), 2u);
+    EXPECT_EQ(kill.shares[0], 0) << "the oldest draw has no prediction";
+    EXPECT_DOUBLE_EQ(kill.shares[1], 26.0 / 33);
+    EXPECT_DOUBLE_EQ(keep.shares[1], 7.0 / 33);
 }
 
 // The grid's texts of each formula of `texts` verified in `table`: 正确率,

@@ -23,9 +23,15 @@ TEST(DrawScoring, PredictionBits) {
         double value;
         int bit;
     } cases[] = {
-        {digits, 27, 7},          {digits, -13, kNoNumber}, {digits, 12.5, 2},
-        {balls, 36, 0},           {balls, 35, 34},          {balls, 0, kNoNumber},
-        {balls, -34, 0},          {balls, 2.5, 1},          {balls, std::nan(""), kNoPrediction},
+        {digits, 27, 7},
+        {digits, -13, kNoNumber},
+        {digits, 12.5, 2},
+        {balls, 36, 0},
+        {balls, 35, 34},
+        {balls, 0, kNoNumber},
+        {balls, -34, 0},
+        {balls, 2.5, 1},
+        {balls, std::nan(""), kNoPrediction},
         {balls, 4e9, kNoPrediction},
     };
     for (const auto& c : cases)
@@ -108,7 +114,10 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
     std::mt19937 rng(12);
     const int draws = 203;
     const std::vector<std::vector<NumberRange>> kinds = {
-        {NumberRange{0, 9}}, {NumberRange{1, 12}}, {NumberRange{1, 35}}, {NumberRange{1, 62}},
+        {NumberRange{0, 9}},
+        {NumberRange{1, 12}},
+        {NumberRange{1, 35}},
+        {NumberRange{1, 62}},
         {NumberRange{1, 35}, NumberRange{1, 12}},
         {NumberRange{1, 15}, NumberRange{1, 15}, NumberRange{0, 9}}};
     for (const std::vector<NumberRange>& ranges : kinds) {
@@ -129,19 +138,18 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                         SCOPED_TRACE(std::to_string(ranges.size()) + " sets" + (kill ? " kill" : " keep") +
                                      " unit " + std::to_string(int(unit)) + " from " + std::to_string(first) +
                                      (weighted ? " weighted" : ""));
-                        std::vector<std::uint64_t> bits(size_t(draws - 1 - first) / 64 + 1, ~std::uint64_t(0));
+                        std::vector<std::uint64_t> bits(size_t(draws - 1 - first) / 64 + 1,
+                                                        ~std::uint64_t(0));
                         // The values start at the draw before the window, as
                         // verification hands them over.
                         const int from = std::max(first - 1, 0);
                         const int size = draws - first;
                         const int patterns = (1 << ranges.size()) - 1;
-                        std::vector<double> expected, variance;
+                        std::vector<TakenChance> taken;
                         for (int pattern = 1; pattern <= patterns; ++pattern)
-                            for (int k = 0; k < size; ++k) {
-                                expected.push_back(chanceAt(pattern, k));
-                                variance.push_back(varianceAt(pattern, k));
-                            }
-                        const DrawChances chances{size, expected.data(), variance.data()};
+                            for (int k = 0; k < size; ++k)
+                                taken.push_back({chanceAt(pattern, k), varianceAt(pattern, k)});
+                        const DrawChances chances{size, taken.data()};
                         const WindowScore score =
                             scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()),
                                           kill, weighted, bits.data(), first, draws - 1, &chances);
@@ -161,7 +169,8 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                             wantNone.expected += chanceAt(pattern, k);
                             wantNone.variance += varianceAt(pattern, k);
                         }
-                        EXPECT_EQ(bits.back() >> ((draws - 1 - first) % 64) >> 1, 0u) << "bits past the last draw";
+                        EXPECT_EQ(bits.back() >> ((draws - 1 - first) % 64) >> 1, 0u)
+                            << "bits past the last draw";
                         EXPECT_EQ(score.weight, wantWeight);
                         EXPECT_EQ(score.runs, runsOfFlags(bits.data(), draws - first));
                         EXPECT_GT(wantNone.draws, 0);
@@ -181,8 +190,8 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
 // runs within a word, across words, of whole words and at either end.
 TEST(DrawScoring, RunsOfFlags) {
     std::mt19937 rng(13);
-    std::vector<std::vector<char>> cases = {{}, {1}, {0}, std::vector<char>(64, 1), std::vector<char>(200, 0),
-                                            std::vector<char>(129, 1)};
+    std::vector<std::vector<char>> cases = {
+        {}, {1}, {0}, std::vector<char>(64, 1), std::vector<char>(200, 0), std::vector<char>(129, 1)};
     for (const int size : {63, 64, 65, 200, 1000}) {
         for (const int percent : {3, 50, 97}) {
             std::bernoulli_distribution hit(percent / 100.0);
@@ -223,11 +232,41 @@ TEST(DrawScoring, RunsOfFlags) {
 // outside it, kNoPrediction where mapValue has none.
 TEST(DrawScoring, EveryPathMapsAsMapValue) {
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<double> values = {
-        0,    9,     10,    27,    35,    36,    62,    63,   71,  -1,           -10,           -13,
-        -34,  0.5,   1.5,   2.5,   -0.5,  -1.5,  -2.5,  12.5, 35.5, std::nan(""), inf,           -inf,
-        2147483647.0,  2147483647.4,  2147483647.5,  2147483648.0,  4e9,  1e300,
-        -2147483648.0, -2147483648.5, -2147483649.0, -4e9, -1e300};
+    const std::vector<double> values = {0,
+                                        9,
+                                        10,
+                                        27,
+                                        35,
+                                        36,
+                                        62,
+                                        63,
+                                        71,
+                                        -1,
+                                        -10,
+                                        -13,
+                                        -34,
+                                        0.5,
+                                        1.5,
+                                        2.5,
+                                        -0.5,
+                                        -1.5,
+                                        -2.5,
+                                        12.5,
+                                        35.5,
+                                        std::nan(""),
+                                        inf,
+                                        -inf,
+                                        2147483647.0,
+                                        2147483647.4,
+                                        2147483647.5,
+                                        2147483648.0,
+                                        4e9,
+                                        1e300,
+                                        -2147483648.0,
+                                        -2147483648.5,
+                                        -2147483649.0,
+                                        -4e9,
+                                        -1e300};
     for (const NumberRange range : {kDigits, NumberRange{1, 15}, NumberRange{1, 35}, NumberRange{1, 62}}) {
         SCOPED_TRACE(range.high);
         auto expected = [&](double v) {
@@ -260,7 +299,8 @@ TEST(DrawScoring, EveryPathMapsAsMapValue) {
                     for (int d = 1; d < draws; ++d) {
                         const int bit = expected(values[size_t(d - 1)]);
                         const bool named = bit < kNoNumber;
-                        const bool want = masks == &only ? (kill ? bit == kNoNumber : named) : kill && bit != kNoPrediction;
+                        const bool want =
+                            masks == &only ? (kill ? bit == kNoNumber : named) : kill && bit != kNoPrediction;
                         EXPECT_EQ(bool(bits[size_t(d - 1) / 64] >> ((d - 1) % 64) & 1), want)
                             << values[size_t(d - 1)] << (kill ? " kill" : " keep")
                             << (masks == &only ? " the number alone" : " every other number");

@@ -1,5 +1,7 @@
 #include "ui/results/errarrPage.h"
 
+#include "ui/results/voteCountBox.h"
+
 #include "platform/flexGridModel.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/wheelHook.h"
@@ -7,8 +9,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,19 +48,12 @@ ErrarrPage::ErrarrPage(const QString& suffix, int widthCols, QWidget* parent)
     lblDuizhao->setObjectName(QStringLiteral("lblDuizhao") + suffix);
     lblDuizhao->setWordWrap(true);
     chanceRow->addWidget(lblDuizhao, 1);
-    m_countRow = new QWidget(this);
-    auto* countLayout = new QHBoxLayout(m_countRow);
-    countLayout->setContentsMargins(0, 0, 0, 0);
-    countLayout->addWidget(new QLabel(QStringLiteral("取票数最多的"), m_countRow));
-    txtGeshu = new QSpinBox(m_countRow);
-    txtGeshu->setObjectName(QStringLiteral("txtGeshu") + suffix);
-    countLayout->addWidget(txtGeshu);
-    countLayout->addWidget(new QLabel(QStringLiteral("个号"), m_countRow));
-    chanceRow->addWidget(m_countRow);
+    m_count = new VoteCountBox(QStringLiteral("txtGeshu") + suffix, this);
+    chanceRow->addWidget(m_count);
     layout->addLayout(chanceRow);
     lblDuizhao->hide();
-    m_countRow->hide();
-    connect(txtGeshu, &QSpinBox::valueChanged, this, [this] { showChanceLine(); });
+    m_count->hide();
+    connect(m_count, &VoteCountBox::countChanged, this, [this] { showChanceLine(); });
     MSFlexGrid1 = framedGrid(this, m_frames, QStringLiteral("该类公式计算综合结果"),
                              QStringLiteral("MSFlexGrid1") + suffix);
     MSFlexGrid3 = framedGrid(this, m_frames, QStringLiteral("公式总计算结果情况统计"),
@@ -99,13 +92,7 @@ void ErrarrPage::fill(const RankingList& list, bool kill) {
 }
 
 void ErrarrPage::showPastDraw(const ZoneDraw& draw) {
-    // A count chosen for the same zone stays.
-    if (m_countRange != draw.range) {
-        const QSignalBlocker quiet(txtGeshu);
-        txtGeshu->setRange(1, mostVoteCount(draw.range));
-        txtGeshu->setValue(defaultVoteCount(draw.range));
-        m_countRange = draw.range;
-    }
+    m_count->setZone(draw.range);
     m_pastDraw = draw;
     showChanceLine();
 }
@@ -116,10 +103,10 @@ QString ErrarrPage::chanceLine() const {
 
 void ErrarrPage::showChanceLine() {
     const QString line =
-        m_pastDraw ? rankingChance(*m_pastDraw, m_list, m_kill, txtGeshu->value()).line() : QString();
+        m_pastDraw ? rankingChance(*m_pastDraw, m_list, m_kill, m_count->count()).line() : QString();
     lblDuizhao->setText(line);
     lblDuizhao->setVisible(!line.isEmpty());
-    m_countRow->setVisible(!line.isEmpty());
+    m_count->setVisible(!line.isEmpty());
 }
 
 void ErrarrPage::markPassedOver(const std::vector<int>& numbers) {

@@ -16,7 +16,7 @@
 class FlexGrid;
 class QHBoxLayout;
 class QLabel;
-class QSpinBox;
+class VoteCountBox;
 
 class ErrarrPage : public QWidget {
     Q_OBJECT
@@ -65,10 +65,8 @@ private:
     FlexGrid* MSFlexGrid3 = nullptr;
     QHBoxLayout* m_frames = nullptr;
     QLabel* lblDuizhao = nullptr;
-    QWidget* m_countRow = nullptr; // the box with its captions
-    QSpinBox* txtGeshu = nullptr;  // how many numbers the line takes
+    VoteCountBox* m_count = nullptr; // how many numbers the line takes
     std::optional<ZoneDraw> m_pastDraw;
-    NumberRange m_countRange; // the zone the box's range and count were set for
     int m_widthCols = 6;
     bool SortReversed = false;
     bool m_resortOnClick = false;

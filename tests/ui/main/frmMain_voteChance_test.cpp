@@ -69,11 +69,21 @@ TEST_F(vote_chance_window, PerIssueListEndsWithItsVotesBesideChance) {
     auto* line = list->findChild<QLabel*>(QStringLiteral("lblDuizhao"));
     ASSERT_NE(line, nullptr);
     const PastVotes& votes = window().session().pastVotes();
-    const QString expected = pastListChance(PastList(votes, game(), 7, true)).line();
-    EXPECT_TRUE(expected.startsWith(QStringLiteral("按票数最多杀 "))) << expected.toStdString();
+    const PastList past(votes, game(), 7, true);
+    const QString expected = pastListChance(past).line();
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("按票数最多杀 2 个号"))) << expected.toStdString();
     EXPECT_TRUE(expected.contains(QStringLiteral("：11 期中杀错 "))) << expected.toStdString();
     EXPECT_EQ(line->text(), expected);
     expectWholeUnder(line, list->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")));
+    // The box beside it: a fifth of the ten digits, up to half; a change
+    // tells the line again.
+    auto* count = list->findChild<QSpinBox*>(QStringLiteral("txtGeshu"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isVisible());
+    EXPECT_EQ(count->value(), 2);
+    EXPECT_EQ(count->maximum(), 5);
+    count->setValue(1);
+    EXPECT_EQ(line->text(), pastListChance(past, 1).line());
 }
 
 // Two kill formulas naming 5 and 6 ranked for issue 2016003: the first play

@@ -97,7 +97,10 @@ TEST_F(search_window_holdout, AHoldOutTheHistoryCannotGiveStartsNothing) {
     w.Check1->setChecked(true);
     w.Text1[15]->setText("1");
     click(w.Command1);
-    EXPECT_EQ(summary()->text(), "按 210 期挑选公式，留出最近 30 期") << "as the run starts";
+    // As the run starts, unless a quick run has already told its finds.
+    EXPECT_TRUE(summary()->text() == "按 210 期挑选公式，留出最近 30 期" ||
+                summary()->text().startsWith("搜索的 210 期平均 "))
+        << summary()->text().toStdString();
     waitWhile(w.Timer1);
     EXPECT_EQ(stored(), "30");
     EXPECT_TRUE(summary()->text().startsWith("搜索的 210 期平均 ")) << summary()->text().toStdString();
