@@ -71,7 +71,8 @@ bool standsWhole(const PageLayout& layout, int positions, const QString& text, q
 // does not: one pass over the text, whatever it holds, looking at `stop`
 // between stretches of it. Empty when the stop ended it.
 std::vector<qsizetype> firstMarkers(const PageLayout& layout, int positions, const QString& text,
-                                    const QString& year, const std::atomic<bool>* stop, const StopLook& look) {
+                                    const QString& year, const std::atomic<bool>* stop,
+                                    const StopLook& look) {
     const QString prefix = year + layout.serialSeparator;
     const qsizetype markerLength = prefix.size() + 3;
     const QStringMatcher matcher(prefix);
