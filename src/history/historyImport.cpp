@@ -11,6 +11,7 @@
 // the rows it lists.
 #include "history/historyImport.h"
 
+#include "history/dateText.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "history/history.h"
@@ -50,28 +51,10 @@ constexpr int kFewRefused = 3;
 constexpr int kLinesNamed = 5;
 // The earliest year of a draw when the game names no first year.
 constexpr int kEarliestYear = 1980;
-
-bool allDigits(QStringView s) {
-    if (s.isEmpty()) return false;
-    for (const QChar c : s)
-        if (!isAsciiDigit(c)) return false;
-    return true;
-}
-
-int digitsValue(QStringView s) {
-    int v = 0;
-    for (const QChar c : s)
-        v = v * 10 + (c.unicode() - '0');
-    return v;
-}
+constexpr int kLatestYear = 2099;
 
 bool plausibleYear(int year) {
-    return year >= kEarliestYear && year <= 2099;
-}
-
-// A two-digit year as five-digit issues and short dates write it.
-int fullYear(int yy) {
-    return yy < 80 ? 2000 + yy : 1900 + yy;
+    return year >= kEarliestYear && year <= kLatestYear;
 }
 
 // The seven-digit issue a cell is written as ("2004001", "04001",
@@ -83,19 +66,19 @@ QString issueShaped(QStringView cell) {
     if (t.startsWith(u'第')) t = t.mid(1).trimmed();
     if (t.endsWith(u'期')) t = t.chopped(1).trimmed();
     const auto century = [](QStringView year) {
-        return digitsValue(year) >= 1800 && digitsValue(year) <= 2099;
+        return asciiDigitsValue(year) >= 1800 && asciiDigitsValue(year) <= 2099;
     };
-    if (t.size() == 7 && allDigits(t)) return century(t.left(4)) ? t.toString() : QString();
-    if (t.size() == 5 && allDigits(t))
-        return QString::number(fullYear(digitsValue(t.left(2)))) + t.right(3).toString();
-    if (t.size() == 8 && t[4] == QLatin1Char('-') && allDigits(t.left(4)) && allDigits(t.right(3)) &&
-        century(t.left(4)))
+    if (t.size() == 7 && allAsciiDigits(t)) return century(t.left(4)) ? t.toString() : QString();
+    if (t.size() == 5 && allAsciiDigits(t))
+        return QString::number(fullYear(asciiDigitsValue(t.left(2)))) + t.right(3).toString();
+    if (t.size() == 8 && t[4] == QLatin1Char('-') && allAsciiDigits(t.left(4)) &&
+        allAsciiDigits(t.right(3)) && century(t.left(4)))
         return t.left(4).toString() + t.right(3).toString();
     return {};
 }
 
 int issueYear(const QString& issue) {
-    return digitsValue(QStringView(issue).left(4));
+    return asciiDigitsValue(QStringView(issue).left(4));
 }
 
 // The issue a cell names when the issue column is looked for: one of a
@@ -105,84 +88,23 @@ QString issueOf(QStringView cell) {
     return issue.isEmpty() || plausibleYear(issueYear(issue)) ? issue : QString();
 }
 
-// "(四)", "（四）", "星期四", "周四", "礼拜天".
-bool isWeekday(QStringView t) {
-    t = t.trimmed();
-    if ((t.startsWith(u'(') && t.endsWith(u')')) || (t.startsWith(u'（') && t.endsWith(u'）')))
-        t = t.mid(1).chopped(1).trimmed();
-    for (const QStringView lead : {QStringView(u"星期"), QStringView(u"礼拜"), QStringView(u"周")})
-        if (t.startsWith(lead)) {
-            t = t.mid(lead.size());
-            break;
-        }
-    return t.size() == 1 && QStringView(u"一二三四五六日天").contains(t[0]);
-}
-
-// "20:30" or "20:30:00".
-bool isTimeOfDay(QStringView t) {
-    t = t.trimmed();
-    return (t.size() == 5 || t.size() == 8) && t[2] == QLatin1Char(':') && allDigits(t.left(2)) &&
-           allDigits(t.mid(3, 2)) && (t.size() == 5 || (t[5] == QLatin1Char(':') && allDigits(t.mid(6))));
-}
-
-// What may follow a date in its cell: a weekday, a time of day, or both.
-bool isDateTail(QStringView t) {
-    t = t.trimmed();
-    if (t.isEmpty() || isWeekday(t) || isTimeOfDay(t)) return true;
-    for (qsizetype i = 1; i < t.size(); ++i)
-        if (t[i].isSpace()) return isWeekday(t.left(i)) && isTimeOfDay(t.mid(i));
-    return false;
-}
-
-// A cell that may stand between a draw's date and its numbers.
-bool isBesideDate(QStringView cell) {
-    return cell.trimmed().isEmpty() || isWeekday(cell) || isTimeOfDay(cell);
-}
-
 // The date a cell holds: "2004-01-01", "2004/1/1", "2004.01.01", "20040101",
 // "2004年1月1日", or with a two-digit year "04-01-01", "04/1/1", "04.1.1",
 // a weekday or time of day after it allowed. A number alone is no date
 // unless it has the eight digits of a whole one.
 std::optional<QDate> dateOf(QStringView cell) {
-    const QStringView t = cell.trimmed();
-    const auto isSeparator = [](QChar c) {
-        return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.');
-    };
-    const bool shortYear = t.size() >= 6 && allDigits(t.left(2)) && isSeparator(t[2]);
-    if (!shortYear && (t.size() < 8 || !allDigits(t.left(4)))) return std::nullopt;
-    const int year = shortYear ? fullYear(digitsValue(t.left(2))) : digitsValue(t.left(4));
-    if (!plausibleYear(year)) return std::nullopt;
-    qsizetype at = shortYear ? 2 : 4;
-    const auto number = [&](int most) -> int {
-        const qsizetype from = at;
-        while (at < t.size() && at - from < most && isAsciiDigit(t[at])) ++at;
-        return at > from ? digitsValue(t.mid(from, at - from)) : -1;
-    };
-    int month = -1, day = -1;
-    const QChar sep = t[at];
-    if (isSeparator(sep)) {
-        ++at;
-        month = number(2);
-        if (at >= t.size() || t[at] != sep) return std::nullopt;
-        ++at;
-        day = number(2);
-    } else if (sep == u'年') {
-        ++at;
-        month = number(2);
-        if (at >= t.size() || t[at] != u'月') return std::nullopt;
-        ++at;
-        day = number(2);
-        if (at < t.size() && t[at] == u'日') ++at;
-    } else {
-        month = number(2);
-        day = number(2);
-        if (at != 8) return std::nullopt;
-    }
-    if (at < t.size() && isAsciiDigit(t[at])) return std::nullopt;
-    if (!isDateTail(t.mid(at))) return std::nullopt;
-    const QDate date(year, month, day);
-    if (!date.isValid()) return std::nullopt;
-    return date;
+    static constexpr DateForms kFileForms{.twoDigitYear = true,
+                                          .compact = true,
+                                          .chinese = true,
+                                          .dayAfter = true,
+                                          .earliestYear = kEarliestYear,
+                                          .latestYear = kLatestYear};
+    return readDate(cell, kFileForms);
+}
+
+// A cell that may stand between a draw's date and its numbers.
+bool isBesideDate(QStringView cell) {
+    return cell.trimmed().isEmpty() || isWeekday(cell) || isTimeOfDay(cell);
 }
 
 // What splits a cell holding a whole line, as it splits a line of text: the
@@ -354,7 +276,7 @@ DrawRead readDraw(const GameProfile& p, const RowTokens& r, int from) {
         }
         const qsizetype filled = d.boxes.size() + t.size() / width;
         if (t.size() > width && t.size() % width == 0 && (filled == zoneEnd || filled == p.positions) &&
-            allDigits(t)) {
+            allAsciiDigits(t)) {
             for (qsizetype i = 0; i < t.size(); i += width)
                 d.boxes << t.mid(i, width).toString();
         } else {
@@ -375,7 +297,7 @@ DrawRead readDrawAt(const GameProfile& p, const RowTokens& r, int column) {
 std::vector<int> numbersRead(const QStringList& boxes) {
     std::vector<int> numbers;
     for (const QString& box : boxes) {
-        if (!allDigits(box) || box.size() > 9) break;
+        if (!allAsciiDigits(box) || box.size() > 9) break;
         numbers.push_back(box.toInt());
     }
     return numbers;
@@ -396,8 +318,8 @@ NumberRange drawSpan(const GameProfile& p) {
 bool numberFollows(const GameProfile& p, const RowTokens& r, const DrawRead& d, const NumberRange& span) {
     if (d.end >= int(r.tokens.size())) return false;
     const QString first = readDraw(p, r, d.end).boxes.value(0);
-    return first.size() <= std::max(1, p.procedures.entry.boxChars) && allDigits(first) &&
-           span.contains(digitsValue(first));
+    return first.size() <= std::max(1, p.procedures.entry.boxChars) && allAsciiDigits(first) &&
+           span.contains(asciiDigitsValue(first));
 }
 
 // A draw of the game's numbers for telling what its derivation reads: each
@@ -596,7 +518,8 @@ ColumnsFound findColumns(const GameProfile& p, const tablefile::Sheet& sheet, co
     const auto tryStart = [&](int c) {
         StartStats& s = starts[c];
         const int first = tokens.cellStart[size_t(c)];
-        if (first < tokens.cellStart[size_t(c) + 1] && allDigits(tokens.tokens[size_t(first)])) ++s.digits;
+        if (first < tokens.cellStart[size_t(c) + 1] && allAsciiDigits(tokens.tokens[size_t(first)]))
+            ++s.digits;
         // Monday 1 to Sunday 7, or 0.
         if (day && (cells[c] == QString::number(day->dayOfWeek()) ||
                     (day->dayOfWeek() == 7 && cells[c] == QLatin1String("0"))))
