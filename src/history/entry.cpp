@@ -35,6 +35,14 @@ std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const 
     return std::nullopt;
 }
 
+std::vector<int> deriveEnteredDraw(const GameProfile& p, const std::vector<int>& numbers,
+                                   std::vector<int>& previous, const QString& issue,
+                                   const std::optional<QDate>& day) {
+    const DrawDate date =
+        day && day->isValid() ? DrawDate{day->year(), day->month(), day->day()} : DrawDate{};
+    return p.procedures.deriveDraw(p, numbers, previous, issue, date, std::nullopt);
+}
+
 std::vector<int> typedNumbers(const QStringList& boxes) {
     std::vector<int> numbers;
     for (const QString& box : boxes)

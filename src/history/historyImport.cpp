@@ -976,10 +976,6 @@ Expected<StoredNumbers> loadStoredNumbers(db::Database& database, const GameProf
     return stored;
 }
 
-DrawDate drawDate(const QDate& day) {
-    return day.isValid() ? DrawDate{day.year(), day.month(), day.day()} : DrawDate{};
-}
-
 } // namespace
 
 // Only the draw after a changed one can change: a draw's columns come from it
@@ -1100,10 +1096,8 @@ Expected<ImportOutcome> storeImport(db::Database& database, const GameProfile& p
             continue;
         }
         const std::vector<int>& numbers = d.row ? d.row->numbers : stored.numbers[size_t(d.stored)];
-        const DrawDate date = d.row ? drawDate(d.row->day) : DrawDate{};
         const std::vector<int> values =
-            p.procedures.deriveDraw(p, numbers, prev, d.issue, date, std::nullopt);
-        prev = numbers;
+            deriveEnteredDraw(p, numbers, prev, d.issue, d.row ? std::optional(d.row->day) : std::nullopt);
         if (values.size() != size_t(columns.size()))
             return failure(QStringLiteral("期号 %1 的数据列数不对，历史记录没有改动。").arg(d.issue));
         if (!step()) return stoppedOutcome;
