@@ -17,6 +17,7 @@
 #include "platform/database.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QSet>
 #include <QStringMatcher>
 
@@ -472,6 +473,16 @@ QString onlineUpdateClosing(const UpdateOutcome& outcome) {
                                .arg(outcome.addedCount)
                                .arg(outcome.removedCount);
     return outcome.message.isEmpty() ? counts : outcome.message + QLatin1Char('\n') + counts;
+}
+
+QString onlineUpdateRead(const FetchedHistory& fetched) {
+    const bool whole = fetched.failedYear == 0 && fetched.stoppedYear == 0 &&
+                       fetched.unreadableIssue.isEmpty() && fetched.missingIssue.isEmpty();
+    const QString ended = whole ? QStringLiteral("在线更新已完成") : QStringLiteral("在线更新已结束");
+    if (fetched.draws.empty()) return ended + QStringLiteral("，没有读到新的开奖号码。");
+    return ended +
+           QStringLiteral("，读到 %1 期新的开奖号码。")
+               .arg(QLocale(QLocale::Chinese, QLocale::China).toString(qlonglong(fetched.draws.size())));
 }
 
 QString onlineUpdateTitle() {

@@ -180,6 +180,10 @@ QStringList onlineUpdateKeepChoices();
 // The message that ends an update: what went wrong, if anything, and how
 // many draws it added and removed.
 QString onlineUpdateClosing(const UpdateOutcome& outcome);
+// What the fetch of an update read, for a question asked while it ran:
+// "在线更新已完成，读到 3 期新的开奖号码。"; 已结束 where a page or an issue
+// ended it.
+QString onlineUpdateRead(const FetchedHistory& fetched);
 QString onlineUpdateTitle();
 // What the update's progress says while it reads the page of `year`.
 QString onlineUpdateProgress(int year);
