@@ -147,16 +147,23 @@ protected:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
+    // Tarvik's window over draws 2018001..045, the history update reading
+    // from the test's server.
+    frmMain& openUpdatingWindow() {
+        useGame(tarvikProfile());
+        seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
+        writeSetting(kResultsAddressKey, server.address());
+        frmMain& w = openWindow();
+        w.setOnlineClock(2018, kPageLimit);
+        return w;
+    }
+
     LoopbackServer server;
 };
 
 TEST_F(CloseQuestionTest, HistoryUpdate) {
     ASSERT_TRUE(server.ok());
-    useGame(tarvikProfile());
-    seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
-    writeSetting(kResultsAddressKey, server.address());
-    frmMain& w = openWindow();
-    w.setOnlineClock(2018, kPageLimit);
+    frmMain& w = openUpdatingWindow();
     int serial = 45;
     for (const Answering& a : kAnswerings) {
         SCOPED_TRACE(a.name);
@@ -186,11 +193,7 @@ TEST_F(CloseQuestionTest, HistoryUpdate) {
 // message; 是 closes it, what was read stored.
 TEST_F(CloseQuestionTest, AQuestionOpenAsTheWorkEndsAsksOnlyWhetherToClose) {
     ASSERT_TRUE(server.ok());
-    useGame(tarvikProfile());
-    seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
-    writeSetting(kResultsAddressKey, server.address());
-    frmMain& w = openWindow();
-    w.setOnlineClock(2018, kPageLimit);
+    frmMain& w = openUpdatingWindow();
     const struct {
         const char* name;
         std::function<void(QMessageBox&)> answer;
