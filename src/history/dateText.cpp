@@ -89,6 +89,13 @@ std::optional<QDate> readDate(QStringView text, const DateForms& forms) {
     return date;
 }
 
+std::optional<QDate> readDateBox(const QString& text, const GameProfile& p) {
+    if (p.procedures.entry.dateBoxFormat.contains(QLatin1Char('y'))) return readDate(text, DateForms{});
+    if (const std::optional<QDate> date = readDate(text, DateForms{.yearGiven = QDate::currentDate().year()}))
+        return date;
+    return readDate(text, DateForms{.yearGiven = 2000});
+}
+
 int fullYear(int twoDigits) {
     return twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits;
 }

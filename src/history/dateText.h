@@ -3,7 +3,10 @@
 // written forms it takes, so that a file may say more than a typed box.
 #pragma once
 
+#include "model/gameProfile.h"
+
 #include <QDate>
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -27,6 +30,12 @@ struct DateForms {
 // The date `text` writes in one of `forms`, blanks around it passed over;
 // nullopt for any other text or a day the calendar does not have.
 std::optional<QDate> readDate(QStringView text, const DateForms& forms);
+
+// The date in the date box's text, in the entry form's format: a four-digit
+// year, month and day with one of "-", "/", "." between them. A form without
+// a year reads a month and a day of the current year (02-29 of a leap year
+// when the current one has none); nullopt for anything else.
+std::optional<QDate> readDateBox(const QString& text, const GameProfile& p);
 
 // The year a two-digit year stands for, as five-digit issues and short
 // dates write it: 2000-2079 for 00-79, else the 1900s.

@@ -1,5 +1,6 @@
 #include "history/entry.h"
 
+#include "history/dateText.h"
 #include "history/history.h"
 #include "history/issue.h"
 #include "platform/database.h"

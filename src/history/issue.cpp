@@ -1,6 +1,5 @@
 #include "history/issue.h"
 
-#include "history/dateText.h"
 #include "history/history.h"
 #include "platform/vbmath.h"
 
@@ -58,13 +57,6 @@ bool formHasYear(const GameProfile& p) {
 }
 
 } // namespace
-
-std::optional<QDate> readDateBox(const QString& text, const GameProfile& p) {
-    if (formHasYear(p)) return readDate(text, DateForms{});
-    if (const std::optional<QDate> date = readDate(text, DateForms{.yearGiven = QDate::currentDate().year()}))
-        return date;
-    return readDate(text, DateForms{.yearGiven = 2000});
-}
 
 QString writeDateBox(const QDate& date, const GameProfile& p) {
     return formHasYear(p) ? vb::formatDate(date) : date.toString(p.procedures.entry.dateBoxFormat);

@@ -32,11 +32,6 @@ int asciiDigitsValue(QStringView s);
 // What every prompt says of an issue that is not of that form.
 QString issueFormMessage();
 
-// The date in the date box's text, in the entry form's format: a four-digit
-// year, month and day with one of "-", "/", "." between them. A form without
-// a year reads a month and a day of the current year (02-29 of a leap year
-// when the current one has none); nullopt for anything else.
-std::optional<QDate> readDateBox(const QString& text, const GameProfile& p);
 // `date` as the entry form writes the date box.
 QString writeDateBox(const QDate& date, const GameProfile& p);
 // What the entry says of a date box that does not read.
