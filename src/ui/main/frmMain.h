@@ -222,7 +222,8 @@ private:
     // unknown length: titled `what`, saying `label`.
     // The window shows over `over`, else over the main window.
     void runStoppable(const QString& what, const QString& label,
-                      const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over = nullptr);
+                      const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over = nullptr,
+                      const DoneNote& doneNote = {});
     // runStoppable() for work that counts its steps: `job` tells the bar
     // the steps done of all through the function it is handed.
     using StepsDone = std::function<void(int done, int total)>;

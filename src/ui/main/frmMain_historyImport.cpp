@@ -78,7 +78,8 @@ void frmMain::importClipboard() {
 
 frmDaoru::RunApart frmMain::importReading() {
     return [this](QWidget* over, const QString& label, const frmDaoru::Job& job) {
-        runStoppable(kImportTitle, label, job, over);
+        // Nothing is stored yet: the preview follows the reading.
+        runStoppable(kImportTitle, label, job, over, [] { return QStringLiteral("文件已读取，尚未导入。"); });
         // A stop, or a close asked meanwhile, ends the reading unused.
         return !m_stopAsked.load() && !closingAfterBusy();
     };

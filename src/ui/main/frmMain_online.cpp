@@ -174,9 +174,10 @@ void frmMain::runWithProgress(QProgressDialog& progress, const QString& what,
 }
 
 void frmMain::runStoppable(const QString& what, const QString& label,
-                           const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over) {
+                           const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over,
+                           const DoneNote& doneNote) {
     WorkProgress progress(what, label, 0, [this] { askToStopBusy(); }, over ? over : this);
-    runWithProgress(progress, what, job);
+    runWithProgress(progress, what, job, doneNote);
 }
 
 void frmMain::runCounted(
@@ -372,8 +373,15 @@ void frmMain::onlineFormulaUpdate() {
             web::FetchResult fetched;
             const std::chrono::milliseconds limit = m_pageTimeLimit;
             const QString url = *address;
-            runStoppable(formulaUpdateWork(), formulaUpdateProgress(),
-                         [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); });
+            // The library is replaced only after the question: a program
+            // closed then keeps its formulas.
+            runStoppable(
+                formulaUpdateWork(), formulaUpdateProgress(),
+                [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); }, nullptr,
+                [&fetched] {
+                    return fetched.ok ? QStringLiteral("公式文件已下载，关闭程序则不更新公式。")
+                                      : QStringLiteral("公式文件没有下载成功，公式没有改变。");
+                });
             if (closingAfterBusy()) return;
             // A stopped update changes nothing, whatever came before the stop.
             if (m_stopAsked) {
