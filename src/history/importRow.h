@@ -29,6 +29,7 @@ constexpr int kStep = 256;
 constexpr int kEarliestYear = 1980;
 constexpr int kLatestYear = 2099;
 
+// A year draws may have: kEarliestYear to kLatestYear.
 bool plausibleYear(int year);
 // The seven-digit issue a cell is written as ("2004001", "04001",
 // "2004-001", "第2004001期") of a year from 1800 to 2099, the early ones
