@@ -99,13 +99,13 @@ double stoppedUpdate(const GameProfile& game, LoopbackServer& server, Moment mom
     // The slowest stop of a scan is one raised just after it looked at its
     // flag: it is seen at the next look, a stretch later.
     qint64 lastLook = 0;
-    const ScanStopWatch watch([&](qsizetype read) {
+    const StopLook watch = [&](qsizetype read) {
         if (moment == Moment::Scanned && read > 0 && !stop) {
             stoppedAt = lastLook;
             stop = true;
         }
         lastLook = clock.nsecsElapsed();
-    });
+    };
     const FetchedHistory fetched = fetchNewDraws(
         game, source, plan, server.address(),
         [&](const QString& url) {
@@ -113,7 +113,7 @@ double stoppedUpdate(const GameProfile& game, LoopbackServer& server, Moment mom
             if (url.endsWith(tarvikTarget(2017))) longPageCame = true;
             return page;
         },
-        {}, web::readBounds(web::kDefaultTimeLimit, &stop));
+        {}, web::readBounds(web::kDefaultTimeLimit, &stop), watch);
     const qint64 returnedAt = clock.nsecsElapsed();
     ended = true;
     stopper.join();

@@ -104,12 +104,8 @@ std::optional<FormulaRecord> Session::currentFormula(int idx) const {
 Expected<> Session::appendDraw(const QString& issue, const std::optional<QDate>& typedDate,
                                const QStringList& boxes) {
     if (!m_profile.procedures.deriveDraw) return failure(QStringLiteral("本程序尚不能录入开奖号码。"));
-    const std::vector<int> digits = typedNumbers(boxes);
-    const DrawDate date =
-        typedDate ? DrawDate{typedDate->year(), typedDate->month(), typedDate->day()} : DrawDate{};
     std::vector<int> prev = m_prevDraw;
-    const std::vector<int> values =
-        m_profile.procedures.deriveDraw(m_profile, digits, prev, issue, date, std::nullopt);
+    const std::vector<int> values = deriveEnteredDraw(m_profile, typedNumbers(boxes), prev, issue, typedDate);
     if (Expected<> stored = appendDraws(m_formulaDb->db(), m_profile, {StoredDraw{issue, values}}); !stored)
         return stored;
     m_prevDraw = std::move(prev);

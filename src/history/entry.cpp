@@ -1,5 +1,6 @@
 #include "history/entry.h"
 
+#include "history/dateText.h"
 #include "history/history.h"
 #include "history/issue.h"
 #include "platform/database.h"
@@ -33,6 +34,14 @@ std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const 
             for (int j = first; j < i; ++j)
                 if (numbers.at(size_t(i - 1)) == numbers.at(size_t(j - 1))) return std::pair{i, j};
     return std::nullopt;
+}
+
+std::vector<int> deriveEnteredDraw(const GameProfile& p, const std::vector<int>& numbers,
+                                   std::vector<int>& previous, const QString& issue,
+                                   const std::optional<QDate>& day) {
+    const DrawDate date =
+        day && day->isValid() ? DrawDate{day->year(), day->month(), day->day()} : DrawDate{};
+    return p.procedures.deriveDraw(p, numbers, previous, issue, date, std::nullopt);
 }
 
 std::vector<int> typedNumbers(const QStringList& boxes) {

@@ -8,6 +8,7 @@
 
 #include "model/gameProfile.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -41,6 +42,16 @@ std::optional<std::pair<int, int>> repeatedPosition(const GameProfile& p, const 
 // The numbers of the number boxes, position 1 first, once checkTypedDraw
 // let them pass.
 std::vector<int> typedNumbers(const QStringList& boxes);
+
+// The history columns of the draw `numbers` (position 1 first) entered
+// after the draw `previous` (its numbers; zeros before the first draw), on
+// `day` when the entry gives one. `previous` then holds this draw, for the
+// draw after it. A typed draw and every draw of a history import are derived
+// so, one after the other in issue order: a draw's columns never depend on
+// how it was entered.
+std::vector<int> deriveEnteredDraw(const GameProfile& p, const std::vector<int>& numbers,
+                                   std::vector<int>& previous, const QString& issue,
+                                   const std::optional<QDate>& day);
 
 // What is wrong with a draw's numbers, found by numbersFault: the typed
 // entry and the history import check numbers alike and word it each their

@@ -3,8 +3,6 @@
 #include "history/history.h"
 #include "platform/vbmath.h"
 
-#include <QRegularExpression>
-
 QString nextIssue(const History& history, const GameProfile& p) {
     if (history.isEmpty()) return {};
     const QString newest = history.issues().back();
@@ -23,10 +21,7 @@ QString nextIssue(const History& history, const GameProfile& p) {
 }
 
 bool isValidIssue(const QString& issue) {
-    if (issue.size() != 7) return false;
-    for (const QChar c : issue)
-        if (!isAsciiDigit(c)) return false;
-    return issue.right(3) != QLatin1String("000");
+    return issue.size() == 7 && allAsciiDigits(issue) && issue.right(3) != QLatin1String("000");
 }
 
 QString issueText(int year, int serial) {
@@ -35,6 +30,20 @@ QString issueText(int year, int serial) {
 
 bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allAsciiDigits(QStringView s) {
+    if (s.isEmpty()) return false;
+    for (const QChar c : s)
+        if (!isAsciiDigit(c)) return false;
+    return true;
+}
+
+int asciiDigitsValue(QStringView s) {
+    int v = 0;
+    for (const QChar c : s)
+        v = v * 10 + (c.unicode() - '0');
+    return v;
 }
 
 QString issueFormMessage() {
@@ -48,19 +57,6 @@ bool formHasYear(const GameProfile& p) {
 }
 
 } // namespace
-
-std::optional<QDate> readDateBox(const QString& text, const GameProfile& p) {
-    if (formHasYear(p)) return vb::parseDate(text);
-    static const QRegularExpression re(QStringLiteral("^\\s*([0-9]{1,2})-([0-9]{1,2})\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const int month = m.captured(1).toInt();
-    const int day = m.captured(2).toInt();
-    QDate date(QDate::currentDate().year(), month, day);
-    if (!date.isValid()) date = QDate(2000, month, day);
-    if (!date.isValid()) return std::nullopt;
-    return date;
-}
 
 QString writeDateBox(const QDate& date, const GameProfile& p) {
     return formHasYear(p) ? vb::formatDate(date) : date.toString(p.procedures.entry.dateBoxFormat);

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -24,13 +25,13 @@ bool isValidIssue(const QString& issue);
 QString issueText(int year, int serial);
 // Whether `c` is one of 0-9 (issues and dates never take other digits).
 bool isAsciiDigit(QChar c);
+// Whether `s` is one or more of 0-9.
+bool allAsciiDigits(QStringView s);
+// The value of a run of 0-9 short enough for an int.
+int asciiDigitsValue(QStringView s);
 // What every prompt says of an issue that is not of that form.
 QString issueFormMessage();
 
-// The date in the date box's text, in the entry form's format. A form
-// without a year reads a month and a day of the current year (02-29 of a
-// leap year when the current one has none); nullopt for anything else.
-std::optional<QDate> readDateBox(const QString& text, const GameProfile& p);
 // `date` as the entry form writes the date box.
 QString writeDateBox(const QDate& date, const GameProfile& p);
 // What the entry says of a date box that does not read.

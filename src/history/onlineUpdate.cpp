@@ -17,6 +17,7 @@
 #include "platform/database.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QSet>
 #include <QStringMatcher>
 
@@ -31,9 +32,6 @@ constexpr int kLastSerial = 365;
 constexpr qsizetype kScanStretch = qsizetype(1) << 20;
 // Loads of a page whose table has not come yet.
 constexpr int kTableAttempts = 3;
-
-// The test's watch on a scan's looks at its stop flag; none in the programs.
-std::atomic<std::function<void(qsizetype)>*> g_stopWatch = nullptr;
 
 // The number in `length` characters at `from`, all of them ASCII digits.
 std::optional<int> numberAt(const QString& text, qsizetype from, qsizetype length) {
@@ -74,14 +72,15 @@ bool standsWhole(const PageLayout& layout, int positions, const QString& text, q
 // does not: one pass over the text, whatever it holds, looking at `stop`
 // between stretches of it. Empty when the stop ended it.
 std::vector<qsizetype> firstMarkers(const PageLayout& layout, int positions, const QString& text,
-                                    const QString& year, const std::atomic<bool>* stop) {
+                                    const QString& year, const std::atomic<bool>* stop,
+                                    const StopLook& look) {
     const QString prefix = year + layout.serialSeparator;
     const qsizetype markerLength = prefix.size() + 3;
     const QStringMatcher matcher(prefix);
     std::vector<qsizetype> markers(kLastSerial + 1, -1);
     qsizetype from = 0;
     for (qsizetype stretchEnd = 0; stretchEnd < text.size();) {
-        if (auto* watch = stop ? g_stopWatch.load() : nullptr) (*watch)(stretchEnd);
+        if (stop && look) look(stretchEnd);
         if (stop && stop->load()) return {};
         stretchEnd = std::min(text.size(), stretchEnd + kScanStretch);
         // A marker that begins in this stretch, though it may end past it.
@@ -166,20 +165,12 @@ Expected<QStringList> pageTexts(const web::FetchResult& page, bool tableBodies,
 
 } // namespace
 
-ScanStopWatch::ScanStopWatch(std::function<void(qsizetype)> look) {
-    g_stopWatch = new std::function<void(qsizetype)>(std::move(look));
-}
-
-ScanStopWatch::~ScanStopWatch() {
-    delete g_stopWatch.exchange(nullptr);
-}
-
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
                   const QString& newestIssue, const std::vector<NumberRange>& ranges,
-                  const std::atomic<bool>* stop) {
+                  const std::atomic<bool>* stop, const StopLook& look) {
     YearScan scan;
     const QString y = issueText(year, 0).left(4); // the year as its issues begin
-    const std::vector<qsizetype> markers = firstMarkers(layout, positions, pageText, y, stop);
+    const std::vector<qsizetype> markers = firstMarkers(layout, positions, pageText, y, stop, look);
     if (markers.empty()) {
         scan.stopped = true;
         return scan;
@@ -286,7 +277,8 @@ Expected<UpdatePlan> planUpdate(db::Database& database, const GameProfile& p, co
 
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
                              const QString& resultsAddress, const PageFetch& fetch,
-                             const YearStart& yearStart, const apart::Bounds& reading) {
+                             const YearStart& yearStart, const apart::Bounds& reading,
+                             const StopLook& scanLook) {
     FetchedHistory fetched;
     const auto stopAsked = [&reading] { return reading.stop && reading.stop->load(); };
     QString newest = plan.newestIssue;
@@ -342,7 +334,7 @@ FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, c
         const int firstSerial = yearStored ? newest.right(3).toInt() + 1 : plan.startSerial;
         const YearScan scan = source.readYear ? source.readYear(p, texts, year, firstSerial)
                                               : scanYear(source.layout, p.positions, texts.front(), year,
-                                                         firstSerial, newest, ranges, reading.stop);
+                                                         firstSerial, newest, ranges, reading.stop, scanLook);
         if (scan.stopped) {
             fetched.stoppedYear = year;
             break;
@@ -481,6 +473,16 @@ QString onlineUpdateClosing(const UpdateOutcome& outcome) {
                                .arg(outcome.addedCount)
                                .arg(outcome.removedCount);
     return outcome.message.isEmpty() ? counts : outcome.message + QLatin1Char('\n') + counts;
+}
+
+QString onlineUpdateRead(const FetchedHistory& fetched) {
+    const bool whole = fetched.failedYear == 0 && fetched.stoppedYear == 0 &&
+                       fetched.unreadableIssue.isEmpty() && fetched.missingIssue.isEmpty();
+    const QString ended = whole ? QStringLiteral("在线更新已完成") : QStringLiteral("在线更新已结束");
+    if (fetched.draws.empty()) return ended + QStringLiteral("，没有读到新的开奖号码。");
+    return ended +
+           QStringLiteral("，读到 %1 期新的开奖号码。")
+               .arg(QLocale(QLocale::Chinese, QLocale::China).toString(qlonglong(fetched.draws.size())));
 }
 
 QString onlineUpdateTitle() {

@@ -47,6 +47,11 @@ struct YearScan {
     bool noDrawOfYear = false; // the page lists no draw of its year at all
 };
 
+// Told, on the scan's thread, each time a scan is about to look at its stop
+// flag, with the characters of the text it has read so far: a test counts
+// the looks, or raises the flag at the stretch it chooses.
+using StopLook = std::function<void(qsizetype read)>;
+
 // Reads one year's draws out of the text of its page as `layout` lists them,
 // `positions` numbers each, from `firstSerial` on. At the first occurrence
 // of each serial's marker that stands whole (no digit touches it but one the
@@ -55,23 +60,12 @@ struct YearScan {
 // and ends the scan. Stops before the first serial whose marker is missing or
 // whose issue is not after `newestIssue` (empty: none stored). The text is
 // read once, whatever its length; a raised `stop` ends the reading within a
-// few milliseconds, and the scan comes back stopped. A page where no serial's
-// marker stands whole lists no draw of the year.
+// few milliseconds, and the scan comes back stopped; `look`, when given, is
+// told of each look at `stop`. A page where no serial's marker stands whole
+// lists no draw of the year.
 YearScan scanYear(const PageLayout& layout, int positions, const QString& pageText, int year, int firstSerial,
                   const QString& newestIssue, const std::vector<NumberRange>& ranges = {},
-                  const std::atomic<bool>* stop = nullptr);
-
-// For tests: while a ScanStopWatch lives, a scan given a stop flag calls
-// `look` each time it is about to look at the flag, with the characters of
-// the text it has read so far, on the scan's thread: a test can count the
-// looks, or raise the flag at the stretch it chooses.
-class ScanStopWatch {
-public:
-    explicit ScanStopWatch(std::function<void(qsizetype read)> look);
-    ~ScanStopWatch();
-    ScanStopWatch(const ScanStopWatch&) = delete;
-    ScanStopWatch& operator=(const ScanStopWatch&) = delete;
-};
+                  const std::atomic<bool>* stop = nullptr, const StopLook& look = {});
 
 // The page of `year`: the site's address, the path and query, the year span.
 QString yearAddress(const OnlineSource& source, const QString& resultsAddress, int year, int lotteryKind = 0);
@@ -151,11 +145,13 @@ struct FetchedHistory {
 // (which should end `fetch` too) ends it. A page that lists no draw of its
 // year ends that year only. A source read
 // from its table bodies asks a page without any again, three times in all.
-// Safe off the window's thread.
+// `scanLook` is handed to each layout scan (scanYear). Safe off the window's
+// thread.
 FetchedHistory fetchNewDraws(const GameProfile& p, const OnlineSource& source, const UpdatePlan& plan,
                              const QString& resultsAddress, const PageFetch& fetch,
                              const YearStart& yearStart = {},
-                             const apart::Bounds& reading = web::readBounds(web::kDefaultTimeLimit));
+                             const apart::Bounds& reading = web::readBounds(web::kDefaultTimeLimit),
+                             const StopLook& scanLook = {});
 
 // What storing did; message says what went wrong, empty when all went well.
 struct UpdateOutcome {
@@ -184,6 +180,10 @@ QStringList onlineUpdateKeepChoices();
 // The message that ends an update: what went wrong, if anything, and how
 // many draws it added and removed.
 QString onlineUpdateClosing(const UpdateOutcome& outcome);
+// What the fetch of an update read, for a question asked while it ran:
+// "在线更新已完成，读到 3 期新的开奖号码。"; 已结束 where a page or an issue
+// ended it.
+QString onlineUpdateRead(const FetchedHistory& fetched);
 QString onlineUpdateTitle();
 // What the update's progress says while it reads the page of `year`.
 QString onlineUpdateProgress(int year);

@@ -14,10 +14,10 @@
 #include "platform/readerProgram.h"
 #include "platform/systemError.h"
 #include "platform/tableFileParts.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <QStringDecoder>
-#include <QUtf8StringView>
 
 #include <cerrno>
 #include <cmath>
@@ -154,10 +154,6 @@ bool isAscii(QByteArrayView bytes) {
     return true;
 }
 
-bool isUtf8(QByteArrayView bytes) {
-    return QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8();
-}
-
 // Whether `bytes` are GB18030's sequences: ASCII, a lead byte and a trail
 // byte, or the four bytes of a lead, a digit, a lead and a digit. The
 // decoder says nothing of what it could not read.
@@ -229,15 +225,15 @@ QString gb18030Missing() {
     return QStringLiteral("本机无法解码 GB18030 文字");
 }
 
-// Text with a UTF-16 byte order mark, decoded whole.
-Expected<Table> utf16Table(QByteArrayView bytes, QStringConverter::Encoding encoding, const QString& name,
+// Text with a UTF-16 byte order mark, decoded whole, the mark passed over.
+Expected<Table> utf16Table(QByteArrayView bytes, const textfile::TextEncoding& encoding,
                            const QString& blank) {
-    QStringDecoder decoder(encoding);
-    const QString text = decoder.decode(bytes.sliced(2));
+    QStringDecoder decoder(*encoding.unicode);
+    const QString text = decoder.decode(bytes.sliced(encoding.markLength));
     if (isHtmlTable(QStringView(text))) return htmlTables(text.toUtf8());
     if (text.contains(QChar(0))) return failure(notTextText());
     Table table;
-    table.encoding = name;
+    table.encoding = encoding.name();
     Sheet& sheet = table.sheets.emplace_back();
     StrayCount strays;
     forEachLine(QStringView(text), [&](QStringView line, int number) {
@@ -258,13 +254,13 @@ Expected<Table> mixedTable(QByteArrayView bytes, std::optional<bool> utf8, const
     QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
     if (!gb18030.isValid()) return failure(gb18030Missing());
     if (isHtmlTable(bytes)) {
-        if (isUtf8(bytes)) return htmlTables(bytes.toByteArray());
+        if (textfile::isUtf8(bytes)) return htmlTables(bytes.toByteArray());
         return htmlTables(QString(gb18030.decode(bytes)).toUtf8());
     }
     if (!utf8) {
         qsizetype valid = 0, invalid = 0;
         forEachLine(bytes, [&](QByteArrayView line, int) {
-            if (!isAscii(line)) ++(isUtf8(line) ? valid : invalid);
+            if (!isAscii(line)) ++(textfile::isUtf8(line) ? valid : invalid);
         });
         utf8 = valid > invalid || valid + invalid == 0;
     }
@@ -278,7 +274,7 @@ Expected<Table> mixedTable(QByteArrayView bytes, std::optional<bool> utf8, const
         if (isAscii(line)) {
             text = QString::fromLatin1(line);
         } else if (*utf8) {
-            if (isUtf8(line)) {
+            if (textfile::isUtf8(line)) {
                 text = QString::fromUtf8(line);
             } else {
                 text = gb18030.decode(line);
@@ -298,15 +294,15 @@ Expected<Table> mixedTable(QByteArrayView bytes, std::optional<bool> utf8, const
     return table;
 }
 
-// The table of a text's bytes; `blank` is the reason a text without any cell
-// is refused with.
+// The table of a text's bytes in the encoding textfile::encodingOf finds;
+// `blank` is the reason a text without any cell is refused with. A text it
+// finds no Unicode in may still be UTF-8 with a few lines of code page 936
+// pasted in: its lines decide.
 Expected<Table> textTable(QByteArrayView bytes, const QString& blank) {
-    if (bytes.startsWith("\xFF\xFE"))
-        return utf16Table(bytes, QStringConverter::Utf16LE, QStringLiteral("UTF-16LE"), blank);
-    if (bytes.startsWith("\xFE\xFF"))
-        return utf16Table(bytes, QStringConverter::Utf16BE, QStringLiteral("UTF-16BE"), blank);
-    if (bytes.startsWith("\xEF\xBB\xBF")) return mixedTable(bytes.sliced(3), true, blank);
-    return mixedTable(bytes, std::nullopt, blank);
+    const textfile::TextEncoding encoding = textfile::encodingOf(bytes);
+    if (!encoding.unicode) return mixedTable(bytes, std::nullopt, blank);
+    if (*encoding.unicode != QStringConverter::Utf8) return utf16Table(bytes, encoding, blank);
+    return mixedTable(bytes.sliced(encoding.markLength), true, blank);
 }
 
 // What a file holds, told from its first bytes.

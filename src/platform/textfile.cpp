@@ -162,8 +162,12 @@ TextEncoding encodingOf(QByteArrayView bytes) {
                                          {"\xFE\xFF", QStringConverter::Utf16BE}};
     for (const Marked& m : kMarked)
         if (bytes.startsWith(m.mark)) return {m.encoding, qsizetype(qstrlen(m.mark))};
-    if (utf8ErrorAt(bytes) < 0) return {QStringConverter::Utf8};
+    if (isUtf8(bytes)) return {QStringConverter::Utf8};
     return {};
+}
+
+bool isUtf8(QByteArrayView bytes) {
+    return utf8ErrorAt(bytes) < 0;
 }
 
 Expected<QStringList> readLines(const QString& path) {

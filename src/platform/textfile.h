@@ -29,6 +29,9 @@ struct TextEncoding {
 // every byte is valid UTF-8 (plain ASCII, which reads the same in both, is
 // valid), else code page 936.
 TextEncoding encodingOf(QByteArrayView bytes);
+// Whether every byte is valid UTF-8, as encodingOf() judges it: no overlong
+// form, surrogate or code point beyond U+10FFFF.
+bool isUtf8(QByteArrayView bytes);
 
 // Reads a text file line by line in the encoding encodingOf() finds; CR LF,
 // LF and CR all end a line, and a final line end adds no empty line. Bytes

@@ -3,7 +3,6 @@
 // of ten in binary would already have moved it off the half.
 #include "platform/vbmath.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <cstdint>
 
@@ -201,16 +200,6 @@ QString shortestText(double x) {
 
 QString formatDate(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-std::optional<QDate> parseDate(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*([0-9]{4})([-/.])([0-9]{1,2})\\2([0-9]{1,2})\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-    if (!date.isValid()) return std::nullopt;
-    return date;
 }
 
 } // namespace vb

@@ -41,8 +41,4 @@ QString shortestText(double x);
 // "YYYY-MM-DD"; empty for an invalid date.
 QString formatDate(const QDate& date);
 
-// Reads year-month-day with '-', '/' or '.' between the parts; nullopt for
-// anything that is not a valid date.
-std::optional<QDate> parseDate(const QString& text);
-
 } // namespace vb

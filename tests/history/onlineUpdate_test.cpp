@@ -326,10 +326,10 @@ TEST_F(OnlineUpdateTest, AStopEndsTheUpdateWhereverItComesAndStoresNothingOfItsY
         std::atomic<bool> stop = false;
         bool longPageRead = false;
         int looksAfterTheStop = 0;
-        const ScanStopWatch watch([&](qsizetype read) {
+        const StopLook watch = [&](qsizetype read) {
             if (stop) ++looksAfterTheStop;
             if (c.moment == Moment::Scanned && read > 0) stop = true;
-        });
+        };
         const FetchedHistory fetched = fetchNewDraws(
             game(), source, *plan, server->address(),
             [&](const QString& url) {
@@ -340,7 +340,7 @@ TEST_F(OnlineUpdateTest, AStopEndsTheUpdateWhereverItComesAndStoresNothingOfItsY
                 if (longOne && c.moment == Moment::Read) stop = true;
                 return page;
             },
-            {}, web::readBounds(web::kDefaultTimeLimit, &stop));
+            {}, web::readBounds(web::kDefaultTimeLimit, &stop), watch);
         EXPECT_TRUE(stop);
         EXPECT_EQ(fetched.stoppedYear, 2017);
         EXPECT_EQ(requestedYears().value(0), QStringLiteral("2016"));
@@ -673,15 +673,12 @@ TEST(YearScan, ItLooksAtItsStopBeforeEachStretch) {
             .value();
     std::atomic<bool> stop = false;
     std::vector<qsizetype> looks;
-    const auto scan = [&] {
-        return scanYear(layout, redmira.positions, text, 2016, 1, QString(), {}, &stop);
+    const auto scan = [&](const StopLook& look) {
+        return scanYear(layout, redmira.positions, text, 2016, 1, QString(), {}, &stop, look);
     };
-    {
-        const ScanStopWatch watch([&](qsizetype read) { looks.push_back(read); });
-        const YearScan whole = scan();
-        EXPECT_FALSE(whole.stopped);
-        EXPECT_EQ(whole.draws.size(), 10u);
-    }
+    const YearScan whole = scan([&](qsizetype read) { looks.push_back(read); });
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.draws.size(), 10u);
     std::vector<qsizetype> everyStretch;
     for (qsizetype read = 0; read < text.size(); read += stretch)
         everyStretch.push_back(read);
@@ -691,11 +688,10 @@ TEST(YearScan, ItLooksAtItsStopBeforeEachStretch) {
         SCOPED_TRACE(raisedAt);
         stop = false;
         looks.clear();
-        const ScanStopWatch watch([&](qsizetype read) {
+        const YearScan stopped = scan([&](qsizetype read) {
             looks.push_back(read);
             if (looks.size() == raisedAt + 1) stop = true;
         });
-        const YearScan stopped = scan();
         EXPECT_TRUE(stopped.stopped);
         EXPECT_TRUE(stopped.draws.empty());
         EXPECT_EQ(looks.size(), raisedAt + 1) << "the scan read on after its stop was raised";

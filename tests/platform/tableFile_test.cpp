@@ -44,10 +44,10 @@ std::vector<int> linesOf(const Sheet& sheet) {
 }
 
 std::string shown(const Rows& rows) {
-    std::string s;
+    QString s;
     for (const QStringList& row : rows)
-        s += "[" + row.join(QStringLiteral("|")).toStdString() + "]";
-    return s;
+        s += QLatin1Char('[') + row.join(QLatin1Char('|')) + QLatin1Char(']');
+    return s.toStdString();
 }
 
 class TableFileTest : public ::testing::Test {

@@ -171,23 +171,7 @@ TEST(VbMath, SingleText) {
         EXPECT_EQ(vb::singleText(c.x), QString::fromLatin1(c.out)) << c.out;
 }
 
-TEST(VbMath, DateParseAndFormat) {
-    const struct {
-        const char* in;
-        int y, m, d;
-    } good[] = {
-        {"2016-05-03", 2016, 5, 3},    {"2016/5/3", 2016, 5, 3},    {"2016.12.31", 2016, 12, 31},
-        {"  2016-2-29 ", 2016, 2, 29}, {"\t1999/01/1", 1999, 1, 1},
-    };
-    for (const auto& c : good) {
-        const std::optional<QDate> d = vb::parseDate(QString::fromLatin1(c.in));
-        ASSERT_TRUE(d) << c.in;
-        EXPECT_EQ(*d, QDate(c.y, c.m, c.d)) << c.in;
-    }
-    for (const char* bad : {"2016-02-30", "2015-02-29", "2016-13-01", "2016-00-10", "abc", "", "16-05-03",
-                            "2016-5", "2016-05-03x", "2016-123-1", "2016-05/03"})
-        EXPECT_FALSE(vb::parseDate(QString::fromLatin1(bad))) << bad;
-
+TEST(VbMath, DateFormat) {
     EXPECT_EQ(vb::formatDate(QDate(2016, 5, 3)), QStringLiteral("2016-05-03"));
     EXPECT_EQ(vb::formatDate(QDate(2016, 12, 31)), QStringLiteral("2016-12-31"));
 }

@@ -22,9 +22,7 @@ std::vector<StoredDraw> deriveDraws(const GameProfile& p, const std::vector<Test
             stored.push_back({issue, values});
             continue;
         }
-        stored.push_back({issue, p.procedures.deriveDraw(p, d.numbers, previous, issue,
-                                                         DrawDate{date.year(), date.month(), date.day()},
-                                                         std::nullopt)});
+        stored.push_back({issue, deriveEnteredDraw(p, d.numbers, previous, issue, date)});
     }
     return stored;
 }

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
 
@@ -266,8 +267,12 @@ void keepClearOfProgress(QMessageBox& box) {
 
 } // namespace
 
-Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
-              std::optional<Answer> defaultAnswer, const QStringList& buttonTexts) {
+namespace {
+
+// MsgBox, the box it shows held in `open` while it is open.
+Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                   std::optional<Answer> defaultAnswer, const QStringList& buttonTexts,
+                   QPointer<QMessageBox>* open) {
     Prompt prompt{Prompt::Message, text, titleOrDefault(title), buttons, icon, QString()};
     // The first button is the default one, as in the old message boxes.
     const std::vector<Answer> answers = answersOf(buttons);
@@ -287,9 +292,36 @@ Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
         grid->addItem(new QSpacerItem(widthForTitle(box), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                       grid->rowCount(), 0, 1, grid->columnCount());
     keepClearOfProgress(box);
+    if (open) *open = &box;
     runBox(box);
     QAbstractButton* clicked = box.clickedButton();
     return clicked ? answerFor(box.standardButton(clicked)) : escapeAnswer(buttons);
+}
+
+} // namespace
+
+Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+              std::optional<Answer> defaultAnswer, const QStringList& buttonTexts) {
+    return showMessage(text, buttons, icon, title, defaultAnswer, buttonTexts, nullptr);
+}
+
+Answer OpenMessage::ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                        std::optional<Answer> defaultAnswer) {
+    m_reworded = false;
+    return showMessage(text, buttons, icon, title, defaultAnswer, {}, &m_box);
+}
+
+bool OpenMessage::reword(const QString& text, Answer defaultAnswer) {
+    if (!m_box || !m_box->isVisible()) return false;
+    m_box->setText(text);
+    if (QAbstractButton* button = m_box->button(standardButton(defaultAnswer))) {
+        m_box->setDefaultButton(qobject_cast<QPushButton*>(button));
+        // A button that has the focus is the one Enter presses.
+        button->setFocus();
+    }
+    m_box->adjustSize();
+    m_reworded = true;
+    return true;
 }
 
 std::optional<QString> InputBox(const QString& text, const QString& title, const QString& defaultText) {

@@ -5,6 +5,7 @@
 // a command's busy pointer, which comes back once the prompt is answered.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace dlg {
@@ -55,6 +57,26 @@ using Responder = std::function<Reply(const Prompt&)>;
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = QString(), std::optional<Answer> defaultAnswer = std::nullopt,
               const QStringList& buttonTexts = {});
+
+// A message box whose wording may change while it is open: a question about
+// work that may end before the user answers it. ask() shows it as MsgBox
+// does; meanwhile a call on the window's thread (one queued as the work
+// ends) may reword() it in place. A scripted responder answers it at once,
+// so that a later reword() finds it closed.
+class OpenMessage {
+public:
+    Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& title = QString(),
+               std::optional<Answer> defaultAnswer = std::nullopt);
+    // While ask() shows it: says `text` in its place, Enter pressing
+    // `defaultAnswer`. False when it is not open.
+    bool reword(const QString& text, Answer defaultAnswer);
+    // Whether the box was reworded before it was answered.
+    bool reworded() const { return m_reworded; }
+
+private:
+    QPointer<QMessageBox> m_box;
+    bool m_reworded = false;
+};
 
 // Shows a modal input box; returns nullopt when the user cancels.
 std::optional<QString> InputBox(const QString& text, const QString& title = QString(),

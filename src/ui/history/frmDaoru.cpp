@@ -94,12 +94,40 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, RunApart r
     setModal(true);
     HookWheel(this);
 
+    // Built in the order Tab walks them.
+    QHBoxLayout* source = buildSourceRow();
+    QHBoxLayout* columns = buildColumnChoices();
+    buildGrid();
+    buildNotes();
+    QHBoxLayout* buttons = buildButtons();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(source);
+    layout->addLayout(columns);
+    layout->addWidget(lblLie);
+    layout->addWidget(MSFlexGrid1, 1);
+    layout->addWidget(lblTongji);
+    layout->addWidget(lblQueshao);
+    layout->addWidget(lblTishi);
+    layout->addLayout(buttons);
+
+    fillColumnChoices(0);
+    showReading();
+    openOnScreen(this, QSize(960, 640), Opening::OverMainWindow);
+}
+
+QHBoxLayout* frmDaoru::buildSourceRow() {
     lblWenjian = label(this, QStringLiteral("尚未读取文件，可以从剪贴板粘贴。"), "lblWenjian");
-    cmdNiantie =
-        namedButton(this, "cmdNiantie", QStringLiteral("从剪贴板粘贴(&V)"));
+    cmdNiantie = namedButton(this, "cmdNiantie", QStringLiteral("从剪贴板粘贴(&V)"));
     cmdNiantie->setAutoDefault(false);
     connect(cmdNiantie, &QPushButton::clicked, this, &frmDaoru::pasteClipboard);
+    auto* source = new QHBoxLayout;
+    source->addWidget(lblWenjian, 1);
+    source->addWidget(cmdNiantie);
+    return source;
+}
 
+QHBoxLayout* frmDaoru::buildColumnChoices() {
     auto comboBox = [this](const char* name) {
         auto* box = named(new QComboBox(this), QString::fromLatin1(name));
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -111,7 +139,7 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, RunApart r
     connect(cboSheet, &QComboBox::currentIndexChanged, this, &frmDaoru::sheetChosen);
     cboQihao = comboBox("cboQihao");
     cboHaoma = comboBox("cboHaoma");
-    if (keepsDate(profile)) cboRiqi = comboBox("cboRiqi");
+    if (keepsDate(m_profile)) cboRiqi = comboBox("cboRiqi");
     auto* columns = new QHBoxLayout;
     columns->addWidget(lblSheet);
     columns->addWidget(cboSheet);
@@ -131,57 +159,66 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, RunApart r
     lblLie = label(this, unsureText(), "lblLie");
     lblLie->setWordWrap(true);
     lblLie->setStyleSheet(QStringLiteral("color: #A05000;"));
+    return columns;
+}
 
+void frmDaoru::buildGrid() {
     MSFlexGrid1 = named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
     registerWheelGrid(MSFlexGrid1);
-    MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) {
-        FlexGridModel::CellValue v;
-        const int firstNumber = cboRiqi ? 3 : 2;
-        const int statusCol = firstNumber + m_profile.positions;
-        if (row == 0) {
-            if (col == 0)
-                v.text = QStringLiteral("行");
-            else if (col == 1)
-                v.text = QStringLiteral("期号");
-            else if (col == 2 && cboRiqi)
-                v.text = QStringLiteral("日期");
-            else if (col < statusCol)
-                v.text = historyGridHeader(m_profile, col - firstNumber + 1);
-            else if (col == statusCol)
-                v.text = QStringLiteral("状态");
-            else
-                v.text = QStringLiteral("说明");
-            return v;
-        }
-        if (row > int(m_reading.rows.size())) return v;
-        const ImportRow& r = m_reading.rows[size_t(row - 1)];
-        if (col > 0) v.backColor = statusBackColor(r.status);
-        if (col == 0)
-            v.text = QString::number(r.sourceLine);
-        else if (col == 1)
-            v.text = r.issue;
-        else if (col == 2 && cboRiqi)
-            v.text = r.date;
-        else if (col < statusCol) {
-            const size_t i = size_t(col - firstNumber);
-            if (i < r.numbers.size()) v.text = QString::number(r.numbers[i]);
-        } else if (col == statusCol) {
-            v.text = statusText(r.status);
-        } else if (r.status == ImportStatus::Error) {
-            v.text = r.reason;
-        } else if (r.status == ImportStatus::Conflict) {
-            v.text = QStringLiteral("已存：") + drawText(m_profile, r.storedNumbers);
-        }
-        return v;
-    });
+    MSFlexGrid1->gridModel()->setCellProvider([this](int row, int col) { return gridCell(row, col); });
+}
 
+FlexGridModel::CellValue frmDaoru::gridCell(int row, int col) const {
+    FlexGridModel::CellValue v;
+    const int firstNumber = cboRiqi ? 3 : 2;
+    const int statusCol = firstNumber + m_profile.positions;
+    if (row == 0) {
+        if (col == 0)
+            v.text = QStringLiteral("行");
+        else if (col == 1)
+            v.text = QStringLiteral("期号");
+        else if (col == 2 && cboRiqi)
+            v.text = QStringLiteral("日期");
+        else if (col < statusCol)
+            v.text = historyGridHeader(m_profile, col - firstNumber + 1);
+        else if (col == statusCol)
+            v.text = QStringLiteral("状态");
+        else
+            v.text = QStringLiteral("说明");
+        return v;
+    }
+    if (row > int(m_reading.rows.size())) return v;
+    const ImportRow& r = m_reading.rows[size_t(row - 1)];
+    if (col > 0) v.backColor = statusBackColor(r.status);
+    if (col == 0)
+        v.text = QString::number(r.sourceLine);
+    else if (col == 1)
+        v.text = r.issue;
+    else if (col == 2 && cboRiqi)
+        v.text = r.date;
+    else if (col < statusCol) {
+        const size_t i = size_t(col - firstNumber);
+        if (i < r.numbers.size()) v.text = QString::number(r.numbers[i]);
+    } else if (col == statusCol) {
+        v.text = statusText(r.status);
+    } else if (r.status == ImportStatus::Error) {
+        v.text = r.reason;
+    } else if (r.status == ImportStatus::Conflict) {
+        v.text = QStringLiteral("已存：") + drawText(m_profile, r.storedNumbers);
+    }
+    return v;
+}
+
+void frmDaoru::buildNotes() {
     lblTongji = label(this, QString(), "lblTongji");
     lblQueshao = label(this, QString(), "lblQueshao");
     lblQueshao->setWordWrap(true);
     lblQueshao->setStyleSheet(QStringLiteral("color: #A05000;"));
     lblTishi = label(this, notThisGameMessage(), "lblTishi");
     lblTishi->setStyleSheet(QStringLiteral("color: #C00000;"));
+}
 
+QHBoxLayout* frmDaoru::buildButtons() {
     chkTihuan = named(new QCheckBox(QStringLiteral("用文件中的号码替换冲突的期(&R)"), this),
                       QStringLiteral("chkTihuan"));
     connect(chkTihuan, &QCheckBox::toggled, this, &frmDaoru::updateImportButton);
@@ -191,28 +228,12 @@ frmDaoru::frmDaoru(const GameProfile& profile, const History& stored, RunApart r
     cmdQuxiao = namedButton(this, "cmdQuxiao", QStringLiteral("取消"));
     cmdQuxiao->setAutoDefault(false);
     connect(cmdQuxiao, &QPushButton::clicked, this, &frmDaoru::reject);
-
-    auto* source = new QHBoxLayout;
-    source->addWidget(lblWenjian, 1);
-    source->addWidget(cmdNiantie);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chkTihuan);
     buttons->addStretch(1);
     buttons->addWidget(cmdDaoru);
     buttons->addWidget(cmdQuxiao);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(source);
-    layout->addLayout(columns);
-    layout->addWidget(lblLie);
-    layout->addWidget(MSFlexGrid1, 1);
-    layout->addWidget(lblTongji);
-    layout->addWidget(lblQueshao);
-    layout->addWidget(lblTishi);
-    layout->addLayout(buttons);
-
-    fillColumnChoices(0);
-    showReading();
-    openOnScreen(this, QSize(960, 640), Opening::OverMainWindow);
+    return buttons;
 }
 
 frmDaoru::~frmDaoru() = default;

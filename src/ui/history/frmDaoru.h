@@ -8,6 +8,7 @@
 #pragma once
 
 #include "history/historyImport.h"
+#include "platform/flexGridModel.h"
 #include "platform/tableFile.h"
 
 #include <QDialog>
@@ -19,6 +20,7 @@ class FlexGrid;
 class History;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 struct GameProfile;
@@ -90,6 +92,14 @@ private:
     void showCounts();
     void updateImportButton();
     int gridColumns() const;
+    // The parts of the window, each built with its controls and its layout.
+    QHBoxLayout* buildSourceRow();
+    QHBoxLayout* buildColumnChoices();
+    void buildGrid();
+    void buildNotes();
+    QHBoxLayout* buildButtons();
+    // The grid's cell at `row` (0: the header) and `col`.
+    FlexGridModel::CellValue gridCell(int row, int col) const;
 
     const GameProfile& m_profile;
     const History& m_stored;

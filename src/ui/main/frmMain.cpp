@@ -5,6 +5,7 @@
 #include "evaluation/formulaLineReader.h"
 #include "evaluation/runDisplay.h"
 #include "evaluation/verify.h"
+#include "history/dateText.h"
 #include "history/derive.h"
 #include "history/entry.h"
 #include "history/issue.h"

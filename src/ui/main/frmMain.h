@@ -37,6 +37,9 @@ class frmDaoru;
 struct ImportReading;
 class frmXhfw;
 class QProgressDialog;
+namespace dlg {
+class OpenMessage;
+}
 class frmZoushi;
 class frmYilou;
 class frmCanshuZs;
@@ -178,13 +181,18 @@ public:
     // The year the online update takes as the current one (0: the clock's)
     // and the time limit of each page; tests set both.
     void setOnlineClock(int currentYear, std::chrono::milliseconds pageTimeLimit);
+    // What a job did, in the sentence the close question says once it has
+    // ended ("导入历史号码已完成，新增 24,000 期。"); asked on the job's thread
+    // as it ends. Without one the question says that `what` has ended.
+    using DoneNote = std::function<QString()>;
     // Runs `job`, the command `what`, off the window's thread under the busy
     // pointer; the window keeps painting but takes no input until the job
     // ends, but for the widgets `reachable` accepts. Its close box asks
     // whether to stop the job, which then sees its `stop` flag raised, and
-    // close.
+    // close; a question still open when the job ends says what it did
+    // (`doneNote`) and asks only whether to close.
     void runBusy(const QString& what, const std::function<void(const std::atomic<bool>& stop)>& job,
-                 const std::function<bool(const QObject*)>& reachable = {});
+                 const std::function<bool(const QObject*)>& reachable = {}, const DoneNote& doneNote = {});
 
 private:
     // Click of Command21.
@@ -208,20 +216,30 @@ private:
     // close box and Esc ask the job to stop. Kosmar's game choice stays
     // within reach too, to say that it waits for the job's end.
     void runWithProgress(QProgressDialog& progress, const QString& what,
-                         const std::function<void(const std::atomic<bool>& stop)>& job);
+                         const std::function<void(const std::atomic<bool>& stop)>& job,
+                         const DoneNote& doneNote = {});
     // runWithProgress() with a progress window of its own, for work of
     // unknown length: titled `what`, saying `label`.
     // The window shows over `over`, else over the main window.
     void runStoppable(const QString& what, const QString& label,
-                      const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over = nullptr);
+                      const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over = nullptr,
+                      const DoneNote& doneNote = {});
     // runStoppable() for work that counts its steps: `job` tells the bar
     // the steps done of all through the function it is handed.
     using StepsDone = std::function<void(int done, int total)>;
     void runCounted(const QString& what, const QString& label,
-                    const std::function<void(const std::atomic<bool>& stop, const StepsDone& steps)>& job);
+                    const std::function<void(const std::atomic<bool>& stop, const StepsDone& steps)>& job,
+                    const DoneNote& doneNote = {});
     // The main window's close while a job runs: asks whether to stop it and
-    // close once it has ended; true when the user agreed.
+    // close once it has ended, or, once it has, whether to close; true when
+    // the user agreed.
     bool closeWhileBusy();
+    // The job of run `run` of runBusy() has ended, having done what `said`
+    // says: a close question open meanwhile says so.
+    void busyEnded(int run, const QString& said);
+    // The close question once the job has ended: what it did, then whether
+    // to close.
+    QString closeAfterWorkQuestion() const;
     // After runBusy(): when the user asked to close meanwhile, the window
     // closes next and the command should end without its messages.
     bool closingAfterBusy();
@@ -230,6 +248,9 @@ private:
     std::atomic<bool> m_stopAsked = false; // raised on the window's thread, read by the job's
     bool m_closeWhenDone = false;
     QString m_busyWhat; // the command runBusy() runs, for the close question
+    int m_busyRun = 0;  // counts the runs of runBusy(), so that a late end is told of its own run only
+    std::optional<QString> m_busyDone;           // what the job said as it ended; nullopt while it runs
+    dlg::OpenMessage* m_closeQuestion = nullptr; // the close question, while it is open
     int m_onlineYear = 0;
     std::chrono::milliseconds m_pageTimeLimit{30000};
 

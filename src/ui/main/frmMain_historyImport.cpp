@@ -17,6 +17,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMimeData>
 #include <QUrl>
 
@@ -30,6 +31,17 @@ QString droppedFile(const QMimeData* data) {
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
     return urls.first().toLocalFile();
+}
+
+// What the import did, for a close question asked while it ran.
+QString importEnded(const Expected<ImportOutcome>& outcome) {
+    if (!outcome) return QStringLiteral("导入历史号码失败，历史号码没有改变。");
+    if (outcome->stopped) return QStringLiteral("导入历史号码已停止，历史号码没有改变。");
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QString done = QStringLiteral("导入历史号码已完成，新增 %1 期").arg(chinese.toString(outcome->added));
+    if (outcome->replaced > 0)
+        done += QStringLiteral("，替换 %1 期").arg(chinese.toString(outcome->replaced));
+    return done + QStringLiteral("。");
 }
 
 } // namespace
@@ -66,7 +78,8 @@ void frmMain::importClipboard() {
 
 frmDaoru::RunApart frmMain::importReading() {
     return [this](QWidget* over, const QString& label, const frmDaoru::Job& job) {
-        runStoppable(kImportTitle, label, job, over);
+        // Nothing is stored yet: the preview follows the reading.
+        runStoppable(kImportTitle, label, job, over, [] { return QStringLiteral("文件已读取，尚未导入。"); });
         // A stop, or a close asked meanwhile, ends the reading unused.
         return !m_stopAsked.load() && !closingAfterBusy();
     };
@@ -115,11 +128,13 @@ void frmMain::storeImported(const ImportReading& reading, bool replaceConflicts)
     Expected<ImportOutcome> outcome = failure(QString());
     {
         const BusyPointer busy;
-        runCounted(kImportTitle, QStringLiteral("正在导入历史号码……"),
-                   [&](const std::atomic<bool>& stop, const StepsDone& steps) {
-                       outcome = storeImport(m_session->formulaDb().db(), m_profile, reading,
-                                             replaceConflicts, &stop, steps);
-                   });
+        runCounted(
+            kImportTitle, QStringLiteral("正在导入历史号码……"),
+            [&](const std::atomic<bool>& stop, const StepsDone& steps) {
+                outcome = storeImport(m_session->formulaDb().db(), m_profile, reading, replaceConflicts,
+                                      &stop, steps);
+            },
+            [&outcome] { return importEnded(outcome); });
         // A program that is closing shows nothing more.
         if (closingAfterBusy()) return;
         if (outcome && !outcome->stopped) {

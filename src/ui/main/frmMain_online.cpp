@@ -112,7 +112,7 @@ void frmMain::setOnlineClock(int currentYear, std::chrono::milliseconds pageTime
 }
 
 void frmMain::runBusy(const QString& what, const std::function<void(const std::atomic<bool>& stop)>& job,
-                      const std::function<bool(const QObject*)>& reachable) {
+                      const std::function<bool(const QObject*)>& reachable, const DoneNote& doneNote) {
     const BusyPointer busy;
     // The close question and any other asked while the job runs are modal:
     // the hold lets only them take input.
@@ -124,7 +124,16 @@ void frmMain::runBusy(const QString& what, const std::function<void(const std::a
     m_stopAsked = false;
     m_closeWhenDone = false;
     m_busyOffThread = true;
-    web::runOffThread([&] { job(m_stopAsked); });
+    m_busyDone.reset();
+    const int run = ++m_busyRun;
+    web::runOffThread([&] {
+        job(m_stopAsked);
+        // Told before the thread's end, which ends the wait for it: a
+        // question open now is reworded before runOffThread returns.
+        QMetaObject::invokeMethod(
+            this, [this, run, said = doneNote ? doneNote() : QString()] { busyEnded(run, said); },
+            Qt::QueuedConnection);
+    });
     m_busyOffThread = false;
 }
 
@@ -134,7 +143,8 @@ void frmMain::askToStopBusy() {
 }
 
 void frmMain::runWithProgress(QProgressDialog& progress, const QString& what,
-                              const std::function<void(const std::atomic<bool>& stop)>& job) {
+                              const std::function<void(const std::atomic<bool>& stop)>& job,
+                              const DoneNote& doneNote) {
     const bool wasActive = isActiveWindow();
     progress.show();
     const auto inProgress = [&progress](const QObject* o) {
@@ -146,14 +156,17 @@ void frmMain::runWithProgress(QProgressDialog& progress, const QString& what,
         // The game choice stays within reach, to say that it waits.
         const SetupMenuHold menuHold(m_commands.mnuSetup);
         const QObject* setupButton = m_commands.Command9;
-        runBusy(what, job, [this, setupButton, inProgress](const QObject* o) {
-            if (o == setupButton || inProgress(o)) return true;
-            for (; o; o = o->parent())
-                if (o == m_commands.mnuSetup) return true;
-            return false;
-        });
+        runBusy(
+            what, job,
+            [this, setupButton, inProgress](const QObject* o) {
+                if (o == setupButton || inProgress(o)) return true;
+                for (; o; o = o->parent())
+                    if (o == m_commands.mnuSetup) return true;
+                return false;
+            },
+            doneNote);
     } else {
-        runBusy(what, job, inProgress);
+        runBusy(what, job, inProgress, doneNote);
     }
     progress.hide();
     // The user goes on in the window the update started from.
@@ -161,13 +174,16 @@ void frmMain::runWithProgress(QProgressDialog& progress, const QString& what,
 }
 
 void frmMain::runStoppable(const QString& what, const QString& label,
-                           const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over) {
+                           const std::function<void(const std::atomic<bool>& stop)>& job, QWidget* over,
+                           const DoneNote& doneNote) {
     WorkProgress progress(what, label, 0, [this] { askToStopBusy(); }, over ? over : this);
-    runWithProgress(progress, what, job);
+    runWithProgress(progress, what, job, doneNote);
 }
 
-void frmMain::runCounted(const QString& what, const QString& label,
-                         const std::function<void(const std::atomic<bool>& stop, const StepsDone& steps)>& job) {
+void frmMain::runCounted(
+    const QString& what, const QString& label,
+    const std::function<void(const std::atomic<bool>& stop, const StepsDone& steps)>& job,
+    const DoneNote& doneNote) {
     WorkProgress progress(what, label, 1, [this] { askToStopBusy(); }, this);
     // The bar moves by whole hundredths: the job's thread posts no more
     // than a hundred steps to the window's.
@@ -183,17 +199,38 @@ void frmMain::runCounted(const QString& what, const QString& label,
             },
             Qt::QueuedConnection);
     };
-    runWithProgress(progress, what, [&](const std::atomic<bool>& stop) { job(stop, steps); });
+    runWithProgress(
+        progress, what, [&](const std::atomic<bool>& stop) { job(stop, steps); }, doneNote);
 }
 
 bool frmMain::closeWhileBusy() {
     if (m_closeWhenDone) return true;
-    if (dlg::MsgBox(QStringLiteral("%1正在进行，是否停止并关闭程序？").arg(m_busyWhat), dlg::Buttons::YesNo,
-                    dlg::Icon::Question, QString(), dlg::Answer::No) != dlg::Answer::Yes)
-        return false;
-    askToStopBusy();
+    dlg::OpenMessage question;
+    m_closeQuestion = &question;
+    const QString asked = m_busyDone ? closeAfterWorkQuestion()
+                                     : QStringLiteral("%1正在进行，是否停止并关闭程序？").arg(m_busyWhat);
+    const dlg::Answer answer =
+        question.ask(asked, dlg::Buttons::YesNo, dlg::Icon::Question, QString(), dlg::Answer::No);
+    m_closeQuestion = nullptr;
+    if (answer != dlg::Answer::Yes) return false;
+    // A job that has ended has nothing to stop: its command must not take
+    // it for stopped.
+    if (!m_busyDone) askToStopBusy();
     m_closeWhenDone = true;
     return true;
+}
+
+void frmMain::busyEnded(int run, const QString& said) {
+    if (run != m_busyRun || !m_busyOffThread) return;
+    m_busyDone = said;
+    // 否 stays the default: the question now asks only whether to close.
+    if (m_closeQuestion) m_closeQuestion->reword(closeAfterWorkQuestion(), dlg::Answer::No);
+}
+
+QString frmMain::closeAfterWorkQuestion() const {
+    const QString done =
+        m_busyDone && !m_busyDone->isEmpty() ? *m_busyDone : QStringLiteral("%1已完成。").arg(m_busyWhat);
+    return done + QStringLiteral("是否关闭程序？");
 }
 
 bool frmMain::closingAfterBusy() {
@@ -251,12 +288,15 @@ FetchedHistory frmMain::fetchYears(const OnlineSource& source, const UpdatePlan&
     };
     FetchedHistory fetched;
     const std::chrono::milliseconds limit = m_pageTimeLimit;
-    runWithProgress(progress, onlineUpdateTitle(), [&](const std::atomic<bool>& stop) {
-        fetched = fetchNewDraws(
-            m_profile, source, plan, site,
-            [limit, &stop](const QString& url) { return web::fetch(url, limit, &stop); }, yearStart,
-            web::readBounds(limit, &stop));
-    });
+    runWithProgress(
+        progress, onlineUpdateTitle(),
+        [&](const std::atomic<bool>& stop) {
+            fetched = fetchNewDraws(
+                m_profile, source, plan, site,
+                [limit, &stop](const QString& url) { return web::fetch(url, limit, &stop); }, yearStart,
+                web::readBounds(limit, &stop));
+        },
+        [&fetched] { return onlineUpdateRead(fetched); });
     return fetched;
 }
 
@@ -333,8 +373,15 @@ void frmMain::onlineFormulaUpdate() {
             web::FetchResult fetched;
             const std::chrono::milliseconds limit = m_pageTimeLimit;
             const QString url = *address;
-            runStoppable(formulaUpdateWork(), formulaUpdateProgress(),
-                         [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); });
+            // The library is replaced only after the question: a program
+            // closed then keeps its formulas.
+            runStoppable(
+                formulaUpdateWork(), formulaUpdateProgress(),
+                [&](const std::atomic<bool>& stop) { fetched = web::fetch(url, limit, &stop); }, nullptr,
+                [&fetched] {
+                    return fetched.ok ? QStringLiteral("公式文件已下载，关闭程序则不更新公式。")
+                                      : QStringLiteral("公式文件没有下载成功，公式没有改变。");
+                });
             if (closingAfterBusy()) return;
             // A stopped update changes nothing, whatever came before the stop.
             if (m_stopAsked) {

@@ -234,7 +234,7 @@ void frmZoushi::startReplay(int first) {
 
 void frmZoushi::showReplayProgress() {
     const int done = m_replay.done();
-    prgShahao->setMaximum(std::max(1, m_replay.work()));
+    prgShahao->setMaximum(std::max(1, m_replay.formulasToReplay()));
     prgShahao->setValue(done);
 }
 

@@ -56,7 +56,7 @@ void KillReplay::stop() {
     if (m_run) m_run->stop = true;
 }
 
-int KillReplay::work() const {
+int KillReplay::formulasToReplay() const {
     return m_run ? m_run->voters.load() : 0;
 }
 

@@ -35,9 +35,9 @@ public:
     // Stops the run and waits for it without reporting it.
     void cancel();
     bool running() const { return m_thread != nullptr; }
-    // The chosen formulas, the work to do, as the run counts them (0 until
+    // The chosen formulas the run replays, as it counts them (0 until
     // it has replayed its first formula).
-    int work() const;
+    int formulasToReplay() const;
     // The formulas replayed so far by the run.
     int done() const;
 

@@ -147,16 +147,23 @@ protected:
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
+    // Tarvik's window over draws 2018001..045, the history update reading
+    // from the test's server.
+    frmMain& openUpdatingWindow() {
+        useGame(tarvikProfile());
+        seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
+        writeSetting(kResultsAddressKey, server.address());
+        frmMain& w = openWindow();
+        w.setOnlineClock(2018, kPageLimit);
+        return w;
+    }
+
     LoopbackServer server;
 };
 
 TEST_F(CloseQuestionTest, HistoryUpdate) {
     ASSERT_TRUE(server.ok());
-    useGame(tarvikProfile());
-    seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
-    writeSetting(kResultsAddressKey, server.address());
-    frmMain& w = openWindow();
-    w.setOnlineClock(2018, kPageLimit);
+    frmMain& w = openUpdatingWindow();
     int serial = 45;
     for (const Answering& a : kAnswerings) {
         SCOPED_TRACE(a.name);
@@ -177,6 +184,81 @@ TEST_F(CloseQuestionTest, HistoryUpdate) {
         EXPECT_EQ(storedIssues().last(), QStringLiteral("2018%1").arg(serial, 3, 10, QLatin1Char('0')));
         // The closing message, but none after 是.
         EXPECT_EQ(dialogs().prompts().size(), asked + (a.stops ? 1 : 2));
+    }
+}
+
+// The work ends while the question is open: the question, the same box,
+// then says what the work read and asks only whether to close, 否 still the
+// default. 否 by Enter keeps the program, which goes on to its closing
+// message; 是 closes it, what was read stored.
+TEST_F(CloseQuestionTest, AQuestionOpenAsTheWorkEndsAsksOnlyWhetherToClose) {
+    ASSERT_TRUE(server.ok());
+    frmMain& w = openUpdatingWindow();
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        bool closes;
+    } answerings[] = {
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(box.windowHandle(), Qt::Key_Return); }, false},
+        {"a click on 是", [](QMessageBox& box) { clickButton(box, QMessageBox::Yes); }, true},
+    };
+    int serial = 45;
+    for (const auto& a : answerings) {
+        SCOPED_TRACE(a.name);
+        LoopbackServer::Response slow =
+            LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, ++serial, 7)));
+        slow.held = true;
+        server.serve(tarvikTarget(2018), slow);
+        const qsizetype requested = server.requests().size();
+        QString whileRunning, afterwards;
+        bool noIsDefault = false, sameBox = false, windowClosedAtOnce = true;
+        QTimer asked;
+        QObject::connect(&asked, &QTimer::timeout, &w, [&] {
+            if (!whileRunning.isEmpty() || server.requests().size() == requested) return;
+            w.activateWindow();
+            QApplication::processEvents();
+            dialogs().showReal(true);
+            QTimer poll;
+            QPointer<QMessageBox> first;
+            QElapsedTimer sinceRelease;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible()) return;
+                if (whileRunning.isEmpty()) {
+                    first = box;
+                    whileRunning = box->text();
+                    server.release();
+                    sinceRelease.start();
+                    return;
+                }
+                // Only a guard against a question that never changes.
+                if (box->text() == whileRunning && sinceRelease.elapsed() < 10000) return;
+                poll.stop();
+                sameBox = box == first;
+                afterwards = box->text();
+                noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+                a.answer(*box);
+            });
+            poll.start(20);
+            windowClosedAtOnce = w.windowHandle()->close();
+            dialogs().showReal(false);
+        });
+        asked.start(20);
+        const size_t prompts = dialogs().prompts().size();
+        dialogs().answer(dlg::Answer::OK);
+        click(control<QPushButton>(QStringLiteral("Command21")));
+        asked.stop();
+        EXPECT_EQ(whileRunning, QStringLiteral("在线更新正在进行，是否停止并关闭程序？"));
+        EXPECT_EQ(afterwards, QStringLiteral("在线更新已完成，读到 1 期新的开奖号码。是否关闭程序？"));
+        EXPECT_TRUE(sameBox) << "the open question changed in place";
+        EXPECT_TRUE(noIsDefault);
+        EXPECT_FALSE(windowClosedAtOnce);
+        QApplication::processEvents();
+        EXPECT_EQ(w.isVisible(), !a.closes);
+        EXPECT_EQ(storedIssues().last(), QStringLiteral("2018%1").arg(serial, 3, 10, QLatin1Char('0')));
+        // The confirmation, and the closing message of a program that stays.
+        EXPECT_EQ(dialogs().prompts().size(), prompts + (a.closes ? 1 : 2));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
 
