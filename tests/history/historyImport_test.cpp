@@ -17,6 +17,7 @@
 #include "platform/spreadsheet.h"
 #include "platform/tableFile.h"
 #include "results/historyExport.h"
+#include "support/ninthGame.h"
 #include "support/registeredPrograms.h"
 #include "support/tempProgram.h"
 #include "support/testHistory.h"
@@ -241,6 +242,22 @@ TEST_P(EveryGame, ImportedDrawsStandAsIfTypedInIssueOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HistoryImport, EveryGame, ::testing::ValuesIn(registeredPrograms()), programTestName);
+
+// A game made of data alone imports as it is typed: the import rests on the
+// game's own derivation and asks nothing else of it.
+TEST(HistoryImport, TheNinthGameImportsAsTyped) {
+    const GameProfile& p = ninthProfile();
+    const std::vector<TestDraw> draws = randomDraws(p, 40, 23);
+    TempProgram typed(p);
+    ASSERT_TRUE(appendTestDraws(typed.db(), p, draws));
+    TempProgram imported(p);
+    const ImportReading r = readImport(p, sheetOf(siteLines(p, draws)), storedHistory(imported, p));
+    EXPECT_EQ(r.count(ImportStatus::New), int(draws.size()));
+    EXPECT_FALSE(r.notThisGame);
+    EXPECT_FALSE(r.unsure);
+    ASSERT_TRUE(storeImport(imported.db(), p, r, false));
+    EXPECT_EQ(lishi(imported.db()), lishi(typed.db()));
+}
 
 // One draw written as sites and players write it, and what it reads as.
 struct RowForm {
