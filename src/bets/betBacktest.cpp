@@ -6,7 +6,9 @@
 #include "history/history.h"
 #include "trends/killMarks.h"
 
+#include <bit>
 #include <cmath>
+#include <unordered_set>
 
 using namespace betengine;
 
@@ -32,6 +34,80 @@ std::vector<NumberMode> modesOf(const BetPart& part, const KindVotes& votes, int
         return std::vector<NumberMode>(size_t(part.range.count()), NumberMode::Chosen);
     return modesFromVotes(part.range, votes.votes(0, k), votes.kill);
 }
+
+// A ball zone replayed draw after draw. The conditions that look at no past
+// draw are judged once, over every combination of the zone; a draw then
+// only keeps those its numbers allow and its 重号 and 排除开出过的号码 let
+// pass, so a hundred draws cost little more than one.
+class ZoneReplay {
+public:
+    ZoneReplay(const BetForm& form, int zone, const std::vector<BetCondition>& conditions) : m_zone(zone) {
+        const BetPart& part = form.parts[size_t(zone)];
+        m_range = part.range;
+        m_repeatsOk.assign(size_t(part.picks) + 1, 1);
+        for (const BetCondition& c : conditions) {
+            if (c.zone != zone) continue;
+            if (c.stat == BetStat::Repeats) {
+                for (int r = 0; r <= part.picks; ++r)
+                    m_repeatsOk[size_t(r)] = m_repeatsOk[size_t(r)] && c.allows(r);
+            } else if (c.stat == BetStat::Drawn) {
+                m_excludesDrawn = true;
+            } else {
+                m_lookNoBack.push_back(c);
+            }
+        }
+        m_rules = zoneRules(form, m_lookNoBack)[size_t(zone)];
+        m_masks =
+            passingMasks(form, m_rules, std::vector<NumberMode>(size_t(m_range.count()), NumberMode::Chosen),
+                         BetContext{});
+    }
+
+    // The rules point into the conditions held: a move keeps them, a copy would not.
+    ZoneReplay(const ZoneReplay&) = delete;
+    ZoneReplay(ZoneReplay&&) noexcept = default;
+
+    // The combinations `modes` allow that meet every condition of the zone
+    // on the draw after `context`'s; `drawn` holds each zone earlier draws had.
+    std::uint64_t count(const std::vector<NumberMode>& modes, const BetContext& context,
+                        const std::vector<std::uint64_t>& drawn) const {
+        std::uint64_t allowed = 0;
+        std::uint64_t dan = 0;
+        for (int i = 0; i < m_range.count(); ++i) {
+            if (modes[size_t(i)] != NumberMode::Killed) allowed |= std::uint64_t(1) << i;
+            if (modes[size_t(i)] == NumberMode::Dan) dan |= std::uint64_t(1) << i;
+        }
+        std::uint64_t last = 0;
+        if (size_t(m_zone) < context.last().size())
+            for (const int n : context.last()[size_t(m_zone)])
+                last |= std::uint64_t(1) << (n - m_range.low);
+        const auto kept = [&](std::uint64_t m) {
+            return (m & ~allowed) == 0 && (m & dan) == dan && m_repeatsOk[size_t(std::popcount(m & last))];
+        };
+        std::uint64_t n = 0;
+        for (const std::uint64_t m : m_masks)
+            n += kept(m) ? 1 : 0;
+        if (m_excludesDrawn)
+            for (const std::uint64_t m : drawn)
+                if (kept(m) && m_rules.firstFailed(wordOf(m), m, context) < 0) --n;
+        return n;
+    }
+
+private:
+    std::uint64_t wordOf(std::uint64_t mask) const {
+        std::uint64_t w = 0;
+        for (; mask; mask &= mask - 1)
+            w += numberWord(m_range, m_range.low + std::countr_zero(mask));
+        return w;
+    }
+
+    int m_zone = 0;
+    NumberRange m_range;
+    std::vector<BetCondition> m_lookNoBack;
+    ZoneRules m_rules;
+    std::vector<std::uint64_t> m_masks;
+    std::vector<char> m_repeatsOk;
+    bool m_excludesDrawn = false;
+};
 
 // A share in percent, with the digits a small one needs.
 QString percentText(double share) {
@@ -159,7 +235,27 @@ Expected<BacktestResult> runBacktest(const BacktestInput& in,
 
     const std::vector<ZoneRules> rules = zoneRules(form, in.conditions);
     std::optional<DigitCounter> digits;
-    if (form.byPosition) digits.emplace(form);
+    std::vector<ZoneReplay> zones;
+    if (form.byPosition)
+        digits.emplace(form);
+    else
+        zones.reserve(size_t(form.conditionZones()));
+    for (int z = 0; !form.byPosition && z < form.conditionZones(); ++z)
+        zones.emplace_back(form, z, in.conditions);
+    // Each zone's distinct combinations of the draws before the one replayed.
+    std::vector<std::vector<std::uint64_t>> drawnZones(size_t(form.conditionZones()));
+    std::vector<std::unordered_set<std::uint64_t>> seen(size_t(form.conditionZones()));
+    const auto remember = [&](const std::vector<int>& drawn) {
+        if (form.byPosition) return;
+        for (int z = 0; z < form.conditionZones(); ++z) {
+            std::uint64_t word = 0;
+            std::uint64_t mask = 0;
+            if (drawWord(form, z, BetContext{}, drawn, word, mask) && seen[size_t(z)].insert(mask).second)
+                drawnZones[size_t(z)].push_back(mask);
+        }
+    };
+    for (int d = 0; d < first; ++d)
+        remember(in.history.numbers(d));
     BetContext context(form, in.history, first);
     BetNumbers numbers = allChosen(form);
     double randomPasses = 0;
@@ -186,8 +282,8 @@ Expected<BacktestResult> runBacktest(const BacktestInput& in,
             if (digits) {
                 row.bets = digits->histogram(rules.front(), numbers, context).back();
             } else {
-                for (const ZoneRules& r : rules)
-                    row.bets *= zoneHistogram(form, r, numbers.modes[size_t(r.zone)], context).back();
+                for (size_t z = 0; z < zones.size(); ++z)
+                    row.bets *= zones[z].count(numbers.modes[z], context, drawnZones[z]);
             }
             row.cutAt = cutStepOf(form, numbers, in.conditions, context, drawn);
             if (row.cutAt < 0) {
@@ -211,6 +307,7 @@ Expected<BacktestResult> runBacktest(const BacktestInput& in,
             out.rows.push_back(row);
         }
         context.add(form, drawn);
+        remember(drawn);
         ++done;
         if (progress) progress(done, all);
     }

@@ -39,24 +39,6 @@ bool partNumbers(const BetPart& part, const std::vector<int>& drawn, std::vector
     return true;
 }
 
-// Every combination of `r` of the items, each as the sum of their words and
-// the union of their bits, the items' order kept.
-template <class Leaf>
-void combinations(const std::uint64_t* words, const std::uint64_t* bits, int m, int start, int r,
-                  std::uint64_t word, std::uint64_t mask, Leaf& leaf) {
-    if (r == 0) {
-        leaf(word, mask);
-        return;
-    }
-    if (r == 1) {
-        for (int i = start; i < m; ++i)
-            leaf(word + words[i], mask | bits[i]);
-        return;
-    }
-    for (int i = start; i <= m - r; ++i)
-        combinations(words, bits, m, i + 1, r - 1, word + words[i], mask | bits[i], leaf);
-}
-
 } // namespace
 
 std::uint64_t numberWord(const NumberRange& range, int n) {
@@ -183,32 +165,42 @@ std::vector<std::uint64_t> partWords(const BetForm& form, int part, const BetCon
     return words;
 }
 
-Histogram zoneHistogram(const BetForm& form, const ZoneRules& rules, const std::vector<NumberMode>& modes,
-                        const BetContext& context) {
-    const int part = rules.zone;
+ZoneChoice zoneChoice(const BetForm& form, int part, const std::vector<NumberMode>& modes,
+                      const BetContext& context) {
     const BetPart& p = form.parts.at(size_t(part));
-    Histogram hist(rules.conditions.size() + 1, 0);
     const std::vector<std::uint64_t> words = partWords(form, part, context);
-    std::uint64_t danWord = 0;
-    std::uint64_t danMask = 0;
+    ZoneChoice c;
     int dans = 0;
-    std::vector<std::uint64_t> itemWords;
-    std::vector<std::uint64_t> itemBits;
     for (int i = 0; i < p.range.count(); ++i) {
         if (modes[size_t(i)] == NumberMode::Dan) {
-            danWord += words[size_t(i)];
-            danMask |= std::uint64_t(1) << i;
+            c.danWord += words[size_t(i)];
+            c.danMask |= std::uint64_t(1) << i;
             ++dans;
         } else if (modes[size_t(i)] == NumberMode::Chosen) {
-            itemWords.push_back(words[size_t(i)]);
-            itemBits.push_back(std::uint64_t(1) << i);
+            c.words.push_back(words[size_t(i)]);
+            c.bits.push_back(std::uint64_t(1) << i);
         }
     }
-    const int r = p.picks - dans;
-    const int m = int(itemWords.size());
-    if (r < 0 || m < r) return hist;
+    c.rest = p.picks - dans;
+    return c;
+}
+
+std::vector<std::uint64_t> passingMasks(const BetForm& form, const ZoneRules& rules,
+                                        const std::vector<NumberMode>& modes, const BetContext& context) {
+    std::vector<std::uint64_t> kept;
+    auto leaf = [&](std::uint64_t word, std::uint64_t mask) {
+        if (rules.firstFailed(word, mask, context) < 0) kept.push_back(mask);
+    };
+    walkZone(zoneChoice(form, rules.zone, modes, context), leaf);
+    return kept;
+}
+
+Histogram zoneHistogram(const BetForm& form, const ZoneRules& rules, const std::vector<NumberMode>& modes,
+                        const BetContext& context) {
+    Histogram hist(rules.conditions.size() + 1, 0);
+    const ZoneChoice choice = zoneChoice(form, rules.zone, modes, context);
     if (rules.conditions.empty()) {
-        hist.back() = binomial(m, r);
+        hist.back() = choice.rest < 0 ? 0 : binomial(int(choice.words.size()), choice.rest);
         return hist;
     }
     const size_t all = rules.conditions.size();
@@ -216,7 +208,7 @@ Histogram zoneHistogram(const BetForm& form, const ZoneRules& rules, const std::
         const int j = rules.firstFailed(word, mask, context);
         ++hist[j < 0 ? all : size_t(j)];
     };
-    combinations(itemWords.data(), itemBits.data(), m, 0, r, danWord, danMask, leaf);
+    walkZone(choice, leaf);
     return hist;
 }
 

@@ -60,6 +60,49 @@ std::vector<std::uint64_t> partWords(const BetForm& form, int part, const BetCon
 // condition j (at j), and how many meet them all (at the end).
 using Histogram = std::vector<std::uint64_t>;
 
+// Every combination of `r` of the items, as the sum of their words and the
+// union of their bits added to `word` and `mask`, in the items' order.
+template <class Leaf>
+void combinations(const std::uint64_t* words, const std::uint64_t* bits, int m, int start, int r,
+                  std::uint64_t word, std::uint64_t mask, Leaf& leaf) {
+    if (r == 0) {
+        leaf(word, mask);
+        return;
+    }
+    if (r == 1) {
+        for (int i = start; i < m; ++i)
+            leaf(word + words[i], mask | bits[i]);
+        return;
+    }
+    for (int i = start; i <= m - r; ++i)
+        combinations(words, bits, m, i + 1, r - 1, word + words[i], mask | bits[i], leaf);
+}
+
+// The numbers of ball zone `part` a combination may take: its 胆, summed,
+// and the chosen numbers besides them.
+struct ZoneChoice {
+    std::uint64_t danWord = 0;
+    std::uint64_t danMask = 0;
+    std::vector<std::uint64_t> words;
+    std::vector<std::uint64_t> bits;
+    int rest = 0; // numbers a bet takes besides the 胆; negative: too many 胆
+};
+ZoneChoice zoneChoice(const BetForm& form, int part, const std::vector<NumberMode>& modes,
+                      const BetContext& context);
+
+// Every combination `choice` allows, ascending: leaf(word, mask).
+template <class Leaf> void walkZone(const ZoneChoice& choice, Leaf& leaf) {
+    const int m = int(choice.words.size());
+    if (choice.rest < 0 || m < choice.rest) return;
+    combinations(choice.words.data(), choice.bits.data(), m, 0, choice.rest, choice.danWord, choice.danMask,
+                 leaf);
+}
+
+// The masks of the combinations `modes` allows in ball zone rules.zone that
+// meet every one of its rules, ascending.
+std::vector<std::uint64_t> passingMasks(const BetForm& form, const ZoneRules& rules,
+                                        const std::vector<NumberMode>& modes, const BetContext& context);
+
 // A ball zone's histogram over the combinations `numbers` allows.
 Histogram zoneHistogram(const BetForm& form, const ZoneRules& rules, const std::vector<NumberMode>& modes,
                         const BetContext& context);

@@ -30,17 +30,6 @@ void digitBets(const std::vector<std::vector<std::uint64_t>>& words,
                   code * 10 + std::uint32_t(d), low, leaf);
 }
 
-template <class Leaf>
-void zoneCombinations(const std::uint64_t* words, const std::uint64_t* bits, int m, int start, int r,
-                      std::uint64_t word, std::uint64_t mask, Leaf& leaf) {
-    if (r == 0) {
-        leaf(word, mask);
-        return;
-    }
-    for (int i = start; i <= m - r; ++i)
-        zoneCombinations(words, bits, m, i + 1, r - 1, word + words[i], mask | bits[i], leaf);
-}
-
 } // namespace
 
 Expected<BetList> BetList::build(const BetForm& form, const BetNumbers& numbers,
@@ -61,39 +50,16 @@ Expected<BetList> BetList::build(const BetForm& form, const BetNumbers& numbers,
                 if (numbers.modes[size_t(p)][size_t(i)] != NumberMode::Killed) digits.back().push_back(i);
         }
         const ZoneRules& r = rules.front();
+        // Counted first, so the list takes no more room than its bets.
+        list.m_digits.reserve(size_t(DigitCounter(form).histogram(r, numbers, context).back()));
         auto leaf = [&](std::uint64_t word, std::uint64_t mask, std::uint32_t code) {
             if (r.firstFailed(word, mask, context) < 0) list.m_digits.push_back(code);
         };
         digitBets(words, digits, 0, 0, 0, 0, form.parts.front().range.low, leaf);
         return list;
     }
-    for (const ZoneRules& r : rules) {
-        const BetPart& part = form.parts[size_t(r.zone)];
-        const std::vector<NumberMode>& modes = numbers.modes[size_t(r.zone)];
-        const std::vector<std::uint64_t> all = partWords(form, r.zone, context);
-        std::uint64_t danWord = 0;
-        std::uint64_t danMask = 0;
-        std::vector<std::uint64_t> words;
-        std::vector<std::uint64_t> bits;
-        int dans = 0;
-        for (int i = 0; i < part.range.count(); ++i) {
-            if (modes[size_t(i)] == NumberMode::Dan) {
-                danWord += all[size_t(i)];
-                danMask |= std::uint64_t(1) << i;
-                ++dans;
-            } else if (modes[size_t(i)] == NumberMode::Chosen) {
-                words.push_back(all[size_t(i)]);
-                bits.push_back(std::uint64_t(1) << i);
-            }
-        }
-        std::vector<std::uint64_t> kept;
-        auto leaf = [&](std::uint64_t word, std::uint64_t mask) {
-            if (r.firstFailed(word, mask, context) < 0) kept.push_back(mask);
-        };
-        zoneCombinations(words.data(), bits.data(), int(words.size()), 0, part.picks - dans, danWord, danMask,
-                         leaf);
-        list.m_zones.push_back(std::move(kept));
-    }
+    for (const ZoneRules& r : rules)
+        list.m_zones.push_back(passingMasks(form, r, numbers.modes[size_t(r.zone)], context));
     return list;
 }
 
@@ -148,6 +114,13 @@ int BetList::lineBytes() const {
     const int width = m_form.byPosition ? 1 : 2;
     // Each number and the mark after it, the last one's being CR LF.
     return numbers * (width + 1) + 1;
+}
+
+std::uint64_t BetList::heldBytes() const {
+    std::uint64_t bytes = m_digits.capacity() * sizeof(std::uint32_t);
+    for (const auto& z : m_zones)
+        bytes += z.capacity() * sizeof(std::uint64_t);
+    return bytes;
 }
 
 std::uint64_t exportBytes(const BetList& list) {

@@ -34,6 +34,9 @@ public:
     QString line(std::uint64_t i) const;
     // Bytes of every line of the export, its line end included.
     int lineBytes() const;
+    // The memory the list holds its combinations in: bounded by the passing
+    // combinations of each zone, never by the bets.
+    std::uint64_t heldBytes() const;
 
 private:
     BetForm m_form;
