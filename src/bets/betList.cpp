@@ -151,10 +151,16 @@ Expected<ExportEnd> exportBets(const BetList& list, const QString& path,
     const std::uint64_t step = std::max<std::uint64_t>(1, all / 256);
     std::uint64_t told = 0;
     QByteArray chunk;
-    constexpr qsizetype kChunk = 1 << 20;
+    constexpr qsizetype kChunk = 1 << 18;
     chunk.reserve(kChunk + 64);
     ExportEnd end;
     for (std::uint64_t i = 0; i < all; ++i) {
+        // A stop is heard before each chunk is made, the first one too.
+        if (chunk.isEmpty() && stop && stop->load(std::memory_order_relaxed)) {
+            abandon();
+            end.stopped = true;
+            return end;
+        }
         chunk += list.line(i).toLatin1();
         chunk += "\r\n";
         if (chunk.size() >= kChunk || i + 1 == all) {
@@ -165,11 +171,6 @@ Expected<ExportEnd> exportBets(const BetList& list, const QString& path,
             }
             chunk.clear();
             end.written = i + 1;
-            if (stop && stop->load(std::memory_order_relaxed) && i + 1 < all) {
-                abandon();
-                end.stopped = true;
-                return end;
-            }
             if (progress && (end.written - told >= step || end.written == all)) {
                 told = end.written;
                 progress(told, all);
