@@ -47,12 +47,6 @@ constexpr double kBacktestTargetMs = 3000;
 constexpr double kBacktestWork = 100.0 * 1000.0; // draws × formulas
 constexpr int kRuns = 5;
 
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 [[noreturn]] void usage(const QString& why) {
     std::fprintf(
         stderr,
@@ -100,9 +94,9 @@ std::pair<int, std::vector<int>> partList(const BetForm& form, const QString& ar
 template <class Work> double medianCpuMs(int runs, Work&& work) {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
-        const double before = threadCpuMs();
+        const double before = bench::threadCpuMs();
         work();
-        times.push_back(threadCpuMs() - before);
+        times.push_back(bench::threadCpuMs() - before);
     }
     return bench::median(times);
 }
@@ -205,9 +199,9 @@ int main(int argc, char** argv) {
         std::mt19937_64 rng(5);
         for (int r = 0; r < 1000; ++r) {
             const std::uint64_t i = rng() % list->count();
-            const double before = threadCpuMs();
+            const double before = bench::threadCpuMs();
             const QString line = list->line(i);
-            rowMs = std::max(rowMs, threadCpuMs() - before);
+            rowMs = std::max(rowMs, bench::threadCpuMs() - before);
             if (line.isEmpty()) bench::fail("bet_filter", QStringLiteral("bet %1 has no line").arg(i));
         }
     }

@@ -150,7 +150,12 @@ QString valuesHint(const BetForm& form, BetStat stat, int zone) {
     if (stat == BetStat::Distinct && !form.patternNames.isEmpty())
         return QStringLiteral("如 %1").arg(form.patternNames.mid(1).join(QLatin1Char(',')));
     if (stat == BetStat::DanHits) return QStringLiteral("至少含几个胆，如 1-%1").arg(k);
-    return QStringLiteral("如 %1-%2 或 %1,%2（可取 %1–%2）").arg(low).arg(high);
+    // A range about the middle, and a list of its ends and its middle.
+    const int mid = (low + high) / 2;
+    const int width = std::max(1, (high - low) / 8);
+    const int from = std::max(low, mid - width);
+    const int to = std::min(high, mid + width);
+    return QStringLiteral("如 %1-%2 或 %1,%3,%2（可取 %4–%5）").arg(from).arg(to).arg(mid).arg(low).arg(high);
 }
 
 bool statOfName(const QString& name, BetStat& stat) {

@@ -40,7 +40,8 @@ public:
 
 private:
     BetForm m_form;
-    // Ball bet: per zone, its passing combinations as masks, in ascending order.
+    // Ball bet: per zone, its passing combinations as masks (bit n - low), in
+    // the order of their numbers read as words.
     std::vector<std::vector<std::uint64_t>> m_zones;
     // Digit bet: the passing bets, the first position's digit the most significant.
     std::vector<std::uint32_t> m_digits;
@@ -76,5 +77,6 @@ QString clipboardText(const BetList& list);
 inline constexpr std::uint64_t kSheetRows = 1048576;
 // Why the list does not fit a workbook, naming the count; empty when it fits.
 QString sheetProblem(const BetList& list);
-// The workbook's sheet: a heading row, then one bet a row, each number a cell.
+// The workbook's sheet: a heading row, then one bet a row, each number a
+// cell, up to the workbook's rows. It reads `list`, which must outlive it.
 sheet::SheetSource betSheet(const BetList& list);

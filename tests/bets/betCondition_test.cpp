@@ -98,6 +98,11 @@ TEST(BetCondition, TheWindowOffersEachGameItsOwnConditions) {
     EXPECT_TRUE(labels(profileByName(QStringLiteral("varnel"))->bets)
                     .endsWith(QStringLiteral("后区和值 后区奇偶比")));
     EXPECT_EQ(labels(profileByName(QStringLiteral("oskeln"))->bets).split(QLatin1Char(' ')).size(), 13);
+    // The hints name values a bet can reach.
+    EXPECT_EQ(valuesHint(hurvat(), BetStat::Sum, 0),
+              QStringLiteral("如 82-122 或 82,102,122（可取 21–183）"));
+    EXPECT_EQ(valuesHint(hurvat(), BetStat::RoadRatio, 0), QStringLiteral("如 2:2:2"));
+    EXPECT_EQ(valuesHint(kosmar(), BetStat::Distinct, 0), QStringLiteral("如 组三,组六"));
 }
 
 TEST(BetNumbers, TooFewNumbersOrTooManyDanAreRefusedNamingThePart) {
