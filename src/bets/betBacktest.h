@@ -75,8 +75,10 @@ struct BacktestResult {
     int passed = 0;
     std::uint64_t allBets = 0; // every bet of the game
     double randomPasses = 0;   // Σ bets ÷ allBets
-    std::vector<int> cutAlone; // per condition: the draws it alone cut
-    int unreadable = 0;        // draws left out: a number outside its part
+    // Per condition: the draws it alone cut, the real draw meeting every
+    // other step.
+    std::vector<int> cutAlone;
+    int unreadable = 0; // draws left out: a number outside its part
     bool stopped = false;
 
     // "近 100 期：开奖号码通过 37 期；平均每期 12,345 注（全部的 1.1%）；随机选同样多的注平均通过 1.1 期"
