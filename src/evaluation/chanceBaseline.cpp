@@ -23,16 +23,31 @@ public:
         }
     }
 
-    double share(int draw) const {
-        if (draw < 1 || m_masks.empty() || m_named == 0) return 0;
-        int successes = 0;
+    int setCount() const { return int(m_masks.size()); }
+
+    // Per named number, the sets in which it was drawn at `draw` (bit s:
+    // set s); empty for a draw nothing predicts or a kind without numbers.
+    const std::vector<unsigned>& drawnSets(int draw) {
+        m_drawn.clear();
+        if (draw < 1 || m_masks.empty()) return m_drawn;
         for (int k = 0; k < m_named; ++k) {
-            bool drawn = false;
+            unsigned sets = 0;
             for (std::size_t s = 0; s < m_masks.size(); ++s)
-                drawn = drawn || (m_masks[s].masks[std::size_t(draw)] >> m_bits[s][std::size_t(k)] & 1);
-            successes += drawn != m_kill;
+                sets |= unsigned(m_masks[s].masks[std::size_t(draw)] >> m_bits[s][std::size_t(k)] & 1) << s;
+            m_drawn.push_back(sets);
         }
-        return double(successes) / m_named;
+        return m_drawn;
+    }
+
+    // The share of the named numbers that succeed, of `drawn` (drawnSets),
+    // when only the sets of `naming` count: none left, a kill always
+    // succeeds and a keep never does. 0 where nothing is predicted.
+    double share(const std::vector<unsigned>& drawn, unsigned naming) const {
+        if (drawn.empty()) return 0;
+        int successes = 0;
+        for (const unsigned sets : drawn)
+            successes += ((sets & naming) != 0) != m_kill;
+        return double(successes) / double(drawn.size());
     }
 
 private:
@@ -40,6 +55,7 @@ private:
     int m_named;
     std::vector<SetMasks> m_masks;
     std::vector<std::vector<int>> m_bits; // per set, per named number
+    std::vector<unsigned> m_drawn;
 };
 
 } // namespace
@@ -57,23 +73,26 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
     b.window.last = std::min(b.window.last, history.count() - 1);
     const int size = b.window.size();
     if (size == 0) return b;
-    const ShareRule rule(history, testedColumns(profile, history, table), profile.valueRange(table), kill);
+    ShareRule rule(history, testedColumns(profile, history, table), profile.valueRange(table), kill);
+    const unsigned every = (1u << std::min(rule.setCount(), kMaxTestedSets)) - 1;
+    const std::size_t patterns = every;
     b.shares.resize(std::size_t(size));
-    double weighted = 0;
+    b.taken.assign(patterns * std::size_t(size), {});
     for (int k = 0; k < size; ++k) {
-        const double p = rule.share(b.window.first + k);
+        const std::vector<unsigned>& drawn = rule.drawnSets(b.window.first + k);
+        const double p = rule.share(drawn, every);
+        const double w = double(drawWeight(k + 1, options.weighted));
         b.shares[std::size_t(k)] = p;
-        const double w = options.weighted ? double(k + 1) * double(k + 1) : 1.0;
-        weighted += w * p;
-        b.expectedHits += p;
-        b.variance += p * (1 - p);
+        b.expected += w * p;
+        b.variance += w * w * p * (1 - p);
+        // Pattern P: the sets of P name no number, those outside it count.
+        for (unsigned pattern = 1; pattern <= every; ++pattern) {
+            const double own = rule.share(drawn, every & ~pattern);
+            const std::size_t at = (pattern - 1) * std::size_t(size) + std::size_t(k);
+            b.taken[at] = {w * (p - own), w * w * (p * (1 - p) - own * (1 - own))};
+        }
     }
-    b.rate = weighted / double(windowTotalWeight(b.window, options.weighted)) * 100.0;
+    b.totalWeight = windowTotalWeight(b.window, options.weighted);
+    b.rate = b.expected / double(b.totalWeight) * 100.0;
     return b;
-}
-
-double drawShare(const History& history, const TestedSets& tested, const NumberRange& named, bool kill,
-                 int draw) {
-    if (draw < 0 || draw >= history.count()) return 0;
-    return ShareRule(history, tested, named, kill).share(draw);
 }

@@ -6,8 +6,10 @@
 // sets; keep, named in one of them. The shares are weighed as the rate weighs
 // its draws; a draw without a prediction (the oldest) has the share 0, a miss
 // for chance as for a formula. Worked out once per kind, mode and window,
-// never per formula: a formula's 超基准 and Z值 then come from its rate and
-// hits alone (formulas/chanceFigures.h).
+// never per formula, with what each draw takes out of the sums where a
+// formula names no number in some of the sets: the verification sums that
+// at those draws as it scores them, and the formula's 基准, 超基准 and Z值
+// come from the sums and its rate (formulas/chanceFigures.h).
 #pragma once
 
 #include "evaluation/verify.h"
@@ -22,6 +24,12 @@ struct KindBaseline : ChanceFigures {
     // p_i of each window draw (index = draw - window.first); 0 where no draw
     // can be predicted.
     std::vector<double> shares;
+    // What a draw where a formula names no number in some of the sets takes
+    // out of the sums, by the pattern of those sets (DrawChances), for the
+    // verification of the kind's formulas over the same window and weights.
+    std::vector<TakenChance> taken;
+
+    DrawChances draws() const { return {window.size(), taken.data()}; }
 };
 
 // The baseline of the kind whose formulas `table` holds, in mode `kill`,
@@ -33,10 +41,3 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
 // draws searched and held out); the weights start again at its first draw.
 KindBaseline kindBaseline(const GameProfile& profile, const History& history, const QString& table, bool kill,
                           const VerifyOptions& options, const VerifyWindow& window);
-
-// The chance that a number of `named` chosen at random succeeds at `draw`
-// under the rule of the `tested` sets in mode `kill`: 0 for the oldest draw
-// (nothing predicts it) and for no set. For k numbers killed at random the
-// expected misses at the draw are k × (1 - share).
-double drawShare(const History& history, const TestedSets& tested, const NumberRange& named, bool kill,
-                 int draw);

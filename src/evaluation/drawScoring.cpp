@@ -23,20 +23,10 @@
 
 namespace {
 
-// rint rounds half to even in the default rounding mode, like nearbyint, but
-// inline: nearbyint saves and restores the floating-point state on every call.
-double roundHalfEven(double value) { return std::rint(value); }
-
 int bitOf(double value, int low, int count) {
-    const double r = roundHalfEven(value);
-    // NaN fails both comparisons.
-    const bool inRange =
-        r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max());
-    // ((r - low) Mod count) + low lies in the range exactly when the
-    // remainder, which keeps the dividend's sign, is not negative.
-    const int remainder = int((qint64(inRange ? r : 0.0) - low) % count);
-    const int bit = remainder < 0 ? kNoNumber : remainder;
-    return inRange ? bit : kNoPrediction;
+    const ValueLanding landing = landingOf(value, low, count);
+    const int bit = landing.remainder < 0 ? kNoNumber : landing.remainder;
+    return landing.valid ? bit : kNoPrediction;
 }
 
 // Flips a mask into the kill rule's: a hit on every number not drawn and on a
@@ -50,8 +40,8 @@ inline std::uint64_t flagOf(const double* before, int from, const std::uint64_t*
 }
 
 // The joined flag of draw d >= 1 over every set.
-inline std::uint64_t windowFlagOf(const double* before, int from, const ScoredSet* sets, int setCount, bool kill,
-                                  int d) {
+inline std::uint64_t windowFlagOf(const double* before, int from, const ScoredSet* sets, int setCount,
+                                  bool kill, int d) {
     const std::uint64_t flip = kill ? kKillFlip : 0;
     std::uint64_t flag = kill ? 1 : 0;
     for (int s = 0; s < setCount; ++s) {
@@ -62,24 +52,57 @@ inline std::uint64_t windowFlagOf(const double* before, int from, const ScoredSe
     return flag;
 }
 
+// The words of the draws where a formula names no number, one per set, of
+// the window's draws being scored; counted only where chance is asked for.
+class NegativeWords {
+public:
+    NegativeWords(const DrawChances* chances, int setCount)
+        : m_chances(setCount <= kMaxTestedSets ? chances : nullptr), m_setCount(setCount) {}
+
+    bool counting() const { return m_chances != nullptr; }
+    // Draw d >= 1, at bit `bit` of the word, one set at a time.
+    void addDraw(const double* before, int from, const ScoredSet* sets, int d, int bit) {
+        for (int s = 0; s < m_setCount; ++s)
+            m_words[size_t(s)] |= std::uint64_t(bitOf(before[d - 1 - from], sets[s].range.low,
+                                                      sets[s].range.count()) == kNoNumber)
+                                  << bit;
+    }
+    // Set s's bits of the draws from bit `bit` on that name no number.
+    void add(int s, unsigned negative, int bit) { m_words[size_t(s)] |= std::uint64_t(negative) << bit; }
+    // The word ends: its draws, from the window's draw k0 on, go to `none`.
+    void endWord(int k0, NoNumberDraws& none) {
+        addNoNumberDraws(none, m_words.data(), m_setCount, k0, *m_chances);
+        m_words.fill(0);
+    }
+
+private:
+    const DrawChances* m_chances;
+    int m_setCount;
+    std::array<std::uint64_t, kMaxTestedSets> m_words{};
+};
+
 // scoreWindowOn one draw at a time.
-WindowScore scoreWindow(const double* before, int from, const ScoredSet* sets, int setCount, bool kill, bool weighted,
-                   std::uint64_t* bits, int first, int last) {
+WindowScore scoreWindow(const double* before, int from, const ScoredSet* sets, int setCount, bool kill,
+                        bool weighted, std::uint64_t* bits, int first, int last, const DrawChances* chances) {
     qint64 weight = 0;
     FlagRunWalk runs;
+    NoNumberDraws none;
+    NegativeWords negative(chances, setCount);
     for (int lo = first, w = 0; lo <= last; lo += 64, ++w) {
         const int hi = std::min(lo + 63, last);
         std::uint64_t word = 0;
         for (int d = std::max(lo, 1); d <= hi; ++d) {
             const std::uint64_t flag = windowFlagOf(before, from, sets, setCount, kill, d);
             const qint64 i = d - first + 1;
-            weight += (weighted ? i * i : 1) & -qint64(flag);
+            weight += drawWeight(i, weighted) & -qint64(flag);
             word |= flag << (d - lo);
+            if (negative.counting()) negative.addDraw(before, from, sets, d, d - lo);
         }
         bits[w] = word;
         runs.add(word, hi - lo + 1);
+        if (negative.counting()) negative.endWord(lo - first, none);
     }
-    return {weight, runs.runs()};
+    return {weight, runs.runs(), none};
 }
 
 #if SCORING_HAVE_AVX2
@@ -109,8 +132,7 @@ constexpr double kHigh32 = double(std::numeric_limits<qint32>::max());
 #pragma GCC target("avx2,fma")
 namespace window4 {
 
-template <int Sets, bool Kill, bool Weighted>
-class WindowLanes {
+template <int Sets, bool Kill, bool Weighted> class WindowLanes {
 public:
     static constexpr int kWidth = 4;
     static constexpr bool kKill = Kill;
@@ -129,12 +151,15 @@ public:
         m_number = _mm256_add_epi64(_mm256_set1_epi64x(number), _mm256_set_epi64x(3, 2, 1, 0));
     }
 
+    int setCount() const { return Sets > 0 ? Sets : m_count; }
+
     // The flags of draws d..d + 3 as bits 0..3 from before[0..3], the values
-    // of the draws before them; their weights are summed. The drawn bit of
-    // each set's number goes to the lane's sign, where movemask and blendv
-    // read it.
-    unsigned flags(const double* before, int d) {
-        const __m256d r = _mm256_round_pd(_mm256_loadu_pd(before), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    // of the draws before them, and in negative[s] (unless null) whether each
+    // names no number of set s; their weights are summed. The drawn bit of each set's
+    // number goes to the lane's sign, where movemask and blendv read it.
+    unsigned flags(const double* before, int d, unsigned* negative) {
+        const __m256d r =
+            _mm256_round_pd(_mm256_loadu_pd(before), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(r, _mm256_set1_pd(kLow32), _CMP_GE_OQ),
                                               _mm256_cmp_pd(r, _mm256_set1_pd(kHigh32), _CMP_LE_OQ));
         __m256i drawn = _mm256_setzero_si256();
@@ -144,11 +169,14 @@ public:
             const __m256d quotient =
                 _mm256_round_pd(_mm256_mul_pd(shifted, set.inverse), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
             const __m256d remainder = _mm256_fnmadd_pd(quotient, set.count, shifted);
+            if (negative)
+                negative[s] = unsigned(_mm256_movemask_pd(
+                    _mm256_and_pd(_mm256_cmp_pd(remainder, _mm256_setzero_pd(), _CMP_LT_OQ), inRange)));
             const __m256i toSign = _mm256_sub_epi64(_mm256_set1_epi64x(63),
                                                     _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(remainder)));
             drawn = _mm256_or_si256(
-                drawn,
-                _mm256_sllv_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.masks + d)), toSign));
+                drawn, _mm256_sllv_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.masks + d)),
+                                         toSign));
         }
         // Keep: drawn in some set; kill: drawn in none; both need a prediction.
         const __m256d success = Kill ? _mm256_andnot_pd(_mm256_castsi256_pd(drawn), inRange)
@@ -188,8 +216,7 @@ private:
 #pragma GCC target("avx512f,avx512dq,avx2,fma")
 namespace window8 {
 
-template <int Sets, bool Kill, bool Weighted>
-class WindowLanes {
+template <int Sets, bool Kill, bool Weighted> class WindowLanes {
 public:
     static constexpr int kWidth = 8;
     static constexpr bool kKill = Kill;
@@ -207,8 +234,10 @@ public:
         m_number = _mm512_add_epi64(_mm512_set1_epi64(number), _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0));
     }
 
+    int setCount() const { return Sets > 0 ? Sets : m_count; }
+
     // As the four lanes' flags, with the flags in mask registers.
-    unsigned flags(const double* before, int d) {
+    unsigned flags(const double* before, int d, unsigned* negative) {
         const __m512d r =
             _mm512_roundscale_pd(_mm512_loadu_pd(before), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __mmask8 inRange = _mm512_cmp_pd_mask(r, _mm512_set1_pd(kLow32), _CMP_GE_OQ) &
@@ -217,15 +246,19 @@ public:
         for (int s = 0; s < (Sets > 0 ? Sets : m_count); ++s) {
             const Set& set = m_sets[s];
             const __m512d shifted = _mm512_sub_pd(r, set.low);
-            const __m512d quotient =
-                _mm512_roundscale_pd(_mm512_mul_pd(shifted, set.inverse), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-            const __m512i shifts = _mm512_cvttpd_epi64(_mm512_fnmadd_pd(quotient, set.count, shifted));
+            const __m512d quotient = _mm512_roundscale_pd(_mm512_mul_pd(shifted, set.inverse),
+                                                          _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            const __m512d remainder = _mm512_fnmadd_pd(quotient, set.count, shifted);
+            if (negative)
+                negative[s] = _mm512_mask_cmp_pd_mask(inRange, remainder, _mm512_setzero_pd(), _CMP_LT_OQ);
+            const __m512i shifts = _mm512_cvttpd_epi64(remainder);
             drawn |= _mm512_test_epi64_mask(_mm512_srlv_epi64(_mm512_loadu_si512(set.masks + d), shifts),
                                             _mm512_set1_epi64(1));
         }
         const __mmask8 success = Kill ? __mmask8(~drawn & inRange) : __mmask8(drawn & inRange);
         if constexpr (Weighted)
-            m_weights = _mm512_mask_add_epi64(m_weights, success, m_weights, _mm512_mul_epu32(m_number, m_number));
+            m_weights =
+                _mm512_mask_add_epi64(m_weights, success, m_weights, _mm512_mul_epu32(m_number, m_number));
         m_number = _mm512_add_epi64(m_number, _mm512_set1_epi64(8));
         return success;
     }
@@ -277,17 +310,20 @@ ScoringUnit widestScoringUnit() {
     return unit;
 }
 
-WindowScore scoreWindowOn(ScoringUnit unit, const double* before, int from, const ScoredSet* sets, int setCount,
-                     bool kill, bool weighted, std::uint64_t* bits, int first, int last) {
+WindowScore scoreWindowOn(ScoringUnit unit, const double* before, int from, const ScoredSet* sets,
+                          int setCount, bool kill, bool weighted, std::uint64_t* bits, int first, int last,
+                          const DrawChances* chances) {
 #if SCORING_HAVE_AVX2
     if (setCount <= kLaneSets) {
         if (unit == ScoringUnit::Avx512)
-            return window8::scoreWindow(before, from, sets, setCount, kill, weighted, bits, first, last);
+            return window8::scoreWindow(before, from, sets, setCount, kill, weighted, bits, first, last,
+                                        chances);
         if (unit == ScoringUnit::Avx2)
-            return window4::scoreWindow(before, from, sets, setCount, kill, weighted, bits, first, last);
+            return window4::scoreWindow(before, from, sets, setCount, kill, weighted, bits, first, last,
+                                        chances);
     }
 #else
     (void)unit;
 #endif
-    return scoreWindow(before, from, sets, setCount, kill, weighted, bits, first, last);
+    return scoreWindow(before, from, sets, setCount, kill, weighted, bits, first, last, chances);
 }

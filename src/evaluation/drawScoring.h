@@ -6,6 +6,7 @@
 // them; all give the same flags, which the tests hold them to.
 #pragma once
 
+#include "formulas/chanceFigures.h"
 #include "model/gameProfile.h"
 
 #include <algorithm>
@@ -21,6 +22,12 @@ static_assert(kNoNumber >= kMaxNumbers, "a number of a range would read as no nu
 // The bit a value predicts in `range`: n - low for a number n of the range,
 // kNoNumber outside it, kNoPrediction for an empty value or one beyond 32 bits.
 int predictionBit(double value, const NumberRange& range);
+
+// The weight of the i-th draw of a window (from 1) in a weighted rate: i²,
+// so that recent draws count most; 1 unweighted.
+constexpr std::int64_t drawWeight(std::int64_t i, bool weighted) {
+    return weighted ? i * i : 1;
+}
 
 // The runs of a window's flags: the longest runs of successes and of
 // misses, and those that end the window.
@@ -96,6 +103,22 @@ struct ScoredSet {
     NumberRange range;
 };
 
+// What chance gives at the draws of a window where a formula names no
+// number in some of the tested sets, weighted as the rate weighs the draw:
+// for each pattern P of those sets (bit s: set s names none; 1 ..
+// 2^sets - 1) and each window draw k (the window's draw first + k, weight
+// w), w (p - p') and w² (p (1 - p) - p' (1 - p')), p being the kind's share
+// and p' the share with the sets outside P alone (none left: the sure
+// outcome, 1 for a kill and 0 for a keep).
+struct TakenChance {
+    double expected = 0;
+    double variance = 0;
+};
+struct DrawChances {
+    int draws = 0;                      // the window's
+    const TakenChance* taken = nullptr; // at (P - 1) * draws + k, side by side
+};
+
 // Flags of draws first..last (first >= 0; draw 0 has no draw before it and
 // misses) with every set joined at once: a keep formula succeeds when its
 // prediction is drawn in any set, a kill formula when it has a prediction
@@ -103,11 +126,35 @@ struct ScoredSet {
 // first + k; bits past `last` in the last word come out clear. `before[k]`
 // is the value on draw `from` + k; `unit` must be available. Gives the
 // successes' weight, (k + 1)^2 for draw first + k when `weighted`, else 1
-// each, and the flags' runs.
+// each, the flags' runs and, with `chances` (of the same window, weights and
+// sets), what the draws where the value names no number in some set take
+// out of the kind's sums.
 struct WindowScore {
     qint64 weight = 0;
     FlagRuns runs;
+    NoNumberDraws none;
 };
-WindowScore scoreWindowOn(ScoringUnit unit, const double* before, int from, const ScoredSet* sets, int setCount,
-                          bool kill, bool weighted, std::uint64_t* bits, int first, int last);
+WindowScore scoreWindowOn(ScoringUnit unit, const double* before, int from, const ScoredSet* sets,
+                          int setCount, bool kill, bool weighted, std::uint64_t* bits, int first, int last,
+                          const DrawChances* chances = nullptr);
 
+// Adds to `none` the draws of a word of the window (bit b: the window's
+// draw k0 + b) where a formula named no number in some set: negative[s] holds
+// the word's draws where it named none in set s.
+inline void addNoNumberDraws(NoNumberDraws& none, const std::uint64_t* negative, int setCount, int k0,
+                             const DrawChances& chances) {
+    std::uint64_t any = 0;
+    for (int s = 0; s < setCount; ++s)
+        any |= negative[s];
+    none.draws += std::popcount(any);
+    for (; any; any &= any - 1) {
+        const int b = std::countr_zero(any);
+        std::size_t pattern = 0;
+        for (int s = 0; s < setCount; ++s)
+            pattern |= std::size_t(negative[s] >> b & 1) << s;
+        const std::size_t at = (pattern - 1) * std::size_t(chances.draws) + std::size_t(k0 + b);
+        const TakenChance& taken = chances.taken[at];
+        none.expected += taken.expected;
+        none.variance += taken.variance;
+    }
+}

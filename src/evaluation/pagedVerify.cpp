@@ -137,12 +137,15 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     out.displayed = display;
     out.totalWeight = windowTotalWeight(history, options);
     if (keepStatistics) state.setTotalWeight(table, kill, out.totalWeight);
-    // Once per run, not per formula: each formula's figures beside it come
-    // from its rate and hits.
+    // Once per run, not per formula: each formula's verification adds only
+    // what the draws where it named no number hold of it.
+    std::optional<KindBaseline> baseline;
     if (run.chance && !run.finalRunOnly) {
-        out.chance = kindBaseline(profile, history, table, kill, options);
+        baseline = kindBaseline(profile, history, table, kill, options);
+        out.chance = *baseline;
         if (keepStatistics) state.setChance(table, kill, *out.chance);
     }
+    const std::optional<DrawChances> chances = baseline ? std::optional(baseline->draws()) : std::nullopt;
     const int first = std::max(run.firstFormula, 1);
     const int last = int(std::min<qint64>(run.lastFormula, qint64(formulas.size())));
     if (first > last) return out;
@@ -183,7 +186,8 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
         forEachInParallel(
             count, run.threads, [&] { return Verifier(history); },
             [&](Verifier& verifier, std::size_t k) {
-                out.formulas[k].result = verifier.verify(*programs[k], kill, tested, options, window, extent);
+                out.formulas[k].result = verifier.verify(*programs[k], kill, tested, options, window, extent,
+                                                         chances ? &*chances : nullptr);
                 if (!columns.empty()) columns[k] = resultColumn(verifier, run.showInCurrent, range);
             });
     }

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -112,7 +111,7 @@ void Verifier::spreadFlags(const VerifyWindow& window) const {
 
 FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, const TestedSets& tested,
                                      const VerifyOptions& options, const VerifyWindow& requested,
-                                     VerifyExtent extent) {
+                                     VerifyExtent extent, const DrawChances* chances) {
     FormulaVerification out;
     const int n = m_history.count();
     m_valuesFrom = 0;
@@ -162,7 +161,7 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     const bool weighted = options.weighted;
     const qint64 total = windowTotalWeight(window, weighted);
     qint64 hitWeight = 0;
-    qint64 hits = 0;
+    NoNumberDraws none;
     int curHit = 0, curMiss = 0, maxHit = 0, maxMiss = 0;
     const int size = window.size();
     if (drawn.empty()) {
@@ -171,22 +170,20 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     } else {
         m_bitsWindow = {window.first, window.last};
         if (size > 0) {
-            const WindowScore score = scoreInto(kill, from, window, weighted);
+            const WindowScore score = scoreInto(kill, from, window, weighted, chances);
             hitWeight = score.weight;
+            none = score.none;
             const FlagRuns& runs = score.runs;
             maxHit = runs.maxHit;
             maxMiss = runs.maxMiss;
             curHit = runs.lastHit;
             curMiss = runs.lastMiss;
-            // Bits past the window's last draw come out clear.
-            for (std::size_t w = 0; w <= std::size_t(size - 1) / 64; ++w)
-                hits += std::popcount(m_bits[w]);
         }
     }
     FormulaStats& s = out.stats;
     out.totalWeight = total;
     s.hitWeight = hitWeight;
-    s.hits = hits;
+    s.noNumber = none;
     s.maxHitRun = maxHit;
     s.maxMissRun = maxMiss;
     s.lastHitRun = curHit;
@@ -195,11 +192,12 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     return out;
 }
 
-WindowScore Verifier::scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted) {
+WindowScore Verifier::scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted,
+                                const DrawChances* chances) {
     const std::size_t words = std::size_t(window.size() - 1) / 64 + 1;
     if (m_bits.size() < words) m_bits.resize(words);
-    return scoreWindowOn(widestScoringUnit(), m_values.data(), from, m_scored.data(), int(m_scored.size()), kill,
-                         weighted, m_bits.data(), window.first, window.last);
+    return scoreWindowOn(widestScoringUnit(), m_values.data(), from, m_scored.data(), int(m_scored.size()),
+                         kill, weighted, m_bits.data(), window.first, window.last, chances);
 }
 
 std::vector<SetMasks> drawnSetMasks(const History& history, const TestedSets& tested) {

@@ -113,9 +113,12 @@ public:
                                const VerifyOptions& options, VerifyExtent extent = VerifyExtent::Window);
     // A formula compiled by the caller (the search's candidates, which must
     // not fill the cache), over `window` rather than the look-back window.
+    // With `chances` (the kind's over that window, chanceBaseline.h) the
+    // statistics hold what the draws where it named no number hold of them.
     FormulaVerification verify(const CompiledFormula& formula, bool kill, const TestedSets& tested,
                                const VerifyOptions& options, const VerifyWindow& window,
-                               VerifyExtent extent = VerifyExtent::Window);
+                               VerifyExtent extent = VerifyExtent::Window,
+                               const DrawChances* chances = nullptr);
     // Success flag of every draw from the last verify(), index = draw: false
     // where there is no prediction, and outside the window unless every draw
     // was worked out.
@@ -131,7 +134,8 @@ private:
     const std::vector<SetMasks>& drawnMasks(const TestedSets& tested);
     // The flags of `window`'s draws (not empty) from the values in m_values
     // over the sets of m_scored, into m_bits, with their weight and runs.
-    WindowScore scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted);
+    WindowScore scoreInto(bool kill, int from, const VerifyWindow& window, bool weighted,
+                          const DrawChances* chances = nullptr);
     // The flags in m_bits of `window`'s draws, as chars into m_success.
     void spreadFlags(const VerifyWindow& window) const;
 

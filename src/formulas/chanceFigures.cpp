@@ -3,13 +3,19 @@
 #include <QLocale>
 #include <cmath>
 
-double excessPoints(double ratePercent, const ChanceFigures& b) {
-    return ratePercent - b.rate;
-}
-
-std::optional<double> zScore(qint64 hits, const ChanceFigures& b) {
-    if (!(b.variance > 0)) return std::nullopt;
-    return (double(hits) - b.expectedHits) / std::sqrt(b.variance);
+FormulaChance formulaChance(const ChanceFigures& kind, qint64 hitWeight, const NoNumberDraws& none) {
+    FormulaChance f;
+    if (kind.totalWeight <= 0) return f;
+    const double expected = kind.expected - none.expected;
+    const double total = double(kind.totalWeight);
+    f.baseline = expected / total * 100.0;
+    const double over = double(hitWeight) - expected;
+    f.excess = over / total * 100.0;
+    // What is left after the draws taken out can differ from nothing by the
+    // rounding of the sums alone.
+    const double variance = kind.variance - none.variance;
+    if (variance > kind.variance * 1e-9) f.z = over / std::sqrt(variance);
+    return f;
 }
 
 namespace {

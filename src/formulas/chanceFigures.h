@@ -1,29 +1,54 @@
-// What chance alone gives beside a formula's rate. A kind's baseline (基准)
-// is the rate that naming a number at random would have had over the same
-// draws with the same weights; a formula's 超基准 is its rate less that,
-// and its Z值 how many standard deviations its hits stand from the hits
-// chance expects. The baseline itself is worked out once per kind, mode and
-// window by the verification (evaluation/chanceBaseline.h); what a formula
-// adds to it is a few operations on its rate and hits, here, so that the
-// grid, its sorting and its filter read the same figures.
+// What chance alone gives beside a formula's rate. A kind's baseline is the
+// rate that naming a number of the kind at random would have had over the
+// same draws with the same weights. Where a formula's value names no number
+// of a tested set (a negative remainder), that set can neither fail its kill
+// nor bear out its keep, so chance there is what naming a number at random
+// gives in the other sets alone; where it names no number at all, its
+// outcome is sure, a success for a kill and a miss for a keep, and so is
+// chance's. Such draws then move neither the formula's 超基准 (its rate less
+// its own baseline, 基准) nor its Z值 (how many standard deviations its
+// weighted hits stand from what chance expects). The kind's sums are worked
+// out once per kind, mode and window by the verification
+// (evaluation/chanceBaseline.h), which counts what the draws where a formula
+// named no number take out of them; a formula's figures are then a few
+// operations, here, so that the grid, its sorting, its filter and the
+// exports read the same figures.
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 #include <optional>
 
-// A kind's baseline over a window as the figures of one formula need it.
+// A kind's sums over a window, with w_i the weight the rate gives draw i and
+// p_i the share of the kind's numbers that would have succeeded there.
 struct ChanceFigures {
-    double rate = 0;         // weighted as the rate is, in percent (0..100)
-    double expectedHits = 0; // Σ p_i over the window's draws, unweighted
-    double variance = 0;     // Σ p_i (1 - p_i)
+    double rate = 0;        // Σ w p ÷ Σ w, in percent (0..100): the kind's baseline
+    qint64 totalWeight = 0; // Σ w
+    double expected = 0;    // Σ w p: the hit weight chance expects
+    double variance = 0;    // Σ w² p (1 - p)
 };
 
-// 超基准: `ratePercent` less the baseline, in percentage points.
-double excessPoints(double ratePercent, const ChanceFigures& b);
-// Z值: (hits - Σp) / sqrt(Σp(1 - p)), `hits` unweighted; nullopt when the
-// variance is 0 (every draw certain either way, or no draw).
-std::optional<double> zScore(qint64 hits, const ChanceFigures& b);
+// What the draws of a window where a formula named no number in some tested
+// set take out of the kind's sums, p' being chance there as the formula
+// stands (see above).
+struct NoNumberDraws {
+    int draws = 0;
+    double expected = 0; // Σ w (p - p')
+    double variance = 0; // Σ w² (p (1 - p) - p' (1 - p'))
+    bool operator==(const NoNumberDraws&) const = default;
+};
+
+// One formula's figures beside chance.
+struct FormulaChance {
+    double baseline = 0;     // 基准, in percent
+    double excess = 0;       // 超基准: the rate less 基准, in percentage points
+    std::optional<double> z; // Z值; none where chance leaves no spread
+};
+
+// The figures of a formula of the kind of `kind` that reached `hitWeight`
+// (its successes' weights, as its rate sums them) and named no number on
+// the draws `none`: Z = Σw(h - p) ÷ √Σw²p(1 - p), each p the formula's own.
+FormulaChance formulaChance(const ChanceFigures& kind, qint64 hitWeight, const NoNumberDraws& none = {});
 
 // The texts the grid and the exports show: "81.82%", "+3.10" / "-8.16"
 // ("0.00" for what rounds to nothing), "2.3" (empty for no Z值); the

@@ -75,11 +75,9 @@ namespace {
 bool meets(const ChanceBounds& bounds, const ChanceFigures* chance, const FormulaStats* s) {
     if (!bounds.aboveChanceOnly && !bounds.minZ) return true;
     if (!chance || !s) return false;
-    if (bounds.aboveChanceOnly && !aboveChance(excessPoints(s->rate, *chance))) return false;
-    if (bounds.minZ) {
-        const std::optional<double> z = zScore(s->hits, *chance);
-        if (!z || *z < *bounds.minZ - kSlack) return false;
-    }
+    const FormulaChance figures = formulaChance(*chance, s->hitWeight, s->noNumber);
+    if (bounds.aboveChanceOnly && !aboveChance(figures.excess)) return false;
+    if (bounds.minZ && (!figures.z || *figures.z < *bounds.minZ - kSlack)) return false;
     return true;
 }
 

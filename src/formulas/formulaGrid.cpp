@@ -27,19 +27,19 @@ struct Row {
     RateText rateText = nullptr;         // none: columns 5 to 12 are empty
     std::optional<ChanceFigures> chance; // none: the chance columns are empty
 
-    // 超基准, where the row shows one.
-    std::optional<double> excess() const {
+    // The figures beside chance, where the row shows them.
+    std::optional<FormulaChance> figures() const {
         if (!rateText || !chance) return std::nullopt;
-        return excessPoints(double(stats.rate), *chance);
+        return formulaChance(*chance, stats.hitWeight, stats.noNumber);
     }
 };
 
 // What grid row `row`, showing `r`, shows in column `col`.
 FlexGridModel::CellValue rowCell(const Row& r, const QString& kindCaption, int row, int col) {
     FlexGridModel::CellValue v;
-    const std::optional<double> excess = r.excess();
+    const std::optional<FormulaChance> figures = r.figures();
     // Below chance: every text but the number and the 计算值 in grey.
-    if (excess && belowChance(*excess) && col != 0 && col != 4) v.foreColor = kBelowChanceColor;
+    if (figures && belowChance(figures->excess) && col != 0 && col != 4) v.foreColor = kBelowChanceColor;
     switch (col) {
     case 0:
         v.text = QString::number(row);
@@ -66,13 +66,13 @@ FlexGridModel::CellValue rowCell(const Row& r, const QString& kindCaption, int r
         if (r.rateText) v.text = r.rateText(r.stats, r.totalWeight);
         break;
     case kBaselineCol:
-        if (excess) v.text = baselineText(r.chance->rate);
+        if (figures) v.text = baselineText(figures->baseline);
         break;
     case kExcessCol:
-        if (excess) v.text = excessText(*excess);
+        if (figures) v.text = excessText(figures->excess);
         break;
     case kZCol:
-        if (excess) v.text = zText(zScore(r.stats.hits, *r.chance));
+        if (figures) v.text = zText(figures->z);
         break;
     case kMaxMissCol:
     case kMaxHitCol:
@@ -246,12 +246,13 @@ QString headerToolTip(int col) {
     switch (col) {
     case kBaselineCol:
         return QStringLiteral("随机选一个号码，在同样的期数和权重下所能达到的正确率。"
-                              "公式的正确率要高过它，才说明比碰运气强。");
+                              "公式算不出号码的期（如余数为负）结果是注定的（杀号必对、留号必错），"
+                              "这些期的基准按注定的结果算。公式的正确率要高过它，才说明比碰运气强。");
     case kExcessCol:
         return QStringLiteral("正确率减去基准，单位为百分点。"
                               "为负的公式不如随机选号，整行以灰色显示。");
     case kZCol:
-        return QStringLiteral("公式的对数（不加权）比随机选号期望的对数多出几个标准差。"
+        return QStringLiteral("公式的对数（按正确率的权重）比随机选号期望的对数多出几个标准差。"
                               "大量公式中总有少数凭运气达到 2 以上，搜索出的公式日后可能回落到基准。");
     default:
         return QString();
@@ -264,7 +265,8 @@ QString chanceLine(const Context& context, const std::vector<int>& rowIdx, const
     int atLeast2 = 0;
     for (int idx : rowIdx) {
         const FormulaStats* s = state.stats(context.table, context.kill, idx);
-        const std::optional<double> z = s ? zScore(s->hits, *chance) : std::nullopt;
+        const std::optional<double> z =
+            s ? formulaChance(*chance, s->hitWeight, s->noNumber).z : std::nullopt;
         if (z && *z >= 2) ++atLeast2;
     }
     return chanceSummary(int(rowIdx.size()), atLeast2);

@@ -20,7 +20,7 @@ struct FormulaStats {
     int maxHitRun = 0;
     int lastMissRun = 0;
     int lastHitRun = 0;
-    qint64 hits = 0;       // successes over the window, unweighted (for the Z值)
+    NoNumberDraws noNumber{}; // the window's draws where it named no number, for its 基准
 };
 
 class FormulaState {

@@ -124,3 +124,7 @@ std::vector<int> History::lastDraw() const {
     if (isEmpty()) return std::vector<int>(m_numberColumns.size(), 0);
     return numbers(count() - 1);
 }
+
+QString noDrawsMessage() {
+    return QStringLiteral("还没有开奖号码");
+}

@@ -78,3 +78,7 @@ private:
     std::vector<std::vector<int>> m_values;
     std::vector<UnreadableValue> m_unreadable;
 };
+
+// What a command that works on the draws (a calculation, a search) says over
+// a history without any, doing nothing else.
+QString noDrawsMessage();

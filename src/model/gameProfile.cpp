@@ -16,34 +16,41 @@ int GameProfile::paramCount() const {
 QStringList GameProfile::historyColumns() const {
     QStringList cols;
     for (int i = 1; i < paramCode.size(); ++i)
-        if (!paramCode[i].isEmpty())
-            cols << paramCode[i];
+        if (!paramCode[i].isEmpty()) cols << paramCode[i];
     cols << extraColumns;
     return cols;
 }
 
 std::optional<int> mapValue(const NumberRange& range, double value) {
-    // rint rounds half to even; NaN fails both comparisons.
-    if (!range.isSet())
-        return std::nullopt;
-    const double r = std::rint(value);
-    if (!(r >= double(std::numeric_limits<qint32>::min()) && r <= double(std::numeric_limits<qint32>::max())))
-        return std::nullopt;
-    // C++'s % keeps the dividend's sign, as Mod does.
-    return int((qint64(r) - range.low) % range.count()) + range.low;
+    if (!range.isSet()) return std::nullopt;
+    const ValueLanding landing = landingOf(value, range.low, range.count());
+    return landing.valid ? std::optional<int>(landing.remainder + range.low) : std::nullopt;
 }
 
 double TrendPart::chancePerDraw() const {
     return range.isSet() ? std::min(1.0, double(positions.size()) / double(range.count())) : 0.0;
 }
 
-std::vector<int> KindSpec::positions() const {
+namespace {
+
+// The positions of the sets of `tested` that `take` takes, ascending, each once.
+template <class Take> std::vector<int> positionsOf(const std::vector<TestedSet>& tested, Take take) {
     std::vector<int> all;
     for (const TestedSet& set : tested)
-        all.insert(all.end(), set.positions.begin(), set.positions.end());
+        if (take(set)) all.insert(all.end(), set.positions.begin(), set.positions.end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;
+}
+
+} // namespace
+
+std::vector<int> KindSpec::positions() const {
+    return positionsOf(tested, [](const TestedSet&) { return true; });
+}
+
+std::vector<int> KindSpec::votePositions() const {
+    return positionsOf(tested, [this](const TestedSet& set) { return set.range == voteRange; });
 }
 
 QStringList GameProfile::formulaTables() const {
@@ -55,8 +62,7 @@ QStringList GameProfile::formulaTables() const {
 
 const KindSpec* GameProfile::kindOfTable(const QString& table) const {
     for (const KindSpec& k : kinds)
-        if (k.table == table)
-            return &k;
+        if (k.table == table) return &k;
     return nullptr;
 }
 
@@ -67,8 +73,7 @@ QString GameProfile::tableTitle(const QString& table) const {
 
 const KindSpec* GameProfile::kindOf(int k, bool direct) const {
     for (const KindSpec& kind : kinds)
-        if (kind.option == k && kind.play == (direct ? 0 : 1))
-            return &kind;
+        if (kind.option == k && kind.play == (direct ? 0 : 1)) return &kind;
     return nullptr;
 }
 
@@ -105,8 +110,7 @@ bool GameProfile::hasPlays() const {
 
 int GameProfile::kindIndex(const QString& table) const {
     for (size_t i = 0; i < kinds.size(); ++i)
-        if (kinds[i].table == table)
-            return int(i);
+        if (kinds[i].table == table) return int(i);
     return -1;
 }
 
@@ -115,8 +119,7 @@ QString GameProfile::tableOfKind(int index) const {
 }
 
 NumberRange GameProfile::tallyRange() const {
-    if (kinds.empty())
-        return {};
+    if (kinds.empty()) return {};
     NumberRange r = kinds.front().voteRange;
     for (const KindSpec& k : kinds) {
         r.low = std::min(r.low, k.voteRange.low);
@@ -130,7 +133,9 @@ NumberRange GameProfile::valueRange(const QString& table) const {
     return kind ? kind->voteRange : tallyRange();
 }
 
-QString GameProfile::windowCaption() const { return captionName + QStringLiteral("Quantilo"); }
+QString GameProfile::windowCaption() const {
+    return captionName + QStringLiteral("Quantilo");
+}
 
 int GameProfile::servedGame(int code) const {
     for (size_t i = 0; i < subGames.size(); ++i)

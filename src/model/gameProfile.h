@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,27 @@ inline constexpr int kMaxNumbers = 62;
 // names no number of the range. nullopt for an empty value (NaN), one
 // beyond 32 bits, or an unset range.
 std::optional<int> mapValue(const NumberRange& range, double value);
+
+// Where a value lands among `count` numbers from `low`, the one mapping both
+// mapValue and the verification's bit scoring use: `remainder` is
+// (r - low) Mod count with the dividend's sign (negative names no number),
+// and `valid` is false for NaN or a value beyond 32 bits (the remainder is
+// then that of 0). Branch-free, for the verification's inner loop.
+struct ValueLanding {
+    bool valid;
+    int remainder;
+};
+inline ValueLanding landingOf(double value, int low, int count) {
+    // rint rounds half to even in the default rounding mode; NaN fails both
+    // comparisons.
+    const double r = std::rint(value);
+    const bool valid = r >= -2147483648.0 && r <= 2147483647.0;
+    return {valid, int((static_cast<long long>(valid ? r : 0.0) - low) % count)};
+}
+
+// The most sets a kind may test: chance is worked out for each group of
+// them in which a formula may name no number.
+inline constexpr int kMaxTestedSets = 8;
 
 // A group of positions (or balls) of the next draw that a kind tests, with
 // the range their numbers lie in.
@@ -75,6 +97,9 @@ struct KindSpec {
 
     // Every position the kind tests, ascending.
     std::vector<int> positions() const;
+    // The positions of the sets whose numbers its votes name (those of its
+    // vote range: a two-zone kind's first zone), ascending.
+    std::vector<int> votePositions() const;
 };
 
 // The colour the trend chart gives a part's balls: red or blue as the game's
@@ -173,7 +198,7 @@ enum class CalcValueRule {
 };
 
 struct GameProfile {
-    QString id; // program name, as the registry lists it
+    QString id;                 // program name, as the registry lists it
     QString captionName;        // game word that begins the main window caption
     QString textName;           // game word in export texts and messages
     int positions = 0;          // P: history columns L1A .. L{P}A
@@ -194,11 +219,11 @@ struct GameProfile {
     QString searchQuotaDefault = QStringLiteral("100");
     int keepQuotaKeyOffset = 10;
     SearchWindowForm searchForm;
-    int yearDrawCount = 358; // serial of the last draw of a year
-    int defaultUpdateYears = 3;  // "IniSerchDay" when absent at start-up
-    int dialogUpdateYears = 3;   // proposed by the years dialog when absent
-    int restoreUpdateYears = 3;  // written by the restore of the defaults
-    int maxUpdateYears = 10;     // years dialog accepts 2..max
+    int yearDrawCount = 358;    // serial of the last draw of a year
+    int defaultUpdateYears = 3; // "IniSerchDay" when absent at start-up
+    int dialogUpdateYears = 3;  // proposed by the years dialog when absent
+    int restoreUpdateYears = 3; // written by the restore of the defaults
+    int maxUpdateYears = 10;    // years dialog accepts 2..max
     QString yearsMenuCaption = QStringLiteral("历史号码更新检索年(&Y)");
     QString exampleIssue = QStringLiteral("16001"); // in the delete-down-to prompt
     // "删除到选定期(&D)" proposes the issue before the newest one and asks
@@ -207,9 +232,9 @@ struct GameProfile {
     bool deleteProposesFromNewest = false;
     QString startIssue;                 // Text1 and Text3 until the history names an issue
     bool defaultSelectedMethod = false; // "JSFF"
-    int startPosition = 1; // optXing index chosen at start
-    int startPlay = 0;     // opTDG index chosen at start
-    int drawStepDays = 1;    // date box step after a typed draw
+    int startPosition = 1;              // optXing index chosen at start
+    int startPlay = 0;                  // opTDG index chosen at start
+    int drawStepDays = 1;               // date box step after a typed draw
     // Items of the look-back menu, mnuQs(0) up: the nine periods and all
     // periods; eleven adds mnuQs(10) "前指定期", a count of draws or an
     // interval of issues ("intJsqs", "ZDqujian", "lngJSFw0", "lngJSFw1") set

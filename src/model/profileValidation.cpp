@@ -180,6 +180,11 @@ QStringList validate(const GameProfile& profile) {
         searchNumbers.insert(kind.searchNumber);
         if (kind.tested.empty())
             faults << QStringLiteral("%1: tests no position").arg(name);
+        if (int(kind.tested.size()) > kMaxTestedSets)
+            faults << QStringLiteral("%1: tests %2 sets, at most %3")
+                          .arg(name)
+                          .arg(kind.tested.size())
+                          .arg(kMaxTestedSets);
         for (const TestedSet& set : kind.tested) {
             if (set.positions.empty())
                 faults << QStringLiteral("%1: a tested set without positions").arg(name);

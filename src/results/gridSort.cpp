@@ -20,11 +20,13 @@ std::optional<double> statistic(const FormulaStats& s, const ChanceFigures* chan
     case kRateCol:
         return s.rate;
     case kBaselineCol:
-        return chance ? std::optional<double>(chance->rate) : std::nullopt;
+        return chance ? std::optional<double>(formulaChance(*chance, s.hitWeight, s.noNumber).baseline)
+                      : std::nullopt;
     case kExcessCol:
-        return chance ? std::optional<double>(excessPoints(s.rate, *chance)) : std::nullopt;
+        return chance ? std::optional<double>(formulaChance(*chance, s.hitWeight, s.noNumber).excess)
+                      : std::nullopt;
     case kZCol:
-        return chance ? zScore(s.hits, *chance) : std::nullopt;
+        return chance ? formulaChance(*chance, s.hitWeight, s.noNumber).z : std::nullopt;
     case kMaxMissCol:
         return s.maxMissRun;
     case kMaxHitCol:

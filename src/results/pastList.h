@@ -35,6 +35,8 @@ public:
     int places() const { return m_places; }
     // The mode of the formulas whose votes the list shows.
     bool kill() const { return m_votes.kill; }
+    // The votes the list was built from.
+    const PastVotes& votes() const { return m_votes; }
     // First column of the counts ("0次", ...).
     int firstCountColumn() const { return 7 + 2 * m_places; }
     // How many count columns follow it: one per count from the smallest met
@@ -47,11 +49,6 @@ public:
     int maxCount() const { return m_max; }
     // The cell as the grid shows it (texts, blue back colours).
     FlexGridModel::CellValue cell(int row, int col) const;
-    // Row `row`'s ranking (1 <= row < rows()), of which the list shows the
-    // first places(), and those places whose number came at a matching
-    // position of the following draw (bit r: place r), the ones shown blue.
-    const std::vector<RankPlace>& ranking(int row) const { return m_votes.ranks[size_t(row - 1)]; }
-    std::uint64_t drawnPlaces(int row) const { return m_rows[size_t(row - 1)].hits; }
 
 private:
     struct Row {

@@ -16,6 +16,7 @@
 #include "platform/database.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -56,6 +57,47 @@ void tallyVoter(const ChosenVoters& voters, int i, const ColumnData& data, bool 
     }
 }
 
+// The chosen formulas' tallies of every draw over the numbers of `voters`,
+// evaluated over the whole history.
+DrawTallies tallyDraws(const ChosenVoters& voters, const ColumnData& data, bool kill) {
+    const int draws = data.drawCount();
+    DrawTallies t;
+    t.numberCount = voters.range().high + 1;
+    t.votes.assign(size_t(draws) * size_t(t.numberCount), 0);
+    if (!kill) {
+        t.keepMore.assign(t.votes.size(), 0);
+        t.base.assign(size_t(draws), 0);
+        t.unmarked.assign(size_t(draws), kAllUnmarked);
+    }
+    for (int i = 0; i < voters.size(); ++i)
+        if (voters.compiles(i)) tallyVoter(voters, i, data, kill, t);
+    return t;
+}
+
+// The counts of draw `d` written into `rows` (a row whose number lies
+// outside the tallies keeps its counts), and the rows ranked by them:
+// fewest first, equal counts by number.
+std::vector<RankPlace> rankDraw(DrawTallies& t, int d, bool kill, RankingList& rows) {
+    for (NumberTally& row : rows) {
+        if (row.num < 0 || row.num >= t.numberCount) continue;
+        const int votes = t.at(t.votes, d, row.num);
+        if (kill) {
+            row = {row.num, votes, votes, 0};
+        } else {
+            const int b = t.base[size_t(d)];
+            row = {row.num, b + votes, 0, b + t.at(t.keepMore, d, row.num)};
+        }
+    }
+    std::vector<RankPlace> places;
+    places.reserve(rows.size());
+    for (const NumberTally& row : rows)
+        places.push_back({row.num, row.eTrr});
+    std::stable_sort(places.begin(), places.end(), [](const RankPlace& a, const RankPlace& b) {
+        return a.count != b.count ? a.count < b.count : a.num < b.num;
+    });
+    return places;
+}
+
 } // namespace
 
 NumberRange pastVoteRange(const GameProfile& profile, const QString& table) {
@@ -81,23 +123,33 @@ PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, 
     voters.evaluateAll(data, stop);
     run.evaluations = voters.evaluations();
     if (stopped()) return run;
+    DrawTallies t = tallyDraws(voters, data, kill);
 
-    DrawTallies t;
-    t.numberCount = voters.range().high + 1;
-    t.votes.assign(size_t(draws) * size_t(t.numberCount), 0);
-    if (!kill) {
-        t.keepMore.assign(t.votes.size(), 0);
-        t.base.assign(size_t(draws), 0);
-        t.unmarked.assign(size_t(draws), kAllUnmarked);
+    // The kind's own zone, and where the list maps the formulas into another
+    // range, the formulas again as the verification maps them.
+    PastVotes& out = run.votes;
+    const KindSpec* kind = profile.kindOfTable(table);
+    std::optional<DrawTallies> zoneTallies;
+    RankingList zoneRows;
+    if (kind) {
+        out.zoneRange = kind->voteRange;
+        out.zonePositions = kind->votePositions();
+        if (kind->voteRange != voters.range()) {
+            ChosenVoters own(profile, cache, set, table, state, kind->voteRange);
+            own.evaluateAll(data, stop);
+            run.evaluations += own.evaluations();
+            if (stopped()) return run;
+            zoneTallies = tallyDraws(own, data, kill);
+            for (int n = kind->voteRange.low; n <= kind->voteRange.high; ++n)
+                zoneRows.push_back({n, 0, 0, 0});
+            out.zoneRanks.reserve(size_t(draws));
+        }
     }
-    for (int i = 0; i < voters.size(); ++i)
-        if (voters.compiles(i)) tallyVoter(voters, i, data, kill, t);
 
     std::vector<int> positionColumns;
     for (int j = 1; j <= profile.positions; ++j)
         positionColumns.push_back(history.column(QStringLiteral("L%1A").arg(j)));
 
-    PastVotes& out = run.votes;
     out.kill = kill;
     out.issues.reserve(draws);
     out.draws.reserve(size_t(draws));
@@ -106,30 +158,14 @@ PastVoteRun replayPastVotes(const GameProfile& profile, const History& history, 
     for (int d = 0; d < draws; ++d) {
         if (progress) progress(d);
         if (stopped()) return run;
-        for (NumberTally& row : rows) {
-            if (row.num < 0 || row.num >= t.numberCount) continue;
-            const int votes = t.at(t.votes, d, row.num);
-            if (kill) {
-                row = {row.num, votes, votes, 0};
-            } else {
-                const int b = t.base[size_t(d)];
-                row = {row.num, b + votes, 0, b + t.at(t.keepMore, d, row.num)};
-            }
-        }
-        std::vector<RankPlace> places;
-        places.reserve(rows.size());
-        for (const NumberTally& row : rows)
-            places.push_back({row.num, row.eTrr});
-        std::stable_sort(places.begin(), places.end(), [](const RankPlace& a, const RankPlace& b) {
-            return a.count != b.count ? a.count < b.count : a.num < b.num;
-        });
         std::vector<int> drawn;
         drawn.reserve(positionColumns.size());
         for (int c : positionColumns)
             drawn.push_back(c < 0 ? 0 : history.values(c)[size_t(d)]);
         out.issues << history.issues()[d];
         out.draws.push_back(std::move(drawn));
-        out.ranks.push_back(std::move(places));
+        out.ranks.push_back(rankDraw(t, d, kill, rows));
+        if (zoneTallies) out.zoneRanks.push_back(rankDraw(*zoneTallies, d, kill, zoneRows));
     }
     run.errarr = draws > 0 ? rows : errarrRows;
     return run;

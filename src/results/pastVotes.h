@@ -12,6 +12,7 @@
 #include "platform/expected.h"
 
 #include "evaluation/evaluationTypes.h"
+#include "model/gameProfile.h"
 #include "results/ranking.h"
 
 #include <QString>
@@ -35,6 +36,14 @@ struct PastVotes {
     std::vector<std::vector<int>> draws;       // PastDraw(k, j) at [k - 1][j - 1], positions 1..P
     std::vector<std::vector<RankPlace>> ranks; // PastRank(k, r) at [k - 1][r - 1], ascending by count
     bool kill = true;                          // the mode of the formulas replayed
+    // The replayed kind's own zone, for the line that sets the rankings beside
+    // chance as the verification counts: its numbers (the kind's vote range),
+    // the positions that hold them, and per draw (at k - 1) their ranking
+    // with the formulas' values mapped into them, where the ranks above map
+    // them into another range; empty where those ranks serve.
+    NumberRange zoneRange;
+    std::vector<int> zonePositions;
+    std::vector<std::vector<RankPlace>> zoneRanks;
 
     int count() const { return int(issues.size()); } // PastIssueCount
 };

@@ -1,15 +1,57 @@
 #include "results/voteChance.h"
 
-#include "evaluation/verify.h"
 #include "history/history.h"
-#include "model/gameProfile.h"
 #include "results/pastList.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
+
+namespace {
+
+// The draw's outcome for the numbers the votes picked among the zone's.
+DrawVotes drawVotesOf(const std::vector<int>& picked, const NumberRange& zone,
+                      const std::vector<int>& drawn) {
+    DrawVotes votes;
+    votes.numbers = zone.count();
+    votes.drawn = int(drawn.size());
+    votes.voted = int(picked.size());
+    for (int n : picked)
+        votes.votedCame += std::binary_search(drawn.begin(), drawn.end(), n) ? 1 : 0;
+    return votes;
+}
+
+// The distinct numbers of `zone` in `numbers`, ascending.
+std::vector<int> drawnIn(const NumberRange& zone, std::vector<int> numbers) {
+    std::erase_if(numbers, [&zone](int n) { return !zone.contains(n); });
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+} // namespace
 
 double randomCame(int numbers, int drawn, int picked) {
     return numbers > 0 ? double(picked) * double(drawn) / double(numbers) : 0;
+}
+
+int defaultVoteCount(const NumberRange& zone) {
+    return std::clamp(int(std::lround(zone.count() / 5.0)), 1, mostVoteCount(zone));
+}
+
+int mostVoteCount(const NumberRange& zone) {
+    return std::max(zone.count() / 2, 1);
+}
+
+std::vector<int> mostVoted(const std::vector<NumberVotes>& ranked, int count) {
+    std::vector<NumberVotes> voted;
+    for (const NumberVotes& n : ranked)
+        if (n.votes > 0) voted.push_back(n);
+    std::stable_sort(voted.begin(), voted.end(),
+                     [](const NumberVotes& a, const NumberVotes& b) { return a.votes > b.votes; });
+    std::vector<int> out;
+    for (size_t i = 0; i < voted.size() && int(i) < count; ++i)
+        out.push_back(voted[i].num);
+    return out;
 }
 
 void VoteChance::add(const DrawVotes& draw) {
@@ -32,52 +74,57 @@ QString VoteChance::line() const {
              QString::number(m_randomCame, 'f', 1));
 }
 
-VoteChance pastListChance(const PastList& list) {
-    const bool kill = list.kill();
-    VoteChance chance(kill);
-    for (int row = 1; row < list.rows(); ++row) {
-        const std::vector<RankPlace>& ranking = list.ranking(row);
-        const int places = std::min(int(ranking.size()), list.places());
-        if (places == 0) continue;
-        int highest = 0;
-        for (int r = 0; r < places; ++r)
-            highest = std::max(highest, ranking[size_t(r)].count);
-        const std::uint64_t drawn = list.drawnPlaces(row);
-        DrawVotes draw;
-        draw.numbers = places;
-        draw.drawn = std::popcount(drawn);
-        for (int r = 1; r <= places; ++r) {
-            const int count = ranking[size_t(r - 1)].count;
-            // The keep rule counts against numbers: a kept number has fewer
-            // counts than the others.
-            if (kill ? count <= 0 : count >= highest) continue;
-            ++draw.voted;
-            draw.votedCame += int(drawn >> r & 1);
-        }
-        chance.add(draw);
+VoteChance pastListChance(const PastList& list, std::optional<int> count) {
+    const PastVotes& votes = list.votes();
+    const NumberRange& zone = votes.zoneRange;
+    VoteChance chance(votes.kill);
+    if (!zone.isSet()) return chance;
+    const int k = count.value_or(defaultVoteCount(zone));
+    for (int row = 1; row < votes.count(); ++row) {
+        const std::vector<RankPlace>& ranking =
+            votes.zoneRanks.empty() ? votes.ranks[size_t(row - 1)] : votes.zoneRanks[size_t(row - 1)];
+        // The keep rule counts against numbers: a kept number has fewer
+        // counts than the others, by as many keep votes.
+        int highest = INT_MIN;
+        std::vector<NumberVotes> ranked;
+        for (const RankPlace& p : ranking)
+            if (zone.contains(p.num)) {
+                ranked.push_back({p.num, p.count});
+                highest = std::max(highest, p.count);
+            }
+        if (ranked.empty()) continue;
+        if (!votes.kill)
+            for (NumberVotes& n : ranked)
+                n.votes = highest - n.votes;
+        const std::vector<int>& next = votes.draws[size_t(row)];
+        std::vector<int> came;
+        for (int position : votes.zonePositions)
+            if (position >= 1 && position <= int(next.size())) came.push_back(next[size_t(position - 1)]);
+        chance.add(drawVotesOf(mostVoted(ranked, k), zone, drawnIn(zone, came)));
     }
     return chance;
 }
 
-VoteChance rankingChance(const History& history, const KindSpec* kind, const RankingList& list, bool kill,
-                         int draw) {
+ZoneDraw zoneDrawOf(const History& history, const KindSpec* kind, int draw) {
+    if (!kind || draw < 0 || draw >= history.count()) return {};
+    std::vector<int> numbers;
+    for (int position : kind->votePositions()) {
+        const int column = history.column(QStringLiteral("L%1A").arg(position));
+        if (column >= 0) numbers.push_back(history.values(column)[size_t(draw)]);
+    }
+    return {kind->voteRange, drawnIn(kind->voteRange, std::move(numbers))};
+}
+
+VoteChance rankingChance(const ZoneDraw& draw, const RankingList& list, bool kill, int count) {
     VoteChance chance(kill);
-    if (!kind || draw < 0 || draw >= history.count() || list.empty()) return chance;
-    std::vector<int> came;
-    for (const TestedColumns& set : testedColumns(*kind, history)) {
-        if (set.range != kind->voteRange) continue;
-        for (int column : set.columns)
-            if (column >= 0) came.push_back(history.values(column)[size_t(draw)]);
-    }
-    DrawVotes votes;
-    votes.numbers = int(list.size());
-    for (const NumberTally& t : list) {
-        const bool drawn = std::find(came.begin(), came.end(), t.num) != came.end();
-        votes.drawn += drawn ? 1 : 0;
-        if (t.eTrr <= 0) continue;
-        ++votes.voted;
-        votes.votedCame += drawn ? 1 : 0;
-    }
-    chance.add(votes);
+    if (!draw.range.isSet() || list.empty()) return chance;
+    // The window lists equal counts by number.
+    RankingList byNumber = list;
+    std::sort(byNumber.begin(), byNumber.end(),
+              [](const NumberTally& a, const NumberTally& b) { return a.num < b.num; });
+    std::vector<NumberVotes> ranked;
+    for (const NumberTally& t : byNumber)
+        if (draw.range.contains(t.num)) ranked.push_back({t.num, t.eTrr});
+    chance.add(drawVotesOf(mostVoted(ranked, count), draw.range, draw.drawn));
     return chance;
 }

@@ -170,14 +170,36 @@ VerifyWindow heldOutWindow(int drawCount, int holdOut) {
 }
 
 int maxHoldOut(const History& history, const VerifyOptions& options) {
-    const int draws = history.count();
-    int need = options.lookbackPeriods > 0 ? options.lookbackPeriods + 1 : 2;
+    int first = 0;
     if (options.issueInterval) {
         const VerifyWindow w = verifyWindow(history, options);
         if (w.size() == 0) return 0;
-        need = w.first + 1;
+        first = w.first;
     }
-    return std::max(draws - need, 0);
+    return std::max(history.count() - first - kLeastSearchedDraws, 0);
+}
+
+QString searchWindowsLine(const History& history, const VerifyOptions& options, int holdOut) {
+    const QString searched =
+        QStringLiteral("按 %1 期挑选公式").arg(searchWindow(history, options, holdOut).size());
+    return holdOut > 0 ? searched + QStringLiteral("，留出最近 %1 期").arg(holdOut) : searched;
+}
+
+QString holdOutRefusal(const History& history, const VerifyOptions& options) {
+    const int most = maxHoldOut(history, options);
+    if (most > 0)
+        return QStringLiteral(
+                   "留出最近的期数应是 0 到 %1 之间的整数（开奖记录的期数减去搜索至少要用的 %2 期）。")
+            .arg(most)
+            .arg(kLeastSearchedDraws);
+    if (options.issueInterval)
+        return QStringLiteral(
+                   "检索期数设置的“前指定期”从区间起点到最新一期不足 %1 期，无法留出最近的期。"
+                   "请在“检索期数设置”中把区间的起点提前或改选其他期数，或把留出最近的期数设为 0。")
+            .arg(kLeastSearchedDraws + 1);
+    return QStringLiteral("开奖记录只有 %1 期，不足 %2 期，无法留出最近的期。请把留出最近的期数设为 0。")
+        .arg(history.count())
+        .arg(kLeastSearchedDraws + 1);
 }
 
 std::array<QString, 5> CandidateMeasures::texts() const {

@@ -89,9 +89,19 @@ VerifyWindow searchWindow(const History& history, const VerifyOptions& options);
 VerifyWindow searchWindow(const History& history, const VerifyOptions& options, int holdOut);
 // The newest `holdOut` draws of `drawCount`; empty for none.
 VerifyWindow heldOutWindow(int drawCount, int holdOut);
-// The most draws a search over `history` can hold out: every draw but those
-// its own window needs (the look-back's, or one scored draw).
+// The fewest draws a search judges its candidates on when it holds draws out.
+inline constexpr int kLeastSearchedDraws = 30;
+// The most draws a search over `history` can hold out: every draw but
+// kLeastSearchedDraws, from the first draw of an issue interval in force.
+// A look-back longer than what is left is cut short to it.
 int maxHoldOut(const History& history, const VerifyOptions& options);
+// The draws a run over `history` holding out the newest `holdOut` judges
+// its candidates on, as the search window says it when a run starts: "按
+// 210 期挑选公式，留出最近 30 期", or "按 300 期挑选公式" holding nothing out.
+QString searchWindowsLine(const History& history, const VerifyOptions& options, int holdOut);
+// What to tell a user whose hold-out is not a whole number from 0 to
+// maxHoldOut: the range, or where none fits the setting to change.
+QString holdOutRefusal(const History& history, const VerifyOptions& options);
 
 // The five measures of a candidate.
 struct CandidateMeasures {

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -332,21 +333,29 @@ FindScore SearchSession::scoreFind(Batch& batch, const CompiledFormula& program)
     key.held = batch.held;
     if (!(key == m_basesKey)) {
         const QString table = m_profile.tableOfKind(batch.index);
-        m_searchedBase = kindBaseline(m_profile, h, table, key.kill, batch.options, batch.window).rate;
+        m_searchedBase = kindBaseline(m_profile, h, table, key.kill, batch.options, batch.window);
         m_heldOutBase = batch.held.size() > 0
-                            ? kindBaseline(m_profile, h, table, key.kill, batch.options, batch.held).rate
-                            : 0;
+                            ? kindBaseline(m_profile, h, table, key.kill, batch.options, batch.held)
+                            : KindBaseline{};
         m_basesKey = key;
     }
+    // A find's own baseline counts the draws where it named no number as
+    // their sure outcome, which only its verification with the kind's
+    // chances finds.
+    const auto ownBase = [&](const KindBaseline& base, const VerifyWindow& window) {
+        const DrawChances draws = base.draws();
+        const FormulaStats s =
+            batch.verifier
+                .verify(program, key.kill, batch.tested, batch.options, window, VerifyExtent::Window, &draws)
+                .stats;
+        return std::pair{double(s.rate), formulaChance(base, s.hitWeight, s.noNumber).baseline};
+    };
     FindScore score;
-    score.searched = m_lastMeasures.rate;
-    score.searchedBase = m_searchedBase;
+    score.searchedDraws = batch.window.size();
+    std::tie(score.searched, score.searchedBase) = ownBase(m_searchedBase, batch.window);
     if (batch.held.size() > 0) {
         score.heldOutDraws = batch.held.size();
-        score.heldOut = evaluateCandidate(batch.verifier, program, batch.tested, batch.kind.searchKill,
-                                          batch.options, batch.held)
-                            .rate;
-        score.heldOutBase = m_heldOutBase;
+        std::tie(score.heldOut, score.heldOutBase) = ownBase(m_heldOutBase, batch.held);
     }
     return score;
 }

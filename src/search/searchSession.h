@@ -8,6 +8,7 @@
 // kind's settings section is its number plus the game's section offset.
 #pragma once
 
+#include "evaluation/chanceBaseline.h"
 #include "formulas/formulaExport.h"
 #include "model/gameProfile.h"
 #include "search/candidate.h"
@@ -315,7 +316,8 @@ private:
     // One candidate: generation, evaluation, keep test, recording.
     void testCandidate(Batch& batch, bool* listFull);
     // The find `program` just passed the bounds as: its rate on the held-out
-    // draws worked out now, for finds alone, and the baselines of its kind.
+    // draws and its own baselines on both windows, worked out now, for
+    // finds alone.
     FindScore scoreFind(Batch& batch, const CompiledFormula& program);
     // The last candidate's measures over the whole window, where its newest
     // draws alone rejected it, and its texts: what the window shows of it.
@@ -370,6 +372,6 @@ private:
         bool operator==(const BasesKey&) const = default;
     };
     BasesKey m_basesKey;
-    double m_searchedBase = 0;
-    double m_heldOutBase = 0;
+    KindBaseline m_searchedBase;
+    KindBaseline m_heldOutBase;
 };

@@ -1,13 +1,19 @@
 // The baseline of each kind: by hand for every kind of every game, the window
 // and weights it shares with the rate, the exact agreement with the mean rate
 // of the formulas that name each number, and a seeded Monte-Carlo check
-// against formulas that name a number at random.
+// against formulas that name a number at random. A formula's own figures:
+// by hand where its value names no number in some or all of the sets, and
+// the sign its weighted Z值 shares with its 超基准.
 #include "evaluation/chanceBaseline.h"
 #include "evaluation/formulaCache.h"
+#include "evaluation/pagedVerify.h"
 #include "evaluation/verify.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/derive.h"
 #include "history/history.h"
+#include "support/formulaSet.h"
+#include "support/lastDigitHistory.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +124,8 @@ TEST(ChanceBaseline, EveryKindOfEveryGameByHand) {
             EXPECT_EQ(baselineFigure(kill.rate), QString::fromLatin1(expected));
             EXPECT_EQ(baselineFigure(keep.rate), baselineFigure(100 - kill.rate));
             ASSERT_EQ(kill.shares.size(), 1u);
-            EXPECT_NEAR(kill.expectedHits, kill.rate / 100, 1e-12);
-            EXPECT_NEAR(kill.variance, kill.expectedHits * (1 - kill.expectedHits), 1e-12);
+            EXPECT_NEAR(kill.expected, kill.rate / 100, 1e-12);
+            EXPECT_NEAR(kill.variance, kill.expected * (1 - kill.expected), 1e-12);
         }
         std::set<QString> kinds;
         for (const KindSpec& k : p.kinds)
@@ -137,8 +143,9 @@ TEST(ChanceBaseline, WindowAndWeightsAreTheRates) {
         kindBaseline(tarvik, digits, QStringLiteral("Gongshi3G"), true, {0, true, true});
     EXPECT_EQ(weighted.window, (VerifyWindow{1, 2}));
     EXPECT_NEAR(weighted.rate, (0.8 * 1 + 0.7 * 4) / 5 * 100, 1e-9);
-    EXPECT_NEAR(weighted.expectedHits, 1.5, 1e-12);
-    EXPECT_NEAR(weighted.variance, 0.8 * 0.2 + 0.7 * 0.3, 1e-12);
+    EXPECT_EQ(weighted.totalWeight, 5);
+    EXPECT_NEAR(weighted.expected, 0.8 * 1 + 0.7 * 4, 1e-12);
+    EXPECT_NEAR(weighted.variance, 0.8 * 0.2 * 1 + 0.7 * 0.3 * 16, 1e-12);
     // A look-back of one draw.
     EXPECT_NEAR(kindBaseline(tarvik, digits, QStringLiteral("Gongshi3G"), true, {1, true, true}).rate, 70,
                 1e-9);
@@ -163,7 +170,7 @@ TEST(ChanceBaseline, WindowAndWeightsAreTheRates) {
     interval.issueInterval = IssueRange{2017001, 2017009};
     const KindBaseline none = kindBaseline(hurvat, balls, QStringLiteral("Gongshi1"), true, interval);
     EXPECT_EQ(none.rate, 0);
-    EXPECT_FALSE(zScore(0, none));
+    EXPECT_FALSE(formulaChance(none, 0).z);
 
     // No kind of the game: nothing succeeds.
     EXPECT_EQ(kindBaseline(hurvat, balls, QStringLiteral("Gongshi9"), true, kWholeUnweighted).rate, 0);
@@ -171,7 +178,8 @@ TEST(ChanceBaseline, WindowAndWeightsAreTheRates) {
 
 // Chance is the mean of the formulas that each name one number every draw:
 // over the real verification, the mean of their rates is the baseline and
-// the mean of their hits the expected hits, for every kind of every game.
+// the mean of their hit weights the weight chance expects, for every kind of
+// every game.
 TEST(ChanceBaseline, IsTheMeanOfTheFormulasNamingEachNumber) {
     unsigned seed = 11;
     for (const QString& name : profileNames()) {
@@ -189,11 +197,11 @@ TEST(ChanceBaseline, IsTheMeanOfTheFormulasNamingEachNumber) {
                 for (int n = kind.voteRange.low; n <= kind.voteRange.high; ++n) {
                     const FormulaVerification v = verifier.verify(QString::number(n), kill, tested, options);
                     rates += double(v.stats.hitWeight) / double(v.totalWeight) * 100;
-                    hits += double(v.stats.hits);
+                    hits += double(v.stats.hitWeight);
                 }
                 const KindBaseline b = kindBaseline(p, h, kind.table, kill, options);
                 EXPECT_NEAR(rates / kind.voteRange.count(), b.rate, 1e-9);
-                EXPECT_NEAR(hits / kind.voteRange.count(), b.expectedHits, 1e-9);
+                EXPECT_NEAR(hits / kind.voteRange.count(), b.expected, b.expected * 1e-12);
             }
         }
     }
@@ -250,15 +258,127 @@ TEST(ChanceBaseline, MatchesNumbersNamedAtRandom) {
     }
 }
 
-TEST(ChanceBaseline, DrawShareOfOneDraw) {
+TEST(ChanceBaseline, ShareOfEachDraw) {
     const GameProfile& hurvat = hurvatProfile();
     const History balls = drawnOnly(hurvat, {{1, 2, 3, 4, 5, 6, 1}, {5, 9, 12, 20, 28, 33, 4}});
-    const TestedSets both = testedColumns(hurvat, balls, QStringLiteral("Gongshi3"));
-    const NumberRange reds{1, 33};
-    EXPECT_EQ(drawShare(balls, both, reds, true, 0), 0) << "the oldest draw has no prediction";
-    EXPECT_DOUBLE_EQ(drawShare(balls, both, reds, true, 1), 26.0 / 33);
-    EXPECT_DOUBLE_EQ(drawShare(balls, both, reds, false, 1), 7.0 / 33);
-    EXPECT_EQ(drawShare(balls, both, reds, true, 2), 0) << "beyond the history";
+    const VerifyWindow both{0, 1};
+    const KindBaseline kill =
+        kindBaseline(hurvat, balls, QStringLiteral("Gongshi3"), true, kWholeUnweighted, both);
+    const KindBaseline keep =
+        kindBaseline(hurvat, balls, QStringLiteral("Gongshi3"), false, kWholeUnweighted, both);
+    ASSERT_EQ(kill.shares.size(), 2u);
+    EXPECT_EQ(kill.shares[0], 0) << "the oldest draw has no prediction";
+    EXPECT_DOUBLE_EQ(kill.shares[1], 26.0 / 33);
+    EXPECT_DOUBLE_EQ(keep.shares[1], 7.0 / 33);
+}
+
+// The grid's texts of each formula of `texts` verified in `table`: 正确率,
+// 基准, 超基准, Z值.
+std::vector<QStringList> gridFigures(const GameProfile& p, const History& h, const QString& table, bool kill,
+                                     const VerifyOptions& options, const QStringList& texts) {
+    FormulaCache cache(makeColumnIndex(p.historyColumns()));
+    FormulaState state;
+    const EvaluationRun run = evaluateFormulas(p, h, cache, formulaSet(texts, kill), table, kill, options,
+                                               EvaluationOptions{}, state);
+    std::vector<QStringList> out;
+    for (const EvaluatedFormula& f : run.formulas) {
+        const FormulaStats& s = f.result.stats;
+        const FormulaChance c = formulaChance(*run.chance, s.hitWeight, s.noNumber);
+        out.push_back({rateFigure(s), baselineFigure(c.baseline), excessText(c.excess), zText(c.z)});
+    }
+    return out;
+}
+
+// L7A-5 over the last digits 7 2 9 1 8 3 names 2, none, 4, none and 3 for
+// draws 1 to 5, which drew 2 9 1 8 3: draws 2 and 4 are a sure success for
+// a kill and a sure miss for a keep, for the formula and for chance, and
+// draws 1, 3 and 5 (p = 0.9 for a kill) alone make its 超基准 and Z值.
+// L7A-10 names no number on any draw.
+TEST(ChanceBaseline, DrawsWithoutANumberMoveNeither) {
+    const GameProfile& p = tarvikProfile();
+    const History h = lastDigitHistory({7, 2, 9, 1, 8, 3});
+    const QString table = p.kindOf(1, true)->table; // the seventh position's direct play
+    const VerifyOptions weighted{0, true, true};
+    const struct {
+        const char* what;
+        bool kill;
+        VerifyOptions options;
+        QStringList figures;
+    } cases[] = {
+        // 3 of 5 hits beside 2 + 3 × 0.9 of 5: (1 - 2.7) / √(3 × 0.09).
+        {"kill", true, kWholeUnweighted, {"60.0000", "94.00", "-34.00", "-3.3"}},
+        {"keep", false, kWholeUnweighted, {"40.0000", "6.00", "+34.00", "3.3"}},
+        // Weights 1 4 9 16 25: hits 4 + 9 + 16 of 55 beside 4 + 16 + 0.9 × 35;
+        // (29 - 51.5) / √(0.09 × (1 + 81 + 625)).
+        {"kill, weighted", true, weighted, {"52.7273", "93.64", "-40.91", "-2.8"}},
+        {"keep, weighted", false, weighted, {"47.2727", "6.36", "+40.91", "2.8"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<QStringList> figures =
+            gridFigures(p, h, table, c.kill, c.options, {QStringLiteral("L7A-5"), QStringLiteral("L7A-10")});
+        EXPECT_EQ(figures[0], c.figures) << c.what;
+        EXPECT_EQ(figures[1],
+                  (QStringList{c.kill ? "100.0000" : "00.0000", c.kill ? "100.00" : "0.00", "0.00", ""}))
+            << c.what << ": chance is as sure as the formula, with no spread";
+    }
+}
+
+// A two-zone kind maps a value into each zone: -15 names no red but blue 1
+// ((-16) Mod 16 = 0), -32 red 1 but no blue, 0 neither. Where one zone
+// names none, chance is what the kind's numbers give in the other alone: of
+// the 33 read as blues, all but 4 and 20 miss blue 4; of the 33 reds, 27
+// were not drawn.
+TEST(ChanceBaseline, ZonesWithoutANumberLeaveTheOthersChance) {
+    const GameProfile& hurvat = hurvatProfile();
+    const History balls = drawnOnly(hurvat, {{1, 2, 3, 4, 5, 6, 1}, {5, 9, 12, 20, 28, 33, 4}});
+    const QStringList texts{"-15", "-32", "0", "5"};
+    const std::vector<QStringList> kill =
+        gridFigures(hurvat, balls, QStringLiteral("Gongshi3"), true, kWholeUnweighted, texts);
+    const std::vector<QStringList> keep =
+        gridFigures(hurvat, balls, QStringLiteral("Gongshi3"), false, kWholeUnweighted, texts);
+    const QStringList killBases{"93.94", "81.82", "100.00", "78.79"};
+    const QStringList keepBases{"6.06", "18.18", "0.00", "21.21"};
+    for (int f = 0; f < texts.size(); ++f) {
+        EXPECT_EQ(kill[size_t(f)][1], killBases[f]) << texts[f].toStdString();
+        EXPECT_EQ(keep[size_t(f)][1], keepBases[f]) << texts[f].toStdString();
+    }
+}
+
+// Z = Σw(h - p) ÷ √Σw²p(1 - p) with the rate's weights: over random formulas
+// with a "-" (many name no number on some draws), weighted or not, their
+// Z值 and 超基准 never stand on opposite sides of zero.
+TEST(ChanceBaseline, ZHasTheSignOfTheExcess) {
+    std::mt19937 rng(7);
+    for (const GameProfile* p : {&tarvikProfile(), &hurvatProfile()}) {
+        const History h = randomTestHistory(*p, 120, unsigned(rng()));
+        QStringList columns;
+        for (int i = 1; i < p->paramCode.size(); ++i)
+            if (!p->paramCode[i].isEmpty()) columns << p->paramCode[i];
+        std::uniform_int_distribution<int> pick(0, int(columns.size()) - 1);
+        QStringList texts;
+        for (int f = 0; f < 200; ++f)
+            texts << columns[pick(rng)] + QLatin1Char('-') + columns[pick(rng)] + QLatin1Char('+') +
+                         QString::number(f % 7);
+        for (const KindSpec& kind : p->kinds)
+            for (const bool kill : {true, false})
+                for (const bool weighted : {true, false}) {
+                    FormulaCache cache(makeColumnIndex(p->historyColumns()));
+                    FormulaState state;
+                    const EvaluationRun run =
+                        evaluateFormulas(*p, h, cache, formulaSet(texts, kill), kind.table, kill,
+                                         {60, true, weighted}, EvaluationOptions{}, state);
+                    int compared = 0;
+                    for (const EvaluatedFormula& f : run.formulas) {
+                        const FormulaChance c =
+                            formulaChance(*run.chance, f.result.stats.hitWeight, f.result.stats.noNumber);
+                        if (!c.z || *c.z == 0) continue;
+                        ++compared;
+                        EXPECT_EQ(*c.z > 0, c.excess > 0)
+                            << kind.table.toStdString() << " " << texts[int(f.index)].toStdString();
+                    }
+                    EXPECT_GT(compared, 100) << kind.table.toStdString();
+                }
+    }
 }
 
 } // namespace

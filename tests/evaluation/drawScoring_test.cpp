@@ -1,7 +1,8 @@
 // Every scoring path (one draw, four or eight at a time) maps a value as
 // mapValue does, joins a window's tested sets as the mode's rule says, for
 // digits and for ranges that need every bit of a 64-bit mask, sums the
-// successes' weights and gives the runs of a walk flag by flag.
+// successes' weights and what chance holds where no number is named, and
+// gives the runs of a walk flag by flag.
 #include "evaluation/drawScoring.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,15 @@ TEST(DrawScoring, PredictionBits) {
         double value;
         int bit;
     } cases[] = {
-        {digits, 27, 7},          {digits, -13, kNoNumber}, {digits, 12.5, 2},
-        {balls, 36, 0},           {balls, 35, 34},          {balls, 0, kNoNumber},
-        {balls, -34, 0},          {balls, 2.5, 1},          {balls, std::nan(""), kNoPrediction},
+        {digits, 27, 7},
+        {digits, -13, kNoNumber},
+        {digits, 12.5, 2},
+        {balls, 36, 0},
+        {balls, 35, 34},
+        {balls, 0, kNoNumber},
+        {balls, -34, 0},
+        {balls, 2.5, 1},
+        {balls, std::nan(""), kNoPrediction},
         {balls, 4e9, kNoPrediction},
     };
     for (const auto& c : cases)
@@ -48,6 +55,7 @@ ScoringInput scoringInput(const NumberRange& range, int draws, std::mt19937& rng
         const double multiple = double(range.count()) * d * 100003 + range.low;
         in.before[size_t(d)] = pick == 0   ? std::nan("")
                                : pick == 1 ? 5e9
+                               : pick == 5 ? -5e9
                                : pick == 2 ? 2.5
                                : pick == 3 ? multiple
                                : pick == 4 ? -multiple
@@ -87,16 +95,29 @@ char referenceFlag(const std::vector<ScoringInput>& inputs, const std::vector<Nu
     return char(kill ? predictionBit(value, ranges.front()) != kNoPrediction && !drawn : drawn);
 }
 
+// What a window's chances hold at draw k of the pattern P of sets naming no
+// number: numbers that tell the draw and the pattern apart, summed exactly.
+double chanceAt(int pattern, int k) {
+    return pattern * 1000.0 + k;
+}
+double varianceAt(int pattern, int k) {
+    return k * 8.0 + pattern;
+}
+
 // The window's scoring joins its sets as the mode's rule says, on every path,
 // from draw 0 (always a miss) or from a draw within a word with the values
 // starting at the draw before it, sums the successes' weights and gives the
 // runs of its flags; a zone's two sets each map the value into their own
-// range.
+// range. Given chances, it sums them over the draws whose value predicts
+// but names no number in some set, by the pattern of those sets.
 TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
     std::mt19937 rng(12);
     const int draws = 203;
     const std::vector<std::vector<NumberRange>> kinds = {
-        {NumberRange{0, 9}}, {NumberRange{1, 12}}, {NumberRange{1, 35}}, {NumberRange{1, 62}},
+        {NumberRange{0, 9}},
+        {NumberRange{1, 12}},
+        {NumberRange{1, 35}},
+        {NumberRange{1, 62}},
         {NumberRange{1, 35}, NumberRange{1, 12}},
         {NumberRange{1, 15}, NumberRange{1, 15}, NumberRange{0, 9}}};
     for (const std::vector<NumberRange>& ranges : kinds) {
@@ -117,23 +138,47 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                         SCOPED_TRACE(std::to_string(ranges.size()) + " sets" + (kill ? " kill" : " keep") +
                                      " unit " + std::to_string(int(unit)) + " from " + std::to_string(first) +
                                      (weighted ? " weighted" : ""));
-                        std::vector<std::uint64_t> bits(size_t(draws - 1 - first) / 64 + 1, ~std::uint64_t(0));
+                        std::vector<std::uint64_t> bits(size_t(draws - 1 - first) / 64 + 1,
+                                                        ~std::uint64_t(0));
                         // The values start at the draw before the window, as
                         // verification hands them over.
                         const int from = std::max(first - 1, 0);
+                        const int size = draws - first;
+                        const int patterns = (1 << ranges.size()) - 1;
+                        std::vector<TakenChance> taken;
+                        for (int pattern = 1; pattern <= patterns; ++pattern)
+                            for (int k = 0; k < size; ++k)
+                                taken.push_back({chanceAt(pattern, k), varianceAt(pattern, k)});
+                        const DrawChances chances{size, taken.data()};
                         const WindowScore score =
-                            scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()), kill,
-                                          weighted, bits.data(), first, draws - 1);
+                            scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()),
+                                          kill, weighted, bits.data(), first, draws - 1, &chances);
                         qint64 wantWeight = 0;
+                        NoNumberDraws wantNone;
                         for (int d = first; d < draws; ++d) {
                             const int k = d - first;
                             const char flag = d == 0 ? 0 : want[size_t(d)];
                             ASSERT_EQ(char(bits[size_t(k) / 64] >> (k % 64) & 1), flag) << "draw " << d;
                             if (flag) wantWeight += weighted ? qint64(k + 1) * (k + 1) : 1;
+                            int pattern = 0;
+                            for (size_t s = 0; d > 0 && s < ranges.size(); ++s)
+                                pattern |= (predictionBit(before[size_t(d - 1)], ranges[s]) == kNoNumber)
+                                           << s;
+                            if (pattern == 0) continue;
+                            ++wantNone.draws;
+                            wantNone.expected += chanceAt(pattern, k);
+                            wantNone.variance += varianceAt(pattern, k);
                         }
-                        EXPECT_EQ(bits.back() >> ((draws - 1 - first) % 64) >> 1, 0u) << "bits past the last draw";
+                        EXPECT_EQ(bits.back() >> ((draws - 1 - first) % 64) >> 1, 0u)
+                            << "bits past the last draw";
                         EXPECT_EQ(score.weight, wantWeight);
                         EXPECT_EQ(score.runs, runsOfFlags(bits.data(), draws - first));
+                        EXPECT_GT(wantNone.draws, 0);
+                        EXPECT_EQ(score.none, wantNone);
+                        const WindowScore without =
+                            scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()),
+                                          kill, weighted, bits.data(), first, draws - 1);
+                        EXPECT_EQ(without.none, NoNumberDraws{}) << "nothing counted without chances";
                     }
                 }
             }
@@ -145,8 +190,8 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
 // runs within a word, across words, of whole words and at either end.
 TEST(DrawScoring, RunsOfFlags) {
     std::mt19937 rng(13);
-    std::vector<std::vector<char>> cases = {{}, {1}, {0}, std::vector<char>(64, 1), std::vector<char>(200, 0),
-                                            std::vector<char>(129, 1)};
+    std::vector<std::vector<char>> cases = {
+        {}, {1}, {0}, std::vector<char>(64, 1), std::vector<char>(200, 0), std::vector<char>(129, 1)};
     for (const int size : {63, 64, 65, 200, 1000}) {
         for (const int percent : {3, 50, 97}) {
             std::bernoulli_distribution hit(percent / 100.0);
@@ -187,11 +232,41 @@ TEST(DrawScoring, RunsOfFlags) {
 // outside it, kNoPrediction where mapValue has none.
 TEST(DrawScoring, EveryPathMapsAsMapValue) {
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<double> values = {
-        0,    9,     10,    27,    35,    36,    62,    63,   71,  -1,           -10,           -13,
-        -34,  0.5,   1.5,   2.5,   -0.5,  -1.5,  -2.5,  12.5, 35.5, std::nan(""), inf,           -inf,
-        2147483647.0,  2147483647.4,  2147483647.5,  2147483648.0,  4e9,  1e300,
-        -2147483648.0, -2147483648.5, -2147483649.0, -4e9, -1e300};
+    const std::vector<double> values = {0,
+                                        9,
+                                        10,
+                                        27,
+                                        35,
+                                        36,
+                                        62,
+                                        63,
+                                        71,
+                                        -1,
+                                        -10,
+                                        -13,
+                                        -34,
+                                        0.5,
+                                        1.5,
+                                        2.5,
+                                        -0.5,
+                                        -1.5,
+                                        -2.5,
+                                        12.5,
+                                        35.5,
+                                        std::nan(""),
+                                        inf,
+                                        -inf,
+                                        2147483647.0,
+                                        2147483647.4,
+                                        2147483647.5,
+                                        2147483648.0,
+                                        4e9,
+                                        1e300,
+                                        -2147483648.0,
+                                        -2147483648.5,
+                                        -2147483649.0,
+                                        -4e9,
+                                        -1e300};
     for (const NumberRange range : {kDigits, NumberRange{1, 15}, NumberRange{1, 35}, NumberRange{1, 62}}) {
         SCOPED_TRACE(range.high);
         auto expected = [&](double v) {
@@ -224,7 +299,8 @@ TEST(DrawScoring, EveryPathMapsAsMapValue) {
                     for (int d = 1; d < draws; ++d) {
                         const int bit = expected(values[size_t(d - 1)]);
                         const bool named = bit < kNoNumber;
-                        const bool want = masks == &only ? (kill ? bit == kNoNumber : named) : kill && bit != kNoPrediction;
+                        const bool want =
+                            masks == &only ? (kill ? bit == kNoNumber : named) : kill && bit != kNoPrediction;
                         EXPECT_EQ(bool(bits[size_t(d - 1) / 64] >> ((d - 1) % 64) & 1), want)
                             << values[size_t(d - 1)] << (kill ? " kill" : " keep")
                             << (masks == &only ? " the number alone" : " every other number");

@@ -237,32 +237,37 @@ TEST(formula_filter, RangesUnchooseWhatLiesOutside) {
     }
 }
 
-// 超基准 above zero as shown, and a least Z值: Σp = 90 and Σp(1 - p) = 9
-// make a Z值 (hits - 90) / 3.
+// 超基准 above zero as shown, and a least Z值: over 100 draws Σp = 90 and
+// Σp(1 - p) = 9 make a 超基准 of hits - 90 and a Z值 of (hits - 90) / 3, but
+// for the draws where a formula named no number: 20 such sure kills make
+// idx 2 expect 92 with 7.2 left of the variance, 70 make idx 4 expect 97
+// with 2.7 left.
 TEST(formula_filter, ChanceBoundsUnchooseWhatFallsShort) {
     const formulafilter::Boxes open{"0", "100", "0", "99", "0", "99", "0", "99", "0", "99"};
-    const auto stats = [](float r, qint64 hits) {
-        FormulaStats s = rate(r);
-        s.hits = hits;
+    const auto stats = [](qint64 hits, const NoNumberDraws& none) {
+        FormulaStats s = rate(float(hits));
+        s.hitWeight = hits;
+        s.noNumber = none;
         return s;
     };
-    const std::vector<FormulaStats> formulas{stats(92.0f, 96), stats(90.004f, 97), stats(89.0f, 95), stats(93, 93)};
+    const std::vector<FormulaStats> formulas{stats(96, {}), stats(97, {20, -2, 1.8}), stats(95, {}),
+                                             stats(93, {70, -7, 6.3}), stats(90, {})};
     const struct {
         const char* name;
         bool aboveOnly;
         std::optional<double> minZ;
         std::vector<int> chosen;
     } cases[] = {
-        {"no bound", false, std::nullopt, {1, 2, 3, 4}},
-        {"above chance", true, std::nullopt, {1, 4}},           // 90.004 shows 0.00
-        {"Z of 2 or more", false, 2.0, {1, 2}},                 // Z 2.0, 2.33, 1.67, 1.0
-        {"both", true, 2.0, {1}},
-        {"negative least Z", false, -5.0, {1, 2, 3, 4}},
+        {"no bound", false, std::nullopt, {1, 2, 3, 4, 5}},
+        {"above chance", true, std::nullopt, {1, 2, 3}}, // +6, +5, +5, -4, 0.00
+        {"Z of 2 or more", false, 2.0, {1}},             // Z 2.0, 1.86, 1.67, -2.43, 0
+        {"both", true, 1.8, {1, 2}},
+        {"negative least Z", false, -5.0, {1, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FilterGrid g(formulas);
-        g.state.setChance("Gongshi1D", true, ChanceFigures{90, 90, 9});
+        g.state.setChance("Gongshi1D", true, ChanceFigures{90, 100, 90, 9});
         EXPECT_EQ(g.filter(open, {c.aboveOnly, c.minZ}), int(c.chosen.size()));
         EXPECT_EQ(g.chosen(), c.chosen);
     }

@@ -103,9 +103,10 @@ TEST_F(FormulaGrid, PaintedCellsKeepTheirTextAndFollowLaterWrites) {
     EXPECT_EQ(grid.textMatrix(9, formulagrid::kIdxCol), QStringLiteral("10"));
 }
 
-// The chance columns beside the rate, from the kind's held baseline: a
-// formula below it in grey (but its number and 计算值), the line above the
-// grid counting the formulas with a Z值 of 2 or more.
+// The chance columns beside the rate, from the kind's held sums and each
+// formula's draws without a number: a formula below its baseline in grey
+// (but its number and 计算值), the line above the grid counting the
+// formulas with a Z值 of 2 or more.
 TEST_F(FormulaGrid, ChanceColumnsGreyRowsAndSummary) {
     EXPECT_EQ(grid.textMatrix(0, formulagrid::kRateCol + 1), QStringLiteral("基准"));
     EXPECT_EQ(grid.textMatrix(0, formulagrid::kRateCol + 2), QStringLiteral("超基准"));
@@ -115,32 +116,37 @@ TEST_F(FormulaGrid, ChanceColumnsGreyRowsAndSummary) {
     EXPECT_TRUE(formulagrid::headerToolTip(formulagrid::kRateCol).isEmpty());
     EXPECT_EQ(formulagrid::chanceLine(context, rowIdx, state), QString()) << "no baseline held yet";
 
-    // 100 draws at p = 0.9: Σp = 90, Σp(1 - p) = 9, so a Z值 is (hits - 90) / 3.
-    state.setChance(kTable, true, ChanceFigures{90, 90, 9});
+    // 100 draws at p = 0.9: Σp = 90, Σp(1 - p) = 9, so a Z值 is (hits - 90) / 3
+    // but for idx 6, whose 30 draws without a number (sure kills) leave
+    // 90 + 3 expected and 6.3 of the variance.
+    state.setChance(kTable, true, ChanceFigures{90, 100, 90, 9});
     state.setTotalWeight(kTable, true, 100);
     const struct {
         int idx;
-        float rate;
         qint64 hits;
+        NoNumberDraws none;
+        const char* baseline;
         const char* excess;
         const char* z;
         bool grey;
     } rows[] = {
-        {1, 97.5f, 97, "+7.50", "2.3", false},
-        {2, 96.0f, 96, "+6.00", "2.0", false},
-        {3, 90.0f, 90, "0.00", "0.0", false},
-        {4, 80.0f, 81, "-10.00", "-3.0", true},
+        {1, 97, {}, "90.00%", "+7.00", "2.3", false},
+        {2, 96, {}, "90.00%", "+6.00", "2.0", false},
+        {3, 90, {}, "90.00%", "0.00", "0.0", false},
+        {4, 80, {}, "90.00%", "-10.00", "-3.3", true},
+        {6, 97, {30, -3, 2.7}, "93.00%", "+4.00", "1.6", false},
     };
     for (const auto& r : rows) {
         FormulaStats s;
-        s.rate = r.rate;
-        s.hits = r.hits;
+        s.rate = float(r.hits);
+        s.hitWeight = r.hits;
+        s.noNumber = r.none;
         state.setStats(kTable, true, r.idx, s);
     }
     formulagrid::writeHeldStatistics(grid, context, rowIdx, state);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.idx);
-        EXPECT_EQ(grid.textMatrix(r.idx, formulagrid::kBaselineCol), QStringLiteral("90.00%"));
+        EXPECT_EQ(grid.textMatrix(r.idx, formulagrid::kBaselineCol), QString::fromLatin1(r.baseline));
         EXPECT_EQ(grid.textMatrix(r.idx, formulagrid::kExcessCol), QString::fromLatin1(r.excess));
         EXPECT_EQ(grid.textMatrix(r.idx, formulagrid::kZCol), QString::fromLatin1(r.z));
         for (int c : {1, formulagrid::kRateCol, formulagrid::kZCol, formulagrid::kLastHitCol})

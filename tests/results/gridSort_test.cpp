@@ -32,14 +32,15 @@ protected:
         const float rates[] = {50, 25, 50, 75};
         const int maxMiss[] = {3, 1, 2, 1};
         const int lastHit[] = {0, 4, 2, 2};
-        const qint64 hits[] = {3, 1, 2, 0};
+        // Where idx 1 and 3 named no number, their kill was sure.
+        const NoNumberDraws none[] = {{1, -1.5, 0.75}, {}, {2, -3, 0.5}, {}};
         for (int i = 0; i < 4; ++i) {
             FormulaStats s;
             s.rate = rates[i];
             s.hitWeight = i + 1;
             s.maxMissRun = maxMiss[i];
             s.lastHitRun = lastHit[i];
-            s.hits = hits[i];
+            s.noNumber = none[i];
             state.setStats(kTable, true, i + 1, s);
         }
         state.setTotalWeight(kTable, true, 7);
@@ -61,12 +62,14 @@ TEST_F(GridSortTest, OrdersByTheColumnsStatistic) {
     using namespace formulagrid;
     // Before the kind holds a baseline no formula has a chance figure.
     EXPECT_EQ(idxs(gridsort::byStatistic(set, state, kTable, true, kZCol)), (std::vector<int>{1, 2, 3, 4, 5}));
-    // Z值 = hits - 2.
-    state.setChance(kTable, true, ChanceFigures{50, 2, 1});
+    // Over a total weight of 7 chance expects 2 with a variance of 1; idx 1
+    // expects 3.5 with 0.25 left, idx 3 5 with 0.5: the Z值 are -5, 0,
+    // -2.83 and 2, the baselines 3.5 / 7, 2 / 7, 5 / 7 and 2 / 7.
+    state.setChance(kTable, true, ChanceFigures{200.0 / 7, 7, 2, 1});
     const Case cases[] = {
         {kRateCol, {5, 2, 1, 3, 4}},     {kMaxMissCol, {5, 2, 4, 3, 1}}, {kLastHitCol, {5, 1, 3, 4, 2}},
         {kMaxHitCol, {5, 1, 2, 3, 4}},   {4, {1, 2, 3, 4, 5}},           {kIdxCol, {1, 2, 3, 4, 5}},
-        {kBaselineCol, {5, 1, 2, 3, 4}}, {kExcessCol, {5, 2, 1, 3, 4}},  {kZCol, {5, 4, 2, 3, 1}},
+        {kBaselineCol, {5, 2, 4, 1, 3}}, {kExcessCol, {5, 1, 3, 2, 4}},  {kZCol, {5, 1, 3, 2, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);

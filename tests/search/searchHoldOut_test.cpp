@@ -1,7 +1,7 @@
-// The search's hold-out: the windows it leaves, a run that judges its
-// candidates on the earlier draws only, each find's rates on the draws
-// searched and held out beside its kind's baseline, and the line of their
-// means.
+// The search's hold-out: the windows it leaves, what the window says of
+// them, a run that judges its candidates on the earlier draws only, each
+// find's rates on the draws searched and held out beside its own baseline,
+// and the line of their means.
 #include "evaluation/verify.h"
 #include "games/registry.h"
 #include "history/history.h"
@@ -48,13 +48,18 @@ TEST(search_holdout, WindowsLeaveTheNewestDrawsOut) {
         VerifyWindow searched;
         int most;
     };
+    VerifyOptions longInterval{0, false, false};
+    longInterval.issueInterval = IssueRange{2016010, 2016100};
     const Case cases[] = {
-        {"whole history", 1000, {0, false, true}, 50, {1, 949}, 998},
-        {"look-back", 1000, {100, false, true}, 50, {849, 949}, 899},
-        {"no hold-out", 1000, {100, false, true}, 0, {899, 999}, 899},
-        {"all it can", 1000, {100, false, true}, 899, {0, 100}, 899},
-        {"interval cut short", 8, interval, 4, {1, 3}, 6},
-        {"interval left whole", 8, interval, 2, {1, 5}, 6},
+        {"whole history", 1000, {0, false, true}, 50, {1, 949}, 970},
+        {"look-back", 1000, {100, false, true}, 50, {849, 949}, 970},
+        {"no hold-out", 1000, {100, false, true}, 0, {899, 999}, 970},
+        // The look-back is cut short to the 30 draws left.
+        {"all it can", 1000, {100, false, true}, 970, {0, 29}, 970},
+        {"a look-back longer than the history", 240, {300, false, true}, 30, {0, 209}, 210},
+        {"interval cut short", 8, interval, 4, {1, 3}, 0},
+        {"interval left whole", 8, interval, 2, {1, 5}, 0},
+        {"interval from its first draw", 100, longInterval, 10, {9, 89}, 61},
         {"one draw", 1, {0, false, true}, 0, {1, 0}, 0},
     };
     for (const Case& c : cases) {
@@ -65,6 +70,26 @@ TEST(search_holdout, WindowsLeaveTheNewestDrawsOut) {
             c.holdOut > 0 ? VerifyWindow{c.draws - c.holdOut, c.draws - 1} : VerifyWindow{};
         EXPECT_EQ(heldOutWindow(c.draws, c.holdOut), held) << c.what;
     }
+}
+
+// What the window says of a hold-out: the draws a run judges on, and where a
+// hold-out is refused, its range or the setting that leaves none.
+TEST(search_holdout, LinesAndRefusals) {
+    const History h240 = randomTestHistory(tarvikProfile(), 240, 3);
+    const VerifyOptions lookback{300, false, true};
+    EXPECT_EQ(searchWindowsLine(h240, lookback, 30), QStringLiteral("按 210 期挑选公式，留出最近 30 期"));
+    EXPECT_EQ(searchWindowsLine(h240, {100, false, true}, 0), QStringLiteral("按 101 期挑选公式"));
+    EXPECT_EQ(
+        holdOutRefusal(h240, lookback),
+        QStringLiteral("留出最近的期数应是 0 到 210 之间的整数（开奖记录的期数减去搜索至少要用的 30 期）。"));
+    const History h20 = randomTestHistory(tarvikProfile(), 20, 3);
+    EXPECT_EQ(holdOutRefusal(h20, lookback),
+              QStringLiteral("开奖记录只有 20 期，不足 31 期，无法留出最近的期。请把留出最近的期数设为 0。"));
+    VerifyOptions interval = lookback;
+    interval.issueInterval = IssueRange{2016220, 2016240};
+    const QString refusal = holdOutRefusal(h240, interval);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("前指定期"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("检索期数设置"))) << refusal.toStdString();
 }
 
 TEST(search_holdout, TextsOfAHoldOut) {
@@ -177,8 +202,8 @@ TEST(search_holdout, FiguresOfAHandMadeHistory) {
         EXPECT_EQ(
             s.foundSummary(),
             c.holdOut > 0
-                ? QStringLiteral("搜索期内平均 %1%，留出的 2 期平均 %2%，基准 90.0%").arg(searched, held)
-                : QStringLiteral("搜索期内平均 %1%，基准 90.0%").arg(searched));
+                ? QStringLiteral("搜索的 3 期平均 %1%，留出的 2 期平均 %2%，基准 90.0%").arg(searched, held)
+                : QStringLiteral("搜索的 5 期平均 %1%，基准 90.0%").arg(searched));
     }
 }
 
@@ -189,16 +214,18 @@ TEST(search_holdout, SummaryLines) {
         const char* line;
     } cases[] = {
         {"no finds", {}, ""},
-        {"nothing held out", {{91.2, 90, 0, 0, 0}, {92.0, 90, 0, 0, 0}}, "搜索期内平均 91.6%，基准 90.0%"},
+        {"nothing held out",
+         {{91.2, 90, 0, 0, 0, 300}, {92.0, 90, 0, 0, 0, 300}},
+         "搜索的 300 期平均 91.6%，基准 90.0%"},
         {"one baseline for both",
-         {{91.2, 90, 100, 89.7, 90.04}},
-         "搜索期内平均 91.2%，留出的 100 期平均 89.7%，基准 90.0%"},
+         {{91.2, 90, 100, 89.7, 90.04, 300}},
+         "搜索的 300 期平均 91.2%，留出的 100 期平均 89.7%，基准 90.0%"},
         {"a baseline each",
-         {{85.5, 81.82, 50, 80.0, 81.5}, {84.5, 81.82, 50, 82.0, 81.5}},
-         "搜索期内平均 85.0%（基准 81.8%），留出的 50 期平均 81.0%（基准 81.5%）"},
+         {{85.5, 81.82, 50, 80.0, 81.5, 210}, {84.5, 81.82, 50, 82.0, 81.5, 210}},
+         "搜索的 210 期平均 85.0%（基准 81.8%），留出的 50 期平均 81.0%（基准 81.5%）"},
         {"runs of different hold-outs",
-         {{95, 90, 0, 0, 0}, {90, 90, 50, 70, 90}, {90, 90, 100, 80, 90}},
-         "搜索期内平均 91.7%，留出的 50～100 期平均 75.0%，基准 90.0%"},
+         {{95, 90, 0, 0, 0, 300}, {90, 90, 50, 70, 90, 250}, {90, 90, 100, 80, 90, 200}},
+         "搜索的 200～300 期平均 91.7%，留出的 50～100 期平均 75.0%，基准 90.0%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(findScoreSummary(c.scores), QString::fromUtf8(c.line)) << c.what;

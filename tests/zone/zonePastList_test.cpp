@@ -1,13 +1,16 @@
 // The zone games' per-issue vote list and past-results list: every kind's
 // votes land in zone 1's numbers, and a ranking shows one place per number
-// of zone 1 with its levels, its count columns and the drawn number's place.
+// of zone 1 with its levels, its count columns and the drawn number's place;
+// the line beside chance counts each kind's votes in its own zone.
+#include "evaluation/expression.h"
 #include "evaluation/formulaCache.h"
 #include "formulas/formulaState.h"
-#include "evaluation/expression.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "results/pastList.h"
 #include "results/pastVotes.h"
+#include "results/voteChance.h"
+#include "support/formulaSet.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
@@ -96,22 +99,28 @@ TEST(zone_past_list, PlacesAreZoneOnesNumbersAtEveryPosition) {
     }
 }
 
-// Varnel's kill votes map every kind's values into 1..35.
+// Varnel's kill votes map every kind's values into 1..35; the line beside
+// chance counts each kind in its own zone: 后区 values map into 1..12 there,
+// against balls 6 and 7.
 TEST(zone_past_list, VotesMapIntoZoneOne) {
     const GameProfile& p = varnelProfile();
     const History history = testHistory(p, {{1, 2, 3, 4, 5, 1, 2}, {6, 7, 8, 9, 10, 3, 4}});
     RankingList rows;
     for (int n = 1; n <= 35; ++n)
         rows.push_back({n, 0, 0, 0});
+    const std::vector<int> front{1, 2, 3, 4, 5};
     const struct {
         const char* table;
         const char* formula;
-        int votedFor; // 0: none
-    } cases[] = {{"Gongshi1", "36", 1},
-                 {"Gongshi1", "2.5", 2},
-                 {"Gongshi1", "0", 0},
-                 {"Gongshi2", "20", 20},
-                 {"Gongshi3", "71", 1}};
+        int votedFor;     // 0: none
+        int zoneVotedFor; // where the zone's own ranks differ from the list's
+        NumberRange zone;
+        std::vector<int> positions;
+    } cases[] = {{"Gongshi1", "36", 1, 0, {1, 35}, front},
+                 {"Gongshi1", "2.5", 2, 0, {1, 35}, front},
+                 {"Gongshi1", "0", 0, 0, {1, 35}, front},
+                 {"Gongshi2", "20", 20, 8, {1, 12}, {6, 7}},
+                 {"Gongshi3", "71", 1, 0, {1, 35}, front}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.formula);
         FormulaCache cache(makeColumnIndex(p.historyColumns()));
@@ -129,7 +138,34 @@ TEST(zone_past_list, VotesMapIntoZoneOne) {
         } else {
             EXPECT_EQ(last, (RankPlace{c.votedFor, 1}));
         }
+        EXPECT_EQ(run.votes.zoneRange, c.zone);
+        EXPECT_EQ(run.votes.zonePositions, c.positions);
+        if (c.zoneVotedFor == 0) {
+            EXPECT_TRUE(run.votes.zoneRanks.empty());
+        } else {
+            ASSERT_EQ(run.votes.zoneRanks.size(), 2u);
+            ASSERT_EQ(run.votes.zoneRanks[0].size(), 12u);
+            EXPECT_EQ(run.votes.zoneRanks[0].back(), (RankPlace{c.zoneVotedFor, 1}));
+        }
     }
+}
+
+// A 后区 kill of 20 kills back ball 8 at every draw, which came at draws 2
+// and 3: the line names a back ball, set against both back balls.
+TEST(zone_past_list, TheLineOfAZoneTwoKind) {
+    const GameProfile& p = varnelProfile();
+    const History history =
+        testHistory(p, {{1, 2, 3, 4, 5, 1, 2}, {6, 7, 8, 9, 10, 3, 8}, {11, 12, 13, 14, 20, 8, 9}});
+    RankingList rows;
+    for (int n = 1; n <= 35; ++n)
+        rows.push_back({n, 0, 0, 0});
+    FormulaCache cache(makeColumnIndex(p.historyColumns()));
+    const PastVoteRun run = replayPastVotes(p, history, cache, formulaSet({QStringLiteral("20")}, true),
+                                            QStringLiteral("Gongshi2"), true, FormulaState(), rows);
+    // The list shows ball 7 (zone 2's last), or ball 1: the line is the same.
+    for (const int position : {7, 1})
+        EXPECT_EQ(pastListChance(PastList(run.votes, p, position, true)).line(),
+                  QStringLiteral("按票数最多杀 1 个号：2 期中杀错 2 次；随机杀 1 个号平均杀错 0.3 次"));
 }
 
 } // namespace

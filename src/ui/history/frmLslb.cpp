@@ -1,15 +1,16 @@
 #include "ui/history/frmLslb.h"
 
 #include "model/gameProfile.h"
-#include "results/pastList.h"
-#include "results/voteChance.h"
-#include "platform/widgets/controlNames.h"
 #include "platform/widgets/busyPointer.h"
+#include "platform/widgets/controlNames.h"
 #include "platform/widgets/escapeKey.h"
 #include "platform/widgets/flexGrid.h"
-#include "platform/widgets/wheelHook.h"
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/showWorkbook.h"
+#include "platform/widgets/wheelHook.h"
+#include "results/pastList.h"
+#include "results/voteChance.h"
+#include "ui/results/voteCountBox.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,9 +83,14 @@ frmLslb::frmLslb(const GameProfile& profile, const PastVotes& votes, const QStri
     lblDuizhao = new QLabel(this);
     lblDuizhao->setObjectName(QStringLiteral("lblDuizhao"));
     lblDuizhao->setWordWrap(true);
+    m_count = new VoteCountBox(QStringLiteral("txtGeshu"), this);
+    connect(m_count, &VoteCountBox::countChanged, this, &frmLslb::showChanceLine);
+    auto* chanceRow = new QHBoxLayout;
+    chanceRow->addWidget(lblDuizhao, 1);
+    chanceRow->addWidget(m_count);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFlexGrid1, 1);
-    layout->addWidget(lblDuizhao);
+    layout->addLayout(chanceRow);
     layout->addLayout(controls);
     openOnScreen(this, QSize(1000, 640), Opening::ScreenCentre);
 
@@ -104,9 +110,15 @@ void frmLslb::buildList() {
     const bool direct = !opTDG[0] || opTDG[0]->isChecked();
     m_list = std::make_shared<const PastList>(m_votes, m_profile, m_listPosition, direct);
     showPastList(*MSFlexGrid1->gridModel(), m_list);
-    const QString chance = pastListChance(*m_list).line();
+    m_count->setZone(m_votes.zoneRange);
+    showChanceLine();
+}
+
+void frmLslb::showChanceLine() {
+    const QString chance = pastListChance(*m_list, m_count->count()).line();
     lblDuizhao->setText(chance);
     lblDuizhao->setVisible(!chance.isEmpty());
+    m_count->setVisible(!chance.isEmpty());
 }
 
 void frmLslb::rebuild() {

@@ -4,12 +4,13 @@
 // the ranking window of the run.
 #include "ui/main/frmMain.h"
 
-#include "ui/evaluation/frmGsCsArr.h"
+#include "history/history.h"
 #include "platform/widgets/busyPointer.h"
-#include "platform/widgets/flexGrid.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/flexGrid.h"
 #include "results/detailedList.h"
 #include "results/ranking.h"
+#include "ui/evaluation/frmGsCsArr.h"
 #include "ui/results/frmErrarr.h"
 #include "ui/results/frmErrarrLei.h"
 
@@ -19,6 +20,11 @@
 #include <QRadioButton>
 
 void frmMain::Command23Click() {
+    // Without draws there is nothing to vote on, not even the grid to refresh.
+    if (m_session->historyByIssue().isEmpty()) {
+        dlg::MsgBox(noDrawsMessage(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("计算公式"));
+        return;
+    }
     // The play is the one this window's kind was chosen with, whatever the
     // search window last set in DirectPlay.
     const VoteProcedure procedure =
@@ -88,8 +94,7 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
             m_frmErrarrLei->FormActivate(m_session->voteTallies(), m_session->killMode(),
                                          m_session->kind().position);
         }
-        if (pastDraw)
-            m_frmErrarrLei->showPastDraw(m_session->historyByIssue(), *pastDraw, m_session->killMode());
+        if (pastDraw) m_frmErrarrLei->showPastDraw(m_session->historyByIssue(), *pastDraw);
         m_frmErrarrLei->detailButton()->setVisible(chosen);
         shown = m_frmErrarrLei;
     } else {
@@ -101,7 +106,7 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
                                   rankingRange(m_profile, m_profile.kindOfTable(m_session->kind().table)));
         if (pastDraw)
             m_frmErrarr->showPastDraw(m_session->historyByIssue(), *pastDraw,
-                                      m_profile.kindOfTable(m_session->kind().table), m_session->killMode());
+                                      m_profile.kindOfTable(m_session->kind().table));
         m_frmErrarr->detailButton()->setVisible(chosen);
         shown = m_frmErrarr;
     }

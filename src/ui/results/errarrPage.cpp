@@ -1,5 +1,7 @@
 #include "ui/results/errarrPage.h"
 
+#include "ui/results/voteCountBox.h"
+
 #include "platform/flexGridModel.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/wheelHook.h"
@@ -41,11 +43,17 @@ ErrarrPage::ErrarrPage(const QString& suffix, int widthCols, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_frames = new QHBoxLayout;
     layout->addLayout(m_frames, 1);
+    auto* chanceRow = new QHBoxLayout;
     lblDuizhao = new QLabel(this);
     lblDuizhao->setObjectName(QStringLiteral("lblDuizhao") + suffix);
     lblDuizhao->setWordWrap(true);
+    chanceRow->addWidget(lblDuizhao, 1);
+    m_count = new VoteCountBox(QStringLiteral("txtGeshu") + suffix, this);
+    chanceRow->addWidget(m_count);
+    layout->addLayout(chanceRow);
     lblDuizhao->hide();
-    layout->addWidget(lblDuizhao);
+    m_count->hide();
+    connect(m_count, &VoteCountBox::countChanged, this, [this] { showChanceLine(); });
     MSFlexGrid1 = framedGrid(this, m_frames, QStringLiteral("该类公式计算综合结果"),
                              QStringLiteral("MSFlexGrid1") + suffix);
     MSFlexGrid3 = framedGrid(this, m_frames, QStringLiteral("公式总计算结果情况统计"),
@@ -79,12 +87,26 @@ void ErrarrPage::fill(const RankingList& list, bool kill) {
     MSFlexGrid1->show();
     writeSummaryGrid(*MSFlexGrid3->gridModel(), countSummary(m_current, kill), m_summaryHeader);
     shareWidth();
-    setChanceLine(QString());
+    m_pastDraw.reset();
+    showChanceLine();
 }
 
-void ErrarrPage::setChanceLine(const QString& line) {
+void ErrarrPage::showPastDraw(const ZoneDraw& draw) {
+    m_count->setZone(draw.range);
+    m_pastDraw = draw;
+    showChanceLine();
+}
+
+QString ErrarrPage::chanceLine() const {
+    return lblDuizhao->text();
+}
+
+void ErrarrPage::showChanceLine() {
+    const QString line =
+        m_pastDraw ? rankingChance(*m_pastDraw, m_list, m_kill, m_count->count()).line() : QString();
     lblDuizhao->setText(line);
     lblDuizhao->setVisible(!line.isEmpty());
+    m_count->setVisible(!line.isEmpty());
 }
 
 void ErrarrPage::markPassedOver(const std::vector<int>& numbers) {

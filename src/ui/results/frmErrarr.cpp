@@ -24,6 +24,6 @@ void frmErrarr::FormActivate(const VoteTallies& tallies, bool kill, const Number
     reportStoreFailure(stored);
 }
 
-void frmErrarr::showPastDraw(const History& history, int draw, const KindSpec* kind, bool kill) {
-    m_page->setChanceLine(rankingChance(history, kind, m_page->list(), kill, draw).line());
+void frmErrarr::showPastDraw(const History& history, int draw, const KindSpec* kind) {
+    m_page->showPastDraw(zoneDrawOf(history, kind, draw));
 }

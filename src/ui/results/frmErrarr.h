@@ -22,7 +22,7 @@ public:
     void FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range);
     // After a past issue's ranking of `kind`'s votes: the line that sets it
     // against the draw `draw` of `history`, beside chance.
-    void showPastDraw(const History& history, int draw, const KindSpec* kind, bool kill);
+    void showPastDraw(const History& history, int draw, const KindSpec* kind);
 
     ErrarrPage* page() const { return m_page; }
 

@@ -117,11 +117,9 @@ void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPo
     reportStoreFailure(stored);
 }
 
-void frmErrarrLei::showPastDraw(const History& history, int draw, bool kill) {
+void frmErrarrLei::showPastDraw(const History& history, int draw) {
     for (size_t i = 0; i < m_pages.size() && i < m_kinds.size(); ++i)
-        if (m_kinds[i])
-            m_pages[i]->setChanceLine(
-                rankingChance(history, m_kinds[i], m_pages[i]->list(), kill, draw).line());
+        if (m_kinds[i]) m_pages[i]->showPastDraw(zoneDrawOf(history, m_kinds[i], draw));
 }
 
 ErrarrPage* frmErrarrLei::shownPage() const {

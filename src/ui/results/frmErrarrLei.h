@@ -38,7 +38,7 @@ public:
 
     // After a past issue's ranking: under each page shown, the line that sets
     // it against the draw `draw` of `history`, beside chance.
-    void showPastDraw(const History& history, int draw, bool kill);
+    void showPastDraw(const History& history, int draw);
 
     // Page of tab k (1..P); by kind, the one view at k = 1.
     ErrarrPage* page(int k) const { return m_pages.at(size_t(k - 1)); }

@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "formulas/formulaStore.h"
+#include "history/history.h"
 #include "platform/settings.h"
 #include "platform/widgets/busyPointer.h"
 #include "platform/widgets/controlNames.h"
@@ -607,14 +608,28 @@ void frmGSGL::chkAutApdMouseUp(int index) {
     showLabel6();
 }
 
+bool frmGSGL::hasDraws() {
+    if (!m_session.historyByIssue().isEmpty()) return true;
+    dlg::MsgBox(noDrawsMessage(), dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式搜索"));
+    return false;
+}
+
+bool frmGSGL::readyToRun(bool finding) {
+    if (!hasDraws() || !takeHoldOut()) return false;
+    if (finding)
+        lblPingjun->setText(
+            searchWindowsLine(m_session.historyByIssue(), m_session.verifyOptions(), m_search.holdOut()));
+    return true;
+}
+
 bool frmGSGL::takeHoldOut() {
-    const int most = maxHoldOut(m_session.historyByIssue(), m_session.verifyOptions());
-    const std::optional<int> draws = SearchSession::holdOutOf(txtLiuchu->text(), most);
+    const History& history = m_session.historyByIssue();
+    const VerifyOptions options = m_session.verifyOptions();
+    const std::optional<int> draws =
+        SearchSession::holdOutOf(txtLiuchu->text(), maxHoldOut(history, options));
     if (!draws) {
-        dlg::MsgBox(
-            QStringLiteral("留出最近的期数应是 0 到 %1 之间的整数（开奖记录的期数减去搜索本身需要的期数）。")
-                .arg(most),
-            dlg::Buttons::OK, dlg::Icon::Exclamation, QStringLiteral("公式搜索"));
+        dlg::MsgBox(holdOutRefusal(history, options), dlg::Buttons::OK, dlg::Icon::Exclamation,
+                    QStringLiteral("公式搜索"));
         txtLiuchu->setFocus();
         txtLiuchu->selectAll();
         return false;
@@ -626,7 +641,9 @@ bool frmGSGL::takeHoldOut() {
 }
 
 void frmGSGL::showFoundSummary() {
-    lblPingjun->setText(m_search.foundSummary());
+    // Without finds the line keeps the draws the run judged on.
+    const QString summary = m_search.foundSummary();
+    if (!summary.isEmpty()) lblPingjun->setText(summary);
 }
 
 void frmGSGL::stopRun(QTimer& timer) {
@@ -635,7 +652,7 @@ void frmGSGL::stopRun(QTimer& timer) {
 }
 
 void frmGSGL::Command1Click() {
-    if (!takeHoldOut()) return;
+    if (!readyToRun(true)) return;
     stopEngines();
     m_kind.searchKill = Option2[0]->isChecked();
     m_search.startManualRun(boundBoxes());
@@ -723,7 +740,7 @@ void frmGSGL::Command10Click() {
 }
 
 void frmGSGL::Command5Click() {
-    if (!takeHoldOut()) return;
+    if (!readyToRun(true)) return;
     const std::vector<QString> quotas = quotaTexts();
     // The run going waits for the answers; a plan not started lets it go on.
     const std::array<bool, 3> running = pauseEngines();
@@ -806,7 +823,7 @@ void frmGSGL::Timer2Tick() {
 }
 
 void frmGSGL::Command11Click() {
-    if (!takeHoldOut()) return;
+    if (!readyToRun(false)) return;
     stopEngines();
     m_search.startTuning();
     Timer3.start();
@@ -829,6 +846,7 @@ void frmGSGL::Timer3Tick() {
 }
 
 void frmGSGL::Command12Click() {
+    if (!hasDraws()) return;
     const dlg::Answer answer = dlg::MsgBox(
         QStringLiteral(
             "此操作将耗时一分钟到数分钟自动搜索分析各类公式并分析其参数值，归纳出相对参数较高的数值为设置"

@@ -136,10 +136,16 @@ private:
     void Command12Click();
     void Timer3Tick();
     CandidateForm candidateForm() const;
-    // txtLiuchu read into the search and stored before a run; a text that is
-    // no hold-out the history allows is refused with a message.
+    // Whether the history holds draws; where it holds none, the user is told.
+    bool hasDraws();
+    // Before a run: hasDraws(), and txtLiuchu read into the search and
+    // stored; a text that is no hold-out the history allows is refused with
+    // a message. A run that finds (`finding`) shows in lblPingjun the draws
+    // it judges on.
+    bool readyToRun(bool finding);
     bool takeHoldOut();
-    // lblPingjun: the finds' means on the draws searched and held out.
+    // lblPingjun: the finds' means on the draws searched and held out, where
+    // there are finds.
     void showFoundSummary();
     // A run's timer stopped, and the finds' means shown as the run left them.
     void stopRun(QTimer& timer);

@@ -1,7 +1,8 @@
 // The calculate button of the main window: the option groups pick the
 // procedure, the ranking window of the run opens with or without its
 // detailed-list button, the best-formula settings are asked for modally, and
-// a past issue that is not stored changes nothing.
+// a past issue that is not stored changes nothing, nor does a history
+// without draws.
 #include "support/formulaRows.h"
 #include "formulas/formulaGrid.h"
 #include "support/registeredPrograms.h"
@@ -129,6 +130,25 @@ TEST_P(CalculateWindow, RankingShowsTheChosenFormulasVote) {
 }
 INSTANTIATE_TEST_SUITE_P(Programs, CalculateWindow,
                          ::testing::ValuesIn(registeredPrograms()), programTestName);
+
+// Without draws there is nothing to vote on: the calculation says so, opens
+// no ranking and counts no vote, whichever procedure the options pick.
+TEST_F(CalculateTest, NoDrawsRankNothing) {
+    useGame(tarvikProfile());
+    frmMain& w = openWindow();
+    addFormula(QStringLiteral("Gongshi1D"), QStringLiteral("3"));
+    for (const bool chosen : {true, false}) {
+        choose(true, chosen, false);
+        const size_t asked = dialogs().prompts().size();
+        calculate();
+        ASSERT_EQ(dialogs().prompts().size(), asked + 1);
+        EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("还没有开奖号码"));
+        EXPECT_EQ(dialogs().prompts().back().title, QStringLiteral("计算公式"));
+    }
+    EXPECT_EQ(ranking(), nullptr);
+    EXPECT_EQ(rankingByPosition(), nullptr);
+    EXPECT_EQ(votesOf(w.session().voteTallies().at(0).err), (std::map<int, int>{}));
+}
 
 // ---------------------------------------------------------------- one program
 

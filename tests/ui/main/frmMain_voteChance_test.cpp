@@ -1,7 +1,8 @@
 // The votes beside chance as the user sees them: the per-issue vote list's
 // window ends with the line of its voted numbers against the draws that
 // followed, and a past issue's ranking with the line against that issue's
-// draw, under the grids and whole; a ranking of the next draw has none.
+// draw, under the grids and whole, beside the box of how many numbers it
+// takes; a ranking of the next draw has none.
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -67,11 +69,21 @@ TEST_F(vote_chance_window, PerIssueListEndsWithItsVotesBesideChance) {
     auto* line = list->findChild<QLabel*>(QStringLiteral("lblDuizhao"));
     ASSERT_NE(line, nullptr);
     const PastVotes& votes = window().session().pastVotes();
-    const QString expected = pastListChance(PastList(votes, game(), 7, true)).line();
-    EXPECT_TRUE(expected.startsWith(QStringLiteral("按票数最多杀 "))) << expected.toStdString();
+    const PastList past(votes, game(), 7, true);
+    const QString expected = pastListChance(past).line();
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("按票数最多杀 2 个号"))) << expected.toStdString();
     EXPECT_TRUE(expected.contains(QStringLiteral("：11 期中杀错 "))) << expected.toStdString();
     EXPECT_EQ(line->text(), expected);
     expectWholeUnder(line, list->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1")));
+    // The box beside it: a fifth of the ten digits, up to half; a change
+    // tells the line again.
+    auto* count = list->findChild<QSpinBox*>(QStringLiteral("txtGeshu"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isVisible());
+    EXPECT_EQ(count->value(), 2);
+    EXPECT_EQ(count->maximum(), 5);
+    count->setValue(1);
+    EXPECT_EQ(line->text(), pastListChance(past, 1).line());
 }
 
 // Two kill formulas naming 5 and 6 ranked for issue 2016003: the first play
@@ -87,16 +99,18 @@ TEST_F(vote_chance_window, PastIssueRankingEndsWithItsDrawBesideChance) {
     clickOption(QStringLiteral("Option6(1)"));
     control<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("2016003"));
     clickOption(QStringLiteral("Option5(1)"));
-    const auto lineFor = [&](const KindSpec& kind) {
+    // The numbers killed: 5 and 6, or with one taken 5, the first of the tie.
+    const auto lineFor = [&](const KindSpec& kind, int taken = 2) {
         const std::vector<int> digits = drawnAt(kind, 2);
         std::vector<int> distinct = digits;
         std::sort(distinct.begin(), distinct.end());
         distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
         const int failed = int(std::count(distinct.begin(), distinct.end(), 5) +
-                               std::count(distinct.begin(), distinct.end(), 6));
-        return QStringLiteral("按票数最多杀 2 个号：1 期中杀错 %1 次；随机杀 2 个号平均杀错 %2 次")
+                               (taken > 1 ? std::count(distinct.begin(), distinct.end(), 6) : 0));
+        return QStringLiteral("按票数最多杀 %1 个号：1 期中杀错 %2 次；随机杀 %1 个号平均杀错 %3 次")
+            .arg(taken)
             .arg(failed)
-            .arg(QString::number(2.0 * double(distinct.size()) / 10, 'f', 1));
+            .arg(QString::number(taken * double(distinct.size()) / 10, 'f', 1));
     };
 
     click(control<QPushButton>(QStringLiteral("Command23")));
@@ -106,6 +120,15 @@ TEST_F(vote_chance_window, PastIssueRankingEndsWithItsDrawBesideChance) {
     ASSERT_NE(tabLine, nullptr);
     EXPECT_EQ(tabLine->text(), lineFor(*game().kindOf(1, true)));
     expectWholeUnder(tabLine, byPosition->page(1)->numberGrid());
+    // A fifth of the ten digits at first, from one to half of them.
+    auto* count = byPosition->page(1)->findChild<QSpinBox*>(QStringLiteral("txtGeshu(1)"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isVisible());
+    EXPECT_EQ(count->value(), 2);
+    EXPECT_EQ(count->minimum(), 1);
+    EXPECT_EQ(count->maximum(), 5);
+    count->setValue(1);
+    EXPECT_EQ(tabLine->text(), lineFor(*game().kindOf(1, true), 1));
 
     clickOption(QStringLiteral("optXing(2)"));
     clickOption(QStringLiteral("opTDG(1)"));
@@ -123,4 +146,5 @@ TEST_F(vote_chance_window, PastIssueRankingEndsWithItsDrawBesideChance) {
     clickOption(QStringLiteral("Option5(0)"));
     click(control<QPushButton>(QStringLiteral("Command23")));
     EXPECT_FALSE(line->isVisible());
+    EXPECT_FALSE(single->page()->findChild<QSpinBox*>(QStringLiteral("txtGeshu"))->isVisible());
 }
