@@ -211,6 +211,7 @@ void frmMain::wirePanels() {
     connect(commands.Command4, &QPushButton::clicked, this,
             [this] { frmShuoming::showFor(m_profile, m_session->historyByIssue(), this); });
     connect(commands.Command23, &QPushButton::clicked, this, &frmMain::Command23Click);
+    connect(commands.cmdTouzhu, &QPushButton::clicked, this, &frmMain::showBets);
     connect(commands.Command12, &QPushButton::clicked, this, &frmMain::Command12Click);
     for (auto it = commands.setupActions.cbegin(); it != commands.setupActions.cend(); ++it)
         connect(it.value(), &QAction::triggered, this, [this, name = it.key()] { setupItemTriggered(name); });
