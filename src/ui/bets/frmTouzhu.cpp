@@ -170,6 +170,8 @@ void frmTouzhu::buildNumbers(QWidget* box) {
     votes->addWidget(cmdJisuanJieguo);
     votes->addStretch(1);
     grid->addLayout(votes, row, 0, 1, 3);
+    // Room to spare goes right of the buttons, not between a part's name and them.
+    grid->setColumnStretch(3, 1);
     connect(cmdJisuanJieguo, &QPushButton::clicked, this, &frmTouzhu::numbersFromFormulas);
 }
 
@@ -185,9 +187,11 @@ QWidget* frmTouzhu::buildConditions(QWidget* parent) {
     grid->setContentsMargins(0, 0, 0, 0);
     const QStringList heads{QStringLiteral("条件"), QStringLiteral("允许的值"), QStringLiteral("胆码"),
                             QStringLiteral("历史符合率")};
-    for (int c = 0; c < heads.size(); ++c)
-        grid->addWidget(new QLabel(heads[c], inside), 0, c);
     const std::vector<ConditionInput> offered = offeredConditions(m_form);
+    const bool danHits = std::any_of(offered.begin(), offered.end(),
+                                     [](const ConditionInput& c) { return c.stat == BetStat::DanHits; });
+    for (int c = 0; c < heads.size(); ++c)
+        if (c != 2 || danHits) grid->addWidget(new QLabel(heads[c], inside), 0, c);
     for (size_t i = 0; i < offered.size(); ++i) {
         const int r = int(i) + 1;
         ConditionRow row;
@@ -255,7 +259,10 @@ QWidget* frmTouzhu::buildResult(QWidget* parent) {
     cmdFuzhi = namedButton(box, "cmdFuzhi", QStringLiteral("复制(&C)"));
     cmdFuzhi->setToolTip(QStringLiteral("复制前 %1 注到剪贴板").arg(groupedCount(kClipboardBets)));
     cmdExcel = namedButton(box, "cmdExcel", QStringLiteral("导出Excel(&X)"));
-    for (QPushButton* b : {cmdJisuan, cmdDaochu, cmdFuzhi, cmdExcel})
+    // 回测 stands with the commands, not on its tab: its letter works
+    // whichever tab shows.
+    cmdHuice = namedButton(box, "cmdHuice", QStringLiteral("回测(&H)"));
+    for (QPushButton* b : {cmdJisuan, cmdDaochu, cmdFuzhi, cmdExcel, cmdHuice})
         commands->addWidget(b);
     commands->addStretch(1);
     layout->addLayout(commands);
@@ -298,16 +305,12 @@ QWidget* frmTouzhu::buildResult(QWidget* parent) {
 QWidget* frmTouzhu::buildBacktest(QWidget* parent) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    cmdHuice = namedButton(page, "cmdHuice", QStringLiteral("回测(&H)"));
-    top->addWidget(cmdHuice);
     auto* what = new QLabel(
         QStringLiteral(
             "对最近 N 期逐期按当期之前的公式投票选号，再用同样的条件缩水，看开奖号码是否留在投注中"),
         page);
     what->setWordWrap(true);
-    top->addWidget(what, 1);
-    layout->addLayout(top);
+    layout->addWidget(what);
     connect(cmdHuice, &QPushButton::clicked, this, &frmTouzhu::backtest);
     lblHuice = named(new QLabel(page), QStringLiteral("lblHuice"));
     lblHuice->setWordWrap(true);
@@ -320,6 +323,7 @@ QWidget* frmTouzhu::buildBacktest(QWidget* parent) {
     grdHuice->setHorizontalHeaderLabels(
         {QStringLiteral("期号"), QStringLiteral("注数"), QStringLiteral("结果")});
     grdHuice->verticalHeader()->hide();
+    grdHuice->verticalHeader()->setDefaultSectionSize(grdHuice->fontMetrics().height() + 6);
     grdHuice->horizontalHeader()->setStretchLastSection(true);
     grdHuice->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdHuice->setSelectionBehavior(QAbstractItemView::SelectRows);
