@@ -51,6 +51,26 @@ QString numberText(const BetForm& form, int number) {
                            : QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
+// A line of results under `layout`: wrapped, and selectable to be copied.
+QLabel* resultLine(QWidget* parent, QBoxLayout* layout, const char* name) {
+    auto* label = named(new QLabel(parent), QString::fromLatin1(name));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    return label;
+}
+
+// A read-only table of whole rows, all of one height, the last column
+// taking the room left: the view places any row without asking the others.
+void plainRows(QTableView* table) {
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- number buttons
@@ -271,30 +291,19 @@ QWidget* frmTouzhu::buildResult(QWidget* parent) {
     connect(cmdFuzhi, &QPushButton::clicked, this, &frmTouzhu::copyBets);
     connect(cmdExcel, &QPushButton::clicked, this, &frmTouzhu::exportWorkbook);
 
-    lblLoudou = named(new QLabel(box), QStringLiteral("lblLoudou"));
-    lblLoudou->setWordWrap(true);
-    lblLoudou->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lblLoudou);
-    lblJieguo = named(new QLabel(box), QStringLiteral("lblJieguo"));
-    lblJieguo->setWordWrap(true);
+    lblLoudou = resultLine(box, layout, "lblLoudou");
+    lblJieguo = resultLine(box, layout, "lblJieguo");
     QFont bold = lblJieguo->font();
     bold.setBold(true);
     lblJieguo->setFont(bold);
-    layout->addWidget(lblJieguo);
 
     tabJieguo = named(new QTabWidget(box), QStringLiteral("tabJieguo"));
     m_listModel = new BetListModel(this);
     lstTouzhu = named(new QTableView(tabJieguo), QStringLiteral("lstTouzhu"));
     lstTouzhu->setModel(m_listModel);
-    lstTouzhu->verticalHeader()->hide();
-    // Rows of one height: the view places any row without asking the others.
-    lstTouzhu->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lstTouzhu->verticalHeader()->setDefaultSectionSize(lstTouzhu->fontMetrics().height() + 6);
-    lstTouzhu->horizontalHeader()->setStretchLastSection(true);
+    plainRows(lstTouzhu);
     lstTouzhu->setColumnWidth(0,
                               lstTouzhu->fontMetrics().horizontalAdvance(QStringLiteral("00,000,000")) + 16);
-    lstTouzhu->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstTouzhu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabJieguo->addTab(lstTouzhu, QStringLiteral("投注列表"));
     tabJieguo->addTab(buildBacktest(tabJieguo), QStringLiteral("回测"));
     layout->addWidget(tabJieguo, 1);
@@ -312,21 +321,12 @@ QWidget* frmTouzhu::buildBacktest(QWidget* parent) {
     what->setWordWrap(true);
     layout->addWidget(what);
     connect(cmdHuice, &QPushButton::clicked, this, &frmTouzhu::backtest);
-    lblHuice = named(new QLabel(page), QStringLiteral("lblHuice"));
-    lblHuice->setWordWrap(true);
-    lblHuice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lblHuice);
-    lblDandu = named(new QLabel(page), QStringLiteral("lblDandu"));
-    lblDandu->setWordWrap(true);
-    layout->addWidget(lblDandu);
+    lblHuice = resultLine(page, layout, "lblHuice");
+    lblDandu = resultLine(page, layout, "lblDandu");
     grdHuice = named(new QTableWidget(0, 3, page), QStringLiteral("grdHuice"));
     grdHuice->setHorizontalHeaderLabels(
         {QStringLiteral("期号"), QStringLiteral("注数"), QStringLiteral("结果")});
-    grdHuice->verticalHeader()->hide();
-    grdHuice->verticalHeader()->setDefaultSectionSize(grdHuice->fontMetrics().height() + 6);
-    grdHuice->horizontalHeader()->setStretchLastSection(true);
-    grdHuice->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdHuice->setSelectionBehavior(QAbstractItemView::SelectRows);
+    plainRows(grdHuice);
     layout->addWidget(grdHuice, 1);
     return page;
 }
