@@ -77,6 +77,7 @@ public:
     const BetListModel& listModel() const { return *m_listModel; }
 
 protected:
+    // Keeps what it holds; the main window closes it before it ends.
     void closeEvent(QCloseEvent* event) override;
 
 private:

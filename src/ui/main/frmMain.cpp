@@ -15,6 +15,7 @@
 #include "platform/widgets/qtTranslations.h"
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/wheelHook.h"
+#include "ui/bets/frmTouzhu.h"
 #include "ui/main/frmShuoming.h"
 #include "ui/search/frmGSGL.h"
 
@@ -67,6 +68,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // 投注缩水 keeps what it holds as it closes.
+    if (m_frmTouzhu) m_frmTouzhu->close();
     QMainWindow::closeEvent(event);
 }
 

@@ -408,7 +408,7 @@ TEST_F(BetsWindowTest, BacktestJudgesEachDrawBySum) {
 // ---------------------------------------------------------------- what is kept
 
 // Numbers, conditions, N and the mode come back when the window opens again,
-// after Esc closed it.
+// after Esc closed it or the program ended with it open.
 TEST_F(BetsWindowTest, SettingsComeBackOnReopening) {
     useGame(hurvatProfile());
     openWindow();
@@ -438,6 +438,14 @@ TEST_F(BetsWindowTest, SettingsComeBackOnReopening) {
     EXPECT_TRUE(child<QRadioButton>(bets, QStringLiteral("optSheng"))->isChecked());
     EXPECT_EQ(child<QLineEdit>(bets, QStringLiteral("txtDanma(%1)").arg(dan))->text(),
               QStringLiteral("03 07 11"));
+
+    // The program ended with the window open keeps what it held too.
+    click(number(bets, 2, 16));
+    window().close();
+    openWindow();
+    bets = openBets();
+    ASSERT_NE(bets, nullptr);
+    EXPECT_EQ(modeOf(bets, 2, 16), QStringLiteral("杀"));
 }
 
 } // namespace
