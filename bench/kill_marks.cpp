@@ -41,13 +41,6 @@ constexpr double kTargetMs = 200;
 constexpr double kTargetWork = 3000.0 * 1000.0; // draws × formulas
 constexpr int kRuns = 5;
 
-// The processor time this thread has used, in ms.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 [[noreturn]] void usage() {
     std::fprintf(stderr, "usage: kill_marks GAME DATABASE KIND_TABLE 杀|生 [--draws N]\n");
     std::exit(2);
@@ -112,9 +105,9 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer clock;
         clock.start();
-        const double before = threadCpuMs();
+        const double before = bench::threadCpuMs();
         w = markOnce(*p, *history, *kind, *set, kill, draws);
-        cpu.push_back(threadCpuMs() - before);
+        cpu.push_back(bench::threadCpuMs() - before);
         wall.push_back(bench::msSince(clock));
     }
     const double ms = bench::median(cpu);

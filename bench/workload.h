@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -55,6 +56,14 @@ inline double processorMs() {
             ms += double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
     }
     return ms;
+}
+
+// The processor time this thread has used, in ms: a benchmark's own work,
+// whatever else the machine runs.
+inline double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Ends the benchmark program with status 1; for a workload it cannot set up.

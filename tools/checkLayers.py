@@ -29,7 +29,7 @@ import os
 import re
 import sys
 
-FEATURES = ["history", "formulas", "evaluation", "results", "search", "zone", "trends"]
+FEATURES = ["history", "formulas", "evaluation", "results", "search", "zone", "trends", "bets"]
 RANKS = {"platform": 0, "model": 1, **{f: 2 for f in FEATURES}, "app": 3, "ui": 4, "games": 5}
 WIDGETS = "platform/widgets"
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')

@@ -5,7 +5,9 @@
 // serves every game; a game is this data plus the few procedures it names.
 #pragma once
 
+#include "model/betForm.h"
 #include "model/gameProcedures.h"
+#include "model/numberRange.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,19 +24,6 @@ struct DigitLetters {
     QChar stats;                 // Q, Kosmar M
     QChar neighbourSum;          // L, Kosmar P
     QChar neighbourDiff;         // M, Kosmar Q
-};
-
-// The numbers a position or ball of a draw can hold: digits 0..9, balls 1..N.
-// A range no profile named holds no number (validate() refuses it), so a
-// forgotten range never passes for digits.
-struct NumberRange {
-    int low = 0;
-    int high = -1;
-
-    bool isSet() const { return high >= low; }
-    int count() const { return isSet() ? high - low + 1 : 0; }
-    bool contains(int n) const { return n >= low && n <= high; }
-    bool operator==(const NumberRange&) const = default;
 };
 
 // The digits 0..9 of the digit games.
@@ -366,6 +355,9 @@ struct GameProfile {
     // before the program's caption; the program's caption alone for a
     // program of one game.
     QString mainCaption(int subGame) const;
+
+    // What one bet names and costs (投注缩水).
+    BetForm bets;
 
     // What the game does in a way of its own, set by its folder.
     GameProcedures procedures;

@@ -102,6 +102,50 @@ void checkSubGames(QStringList& faults, const GameProfile& profile) {
             << QStringLiteral("the game of other codes, %1, is no official game").arg(profile.otherCodesGame);
 }
 
+// The bet form: parts of the game's positions, each position in one part,
+// each set by a kind, and within what the bets' counting holds: a count of
+// each figure in four bits (15 numbers a bet), a digit bet of ten digits a
+// position at most (its bets are kept as decimal numbers) and nine positions.
+void checkBets(QStringList& faults, const GameProfile& profile) {
+    const BetForm& form = profile.bets;
+    if (!form.isSet()) {
+        faults << QStringLiteral("bets: no part");
+        return;
+    }
+    QSet<int> placed;
+    int picks = 0;
+    for (const BetPart& part : form.parts) {
+        const QString name = QStringLiteral("bet part %1").arg(part.name);
+        checkRange(faults, name, part.range);
+        if (part.positions.empty() || part.picks != int(part.positions.size()))
+            faults << QStringLiteral("%1: names %2 numbers from %3 positions")
+                          .arg(name)
+                          .arg(part.picks)
+                          .arg(part.positions.size());
+        if (!form.byPosition && part.picks > part.range.count())
+            faults
+                << QStringLiteral("%1: %2 numbers of %3").arg(name).arg(part.picks).arg(part.range.count());
+        if (form.byPosition && (part.picks != 1 || part.range.count() > 10))
+            faults << QStringLiteral("%1: a digit position names one of ten numbers at most").arg(name);
+        // The votes that set the part's numbers are its kind's over exactly its positions and range.
+        const KindSpec* kind = profile.kindOfTable(part.kindTable);
+        if (!kind || kind->tested.size() != 1 || kind->tested[0].positions != part.positions ||
+            kind->tested[0].range != part.range)
+            faults << QStringLiteral("%1: set by no kind of its positions and range").arg(name);
+        for (const int p : part.positions) {
+            if (p < 1 || p > profile.positions || placed.contains(p))
+                faults << QStringLiteral("%1: position %2 is no position of its own").arg(name).arg(p);
+            placed.insert(p);
+        }
+        picks = form.byPosition ? picks + 1 : std::max(picks, part.picks);
+        if (!form.byPosition && part.picks * part.range.high > 1023)
+            faults << QStringLiteral("%1: a sum beyond 1023").arg(name);
+    }
+    if (picks > 15 || (form.byPosition && picks > 9))
+        faults << QStringLiteral("bets: %1 numbers a bet, more than they are counted with").arg(picks);
+    if (form.price < 1) faults << QStringLiteral("bets: no price");
+}
+
 } // namespace
 
 QStringList validate(const GameProfile& profile) {
@@ -166,6 +210,7 @@ QStringList validate(const GameProfile& profile) {
     else if (!profile.procedures.deriveDraw.laidOutOver(profile.historyColumns()))
         faults << QStringLiteral("the draw derivation was laid out over other history columns");
     checkTrendParts(faults, profile);
+    checkBets(faults, profile);
     checkSubGames(faults, profile);
     return faults;
 }

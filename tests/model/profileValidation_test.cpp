@@ -84,6 +84,21 @@ const BadProfile kBadProfiles[] = {
          p.trendParts[0].range = {1, 20};
      },
      "numbers beyond the columns of 平码"},
+    {"bet part set by no kind of its range", "hurvat",
+     [](GameProfile& p) {
+         p.bets.parts[1].range = {1, 12};
+     },
+     "bet part 蓝球: set by no kind of its positions and range"},
+    {"bet position in two parts", "varnel",
+     [](GameProfile& p) {
+         p.bets.parts[1].positions = {5, 6};
+     },
+     "position 5 is no position of its own"},
+    {"digit bet of more than ten numbers a position", "brenok",
+     [](GameProfile& p) {
+         p.bets.parts[0].range = {0, 10};
+     },
+     "one of ten numbers at most"},
     {"two official games in one database", "kosmar",
      [](GameProfile& p) { p.subGames[1].databaseFile = p.subGames[0].databaseFile.toUpper(); },
      "database file FORMULA.MDB given twice"},
@@ -113,6 +128,7 @@ TEST(profile_validation, SixtyTwoNumbersStillFit) {
     p.kinds[0].tested[0].range = {1, 62};
     p.kinds[0].voteRange = {1, 62};
     p.trendParts[0].range = {1, 62};
+    p.bets.parts[0].range = {1, 62};
     EXPECT_TRUE(validate(p).isEmpty()) << validate(p).join(QLatin1Char('\n')).toStdString();
 }
 

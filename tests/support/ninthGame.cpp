@@ -38,6 +38,8 @@ const GameProfile& ninthProfile() {
         const Zone front{1, 5, 35};
         const Zone back{6, 7, 12};
         buildZoneKinds(p, {front}, {back}, {front, back});
+        p.bets = zoneBetForm(p, {{QStringLiteral("前区"), front.tested().positions, front.tested().range},
+                                 {QStringLiteral("后区"), back.tested().positions, back.tested().range}});
         applyZoneDefaults(p);
         setZoneSearchBounds(
             p, {{{{{88, 100, 0, 2, 36, 32768, 0, 0, 12, 32768}, {22.8f, 100, 0, 16, 4, 32768, 0, 0, 1, 32768}}},

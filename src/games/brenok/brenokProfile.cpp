@@ -15,6 +15,7 @@ const GameProfile& brenokProfile() {
         p.optionCaptions = {"个位", "十位", "百位", "千位", "万位"};
         p.playCaptions = {"直选", "组选"};
         buildDigitKinds(p, kDigits, OptionOrder::FromLast);
+        p.bets = digitBetForm(p);
         p.rankingTabCaptions = {"个位", "十位", "百位", "千位", "万位"};
         p.settingsApp = QStringLiteral("RUZOR");
         p.defaultUpdateYears = 3;

@@ -102,6 +102,8 @@ const GameProfile& glimonProfile() {
         buildDigitKinds(p, NumberRange{1, 15}, OptionOrder::FromFirst);
         // The five numbers are read as one set of 1..15, whatever place each took.
         p.trendParts = {TrendPart{QStringLiteral("号码"), {1, 2, 3, 4, 5}, NumberRange{1, 15}, -1, BallColour::Red}};
+        // A bet is five numbers of 1..15, unordered: the kind over all five positions sets them.
+        p.bets = zoneBetForm(p, {{QStringLiteral("号码"), {1, 2, 3, 4, 5}, NumberRange{1, 15}}});
         setSearchBounds(p);
         p.windowTakesFirstDraw = true;
         p.settingsApp = QStringLiteral("15V5ER");

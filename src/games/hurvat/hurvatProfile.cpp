@@ -19,6 +19,8 @@ const GameProfile& hurvatProfile() {
         const Zone blue{7, 7, 16};
         buildZoneKinds(p, {red}, {blue}, {red, blue});
         p.trendParts = {red.trendPart(QStringLiteral("红球"), BallColour::Red), blue.trendPart(QStringLiteral("蓝球"), BallColour::Blue)};
+        p.bets = zoneBetForm(p, {{p.trendParts[0].name, p.trendParts[0].positions, p.trendParts[0].range},
+                                 {p.trendParts[1].name, p.trendParts[1].positions, p.trendParts[1].range}});
         p.settingsApp = QStringLiteral("ZEVUD");
         p.procedures.formulaUpdateFile = QStringLiteral("ZEVUD.txt");
         applyZoneDefaults(p);

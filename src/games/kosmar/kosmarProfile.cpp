@@ -42,6 +42,8 @@ const GameProfile& kosmarProfile() {
         p.optionCaptions = {"个位", "十位", "百位"};
         p.playCaptions = {"单选", "通选"};
         buildDigitKinds(p, kDigits, OptionOrder::FromLast);
+        p.bets = digitBetForm(p);
+        p.bets.patternNames = {"豹子", "组三", "组六"};
         p.rankingTabCaptions = {"个位", "十位", "百位"};
         p.rankingTabWidthCols = 4;
         p.settingsApp = QStringLiteral("3REV");

@@ -42,6 +42,9 @@ void fillTemaGame(GameProfile& p, int top) {
     // ordinary balls' columns and counts it apart.
     p.trendParts = {ordinary.trendPart(QStringLiteral("平码"), BallColour::Red), special.trendPart(QStringLiteral("特码"), BallColour::Blue)};
     p.trendParts[1].drawnInPart = 0;
+    // The special ball is drawn from the same numbers, so a bet names seven
+    // numbers and none apart.
+    p.bets = zoneBetForm(p, {{p.trendParts[0].name, p.trendParts[0].positions, p.trendParts[0].range}});
     applyZoneDefaults(p);
     setZoneSearchBounds(
         p, {{{{{82, 100, 0, 3, 23, 32768, 0, 0, 8, 32768}, {26, 100, 0, 12, 4, 32768, 0, 0, 1, 32768}}},

@@ -15,6 +15,7 @@ const GameProfile& tarvikProfile() {
         p.optionCaptions = {"第七位", "第六位", "第五位", "第四位", "第三位", "第二位", "第一位"};
         p.playCaptions = {"直选", "组选"};
         buildDigitKinds(p, kDigits, OptionOrder::FromLast);
+        p.bets = digitBetForm(p);
         p.rankingTabCaptions = {"第7位", "第6位", "第5位", "第4位", "第3位", "第2位", "第1位"};
         p.settingsApp = QStringLiteral("ZUDOZ");
         // Kinds run to 14, so the keep quotas of kinds 1..4 would take the

@@ -34,6 +34,8 @@ const GameProfile& varnelProfile() {
         const Zone back{6, 7, 12};
         buildZoneKinds(p, {front}, {back}, {front, back});
         p.trendParts = {front.trendPart(QStringLiteral("前区"), BallColour::Red), back.trendPart(QStringLiteral("后区"), BallColour::Blue)};
+        p.bets = zoneBetForm(p, {{p.trendParts[0].name, p.trendParts[0].positions, p.trendParts[0].range},
+                                 {p.trendParts[1].name, p.trendParts[1].positions, p.trendParts[1].range}});
         p.settingsApp = QStringLiteral("VIZIV");
         p.procedures.formulaUpdateFile = QStringLiteral("VIZIV.txt");
         applyZoneDefaults(p);

@@ -16,6 +16,7 @@
 #include "platform/widgets/qtTranslations.h"
 #include "platform/widgets/screenFit.h"
 #include "platform/widgets/wheelHook.h"
+#include "ui/bets/frmTouzhu.h"
 #include "ui/main/frmShuoming.h"
 #include "ui/search/frmGSGL.h"
 
@@ -68,6 +69,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // 投注缩水 keeps what it holds as it closes.
+    if (m_frmTouzhu) m_frmTouzhu->close();
     QMainWindow::closeEvent(event);
 }
 
@@ -212,6 +215,7 @@ void frmMain::wirePanels() {
     connect(commands.Command4, &QPushButton::clicked, this,
             [this] { frmShuoming::showFor(m_profile, m_session->historyByIssue(), this); });
     connect(commands.Command23, &QPushButton::clicked, this, &frmMain::Command23Click);
+    connect(commands.cmdTouzhu, &QPushButton::clicked, this, &frmMain::showBets);
     connect(commands.Command12, &QPushButton::clicked, this, &frmMain::Command12Click);
     for (auto it = commands.setupActions.cbegin(); it != commands.setupActions.cend(); ++it)
         connect(it.value(), &QAction::triggered, this, [this, name = it.key()] { setupItemTriggered(name); });

@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "formulas/formulaGrid.h"
 #include "history/historyGrid.h"
+#include "results/ranking.h"
 #include "ui/main/mainPanels.h"
 
 #include <QHash>
@@ -43,6 +44,7 @@ class OpenMessage;
 class frmZoushi;
 class frmYilou;
 class frmCanshuZs;
+class frmTouzhu;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -362,4 +364,12 @@ private:
     QPointer<frmZoushi> m_frmZoushi;
     QPointer<frmYilou> m_frmYilou;
     QPointer<frmCanshuZs> m_frmCanshuZs;
+
+    // 投注缩水, opened once and brought forward after; a ranking window's
+    // 缩水 opens it with the ranking's verdicts.
+private:
+    void showBets();
+    void shrinkRanking(const QString& kindTable, const RankingList& list, bool kill);
+
+    QPointer<frmTouzhu> m_frmTouzhu;
 };

@@ -85,6 +85,7 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
         if (!m_frmErrarrLei) {
             m_frmErrarrLei = new frmErrarrLei(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarrLei->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_frmErrarrLei, &ErrarrWindow::shrinkAsked, this, &frmMain::shrinkRanking);
         }
         if (show.runPositions) {
             // The tabs are the positions the run passed, in its order.
@@ -101,9 +102,11 @@ void frmMain::handOverVotes(bool byPosition, bool chosen) {
         if (!m_frmErrarr) {
             m_frmErrarr = new frmErrarr(m_profile, m_session->formulaDb(), detail, this);
             m_frmErrarr->setAttribute(Qt::WA_DeleteOnClose);
+            connect(m_frmErrarr, &ErrarrWindow::shrinkAsked, this, &frmMain::shrinkRanking);
         }
-        m_frmErrarr->FormActivate(m_session->voteTallies(), m_session->killMode(),
-                                  rankingRange(m_profile, m_profile.kindOfTable(m_session->kind().table)));
+        const KindSpec* kind = m_profile.kindOfTable(m_session->kind().table);
+        m_frmErrarr->FormActivate(m_session->voteTallies(), m_session->killMode(), rankingRange(m_profile, kind),
+                                  kind);
         if (pastDraw)
             m_frmErrarr->showPastDraw(m_session->historyByIssue(), *pastDraw,
                                       m_profile.kindOfTable(m_session->kind().table));

@@ -260,6 +260,9 @@ QWidget* CommandRows::buildCalculateButton(QWidget* parent) {
     auto [box, layout] = plainBox<QHBoxLayout>(parent);
     Command23 = namedButton(box, "Command23", QStringLiteral("计算公式(&C)"));
     layout->addWidget(Command23);
+    cmdTouzhu = namedButton(box, "cmdTouzhu", QStringLiteral("投注缩水(&S)"));
+    cmdTouzhu->setToolTip(QStringLiteral("把所选号码变成投注，按条件缩水，计算注数和金额并回测"));
+    layout->addWidget(cmdTouzhu);
     layout->addStretch(1);
     return box;
 }

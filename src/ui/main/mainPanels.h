@@ -100,6 +100,7 @@ struct CommandRows {
     QPushButton* Command3 = nullptr;  // deletes the newest draw
     QPushButton* Command4 = nullptr;  // the parameter card
     QPushButton* Command23 = nullptr; // calculates
+    QPushButton* cmdTouzhu = nullptr; // 投注缩水: the bets of the numbers kept
     QPushButton* Command12 = nullptr; // the per-issue vote list
     QProgressBar* ProgressBar1 = nullptr;
     QMenu* mnuSetup = nullptr;

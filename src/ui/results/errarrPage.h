@@ -46,6 +46,8 @@ public:
     RankingList exportRows();
 
     bool sortReversed() const { return SortReversed; }
+    // The mode of the votes of the last fill.
+    bool kill() const { return m_kill; }
     const RankingList& list() const { return m_list; }
     // The last order drawn: of the fill, a re-sort or the export.
     const RankingList& currentOrder() const { return m_current; }

@@ -1,6 +1,8 @@
 #include "ui/results/errarrWindow.h"
 
 #include "app/formulaDb.h"
+#include "bets/betNumbers.h"
+#include "model/gameProfile.h"
 #include "platform/widgets/wheelHook.h"
 #include "platform/widgets/dialogs.h"
 #include "platform/widgets/escapeKey.h"
@@ -38,15 +40,38 @@ void ErrarrWindow::addButtons(Qt::Alignment alignment) {
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setFont(buttonFont);
     Command2->setMinimumWidth(1695 / 15);
+    cmdSuoshui = new QPushButton(QStringLiteral("缩水(&S)"), this);
+    cmdSuoshui->setObjectName(QStringLiteral("cmdSuoshui"));
+    cmdSuoshui->setFont(buttonFont);
     auto* row = new QHBoxLayout;
     if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) row->addStretch(1);
     row->addWidget(Command1);
     row->addSpacing(1695 / 15);
     row->addWidget(Command2);
+    row->addSpacing(1695 / 30);
+    row->addWidget(cmdSuoshui);
     if (alignment & (Qt::AlignLeft | Qt::AlignHCenter)) row->addStretch(1);
     m_body->addLayout(row);
     connect(Command1, &QPushButton::clicked, this, &ErrarrWindow::exportList);
     connect(Command2, &QPushButton::clicked, this, &ErrarrWindow::showDetail);
+    connect(cmdSuoshui, &QPushButton::clicked, this, &ErrarrWindow::shrink);
+    followShownPage();
+}
+
+void ErrarrWindow::followShownPage() {
+    if (!cmdSuoshui) return;
+    const KindSpec* kind = shownKind();
+    const bool usable = kind && shownPage() && partOfKind(m_profile.bets, kind->table) >= 0;
+    cmdSuoshui->setEnabled(usable);
+    cmdSuoshui->setToolTip(usable ? QStringLiteral("按本排序在投注缩水中设定%1的号码").arg(kind->caption)
+                                  : QStringLiteral("本排序的号码不对应投注的某一位或某一区，不能缩水"));
+}
+
+void ErrarrWindow::shrink() {
+    const KindSpec* kind = shownKind();
+    ErrarrPage* page = shownPage();
+    if (!kind || !page) return;
+    emit shrinkAsked(kind->table, page->list(), page->kill());
 }
 
 void ErrarrWindow::reportStoreFailure(const Expected<>& stored) {

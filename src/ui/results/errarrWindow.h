@@ -1,10 +1,12 @@
 // What the two ranking windows share: a top-level window titled
 // "杀留值排序(鼠标双击列表反向排序)" over a program folder, with Command1,
-// which exports the page shown to "ErrarrLei.xlsx", and Command2, which opens
-// the detailed list of the formulas.
+// which exports the page shown to "ErrarrLei.xlsx", Command2, which opens
+// the detailed list of the formulas, and cmdSuoshui, which hands the page
+// shown to 投注缩水 where its kind sets a part of a bet.
 #pragma once
 
 #include "platform/expected.h"
+#include "results/ranking.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -13,6 +15,7 @@
 
 class ErrarrPage;
 class FormulaDb;
+struct KindSpec;
 class QPushButton;
 class QVBoxLayout;
 struct GameProfile;
@@ -24,6 +27,12 @@ class ErrarrWindow : public QWidget {
     Q_OBJECT
 public:
     QPushButton* detailButton() const { return Command2; }
+    QPushButton* shrinkButton() const { return cmdSuoshui; }
+
+signals:
+    // cmdSuoshui: the bets' numbers of the part `kindTable` sets are to
+    // follow `list`, ranked in the mode `kill`.
+    void shrinkAsked(const QString& kindTable, const RankingList& list, bool kill);
 
 protected:
     // A window named `name`, `widthTwips` wide, owned by `owner` and hooked
@@ -42,6 +51,11 @@ protected:
     void reportStoreFailure(const Expected<>& stored);
     // The page Command1 exports; nullptr when none is shown.
     virtual ErrarrPage* shownPage() const = 0;
+    // The kind whose votes the page shown ranks; nullptr when unknown.
+    virtual const KindSpec* shownKind() const = 0;
+    // cmdSuoshui usable while the page shown ranks a kind that sets a part
+    // of a bet; after each fill and change of page.
+    void followShownPage();
 
     const GameProfile& profile() const { return m_profile; }
     FormulaDb& formulaDb() const { return m_formulaDb; }
@@ -49,6 +63,7 @@ protected:
 private:
     void exportList();
     void showDetail();
+    void shrink();
 
     const GameProfile& m_profile;
     FormulaDb& m_formulaDb;
@@ -56,4 +71,5 @@ private:
     QVBoxLayout* m_body = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
+    QPushButton* cmdSuoshui = nullptr;
 };

@@ -15,12 +15,15 @@ frmErrarr::frmErrarr(const GameProfile& profile, FormulaDb& formulaDb, DetailSou
     addButtons(Qt::AlignHCenter);
 }
 
-void frmErrarr::FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range) {
+void frmErrarr::FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range,
+                             const KindSpec* kind) {
+    m_kind = kind;
     const RankingList list = rankingListOf(range, tallies, 0);
     // The work table is kept for its readers; this window works on its own list.
     const Expected<> stored = refillErrarrLei(formulaDb().db(), list);
     m_page->fill(list, kill);
     widenFor(*m_page);
+    followShownPage();
     reportStoreFailure(stored);
 }
 

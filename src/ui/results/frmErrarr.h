@@ -18,8 +18,10 @@ public:
     frmErrarr(const GameProfile& profile, FormulaDb& formulaDb, DetailSource detail, QWidget* owner);
 
     // Refills the work table from tally position 0 and redraws both grids.
-    // `range`: the numbers of the kind that voted.
-    void FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range);
+    // `range`: the numbers of the kind that voted, `kind` (where known)
+    // the kind itself.
+    void FormActivate(const VoteTallies& tallies, bool kill, const NumberRange& range,
+                      const KindSpec* kind = nullptr);
     // After a past issue's ranking of `kind`'s votes: the line that sets it
     // against the draw `draw` of `history`, beside chance.
     void showPastDraw(const History& history, int draw, const KindSpec* kind);
@@ -28,7 +30,9 @@ public:
 
 protected:
     ErrarrPage* shownPage() const override { return m_page; }
+    const KindSpec* shownKind() const override { return m_kind; }
 
 private:
     ErrarrPage* m_page = nullptr;
+    const KindSpec* m_kind = nullptr;
 };

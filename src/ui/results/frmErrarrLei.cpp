@@ -45,6 +45,7 @@ frmErrarrLei::frmErrarrLei(const GameProfile& profile, FormulaDb& formulaDb, Det
     }
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i < m_stack->count()) m_stack->setCurrentIndex(i);
+        followShownPage();
     });
     if (picks) {
         auto* row = new QHBoxLayout;
@@ -101,6 +102,7 @@ void frmErrarrLei::FormActivate(const VoteTallies& tallies, bool kill, const std
         for (size_t i = 0; i < tabs; ++i)
             widenFor(*m_pages[i]);
     }
+    followShownPage();
     reportStoreFailure(stored);
 }
 
@@ -114,6 +116,7 @@ void frmErrarrLei::activateKind(const VoteTallies& tallies, bool kill, int curPo
         page(1)->fill(list, kill);
         widenFor(*page(1));
     }
+    followShownPage();
     reportStoreFailure(stored);
 }
 
@@ -126,4 +129,9 @@ ErrarrPage* frmErrarrLei::shownPage() const {
     if (!TabStrip1) return page(1);
     const int k = TabStrip1->currentIndex() + 1;
     return k < 1 ? nullptr : page(k);
+}
+
+const KindSpec* frmErrarrLei::shownKind() const {
+    const int i = TabStrip1 ? TabStrip1->currentIndex() : 0;
+    return i >= 0 && i < int(m_kinds.size()) ? m_kinds[size_t(i)] : nullptr;
 }

@@ -46,6 +46,7 @@ public:
 protected:
     // The page of the tab shown.
     ErrarrPage* shownPage() const override;
+    const KindSpec* shownKind() const override;
 
 private:
     void activateKind(const VoteTallies& tallies, bool kill, int curPosition);
