@@ -3,6 +3,7 @@
 // choice and deletion of formulas through the grid and its menu, and the
 // filter window.
 #include "formulas/formulaGrid.h"
+#include "support/formulaRows.h"
 #include "support/registeredPrograms.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
