@@ -137,13 +137,14 @@ std::vector<int> writeRows(FlexGridModel& grid, const Context& context,
     rows->rows.resize(formulas.size());
     std::vector<int> rowIdx;
     rowIdx.reserve(formulas.size());
+    const FormulaState::View held = state.view(context.table, context.kill);
     for (size_t i = 0; i < formulas.size(); ++i) {
         const FormulaRecord& f = formulas[i];
         Row& r = rows->rows[i];
         r.formula = context.showChinese ? f.gongshiCN : f.gongshi;
         r.idx = f.idx;
         r.kill = f.bolKill;
-        r.chosen = state.isSelected(context.table, f.idx);
+        r.chosen = held.isSelected(f.idx);
         if (whiteCalcColumn) r.calcBack = kWhite;
         if (context.calcValueColor) r.calcFore = *context.calcValueColor;
         rowIdx.push_back(f.idx);
@@ -260,11 +261,12 @@ QString headerToolTip(int col) {
 }
 
 QString chanceLine(const Context& context, const std::vector<int>& rowIdx, const FormulaState& state) {
-    const ChanceFigures* chance = state.chance(context.table, context.kill);
+    const FormulaState::View held = state.view(context.table, context.kill);
+    const ChanceFigures* chance = held.chance();
     if (!chance) return QString();
     int atLeast2 = 0;
     for (int idx : rowIdx) {
-        const FormulaStats* s = state.stats(context.table, context.kill, idx);
+        const FormulaStats* s = held.stats(idx);
         const std::optional<double> z =
             s ? formulaChance(*chance, s->hitWeight, s->noNumber).z : std::nullopt;
         if (z && *z >= 2) ++atLeast2;
@@ -275,13 +277,12 @@ QString chanceLine(const Context& context, const std::vector<int>& rowIdx, const
 void writeHeldStatistics(FlexGridModel& grid, const Context& context, const std::vector<int>& rowIdx,
                          const FormulaState& state) {
     grid.setRedraw(false);
-    const qint64 total = state.totalWeight(context.table, context.kill);
+    const FormulaState::View held = state.view(context.table, context.kill);
     for (size_t i = 0; i < rowIdx.size(); ++i) {
         const int idx = rowIdx[i];
-        const FormulaStats* s = state.stats(context.table, context.kill, idx);
-        writeStatistics(grid, int(i) + 1, state.calcValue(context.table, context.kill, idx),
-                        s ? *s : FormulaStats{}, total, s ? heldRateText : nullptr,
-                        state.chance(context.table, context.kill));
+        const FormulaStats* s = held.stats(idx);
+        writeStatistics(grid, int(i) + 1, held.calcValue(idx), s ? *s : FormulaStats{}, held.totalWeight(),
+                        s ? heldRateText : nullptr, held.chance());
     }
     grid.setRedraw(true);
 }
