@@ -24,8 +24,10 @@ struct Row {
     QString calcValue;
     FormulaStats stats;
     qint64 totalWeight = 0;
-    RateText rateText = nullptr;         // none: columns 5 to 12 are empty
-    std::optional<ChanceFigures> chance; // none: the chance columns are empty
+    RateText rateText = nullptr; // none: columns 5 to 12 are empty
+    // None: the chance columns are empty. The rows written with the same
+    // figures share one copy: a full table has tens of thousands of rows.
+    std::shared_ptr<const ChanceFigures> chance;
 
     // The figures beside chance, where the row shows them.
     std::optional<FormulaChance> figures() const {
@@ -97,6 +99,15 @@ FlexGridModel::CellValue rowCell(const Row& r, const QString& kindCaption, int r
 struct Rows {
     QString kindCaption;
     std::vector<Row> rows;
+    std::shared_ptr<const ChanceFigures> lastChance; // the figures last written into a row
+
+    // `chance` as a row holds it, shared with the rows written before.
+    std::shared_ptr<const ChanceFigures> share(const ChanceFigures* chance) {
+        if (!chance) return nullptr;
+        if (!lastChance || !(*lastChance == *chance))
+            lastChance = std::make_shared<const ChanceFigures>(*chance);
+        return lastChance;
+    }
 
     FlexGridModel::CellValue cell(int row, int col) const {
         if (row < 1 || row > int(rows.size())) return {};
@@ -229,7 +240,7 @@ void writeStatistics(FlexGridModel& grid, int row, const QString& calcValue, con
         r.stats = stats;
         r.totalWeight = totalWeight;
         r.rateText = rateText;
-        if (chance) r.chance = *chance;
+        if (chance) r.chance = std::make_shared<const ChanceFigures>(*chance);
         for (int c = 4; c <= kLastHitCol; ++c)
             grid.setTextMatrix(row, c, rowCell(r, QString(), row, c).text);
         return;
@@ -239,7 +250,7 @@ void writeStatistics(FlexGridModel& grid, int row, const QString& calcValue, con
     r.stats = stats;
     r.totalWeight = totalWeight;
     r.rateText = rateText;
-    r.chance = chance ? std::optional<ChanceFigures>(*chance) : std::nullopt;
+    r.chance = rows->share(chance);
     writeStoredTexts(grid, *rows, row, 4, kLastHitCol);
 }
 
