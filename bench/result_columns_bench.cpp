@@ -14,17 +14,17 @@
 //   places spread over the grid, per viewport.
 // - The spreadsheet export of the whole grid with every result cell filled,
 //   timed once, with the growth of the peak resident memory.
-#include "model/gameProfile.h"
 #include "evaluation/formulaCache.h"
 #include "evaluation/pagedVerify.h"
 #include "evaluation/runDisplay.h"
-#include "formulas/formulaStore.h"
 #include "formulas/formulaGrid.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "history/history.h"
-#include "results/historyExport.h"
 #include "history/historyGrid.h"
+#include "model/gameProfile.h"
 #include "platform/flexGridModel.h"
+#include "results/historyExport.h"
 #include "workload.h"
 
 #include <QFile>
@@ -205,14 +205,11 @@ ExportFigures exportOnce() {
 // --skip_export leaves out the spreadsheet export (it takes seconds).
 int main(int argc, char** argv) {
     bool exportToo = true;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--skip_export")
-            exportToo = false;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    bench::takeOwnArguments(argc, argv, [&exportToo](const QByteArray& arg) {
+        if (arg != "--skip_export") return false;
+        exportToo = false;
+        return true;
+    });
     bench::TimeKeeper keeper;
     if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
 

@@ -49,7 +49,7 @@ namespace {
 
 struct Reference {
     float rate = 0;
-    int maxMiss = 0, maxHit = 0, lastMiss = 0, lastHit = 0;
+    bench::RunCount runs;
 };
 
 // The candidate's value on every draw: its columns summed in doubles.
@@ -71,28 +71,20 @@ std::vector<double> candidateValues(const GameProfile& p, const History& h, cons
 Reference walk(int n, const std::function<bool(int)>& success) {
     Reference r;
     double hitWeight = 0, total = 0;
-    int curHit = 0, curMiss = 0;
     for (int d = 1; d < n; ++d) {
         const double i = d;
         total += i * i;
-        if (success(d)) {
-            hitWeight += i * i;
-            curMiss = 0;
-            r.maxHit = std::max(r.maxHit, ++curHit);
-        } else {
-            curHit = 0;
-            r.maxMiss = std::max(r.maxMiss, ++curMiss);
-        }
+        const bool hit = success(d);
+        if (hit) hitWeight += i * i;
+        r.runs.add(hit);
     }
-    r.lastHit = curHit;
-    r.lastMiss = curMiss;
     r.rate = total == 0 ? 0.0f : float(hitWeight / total * 100.0);
     return r;
 }
 
 bool differs(const CandidateMeasures& m, const Reference& r) {
-    return m.rate != r.rate || m.maxMissRun != r.maxMiss || m.maxHitRun != r.maxHit ||
-           m.lastMissRun != r.lastMiss || m.lastHitRun != r.lastHit;
+    return m.rate != r.rate || m.maxMissRun != r.runs.maxMiss || m.maxHitRun != r.runs.maxHit ||
+           m.lastMissRun != r.runs.lastMiss || m.lastHitRun != r.runs.lastHit;
 }
 
 // The candidate worked out as the statements of the original did it.
@@ -203,7 +195,8 @@ int engineCase(const EngineCase& e) {
                 stderr,
                 "%s: candidate %d (%s) differs from the reference: %g %d %d %d %d against %g %d %d %d %d\n",
                 e.name, i, qPrintable(engine.lastCandidate().code), double(m.rate), m.maxMissRun, m.maxHitRun,
-                m.lastMissRun, m.lastHitRun, double(r.rate), r.maxMiss, r.maxHit, r.lastMiss, r.lastHit);
+                m.lastMissRun, m.lastHitRun, double(r.rate), r.runs.maxMiss, r.runs.maxHit, r.runs.lastMiss,
+                r.runs.lastHit);
             return 1;
         }
         candidates.push_back(engine.lastCandidate());

@@ -214,7 +214,7 @@ private:
 
         // The statistics walk over draws 2..N (the whole history), weights i * i.
         Outcome o;
-        int curHit = 0, curMiss = 0;
+        bench::RunCount runs;
         qint64 i = 0;
         bool first = true;
         while (m_flags.step()) {
@@ -225,17 +225,14 @@ private:
             ++i;
             const qint64 weight = i * i;
             o.totalWeight += weight;
-            if (m_flags.int64(0) != 0) {
-                curMiss = 0;
-                o.hitWeight += weight;
-                o.maxHitRun = std::max(o.maxHitRun, ++curHit);
-            } else {
-                curHit = 0;
-                o.maxMissRun = std::max(o.maxMissRun, ++curMiss);
-            }
+            const bool hit = m_flags.int64(0) != 0;
+            if (hit) o.hitWeight += weight;
+            runs.add(hit);
         }
-        o.lastHitRun = curHit;
-        o.lastMissRun = curMiss;
+        o.maxHitRun = runs.maxHit;
+        o.maxMissRun = runs.maxMiss;
+        o.lastHitRun = runs.lastHit;
+        o.lastMissRun = runs.lastMiss;
         // The 计算值 reads the newest draw's value.
         if (m_newest.step()) benchmark::DoNotOptimize(m_newest.real(0));
         m_newest.reset();
@@ -322,8 +319,8 @@ VerifyOptions zoneOptions() {
 
 std::vector<EvaluatedFormula> oursZone(FormulaCache& cache) {
     FormulaState state;
-    return verifyTable(varnelProfile(), zoneWorkload().history, cache, zoneWorkload().formulas, kZoneTable, kKill,
-                       zoneOptions(), state, 1);
+    return verifyTable(varnelProfile(), zoneWorkload().history, cache, zoneWorkload().formulas, kZoneTable,
+                       kKill, zoneOptions(), state, 1);
 }
 
 std::vector<EvaluatedFormula> oursZone() {
@@ -397,7 +394,8 @@ BENCHMARK(BM_OursZone)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
 // evaluation writes into the kind of buffer the verifier keeps its values
 // in, so that the two sides store alike and the ratio does not hang on
 // where the heap put either buffer.
-void timeWarm(benchmark::State& state, const Workload& w, std::vector<EvaluatedFormula> (*run)(FormulaCache&)) {
+void timeWarm(benchmark::State& state, const Workload& w,
+              std::vector<EvaluatedFormula> (*run)(FormulaCache&)) {
     FormulaCache cache(makeColumnIndex(w.history.columnNames()));
     run(cache);
     for (auto _ : state)
@@ -423,30 +421,32 @@ void timeEvaluation(benchmark::State& state, const Workload& w) {
     state.SetLabel("2000 formulas evaluated on every draw, no verification");
 }
 
-void BM_OursWarm(benchmark::State& state) {
-    timeWarm(state, workload(), [](FormulaCache& c) { return ours(workload(), c); });
+// Each workload timed with its compiled formulas held and by its evaluation
+// alone, under the names main() reads.
+void registerWarmAndEvaluation() {
+    using Run = std::vector<EvaluatedFormula> (*)(FormulaCache&);
+    const struct {
+        const char* warm;
+        const char* evaluation;
+        const Workload& (*workload)();
+        Run run;
+    } timed[] = {
+        {"BM_OursWarm", "BM_Evaluation", workload, [](FormulaCache& c) { return ours(workload(), c); }},
+        {"BM_OursZoneWarm", "BM_EvaluationZone", zoneWorkload, [](FormulaCache& c) { return oursZone(c); }},
+        {"BM_OursGlimonWarm", "BM_EvaluationGlimon", glimonWorkload,
+         [](FormulaCache& c) { return oursGlimon(c); }},
+    };
+    for (const auto& t : timed) {
+        benchmark::RegisterBenchmark(t.warm,
+                                     [t](benchmark::State& state) { timeWarm(state, t.workload(), t.run); })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(kRepetitions);
+        benchmark::RegisterBenchmark(t.evaluation,
+                                     [t](benchmark::State& state) { timeEvaluation(state, t.workload()); })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(kRepetitions);
+    }
 }
-BENCHMARK(BM_OursWarm)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-void BM_Evaluation(benchmark::State& state) {
-    timeEvaluation(state, workload());
-}
-BENCHMARK(BM_Evaluation)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-void BM_OursZoneWarm(benchmark::State& state) {
-    timeWarm(state, zoneWorkload(), [](FormulaCache& c) { return oursZone(c); });
-}
-BENCHMARK(BM_OursZoneWarm)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-void BM_EvaluationZone(benchmark::State& state) {
-    timeEvaluation(state, zoneWorkload());
-}
-BENCHMARK(BM_EvaluationZone)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-void BM_OursGlimonWarm(benchmark::State& state) {
-    timeWarm(state, glimonWorkload(), [](FormulaCache& c) { return oursGlimon(c); });
-}
-BENCHMARK(BM_OursGlimonWarm)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-void BM_EvaluationGlimon(benchmark::State& state) {
-    timeEvaluation(state, glimonWorkload());
-}
-BENCHMARK(BM_EvaluationGlimon)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // One run of the full table (below), in ms.
 double fullTableMs(int lookback, int threads, bool chance);
@@ -483,7 +483,8 @@ double fullTableMs(int lookback, int threads, bool chance) {
 
 void BM_FullTable(benchmark::State& state) {
     for (auto _ : state)
-        state.SetIterationTime(fullTableMs(int(state.range(0)), int(state.range(1)), state.range(2) != 0) / 1000);
+        state.SetIterationTime(fullTableMs(int(state.range(0)), int(state.range(1)), state.range(2) != 0) /
+                               1000);
     state.SetLabel(state.range(1) == 0 ? "all cores" : "one thread");
 }
 BENCHMARK(BM_FullTable)
@@ -552,15 +553,11 @@ bool agree(const char* name, const Workload& w, const std::vector<EvaluatedFormu
 // --check_formulas=N limits the check to the first N formulas (default: all).
 int main(int argc, char** argv) {
     size_t checked = kFormulas;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg.startsWith("--check_formulas="))
-            checked = size_t(std::max(0, arg.mid(17).toInt()));
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    bench::takeOwnArguments(argc, argv, [&checked](const QByteArray& arg) {
+        if (!arg.startsWith("--check_formulas=")) return false;
+        checked = size_t(std::max(0, arg.mid(17).toInt()));
+        return true;
+    });
     {
         const Workload& w = workload();
         if (!agree("digits", w, ours(w, makeColumnIndex(w.history.columnNames())), baseline(), checked))
@@ -568,6 +565,7 @@ int main(int argc, char** argv) {
         if (!agree("zone", zoneWorkload(), oursZone(), zoneBaseline(), checked)) return 1;
         if (!agree("glimon", glimonWorkload(), oursGlimon(), glimonBaseline(), checked)) return 1;
     }
+    registerWarmAndEvaluation();
     bench::TimeKeeper keeper;
     if (!bench::runBenchmarks(argc, argv, keeper)) return 1;
     // Each figure beside its target; a miss ends with status 1.
@@ -586,7 +584,8 @@ int main(int argc, char** argv) {
     } cases[] = {
         {"digits (Tarvik Gongshi3G)", "BM_Ours", "BM_OursWarm", "BM_Evaluation", "BM_Baseline"},
         {"zone (Varnel Gongshi3)", "BM_OursZone", "BM_OursZoneWarm", "BM_EvaluationZone", "BM_BaselineZone"},
-        {"Glimon (Gongshi5G)", "BM_OursGlimon", "BM_OursGlimonWarm", "BM_EvaluationGlimon", "BM_BaselineGlimon"},
+        {"Glimon (Gongshi5G)", "BM_OursGlimon", "BM_OursGlimonWarm", "BM_EvaluationGlimon",
+         "BM_BaselineGlimon"},
     };
     std::printf("\n%d formulas over %d draws, one thread:\n", kFormulas, kDraws);
     for (const auto& c : cases) {
@@ -597,13 +596,14 @@ int main(int argc, char** argv) {
         const double subsetMs = keeper.ms(c.baseline);
         if (oursMs > 0 && subsetMs > 0) {
             const double baselineMs = subsetMs * kFormulas / kBaselineFormulas;
-            std::printf("  baseline: %.0f ms (timed on %d formulas, scaled)\n", baselineMs, kBaselineFormulas);
+            std::printf("  baseline: %.0f ms (timed on %d formulas, scaled)\n", baselineMs,
+                        kBaselineFormulas);
             targets.check("  faster than the baseline", baselineMs / oursMs, "x", 100,
                           bench::Targets::Bound::AtLeast);
         }
     }
-    std::printf("\nfull table, %d formulas over %d draws, cold compile cache, %d cores:\n", kFullTable, kFullDraws,
-                usableCores());
+    std::printf("\nfull table, %d formulas over %d draws, cold compile cache, %d cores:\n", kFullTable,
+                kFullDraws, usableCores());
     targets.check("  whole history, all cores", keeper.ms("BM_FullTable/0/0/1"), "ms", 400);
     targets.check("  look-back 300, all cores", keeper.ms("BM_FullTable/300/0/1"), "ms", 150);
     // What the chance columns cost: the same run with and without the
@@ -627,9 +627,11 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 21; ++run) {
             const auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(kindBaseline(tarvikProfile(), w.history, kTable, kKill, kOptions));
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-        std::printf("  the kind's baseline alone, whole history: %.3f ms (median of 21)\n", bench::median(times));
+        std::printf("  the kind's baseline alone, whole history: %.3f ms (median of 21)\n",
+                    bench::median(times));
     }
     for (const auto& c : chance) {
         std::vector<double> with, without;

@@ -7,19 +7,19 @@
 #pragma once
 
 #include "app/formulaDb.h"
-#include "model/gameProfile.h"
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
-#include "history/history.h"
 #include "history/derive.h"
 #include "history/entry.h"
+#include "history/history.h"
 #include "history/historyGrid.h"
+#include "model/gameProfile.h"
 #include "platform/flexGridModel.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -92,9 +93,8 @@ inline std::vector<StoredDraw> randomDraws(const GameProfile& p, int count, std:
     QDate date(2006, 1, 1);
     const int perYear = p.yearDrawCount;
     for (int n = 0; n < count; ++n) {
-        const QString issue = QStringLiteral("%1%2")
-                                  .arg(2006 + n / perYear)
-                                  .arg(n % perYear + 1, 3, 10, QLatin1Char('0'));
+        const QString issue =
+            QStringLiteral("%1%2").arg(2006 + n / perYear).arg(n % perYear + 1, 3, 10, QLatin1Char('0'));
         std::vector<int> numbers(size_t(p.positions));
         for (int i = 1; i <= p.positions; ++i)
             do
@@ -150,6 +150,21 @@ private:
     bool m_mods;
     std::uniform_int_distribution<int> m_pick;
     std::uniform_int_distribution<int> m_percent;
+};
+
+// The runs of successes and of failures over a walk of draws, as the
+// verification counts them: the longest of each and the ones it ends on.
+struct RunCount {
+    int maxHit = 0, maxMiss = 0, lastHit = 0, lastMiss = 0;
+    void add(bool success) {
+        if (success) {
+            lastMiss = 0;
+            maxHit = std::max(maxHit, ++lastHit);
+        } else {
+            lastHit = 0;
+            maxMiss = std::max(maxMiss, ++lastMiss);
+        }
+    }
 };
 
 // A history of `draws` draws and `count` candidate formulas with Mods, stored
@@ -387,6 +402,15 @@ private:
     std::map<std::string, Times> m_times;
     std::vector<std::string> m_errors;
 };
+
+// Takes a benchmark's own arguments out of argv before the benchmark
+// library reads it: `own` is shown each argument and says whether it took it.
+inline void takeOwnArguments(int& argc, char** argv, const std::function<bool(const QByteArray&)>& own) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+        if (!own(QByteArray(argv[i]))) argv[kept++] = argv[i];
+    argc = kept;
+}
 
 // Runs the benchmarks the command line names into `keeper`; false when the
 // command line holds an argument they do not take or a run reported an

@@ -154,10 +154,10 @@ public:
     int setCount() const { return Sets > 0 ? Sets : m_count; }
 
     // The flags of draws d..d + 3 as bits 0..3 from before[0..3], the values
-    // of the draws before them, and in negative[s] (unless null) whether each
-    // names no number of set s; their weights are summed. The drawn bit of each set's
+    // of the draws before them, and in negative[s] (when Counting) whether
+    // each names no number of set s; their weights are summed. The drawn bit of each set's
     // number goes to the lane's sign, where movemask and blendv read it.
-    unsigned flags(const double* before, int d, unsigned* negative) {
+    template <bool Counting> unsigned flags(const double* before, int d, unsigned* negative) {
         const __m256d r =
             _mm256_round_pd(_mm256_loadu_pd(before), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(r, _mm256_set1_pd(kLow32), _CMP_GE_OQ),
@@ -169,7 +169,7 @@ public:
             const __m256d quotient =
                 _mm256_round_pd(_mm256_mul_pd(shifted, set.inverse), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
             const __m256d remainder = _mm256_fnmadd_pd(quotient, set.count, shifted);
-            if (negative)
+            if constexpr (Counting)
                 negative[s] = unsigned(_mm256_movemask_pd(
                     _mm256_and_pd(_mm256_cmp_pd(remainder, _mm256_setzero_pd(), _CMP_LT_OQ), inRange)));
             const __m256i toSign = _mm256_sub_epi64(_mm256_set1_epi64x(63),
@@ -237,7 +237,7 @@ public:
     int setCount() const { return Sets > 0 ? Sets : m_count; }
 
     // As the four lanes' flags, with the flags in mask registers.
-    unsigned flags(const double* before, int d, unsigned* negative) {
+    template <bool Counting> unsigned flags(const double* before, int d, unsigned* negative) {
         const __m512d r =
             _mm512_roundscale_pd(_mm512_loadu_pd(before), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __mmask8 inRange = _mm512_cmp_pd_mask(r, _mm512_set1_pd(kLow32), _CMP_GE_OQ) &
@@ -249,7 +249,7 @@ public:
             const __m512d quotient = _mm512_roundscale_pd(_mm512_mul_pd(shifted, set.inverse),
                                                           _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
             const __m512d remainder = _mm512_fnmadd_pd(quotient, set.count, shifted);
-            if (negative)
+            if constexpr (Counting)
                 negative[s] = _mm512_mask_cmp_pd_mask(inRange, remainder, _mm512_setzero_pd(), _CMP_LT_OQ);
             const __m512i shifts = _mm512_cvttpd_epi64(remainder);
             drawn |= _mm512_test_epi64_mask(_mm512_srlv_epi64(_mm512_loadu_si512(set.masks + d), shifts),

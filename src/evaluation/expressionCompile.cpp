@@ -352,54 +352,62 @@ private:
         return add(n);
     }
 
-    int parseAdditive() {
-        int left = parseMod();
-        while (left >= 0 && (atSymbol(u'+') || atSymbol(u'-'))) {
-            const Code code = atSymbol(u'+') ? Code::Add : Code::Sub;
+    // One level of precedence: `operand`s joined left to right by the
+    // operators `operatorAt` finds at the current token.
+    template <class OperatorAt> int parseChain(int (Parser::*operand)(), OperatorAt operatorAt) {
+        int left = (this->*operand)();
+        while (left >= 0) {
+            const std::optional<Code> code = operatorAt();
+            if (!code) break;
             ++m_pos;
-            left = binary(code, left, parseMod());
+            left = binary(*code, left, (this->*operand)());
         }
         return left;
+    }
+
+    int parseAdditive() {
+        return parseChain(&Parser::parseMod, [this]() -> std::optional<Code> {
+            if (atSymbol(u'+')) return Code::Add;
+            if (atSymbol(u'-')) return Code::Sub;
+            return std::nullopt;
+        });
     }
 
     int parseMod() {
-        int left = parseIntDiv();
-        while (left >= 0 && peek().kind == Tok::Mod) {
-            ++m_pos;
-            left = binary(Code::Mod, left, parseIntDiv());
-        }
-        return left;
+        return parseChain(&Parser::parseIntDiv, [this]() -> std::optional<Code> {
+            if (peek().kind == Tok::Mod) return Code::Mod;
+            return std::nullopt;
+        });
     }
 
     int parseIntDiv() {
-        int left = parseMultiplicative();
-        while (left >= 0 && atSymbol(u'\\')) {
-            ++m_pos;
-            left = binary(Code::IntDiv, left, parseMultiplicative());
-        }
-        return left;
+        return parseChain(&Parser::parseMultiplicative, [this]() -> std::optional<Code> {
+            if (atSymbol(u'\\')) return Code::IntDiv;
+            return std::nullopt;
+        });
     }
 
     int parseMultiplicative() {
-        int left = parseNegation();
-        while (left >= 0 && (atSymbol(u'*') || atSymbol(u'/'))) {
-            const Code code = atSymbol(u'*') ? Code::Mul : Code::Div;
-            ++m_pos;
-            left = binary(code, left, parseNegation());
-        }
-        return left;
+        return parseChain(&Parser::parseNegation, [this]() -> std::optional<Code> {
+            if (atSymbol(u'*')) return Code::Mul;
+            if (atSymbol(u'/')) return Code::Div;
+            return std::nullopt;
+        });
     }
 
     // Unary minus binds looser than ^: -2^2 = -4.
-    int parseNegation() {
+    int parseNegation() { return parseSigned(&Parser::parsePower); }
+
+    // Any number of minus signs, each negating what follows, then `operand`.
+    // Minus is the only sign: "+3" is refused at its "+".
+    int parseSigned(int (Parser::*operand)()) {
         const Nesting nesting(m_nesting);
         if (nesting.tooDeep()) return fail(peek());
-        // Minus is the only sign: "+3" is refused at its "+".
         if (atSymbol(u'-')) {
             ++m_pos;
-            return unary(Code::Neg, parseNegation());
+            return unary(Code::Neg, parseSigned(operand));
         }
-        return parsePower();
+        return (this->*operand)();
     }
 
     int parsePower() {
@@ -412,15 +420,7 @@ private:
     }
 
     // The exponent may carry its own sign: 2^-1.
-    int parseExponent() {
-        const Nesting nesting(m_nesting);
-        if (nesting.tooDeep()) return fail(peek());
-        if (atSymbol(u'-')) {
-            ++m_pos;
-            return unary(Code::Neg, parseExponent());
-        }
-        return parsePrimary();
-    }
+    int parseExponent() { return parseSigned(&Parser::parsePrimary); }
 
     int parseParenthesised() {
         const Token& open = m_tokens[m_pos++];

@@ -5,8 +5,8 @@
 
 #include "evaluation/chanceBaseline.h"
 #include "evaluation/columnData.h"
-#include "evaluation/formulaCache.h"
 #include "evaluation/expression.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/parallelRuns.h"
 #include "formulas/formulaStore.h"
 #include "history/history.h"
@@ -161,10 +161,11 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     // thread; the threads below only verify, each with its own verifier.
     std::vector<const QString*> texts(count);
     std::vector<char> chosen(count), keepCalc(count);
+    const FormulaState::View held = state.view(table, kill);
     for (std::size_t k = 0; k < count; ++k) {
         const FormulaRecord& f = formulas[std::size_t(first - 1) + k];
         texts[k] = &f.gongshi;
-        chosen[k] = state.isSelected(table, f.idx);
+        chosen[k] = held.isSelected(f.idx);
         keepCalc[k] = run.calcValues == CalcValueRule::Engine ||
                       (run.calcValues == CalcValueRule::ChosenOnly && chosen[k]);
     }
@@ -196,7 +197,8 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     for (std::size_t k = 0; k < count; ++k) {
         const EvaluatedFormula& e = out.formulas[k];
         if (keepStatistics) writer.setStats(e.idx, e.result.stats);
-        if (keepCalc[k]) writer.setCalcValue(e.idx, chosen[k] ? calcValueText(range, e.result.newestValue) : QString());
+        if (keepCalc[k])
+            writer.setCalcValue(e.idx, chosen[k] ? calcValueText(range, e.result.newestValue) : QString());
         if (!columns.empty())
             out.columns.push_back({run.firstColumn + (e.number - run.firstFormula), std::move(columns[k])});
     }

@@ -14,11 +14,12 @@ void writeFormulaRows(FlexGridModel& formulaGrid, const EvaluationRun& run, cons
         rowOf.insert(rowIdx[i], int(i) + 1);
     const bool redraw = formulaGrid.redraw();
     formulaGrid.setRedraw(false);
+    const FormulaState::View held = state.view(table, kill);
     for (const EvaluatedFormula& f : run.formulas) {
         const int row = rowOf.value(f.idx, 0);
         if (row == 0 || row >= formulaGrid.rows()) continue;
-        formulagrid::writeStatistics(formulaGrid, row, state.calcValue(table, kill, f.idx), f.result.stats,
-                                     run.totalWeight, rateText, run.chance ? &*run.chance : nullptr);
+        formulagrid::writeStatistics(formulaGrid, row, held.calcValue(f.idx), f.result.stats, run.totalWeight,
+                                     rateText, run.chance ? &*run.chance : nullptr);
     }
     formulaGrid.setRedraw(redraw);
 }

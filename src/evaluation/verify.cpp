@@ -8,8 +8,8 @@
 
 #include "evaluation/drawScoring.h"
 
-#include "evaluation/formulaCache.h"
 #include "evaluation/expression.h"
+#include "evaluation/formulaCache.h"
 #include "evaluation/pagedVerify.h"
 #include "formulas/formulaStore.h"
 #include "history/history.h"
@@ -40,23 +40,19 @@ VerifyWindow verifyWindow(int drawCount, const VerifyOptions& options) {
     }
     const int oldest = options.firstDrawInWindow ? 0 : 1;
     w.first = drawCount - options.lookbackPeriods - (options.excludeCurrent ? 0 : 1);
-    if (w.first < oldest)
-        w.first = oldest;
+    if (w.first < oldest) w.first = oldest;
     return w;
 }
 
 VerifyWindow verifyWindow(const History& history, const VerifyOptions& options) {
-    if (!options.issueInterval)
-        return verifyWindow(history.count(), options);
+    if (!options.issueInterval) return verifyWindow(history.count(), options);
     // Issues are stored in ascending order; a reversed interval or one
     // outside the history leaves the window empty.
     const QStringList& issues = history.issues();
     VerifyWindow w{0, -1};
     for (int i = 0; i < issues.size(); ++i) {
-        if (!options.issueInterval->contains(issues[i].toLongLong()))
-            continue;
-        if (w.last < w.first)
-            w.first = i;
+        if (!options.issueInterval->contains(issues[i].toLongLong())) continue;
+        if (w.last < w.first) w.first = i;
         w.last = i;
     }
     return w;
@@ -205,10 +201,8 @@ std::vector<SetMasks> drawnSetMasks(const History& history, const TestedSets& te
     for (const TestedColumns& set : tested) {
         std::vector<const int*> columns;
         for (int c : set.columns)
-            if (c >= 0)
-                columns.push_back(history.values(c).data());
-        if (columns.empty())
-            continue;
+            if (c >= 0) columns.push_back(history.values(c).data());
+        if (columns.empty()) continue;
         SetMasks masks{set.range, std::vector<std::uint64_t>(size_t(history.count()), 0)};
         for (size_t d = 0; d < masks.masks.size(); ++d)
             for (const int* column : columns)
@@ -264,9 +258,10 @@ qint64 windowTotalWeight(const History& history, const VerifyOptions& options) {
     return windowTotalWeight(verifyWindow(history, options), options.weighted);
 }
 
-std::vector<EvaluatedFormula> verifyTable(const GameProfile& profile, const History& history, FormulaCache& cache,
-                                      const std::vector<FormulaRecord>& formulas, const QString& table, bool kill,
-                                      const VerifyOptions& options, FormulaState& state, int threads) {
+std::vector<EvaluatedFormula> verifyTable(const GameProfile& profile, const History& history,
+                                          FormulaCache& cache, const std::vector<FormulaRecord>& formulas,
+                                          const QString& table, bool kill, const VerifyOptions& options,
+                                          FormulaState& state, int threads) {
     return verifyAll(profile, history, cache, formulas, table, kill, options, {}, state, threads).formulas;
 }
 
@@ -276,14 +271,17 @@ void computeCalcValues(const GameProfile& profile, const History& history, Formu
     // The grid's refresh before a vote shows the chosen formulas' values
     // only, whatever a verification keeps for the others.
     state.clearCalcValues(table, kill, CalcValueRule::Engine);
-    if (history.isEmpty())
-        return;
+    if (history.isEmpty()) return;
     const NumberRange range = profile.valueRange(table);
     const ColumnData data = columnDataOf(history);
+    const FormulaState::View held = state.view(table, kill);
+    std::vector<std::pair<int, QString>> values;
     for (const FormulaRecord& f : formulas) {
-        if (!state.isSelected(table, f.idx))
-            continue;
+        if (!held.isSelected(f.idx)) continue;
         const auto value = evaluateFormulaAt(cache.get(f.gongshi), data, history.count() - 1);
-        state.setCalcValue(table, kill, f.idx, calcValueText(range, value ? predictionOf(*value) : std::nullopt));
+        values.emplace_back(f.idx, calcValueText(range, value ? predictionOf(*value) : std::nullopt));
     }
+    FormulaState::Writer writer = state.writer(table, kill, qsizetype(values.size()));
+    for (auto& [idx, text] : values)
+        writer.setCalcValue(idx, std::move(text));
 }

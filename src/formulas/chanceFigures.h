@@ -26,6 +26,7 @@ struct ChanceFigures {
     qint64 totalWeight = 0; // Σ w
     double expected = 0;    // Σ w p: the hit weight chance expects
     double variance = 0;    // Σ w² p (1 - p)
+    bool operator==(const ChanceFigures&) const = default;
 };
 
 // What the draws of a window where a formula named no number in some tested

@@ -24,8 +24,10 @@ struct Row {
     QString calcValue;
     FormulaStats stats;
     qint64 totalWeight = 0;
-    RateText rateText = nullptr;         // none: columns 5 to 12 are empty
-    std::optional<ChanceFigures> chance; // none: the chance columns are empty
+    RateText rateText = nullptr; // none: columns 5 to 12 are empty
+    // None: the chance columns are empty. The rows written with the same
+    // figures share one copy: a full table has tens of thousands of rows.
+    std::shared_ptr<const ChanceFigures> chance;
 
     // The figures beside chance, where the row shows them.
     std::optional<FormulaChance> figures() const {
@@ -97,6 +99,15 @@ FlexGridModel::CellValue rowCell(const Row& r, const QString& kindCaption, int r
 struct Rows {
     QString kindCaption;
     std::vector<Row> rows;
+    std::shared_ptr<const ChanceFigures> lastChance; // the figures last written into a row
+
+    // `chance` as a row holds it, shared with the rows written before.
+    std::shared_ptr<const ChanceFigures> share(const ChanceFigures* chance) {
+        if (!chance) return nullptr;
+        if (!lastChance || !(*lastChance == *chance))
+            lastChance = std::make_shared<const ChanceFigures>(*chance);
+        return lastChance;
+    }
 
     FlexGridModel::CellValue cell(int row, int col) const {
         if (row < 1 || row > int(rows.size())) return {};
@@ -137,13 +148,14 @@ std::vector<int> writeRows(FlexGridModel& grid, const Context& context,
     rows->rows.resize(formulas.size());
     std::vector<int> rowIdx;
     rowIdx.reserve(formulas.size());
+    const FormulaState::View held = state.view(context.table, context.kill);
     for (size_t i = 0; i < formulas.size(); ++i) {
         const FormulaRecord& f = formulas[i];
         Row& r = rows->rows[i];
         r.formula = context.showChinese ? f.gongshiCN : f.gongshi;
         r.idx = f.idx;
         r.kill = f.bolKill;
-        r.chosen = state.isSelected(context.table, f.idx);
+        r.chosen = held.isSelected(f.idx);
         if (whiteCalcColumn) r.calcBack = kWhite;
         if (context.calcValueColor) r.calcFore = *context.calcValueColor;
         rowIdx.push_back(f.idx);
@@ -228,7 +240,7 @@ void writeStatistics(FlexGridModel& grid, int row, const QString& calcValue, con
         r.stats = stats;
         r.totalWeight = totalWeight;
         r.rateText = rateText;
-        if (chance) r.chance = *chance;
+        if (chance) r.chance = std::make_shared<const ChanceFigures>(*chance);
         for (int c = 4; c <= kLastHitCol; ++c)
             grid.setTextMatrix(row, c, rowCell(r, QString(), row, c).text);
         return;
@@ -238,7 +250,7 @@ void writeStatistics(FlexGridModel& grid, int row, const QString& calcValue, con
     r.stats = stats;
     r.totalWeight = totalWeight;
     r.rateText = rateText;
-    r.chance = chance ? std::optional<ChanceFigures>(*chance) : std::nullopt;
+    r.chance = rows->share(chance);
     writeStoredTexts(grid, *rows, row, 4, kLastHitCol);
 }
 
@@ -260,11 +272,12 @@ QString headerToolTip(int col) {
 }
 
 QString chanceLine(const Context& context, const std::vector<int>& rowIdx, const FormulaState& state) {
-    const ChanceFigures* chance = state.chance(context.table, context.kill);
+    const FormulaState::View held = state.view(context.table, context.kill);
+    const ChanceFigures* chance = held.chance();
     if (!chance) return QString();
     int atLeast2 = 0;
     for (int idx : rowIdx) {
-        const FormulaStats* s = state.stats(context.table, context.kill, idx);
+        const FormulaStats* s = held.stats(idx);
         const std::optional<double> z =
             s ? formulaChance(*chance, s->hitWeight, s->noNumber).z : std::nullopt;
         if (z && *z >= 2) ++atLeast2;
@@ -275,13 +288,12 @@ QString chanceLine(const Context& context, const std::vector<int>& rowIdx, const
 void writeHeldStatistics(FlexGridModel& grid, const Context& context, const std::vector<int>& rowIdx,
                          const FormulaState& state) {
     grid.setRedraw(false);
-    const qint64 total = state.totalWeight(context.table, context.kill);
+    const FormulaState::View held = state.view(context.table, context.kill);
     for (size_t i = 0; i < rowIdx.size(); ++i) {
         const int idx = rowIdx[i];
-        const FormulaStats* s = state.stats(context.table, context.kill, idx);
-        writeStatistics(grid, int(i) + 1, state.calcValue(context.table, context.kill, idx),
-                        s ? *s : FormulaStats{}, total, s ? heldRateText : nullptr,
-                        state.chance(context.table, context.kill));
+        const FormulaStats* s = held.stats(idx);
+        writeStatistics(grid, int(i) + 1, held.calcValue(idx), s ? *s : FormulaStats{}, held.totalWeight(),
+                        s ? heldRateText : nullptr, held.chance());
     }
     grid.setRedraw(true);
 }

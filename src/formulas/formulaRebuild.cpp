@@ -6,9 +6,9 @@
 // made again from it in the standard order.
 #include "formulas/formulaRebuild.h"
 
-#include "model/gameProfile.h"
 #include "formulas/formulaState.h"
 #include "formulas/formulaStore.h"
+#include "model/gameProfile.h"
 #include "platform/database.h"
 
 #include <QHash>
@@ -22,7 +22,7 @@
 
 namespace {
 
-const QStringList kStandardColumns{"bolKill",    "gongshi",      "gongshiCN",   "idx",         "sglGsRate",
+const QStringList kStandardColumns{"bolKill",     "gongshi",      "gongshiCN",   "idx",         "sglGsRate",
                                    "intGsErrCon", "intGsTrueCon", "intGsErrLst", "intGsTrueLst"};
 
 // What makes two rows duplicates; a NULL equals only a NULL, as in a
@@ -35,7 +35,8 @@ struct RowKey {
 };
 
 size_t qHash(const RowKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.kill.value_or(-1), k.gongshi.value_or(QString()), k.gongshiCN.value_or(QString()));
+    return qHashMulti(seed, k.kill.value_or(-1), k.gongshi.value_or(QString()),
+                      k.gongshiCN.value_or(QString()));
 }
 
 std::optional<QString> textOrNull(const db::Statement& q, int column) {
@@ -60,16 +61,17 @@ Expected<> dedupeInPlace(db::Database& database, const QString& table,
     };
     std::vector<Row> rows;
     {
-        db::Statement q =
-            database.prepare(QStringLiteral("SELECT rowid, idx, bolKill, gongshi, gongshiCN FROM %1").arg(table));
+        db::Statement q = database.prepare(
+            QStringLiteral("SELECT rowid, idx, bolKill, gongshi, gongshiCN FROM %1").arg(table));
         while (q.step())
             rows.push_back({q.int64(0), q.isNull(1) ? std::numeric_limits<qint64>::min() : q.int64(1),
                             RowKey{q.isNull(2) ? std::nullopt : std::optional(q.int64(2)), textOrNull(q, 3),
                                    textOrNull(q, 4)}});
         if (!q.ok()) return failure(q.error());
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const Row& a, const Row& b) { return std::pair(a.idx, a.rowid) < std::pair(b.idx, b.rowid); });
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::pair(a.idx, a.rowid) < std::pair(b.idx, b.rowid);
+    });
     std::vector<qint64> duplicates;
     std::vector<std::pair<qint64, qint64>> numbers; // rowid, new idx, where it changes
     QSet<RowKey> seen;
@@ -90,7 +92,8 @@ Expected<> dedupeInPlace(db::Database& database, const QString& table,
         if (!drop.exec()) return failure(drop.error());
         drop.reset();
     }
-    db::Statement number = database.prepare(QStringLiteral("UPDATE %1 SET idx = ? WHERE rowid = ?").arg(table));
+    db::Statement number =
+        database.prepare(QStringLiteral("UPDATE %1 SET idx = ? WHERE rowid = ?").arg(table));
     for (const auto& [rowid, idx] : numbers) {
         number.bind(1, idx);
         number.bind(2, rowid);
@@ -189,8 +192,7 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
     if (Expected<> known = knownTable(profile, table); !known) return failure(known.error());
     // Inside a caller's transaction (an import) the caller commits.
     std::optional<db::Transaction> tx;
-    if (!database.inTransaction())
-        tx.emplace(database);
+    if (!database.inTransaction()) tx.emplace(database);
     struct Row {
         qint64 rowid;
         int idx;
@@ -232,12 +234,14 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
         QStringLiteral("UPDATE %1 SET sglGsRate = ?, intGsErrCon = ?, intGsTrueCon = ?, intGsErrLst = ?, "
                        "intGsTrueLst = ?, idx = ? WHERE rowid = ?")
             .arg(table));
-    db::Statement number = database.prepare(QStringLiteral("UPDATE %1 SET idx = ? WHERE rowid = ?").arg(table));
+    db::Statement number =
+        database.prepare(QStringLiteral("UPDATE %1 SET idx = ? WHERE rowid = ?").arg(table));
     QHash<int, int> renumbered;
     int n = 0;
+    const FormulaState::View held = state.view(table, kill);
     for (const Row& r : rows) {
         ++n;
-        const FormulaStats* s = r.kill == kill ? state.stats(table, kill, r.idx) : nullptr;
+        const FormulaStats* s = r.kill == kill ? held.stats(r.idx) : nullptr;
         if (s && storedAlready(r, *s)) s = nullptr;
         Expected<> written;
         if (s) {
@@ -257,16 +261,14 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
             number.reset();
         }
         if (!written) return failure(written.error());
-        if (r.idx != n)
-            renumbered.insert(r.idx, n);
+        if (r.idx != n) renumbered.insert(r.idx, n);
     }
     if (tx && !tx->commit()) return failure(tx->error());
     const QHash<int, int> changed = renumbered;
     if (!renumbered.isEmpty()) {
         // Unchanged numbers map to themselves so that their state stays.
         for (const Row& r : rows)
-            if (!renumbered.contains(r.idx))
-                renumbered.insert(r.idx, r.idx);
+            if (!renumbered.contains(r.idx)) renumbered.insert(r.idx, r.idx);
         state.renumber(table, renumbered);
     }
     return changed;

@@ -13,8 +13,7 @@ void FormulaState::setSelected(const QString& table, int idx, bool selected) {
 
 const FormulaStats* FormulaState::stats(const QString& table, bool kill, int idx) const {
     const auto t = m_stats.constFind(key(table, kill));
-    if (t == m_stats.constEnd())
-        return nullptr;
+    if (t == m_stats.constEnd()) return nullptr;
     const auto s = t->constFind(idx);
     return s == t->constEnd() ? nullptr : &*s;
 }
@@ -23,9 +22,13 @@ void FormulaState::setStats(const QString& table, bool kill, int idx, const Form
     m_stats[key(table, kill)][idx] = stats;
 }
 
-qint64 FormulaState::totalWeight(const QString& table, bool kill) const { return m_total.value(key(table, kill), 0); }
+qint64 FormulaState::totalWeight(const QString& table, bool kill) const {
+    return m_total.value(key(table, kill), 0);
+}
 
-void FormulaState::setTotalWeight(const QString& table, bool kill, qint64 total) { m_total[key(table, kill)] = total; }
+void FormulaState::setTotalWeight(const QString& table, bool kill, qint64 total) {
+    m_total[key(table, kill)] = total;
+}
 
 const ChanceFigures* FormulaState::chance(const QString& table, bool kill) const {
     const auto c = m_chance.constFind(key(table, kill));
@@ -43,6 +46,28 @@ QString FormulaState::calcValue(const QString& table, bool kill, int idx) const 
 
 void FormulaState::setCalcValue(const QString& table, bool kill, int idx, const QString& value) {
     m_calc[key(table, kill)][idx] = value;
+}
+
+const FormulaStats* FormulaState::View::stats(int idx) const {
+    if (!m_stats) return nullptr;
+    const auto s = m_stats->constFind(idx);
+    return s == m_stats->constEnd() ? nullptr : &*s;
+}
+
+FormulaState::View FormulaState::view(const QString& table, bool kill) const {
+    // Each of the state's hashes is looked up once here, by its text key,
+    // rather than once a formula.
+    View v;
+    const auto selected = m_selected.constFind(table);
+    if (selected != m_selected.constEnd()) v.m_selected = &*selected;
+    const QString k = key(table, kill);
+    const auto stats = m_stats.constFind(k);
+    if (stats != m_stats.constEnd()) v.m_stats = &*stats;
+    const auto calc = m_calc.constFind(k);
+    if (calc != m_calc.constEnd()) v.m_calc = &*calc;
+    v.m_chance = chance(table, kill);
+    v.m_total = totalWeight(table, kill);
+    return v;
 }
 
 FormulaState::Writer FormulaState::writer(const QString& table, bool kill, qsizetype count) {
@@ -67,13 +92,11 @@ void FormulaState::clearCalcValues(const QString& table, bool kill, CalcValueRul
 
 namespace {
 
-template <typename T>
-void remap(QHash<int, T>& map, const QHash<int, int>& oldToNew) {
+template <typename T> void remap(QHash<int, T>& map, const QHash<int, int>& oldToNew) {
     QHash<int, T> moved;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const auto to = oldToNew.constFind(it.key());
-        if (to != oldToNew.constEnd())
-            moved.insert(*to, it.value());
+        if (to != oldToNew.constEnd()) moved.insert(*to, it.value());
     }
     map = std::move(moved);
 }
@@ -81,14 +104,11 @@ void remap(QHash<int, T>& map, const QHash<int, int>& oldToNew) {
 } // namespace
 
 void FormulaState::renumber(const QString& table, const QHash<int, int>& oldToNew) {
-    if (m_selected.contains(table))
-        remap(m_selected[table], oldToNew);
+    if (m_selected.contains(table)) remap(m_selected[table], oldToNew);
     for (bool kill : {true, false}) {
         const QString k = key(table, kill);
-        if (m_stats.contains(k))
-            remap(m_stats[k], oldToNew);
-        if (m_calc.contains(k))
-            remap(m_calc[k], oldToNew);
+        if (m_stats.contains(k)) remap(m_stats[k], oldToNew);
+        if (m_calc.contains(k)) remap(m_calc[k], oldToNew);
     }
 }
 

@@ -14,8 +14,8 @@
 
 // The statistics of one verification of one formula.
 struct FormulaStats {
-    float rate = 0;        // FormulaRate, percent
-    qint64 hitWeight = 0;  // HitWeight
+    float rate = 0;       // FormulaRate, percent
+    qint64 hitWeight = 0; // HitWeight
     int maxMissRun = 0;
     int maxHitRun = 0;
     int lastMissRun = 0;
@@ -52,6 +52,27 @@ public:
     // where the run writes none (CalcValueRule::None).
     void clearCalcValues(const QString& table, bool kill, CalcValueRule rule);
 
+    // What is held for the formulas of one table and mode, found once, for
+    // the loops that read it formula by formula. Valid while the state lives
+    // and nothing is written into it.
+    class View {
+    public:
+        bool isSelected(int idx) const { return !m_selected || m_selected->value(idx, true); }
+        const FormulaStats* stats(int idx) const;
+        QString calcValue(int idx) const { return m_calc ? m_calc->value(idx) : QString(); }
+        const ChanceFigures* chance() const { return m_chance; }
+        qint64 totalWeight() const { return m_total; }
+
+    private:
+        friend class FormulaState;
+        const QHash<int, bool>* m_selected = nullptr;
+        const QHash<int, FormulaStats>* m_stats = nullptr;
+        const QHash<int, QString>* m_calc = nullptr;
+        const ChanceFigures* m_chance = nullptr;
+        qint64 m_total = 0;
+    };
+    View view(const QString& table, bool kill) const;
+
     // Writes the statistics and 计算值 of many formulas of one table and
     // mode, finding their place once. Valid while the state lives and no
     // other table or mode is written.
@@ -77,7 +98,9 @@ public:
     void resetTable(const QString& table);
 
 private:
-    static QString key(const QString& table, bool kill) { return table + (kill ? QLatin1Char('K') : QLatin1Char('S')); }
+    static QString key(const QString& table, bool kill) {
+        return table + (kill ? QLatin1Char('K') : QLatin1Char('S'));
+    }
 
     struct ChoiceWatch {
         std::function<void()> changed;

@@ -77,6 +77,7 @@ void FlexGridModel::setFixedCols(int n) {
 }
 
 const FlexGridModel::CellValue* FlexGridModel::stored(int row, int col) const {
+    if (row > m_lastStoredRow) return nullptr;
     const auto it = m_cells.find(key(row, col));
     return it == m_cells.end() ? nullptr : &it->second;
 }
@@ -188,6 +189,7 @@ void FlexGridModel::edit(int row, int col, const std::function<void(CellValue&)>
         change(v);
         if (isEmpty(v) && !hides) return;
         m_cells.emplace(k, std::move(v));
+        m_lastStoredRow = std::max(m_lastStoredRow, row);
     } else {
         change(it->second);
         if (isEmpty(it->second) && !hides) m_cells.erase(it);
@@ -264,7 +266,8 @@ void FlexGridModel::setColAlignment(int col, int alignment) {
         m_colAligns.erase(col);
     else
         m_colAligns[col] = alignment;
-    if (m_redraw && m_rows > 0) emit dataChanged(index(0, col), index(m_rows - 1, col), {Qt::TextAlignmentRole});
+    if (m_redraw && m_rows > 0)
+        emit dataChanged(index(0, col), index(m_rows - 1, col), {Qt::TextAlignmentRole});
 }
 
 std::optional<Qt::Alignment> FlexGridModel::colQtAlignment(int col) const {

@@ -151,6 +151,9 @@ private:
     int m_fixedCols = 1;
     bool m_redraw = true;
     std::unordered_map<quint64, CellValue> m_cells;
+    // No cell below this row was ever stored: the rows a provider serves,
+    // tens of thousands, are read and written without a look into m_cells.
+    int m_lastStoredRow = -1;
     std::vector<int> m_colWidths;    // twips, one per column
     std::map<int, int> m_rowHeights; // twips, only rows not at the default
     std::map<int, int> m_colAligns;  // only columns not AlignGeneral

@@ -1,21 +1,21 @@
 // The formula exports: the frame of a file, the padding of the grid export,
 // names, bytes and table order of the written files, their refusals, and the
 // way back through the import; and the export verification.
-#include "evaluation/formulaCache.h"
-#include "formulas/formulaState.h"
 #include "evaluation/exportVerify.h"
-#include "formulas/formulaStore.h"
+#include "evaluation/formulaCache.h"
+#include "evaluation/formulaImport.h"
 #include "formulas/formulaExport.h"
 #include "formulas/formulaGrid.h"
-#include "evaluation/formulaImport.h"
+#include "formulas/formulaState.h"
+#include "formulas/formulaStore.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "history/history.h"
-#include "platform/flexGridModel.h"
 #include "platform/database.h"
+#include "platform/flexGridModel.h"
 #include "platform/textfile.h"
-#include "support/tempProgram.h"
 #include "support/lastDigitHistory.h"
+#include "support/tempProgram.h"
 #include "support/testHistory.h"
 
 #include <QDir>
@@ -228,11 +228,11 @@ TEST(formula_export, GridFileAndWorkbookFromTheGrid) {
     const Expected<QStringList> read = textfile::readLines(*r);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, (QStringList{formulaexport::header(tarvik()), QString(),
-                                       QStringLiteral("[第七位直选杀]第一位码") + QString(11, QChar(0x3000)) +
-                                           QStringLiteral("连准：2期"),
-                                       QStringLiteral("[第七位直选杀]第二位码+3") +
-                                           QString(9, QChar(0x3000)) + QStringLiteral("连准：0期"),
-                                       sep(2)}));
+                                  QStringLiteral("[第七位直选杀]第一位码") + QString(11, QChar(0x3000)) +
+                                      QStringLiteral("连准：2期"),
+                                  QStringLiteral("[第七位直选杀]第二位码+3") + QString(9, QChar(0x3000)) +
+                                      QStringLiteral("连准：0期"),
+                                  sep(2)}));
 
     const sheet::SheetSource sheet = formulaexport::formulaGridSheet(grid);
     EXPECT_EQ(sheet.rows, 3);
@@ -272,8 +272,8 @@ TEST(formula_export, ReadsBackThroughTheImport) {
         ASSERT_TRUE(out) << out.error().toStdString();
         const QStringList written = textfile::readLines(*out).value_or(QStringList());
         ASSERT_EQ(written.filter(QStringLiteral("连准：")).size(), 13 * 3);
-        const Expected<FormulaImport> in = importFormulaText(target.db(), p, cache, state, *out, target.folder(),
-                                                             {"Gongshi1D", "Gongshi1D", kill});
+        const Expected<FormulaImport> in = importFormulaText(
+            target.db(), p, cache, state, *out, target.folder(), {"Gongshi1D", "Gongshi1D", kill});
         ASSERT_TRUE(in.has_value()) << in.error().toStdString();
         EXPECT_EQ(in->stored, 13 * 3);
         EXPECT_EQ(in->rejected, (QStringList{formulaexport::header(p), sep(13 * 3)}));
@@ -339,16 +339,11 @@ TEST(export_verify, RunOfSuccessesAtTheEndOfTheWindow) {
 // run, for every table, mode and window, also on runs longer than a block.
 TEST(export_verify, FinalRunIsTheVerificationsLastHitRun) {
     const GameProfile& p = tarvik();
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> digit(0, 9);
-    std::vector<TestDraw> draws;
+    std::vector<TestDraw> draws = randomTestDraws(p, 700, 7);
     for (int n = 0; n < 700; ++n) {
-        std::vector<int> digits(size_t(p.positions));
-        for (int& d : digits)
-            d = digit(rng);
-        draws.push_back({digits,
-                         QStringLiteral("%1%2").arg(2010 + n / 300).arg(n % 300 + 1, 3, 10, QLatin1Char('0')),
-                         QDate(2010, 1, 1)});
+        draws[size_t(n)].issue =
+            QStringLiteral("%1%2").arg(2010 + n / 300).arg(n % 300 + 1, 3, 10, QLatin1Char('0'));
+        draws[size_t(n)].date = QDate(2010, 1, 1);
     }
     const History history = testHistory(p, draws);
     const QStringList texts{"L7A", "L1A+L2A*3", "Abs(L3A-5)+LH", "L7A/0", "-1", "11", "L7A Mod 3", "L1A+甲"};

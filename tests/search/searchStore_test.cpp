@@ -4,10 +4,10 @@
 #include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/database.h"
-#include "search/searchSession.h"
 #include "search/foundStore.h"
-#include "support/tempProgram.h"
+#include "search/searchSession.h"
 #include "support/formulaRows.h"
+#include "support/tempProgram.h"
 #include "support/testHistory.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +39,7 @@ std::vector<QString> codes(db::Database& db, const GameProfile& p, const QString
 using Codes = std::vector<QString>;
 
 History smallHistory(const GameProfile& p) {
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> digit(0, 9);
-    std::vector<TestDraw> draws;
-    for (int n = 0; n < 20; ++n) {
-        std::vector<int> numbers(size_t(p.positions));
-        for (int& d : numbers)
-            d = digit(rng);
-        draws.emplace_back(numbers);
-    }
-    return testHistory(p, draws);
+    return randomTestHistory(p, 20, 7);
 }
 
 // A session that found `count` formulas of kind (option, direct) in `kill` mode.

@@ -1,7 +1,7 @@
 #include "support/formulaRows.h"
 
-#include "model/gameProfile.h"
 #include "formulas/formulaStore.h"
+#include "model/gameProfile.h"
 #include "platform/database.h"
 #include "platform/statement.h"
 
@@ -41,6 +41,24 @@ void storeStatistics(db::Database& db, const QString& table, int idx, float rate
     q.bind(3, idx);
     q.step();
     EXPECT_TRUE(q.ok()) << q.error().toStdString();
+}
+
+QStringList storedStatistics(db::Database& db, const QString& table) {
+    QStringList rows;
+    db::Statement q =
+        db.prepare(QStringLiteral("SELECT idx, sglGsRate, intGsErrCon, intGsTrueCon, intGsErrLst, "
+                                  "intGsTrueLst FROM %1 ORDER BY rowid")
+                       .arg(table));
+    while (q.step())
+        rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                    .arg(q.int64(0))
+                    .arg(q.real(1))
+                    .arg(q.int64(2))
+                    .arg(q.int64(3))
+                    .arg(q.int64(4))
+                    .arg(q.int64(5));
+    EXPECT_TRUE(q.ok()) << q.error().toStdString();
+    return rows;
 }
 
 QString dumpFormulaTables(db::Database& db, const GameProfile& p) {

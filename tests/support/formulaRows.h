@@ -39,6 +39,10 @@ int appendFormula(db::Database& db, const GameProfile& p, const QString& table, 
 // table would have written them back: the rate and the longest miss run.
 void storeStatistics(db::Database& db, const QString& table, int idx, float rate, int maxMissRun = 0);
 
+// The statistics stored with each formula of `table`, in stored order, one
+// line a formula: idx, rate, the longest miss and hit runs, the last ones.
+QStringList storedStatistics(db::Database& db, const QString& table);
+
 // Every row of every formula table of `p`, all columns, one line a row.
 QString dumpFormulaTables(db::Database& db, const GameProfile& p);
 

@@ -40,14 +40,15 @@ bool appendTestDraws(db::Database& database, const GameProfile& p, const std::ve
         ADD_FAILURE() << stored.error().toStdString();
         return false;
     }
-    if (const Expected<> appended = appendDraws(database, p, deriveDraws(p, draws, stored->lastDraw())); !appended) {
+    if (const Expected<> appended = appendDraws(database, p, deriveDraws(p, draws, stored->lastDraw()));
+        !appended) {
         ADD_FAILURE() << appended.error().toStdString();
         return false;
     }
     return true;
 }
 
-History randomTestHistory(const GameProfile& p, int count, unsigned seed) {
+std::vector<TestDraw> randomTestDraws(const GameProfile& p, int count, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<TestDraw> draws;
     for (int n = 0; n < count; ++n) {
@@ -58,5 +59,9 @@ History randomTestHistory(const GameProfile& p, int count, unsigned seed) {
         }
         draws.emplace_back(numbers);
     }
-    return testHistory(p, draws);
+    return draws;
+}
+
+History randomTestHistory(const GameProfile& p, int count, unsigned seed) {
+    return testHistory(p, randomTestDraws(p, count, seed));
 }

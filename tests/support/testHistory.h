@@ -3,9 +3,9 @@
 // kept in memory or appended to the program's formula.mdb.
 #pragma once
 
-#include "model/gameProfile.h"
-#include "history/history.h"
 #include "history/entry.h"
+#include "history/history.h"
+#include "model/gameProfile.h"
 
 #include <QDate>
 #include <QString>
@@ -38,8 +38,11 @@ std::vector<StoredDraw> deriveDraws(const GameProfile& p, const std::vector<Test
 // The in-memory history of `draws`, given in issue order.
 History testHistory(const GameProfile& p, const std::vector<TestDraw>& draws);
 
-// The in-memory history of `count` draws of random numbers, each position's
-// from its range, drawn from a generator seeded with `seed`.
+// `count` draws of random numbers, each position's from its range, drawn
+// from a generator seeded with `seed`.
+std::vector<TestDraw> randomTestDraws(const GameProfile& p, int count, unsigned seed);
+
+// The in-memory history of randomTestDraws(p, count, seed).
 History randomTestHistory(const GameProfile& p, int count, unsigned seed);
 
 // Derives `draws` after the newest draw stored and appends them in one go;

@@ -12,6 +12,7 @@
 #include "platform/widgets/showWorkbook.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,18 +22,19 @@ protected:
     QString inFolder(const QString& name) {
         return QDir(window().session().formulaDb().folder()).filePath(name);
     }
+    // The bytes of file `name` of the program folder; none, with a failure,
+    // when it cannot be read.
+    QByteArray folderFile(const QString& name) {
+        QFile file(inFolder(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll();
+    }
     db::Database& db() { return window().session().formulaDb().db(); }
     FlexGrid* grid() { return control<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
-    QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
     QRadioButton* radio(const char* name) { return control<QRadioButton>(QString::fromLatin1(name)); }
     QString dump() { return dumpFormulaTables(db(), game()); }
     std::vector<FormulaRow> rows(const char* table) {
         return formulaRows(db(), game(), QString::fromLatin1(table));
-    }
-    // Types `text` into Text2 and presses Command1.
-    void type(const QString& text) {
-        control<QLineEdit>(QStringLiteral("Text2"))->setText(text);
-        click(button("Command1"));
     }
 
     OpenedDocuments documents;

@@ -1,6 +1,7 @@
 #include "support/ui_mainWindowFixture.h"
 
 #include "app/sharedState.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/database.h"
 #include "platform/pageLoader.h"
@@ -46,27 +47,27 @@ void MainWindowFixture::seedDraw(const QString& issue, const std::vector<int>& d
 }
 
 void MainWindowFixture::seedDraws(const QString& firstIssue, int count, const QDate& firstDate) {
-    ASSERT_TRUE(m_program && m_program->ok());
-    const qlonglong first = firstIssue.toLongLong();
-    std::vector<TestDraw> draws;
-    for (int n = 0; n < count; ++n) {
-        std::vector<int> digits;
-        for (int i = 0; i < game().positions; ++i)
-            digits.push_back(int((first + n) * (i + 3) + i * 7) % 10);
-        draws.push_back({digits, QString::number(first + n), firstDate.addDays(n)});
-    }
-    ASSERT_TRUE(appendTestDraws(m_program->db(), game(), draws));
+    seedNumbered(firstIssue, count, firstDate, [](qlonglong issue, int, int position) {
+        return int(issue * (position + 2) + (position - 1) * 7) % 10;
+    });
 }
 
 void MainWindowFixture::seedBallDraws(const QString& firstIssue, int count, const QDate& firstDate) {
+    seedNumbered(firstIssue, count, firstDate, [this](qlonglong, int n, int position) {
+        return (position * 4 + n) % game().rangeOfPosition(position).high + 1;
+    });
+}
+
+void MainWindowFixture::seedNumbered(const QString& firstIssue, int count, const QDate& firstDate,
+                                     const std::function<int(qlonglong, int, int)>& number) {
     ASSERT_TRUE(m_program && m_program->ok());
     const qlonglong first = firstIssue.toLongLong();
     std::vector<TestDraw> draws;
     for (int n = 0; n < count; ++n) {
-        std::vector<int> balls;
-        for (int i = 1; i <= game().positions; ++i)
-            balls.push_back((i * 4 + n) % game().rangeOfPosition(i).high + 1);
-        draws.push_back({balls, QString::number(first + n), firstDate.addDays(n)});
+        std::vector<int> numbers;
+        for (int position = 1; position <= game().positions; ++position)
+            numbers.push_back(number(first + n, n, position));
+        draws.push_back({numbers, QString::number(first + n), firstDate.addDays(n)});
     }
     ASSERT_TRUE(appendTestDraws(m_program->db(), game(), draws));
 }
@@ -171,6 +172,36 @@ void MainWindowFixture::completeDraw(const QStringList& boxes) {
         if (i == last) focus(box);
     }
     typeText(boxes.value(last - 1).right(1));
+}
+
+void MainWindowFixture::typeDraw(const QString& date, const QString& numbers) {
+    control<QLineEdit>(QStringLiteral("Text4"))->setText(date);
+    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
+    typeText(numbers);
+}
+
+void MainWindowFixture::typeFormula(const QString& text) {
+    control<QLineEdit>(QStringLiteral("Text2"))->setText(text);
+    click(control<QAbstractButton>(QStringLiteral("Command1")));
+}
+
+void MainWindowFixture::expectTypedKillFormula(const QString& table, const QString& code) {
+    ASSERT_NE(m_window, nullptr);
+    const auto stored = FormulaStore(m_window->session().formulaDb().db(), game()).modeFormulas(table, true);
+    ASSERT_TRUE(stored.has_value()) << stored.error().toStdString();
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(stored->front().gongshi, code);
+    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
+    ASSERT_EQ(formulas->rows(), 2);
+    EXPECT_TRUE(formulas->textMatrix(1, 5).contains(QStringLiteral("% (")))
+        << formulas->textMatrix(1, 5).toStdString();
+}
+
+std::vector<dlg::Prompt> MainWindowFixture::messages() const {
+    std::vector<dlg::Prompt> out;
+    for (const dlg::Prompt& p : m_dialogs.prompts())
+        if (p.kind == dlg::Prompt::Message) out.push_back(p);
+    return out;
 }
 
 void MainWindowFixture::focus(QWidget* widget) {

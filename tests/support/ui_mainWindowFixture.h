@@ -4,15 +4,18 @@
 // window is built, controls found by their given names.
 #pragma once
 
-#include "ui/main/frmMain.h"
 #include "support/tempProgram.h"
 #include "support/tempSettings.h"
+#include "ui/main/frmMain.h"
 
 #include "platform/widgets/scriptedDialogs.h"
 
 #include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +71,9 @@ protected:
     frmMain* startProgram();
     frmMain& window() { return *m_window; }
     ScriptedDialogs& dialogs() { return m_dialogs; }
+    // The message boxes shown so far, in order, without the questions and
+    // input boxes.
+    std::vector<dlg::Prompt> messages() const;
 
     // A child of the window by its given name; fails the test when absent.
     template <class T> T* control(const QString& name) {
@@ -75,6 +81,10 @@ protected:
         EXPECT_NE(found, nullptr) << "no control " << name.toStdString();
         return found;
     }
+    // A line edit, number box txtIpt(i) and a push button by their given names.
+    QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
+    QLineEdit* box(int i) { return control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i)); }
+    QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
     FlexGrid* historyGrid();
     // Ranks the chosen formula's numbers as the user does (Option6(1), then
     // Command23): the ranking window, nullptr with a failure when none opens.
@@ -92,6 +102,15 @@ protected:
     // Puts `boxes` into the number boxes txtIpt(1..) as they stand, the last
     // but its final character, which is then typed into the focused last box.
     void completeDraw(const QStringList& boxes);
+    // Types a draw as the user does: `date` into Text4, then `numbers` from
+    // the first number box on, the focus moving on as each box fills.
+    void typeDraw(const QString& date, const QString& numbers);
+    // Types `text` into Text2 and presses Command1.
+    void typeFormula(const QString& text);
+    // After a kill formula was typed into an empty `table` of the kind shown:
+    // it is the table's one kill formula, stored as `code`, and the formula
+    // grid lists it alone with the rate of its verification.
+    void expectTypedKillFormula(const QString& table, const QString& code);
     // Gives the focus to `widget` as a click would.
     void focus(QWidget* widget);
     // The widget that has the keyboard focus, application-wide.
@@ -109,6 +128,11 @@ protected:
 
 private:
     void showWindow();
+    // Stores `count` draws with issues counting up from `firstIssue`, one day
+    // apart from `firstDate`, the number at each position (1..) of the n-th
+    // (0..) from `number(issue, n, position)`.
+    void seedNumbered(const QString& firstIssue, int count, const QDate& firstDate,
+                      const std::function<int(qlonglong issue, int n, int position)>& number);
 
     TempSettings m_settings; // first, so that it outlives the window
     ScriptedDialogs m_dialogs;

@@ -168,8 +168,8 @@ protected:
             auto* help = static_cast<QHelpEvent*>(event);
             const auto [r, c] = cellAt(help->pos());
             const QString whole = r >= 0 && c >= 0 ? m_grid.cutText(r, c) : QString();
-            const QString tip = r >= 0 && c >= 0 && orientation() == Qt::Horizontal ? m_grid.headerToolTip(c)
-                                                                                      : QString();
+            const QString tip =
+                r >= 0 && c >= 0 && orientation() == Qt::Horizontal ? m_grid.headerToolTip(c) : QString();
             const QString shown = whole.isEmpty() || tip.isEmpty() ? whole + tip : whole + u'\n' + tip;
             if (!shown.isEmpty()) {
                 QToolTip::showText(help->globalPos(), wrappingToolTip(shown), this);
@@ -506,7 +506,9 @@ int FlexGrid::colTwipsToPx(int twips) const {
     return twipsToPx(int(twips * scale + 0.5));
 }
 
-void FlexGrid::setWidthScale(double scale) { g_widthScale = scale; }
+void FlexGrid::setWidthScale(double scale) {
+    g_widthScale = scale;
+}
 
 int FlexGrid::rowHeightTwips(int row) const {
     const int twips = m_model->rowHeightTwips(row);
@@ -652,19 +654,25 @@ void FlexGrid::setCol(int col) {
 }
 
 int FlexGrid::rowSel() const {
-    const QModelIndex cur = currentIndex();
-    if (!cur.isValid() || cur.row() != m_row || cur.column() != m_col) return m_row;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        if (range.contains(cur)) return range.top() == cur.row() ? range.bottom() : range.top();
-    return m_row;
+    return selectionEnd(Qt::Vertical);
 }
 
 int FlexGrid::colSel() const {
+    return selectionEnd(Qt::Horizontal);
+}
+
+int FlexGrid::selectionEnd(Qt::Orientation along) const {
+    const bool rows = along == Qt::Vertical;
+    const int own = rows ? m_row : m_col;
     const QModelIndex cur = currentIndex();
-    if (!cur.isValid() || cur.row() != m_row || cur.column() != m_col) return m_col;
-    for (const QItemSelectionRange& range : selectionModel()->selection())
-        if (range.contains(cur)) return range.left() == cur.column() ? range.right() : range.left();
-    return m_col;
+    if (!cur.isValid() || cur.row() != m_row || cur.column() != m_col) return own;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.contains(cur)) continue;
+        const int first = rows ? range.top() : range.left();
+        const int last = rows ? range.bottom() : range.right();
+        return first == own ? last : first;
+    }
+    return own;
 }
 
 void FlexGrid::setRowSel(int row) {

@@ -142,6 +142,9 @@ private:
     class FixedCorner;
 
     void init();
+    // rowSel() (Qt::Vertical) or colSel() (Qt::Horizontal): the current
+    // cell's own where no selection holds it.
+    int selectionEnd(Qt::Orientation along) const;
     int rowPx(int row) const;
     // A column's width as shown: its least width, widened to its texts.
     int colPx(int col) const;

@@ -14,8 +14,8 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -37,9 +37,7 @@ frmCanshuZs::frmCanshuZs(Session& session, QWidget* owner) : QWidget(owner, Qt::
     cboCanshu->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     bar->addWidget(cboCanshu);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(QStringLiteral("期数："), this));
-    cboQishu = trendwindow::drawCountBox(this);
-    bar->addWidget(cboQishu);
+    cboQishu = trendwindow::drawCountBox(this, bar);
     bar->addStretch(1);
     cmdSaveImage =
         named(new QPushButton(QStringLiteral("保存图片(&P)"), this), QStringLiteral("cmdSaveImage"));

@@ -83,9 +83,7 @@ frmYilou::frmYilou(Session& session, QWidget* owner) : QWidget(owner, Qt::Window
     setWindowTitle(QStringLiteral("遗漏统计"));
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("期数："), this));
-    cboQishu = trendwindow::drawCountBox(this);
-    bar->addWidget(cboQishu);
+    cboQishu = trendwindow::drawCountBox(this, bar);
     bar->addStretch(1);
     cmdExcel = named(new QPushButton(QStringLiteral("导出Excel(&E)"), this), QStringLiteral("cmdExcel"));
     bar->addWidget(cmdExcel);
@@ -169,8 +167,8 @@ void frmYilou::recount() {
                  item(twoDecimals(f.expected), f.expected), item(twoDecimals(f.deviation()), f.deviation()),
                  item(QString::number(f.currentGap), f.currentGap),
                  item(QString::number(f.lastGap), f.lastGap), item(QString::number(f.maxGap), f.maxGap),
-                 item(hundredthsText(f.meanGapHundredths()), f.meanGap), item(twoDecimals(f.dueRatio()), f.dueRatio()),
-                 heatItem});
+                 item(hundredthsText(f.meanGapHundredths()), f.meanGap),
+                 item(twoDecimals(f.dueRatio()), f.dueRatio()), heatItem});
         }
     }
     tblYilou->resizeColumnsToContents();

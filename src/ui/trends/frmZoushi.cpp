@@ -25,9 +25,7 @@ frmZoushi::frmZoushi(Session& session, QWidget* owner) : QWidget(owner, Qt::Wind
     setWindowTitle(QStringLiteral("号码走势图"));
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("期数："), this));
-    cboQishu = trendwindow::drawCountBox(this);
-    bar->addWidget(cboQishu);
+    cboQishu = trendwindow::drawCountBox(this, bar);
     auto check = [&](const char* name, const QString& caption, bool on) {
         auto* box = named(new QCheckBox(caption, this), QString::fromLatin1(name));
         box->setChecked(on);

@@ -5,6 +5,7 @@
 #include "platform/widgets/controlNames.h"
 #include "platform/widgets/dialogs.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -58,12 +59,14 @@ bool tooLarge(QSize size) {
 
 } // namespace
 
-QComboBox* drawCountBox(QWidget* parent) {
+QComboBox* drawCountBox(QWidget* parent, QBoxLayout* bar) {
     auto* box = named(new QComboBox(parent), QStringLiteral("cboQishu"));
     for (const int n : {30, 50, 100, 200})
         box->addItem(QStringLiteral("%1期").arg(n), n);
     box->addItem(QStringLiteral("全部"), 0);
     box->setCurrentIndex(2);
+    bar->addWidget(new QLabel(QStringLiteral("期数："), parent));
+    bar->addWidget(box);
     return box;
 }
 
@@ -118,7 +121,8 @@ QString pictureCaption(const QWidget* window, const QStringList& issues, const Q
     const QWidget* owner = window->parentWidget();
     const QString program = owner ? owner->window()->windowTitle() : QString();
     const int n = int(issues.size());
-    const QString count = chosenDraws(draws) == 0 ? QStringLiteral("全部%1期").arg(n) : QStringLiteral("%1期").arg(n);
+    const QString count =
+        chosenDraws(draws) == 0 ? QStringLiteral("全部%1期").arg(n) : QStringLiteral("%1期").arg(n);
     QString caption = program.isEmpty() ? window->windowTitle()
                                         : QStringLiteral("%1  %2").arg(program, window->windowTitle());
     caption += QStringLiteral("  %1").arg(count);

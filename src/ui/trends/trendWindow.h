@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPainter;
@@ -22,8 +23,9 @@ struct TrendPart;
 
 namespace trendwindow {
 
-// "期数": 30, 50, 100, 200 or 全部, 100 chosen; named cboQishu.
-QComboBox* drawCountBox(QWidget* parent);
+// "期数": 30, 50, 100, 200 or 全部, 100 chosen; named cboQishu, added to
+// `bar` after its label.
+QComboBox* drawCountBox(QWidget* parent, QBoxLayout* bar);
 // The newest draws the box names; 0 for all of them.
 int chosenDraws(const QComboBox* box);
 

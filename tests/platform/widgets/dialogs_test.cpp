@@ -23,8 +23,25 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
+
+// Acts once on the first modal window of type T shown while the returned
+// timer lives, from within the event loop of the prompt under test.
+template <class T> std::unique_ptr<QTimer> onModal(std::function<void(T&)> act) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, act = std::move(act)] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible()) return;
+        t->stop();
+        act(*window);
+    });
+    timer->start();
+    return timer;
+}
 
 TEST(ScriptedDialogs, AnswersFromTheQueueAndRecordsPrompts) {
     ScriptedDialogs script{dlg::Reply{dlg::Answer::No, std::nullopt}};
@@ -103,16 +120,10 @@ TEST(MsgBox, EnterPressesTheDefaultButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.pressed));
-        QTimer enter;
-        enter.setInterval(5);
-        QObject::connect(&enter, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            enter.stop();
+        const auto enter = onModal<QMessageBox>([](QMessageBox& box) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(&box, &press);
         });
-        enter.start();
         EXPECT_EQ(dlg::MsgBox("?", c.buttons, dlg::Icon::Question, "t", c.named), c.pressed);
 
         ScriptedDialogs script;
@@ -149,17 +160,11 @@ TEST(MsgBox, ButtonTextsNameTheButtonsAndKeepTheirAnswers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList shown;
-        QTimer act;
-        act.setInterval(5);
-        QObject::connect(&act, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            act.stop();
+        const auto act = onModal<QMessageBox>([&](QMessageBox& box) {
             for (const auto which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
-                shown << box->button(which)->text();
-            c.act(*box);
+                shown << box.button(which)->text();
+            c.act(box);
         });
-        act.start();
         EXPECT_EQ(
             dlg::MsgBox("?", dlg::Buttons::YesNoCancel, dlg::Icon::Question, "t", dlg::Answer::Yes, texts),
             c.pressed);
@@ -178,18 +183,12 @@ TEST(SaveFileName, ProposesTheFileAndGivesTheOneAccepted) {
     ASSERT_TRUE(folder.isValid());
     const QString proposed = QDir(folder.path()).filePath(QStringLiteral("Zoushi.png"));
     QString shownName;
-    QTimer accept;
-    accept.setInterval(5);
-    QObject::connect(&accept, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        accept.stop();
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
-        if (auto* name = dialog->findChild<QLineEdit*>()) shownName = name->text();
-        QMetaObject::invokeMethod(dialog, "accept");
+    const auto accept = onModal<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        if (auto* name = dialog.findChild<QLineEdit*>()) shownName = name->text();
+        QMetaObject::invokeMethod(&dialog, "accept");
     });
-    accept.start();
     const std::optional<QString> chosen = dlg::SaveFileName("保存图片", proposed, "PNG 图片 (*.png)");
     EXPECT_EQ(shownName, QStringLiteral("Zoushi.png"));
     ASSERT_TRUE(chosen.has_value());

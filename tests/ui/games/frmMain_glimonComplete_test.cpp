@@ -2,8 +2,8 @@
 // online update from local pages, a typed draw under the proposed issue, a
 // typed formula that switches the kind and shows its rate, the ranking
 // window's tabs and a stored search.
-#include "support/loopbackServer.h"
 #include "support/drawPage.h"
+#include "support/loopbackServer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_searchStep.h"
 
@@ -36,18 +36,16 @@ TEST_F(glimon_complete, UpdateTypeCalculateSearchAndStore) {
     auto* issue = control<QLineEdit>(QStringLiteral("Text1"));
     ASSERT_EQ(issue->text(), QStringLiteral("2018021"));
 
-    control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("2018-02-20"));
-    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
-    typeText(QStringLiteral("0203050711"));
+    typeDraw(QStringLiteral("2018-02-20"), QStringLiteral("0203050711"));
     ASSERT_EQ(storedIssues().last(), QStringLiteral("2018021"));
     EXPECT_EQ(issue->text(), QStringLiteral("2018022"));
 
-    control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("[第三直选杀]第一码+第二大小+3"));
-    click(control<QPushButton>(QStringLiteral("Command1")));
+    typeFormula(QStringLiteral("[第三直选杀]第一码+第二大小+3"));
     EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi3D"));
     const FormulaStore tables(w.session().formulaDb().db(), game());
     ASSERT_EQ(tables.count(QStringLiteral("Gongshi3D")), 1);
-    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi3D")).value()[0].gongshi, QStringLiteral("L1A+L2B+3"));
+    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi3D")).value()[0].gongshi,
+              QStringLiteral("L1A+L2B+3"));
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
     ASSERT_EQ(formulas->rows(), 2);
     EXPECT_FALSE(formulas->textMatrix(1, 5).isEmpty());

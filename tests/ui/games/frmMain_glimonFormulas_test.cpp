@@ -2,13 +2,13 @@
 // under the kind its text names (completed from the window's choice), the
 // import into the tables its lines name, the online update replacing the nine
 // tables, and the all-kinds export and clearing.
-#include "support/loopbackServer.h"
 #include "support/formulaRows.h"
+#include "support/loopbackServer.h"
 #include "support/ui_formulaWindowFixture.h"
 
 #include "app/session.h"
-#include "formulas/formulaExport.h"
 #include "evaluation/formulaUpdate.h"
+#include "formulas/formulaExport.h"
 #include "games/registry.h"
 #include "platform/pageLoader.h"
 #include "platform/textfile.h"
@@ -42,7 +42,7 @@ TEST_F(glimon_typed_formula, StoredUnderTheKindItNamesWhichIsShown) {
     frmMain& w = openWindow();
     ASSERT_EQ(table(), QStringLiteral("Gongshi5G"));
 
-    type(QStringLiteral("[第三直选杀]第一码+3"));
+    typeFormula(QStringLiteral("[第三直选杀]第一码+3"));
     EXPECT_TRUE(dialogs().prompts().empty());
     EXPECT_EQ(rows("Gongshi3D").back(), (FormulaRow{true, "L1A+3", "[第三直选杀]第一码+3", 13}));
     EXPECT_TRUE(w.session().formulaState().isSelected(QStringLiteral("Gongshi3D"), 13));
@@ -56,15 +56,15 @@ TEST_F(glimon_typed_formula, StoredUnderTheKindItNamesWhichIsShown) {
     // A position that is not one of the game's is the one chosen; a text
     // without a play word takes the play chosen.
     click(radio("optXing(4)"));
-    type(QStringLiteral("[第六直选杀]第一码+3"));
+    typeFormula(QStringLiteral("[第六直选杀]第一码+3"));
     EXPECT_EQ(rows("Gongshi4D"), (std::vector<FormulaRow>{{true, "L1A+3", "[第六直选杀]第一码+3", 1}}));
-    type(QStringLiteral("第二码=下期杀第五"));
+    typeFormula(QStringLiteral("第二码=下期杀第五"));
     EXPECT_EQ(rows("Gongshi5D"), (std::vector<FormulaRow>{{true, "L2A", "第二码=下期杀第五", 1}}));
     EXPECT_EQ(table(), QStringLiteral("Gongshi5D"));
 
     // A 下期 text sets its mode and the mode's button.
     ASSERT_TRUE(w.session().killMode());
-    type(QStringLiteral("第二码+1=下期生第二直选"));
+    typeFormula(QStringLiteral("第二码+1=下期生第二直选"));
     EXPECT_TRUE(dialogs().prompts().empty());
     EXPECT_EQ(rows("Gongshi2D"), (std::vector<FormulaRow>{{false, "L2A+1", "第二码+1=下期生第二直选", 1}}));
     EXPECT_FALSE(w.session().killMode());
@@ -74,7 +74,7 @@ TEST_F(glimon_typed_formula, StoredUnderTheKindItNamesWhichIsShown) {
     EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("第二码+1=下期生第二直选"));
 
     // The typed entry has no character test: what compiles is stored.
-    type(QStringLiteral("[第三直选杀]第一码+0.5"));
+    typeFormula(QStringLiteral("[第三直选杀]第一码+0.5"));
     EXPECT_TRUE(dialogs().prompts().empty());
     EXPECT_EQ(rows("Gongshi3D").back().gongshi, QStringLiteral("L1A+0.5"));
 }
@@ -84,7 +84,7 @@ TEST_F(glimon_typed_formula, RefusedTextsChangeNothing) {
     frmMain& w = openWindow();
     const QString before = dump();
 
-    type(QString());
+    typeFormula(QString());
     ASSERT_EQ(dialogs().prompts().size(), 1u);
     EXPECT_EQ(dialogs().prompts().back().text, QStringLiteral("请在左边文本框输入需要添加的公式"));
     EXPECT_EQ(dialogs().prompts().back().title, QStringLiteral("添加公式失败"));
@@ -103,7 +103,7 @@ TEST_F(glimon_typed_formula, RefusedTextsChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const size_t asked = dialogs().prompts().size();
-        type(QString::fromUtf8(c.text));
+        typeFormula(QString::fromUtf8(c.text));
         ASSERT_EQ(dialogs().prompts().size(), asked + 1);
         EXPECT_TRUE(dialogs().prompts().back().text.startsWith(QString::fromUtf8(c.message)))
             << dialogs().prompts().back().text.toStdString();
@@ -197,9 +197,7 @@ TEST_F(GlimonUpdateWindowTest, DownloadReplacesTheNineTables) {
     EXPECT_EQ(rows("Gongshi2G"), (std::vector<FormulaRow>{{false, "L2A", "第二码=下期生第二组选", 1}}));
     EXPECT_TRUE(rows("Gongshi1D").empty());
     EXPECT_TRUE(rows("Gongshi4G").empty());
-    QFile local(inFolder(QStringLiteral("15V5ER.txt")));
-    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
-    EXPECT_EQ(local.readAll(), file);
+    EXPECT_EQ(folderFile(QStringLiteral("15V5ER.txt")), file);
     EXPECT_EQ(table(), QStringLiteral("Gongshi4G"));
     EXPECT_FALSE(w.session().killMode()) << "the last 下期-form line's mode";
 

@@ -4,9 +4,9 @@
 #include "support/ui_mainWindowFixture.h"
 
 #include "app/session.h"
-#include "ui/main/frmShuoming.h"
 #include "games/registry.h"
 #include "platform/widgets/flexGrid.h"
+#include "ui/main/frmShuoming.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -20,8 +20,6 @@ constexpr int kBlue = 0xFF0000;
 class glimon_window : public MainWindowFixture {
 protected:
     void SetUp() override { useGame(glimonProfile()); }
-    QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
-    QLineEdit* box(int i) { return control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i)); }
     QRadioButton* radio(const QString& name) { return control<QRadioButton>(name); }
     QStringList boxTexts() {
         QStringList texts;
@@ -124,11 +122,7 @@ TEST_F(glimon_window, RefusedDrawStoresNothing) {
         const size_t promptsBefore = dialogs().prompts().size();
         edit("Text1")->setText(QString::fromLatin1(c.issue));
         edit("Text4")->setText(QString::fromLatin1(c.date));
-        for (int i = 1; i <= 4; ++i)
-            box(i)->setText(c.boxes[i - 1]);
-        box(5)->setText(c.boxes[4].left(1));
-        focus(box(5));
-        typeText(c.boxes[4].mid(1));
+        completeDraw(c.boxes);
         ASSERT_EQ(dialogs().prompts().size(), promptsBefore + 1);
         EXPECT_EQ(dialogs().prompts().back().title, QStringLiteral("输入有误"));
         EXPECT_EQ(storedIssues(), (QStringList{"2016122", "2016123"}));

@@ -1,8 +1,8 @@
 // The ninth game (support/ninthGame.h) in the main window, by control names,
 // as the built-in games: its draws fetched from local pages, a typed draw and
 // a typed formula with its rate, the calculation's ranking and a stored search.
-#include "support/loopbackServer.h"
 #include "support/drawPage.h"
+#include "support/loopbackServer.h"
 #include "support/ninthGame.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_searchStep.h"
@@ -36,9 +36,7 @@ TEST_F(ninth_game_window, UpdateTypeVerifyCalculateSearchAndStore) {
     ASSERT_EQ(issue->text(), QStringLiteral("2017006"));
 
     // Two characters a box; the last box stores the draw under the proposed issue.
-    control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("2017-02-20"));
-    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
-    typeText(QStringLiteral("03071926330411"));
+    typeDraw(QStringLiteral("2017-02-20"), QStringLiteral("03071926330411"));
     ASSERT_EQ(storedIssues().last(), QStringLiteral("2017006"));
     const History& history = w.session().historyByIssue();
     EXPECT_EQ(history.value(history.count() - 1, QStringLiteral("QHZ")), 3 + 7 + 19 + 26 + 33);
@@ -46,15 +44,9 @@ TEST_F(ninth_game_window, UpdateTypeVerifyCalculateSearchAndStore) {
 
     // The word table turns the typed text into the game's columns; the
     // formula is verified at once.
-    control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("[前区杀]前一码+前和+3"));
-    click(control<QPushButton>(QStringLiteral("Command1")));
+    typeFormula(QStringLiteral("[前区杀]前一码+前和+3"));
+    expectTypedKillFormula(QStringLiteral("Gongshi1"), QStringLiteral("L1A+QHZ+3"));
     const FormulaStore tables(w.session().formulaDb().db(), game());
-    const auto stored = tables.modeFormulas(QStringLiteral("Gongshi1"), true).value();
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].gongshi, QStringLiteral("L1A+QHZ+3"));
-    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
-    ASSERT_EQ(formulas->rows(), 2);
-    EXPECT_TRUE(formulas->textMatrix(1, 5).contains(QStringLiteral("% ("))) << formulas->textMatrix(1, 5).toStdString();
 
     // The newest draw's value names front ball ((3 + 88 + 3 - 1) Mod 35) + 1 = 24.
     const frmErrarrLei* ranking = openRanking();

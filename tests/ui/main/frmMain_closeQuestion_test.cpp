@@ -9,12 +9,12 @@
 #include "support/formulaRows.h"
 #include "support/loopbackServer.h"
 #include "support/ui_mainWindowFixture.h"
+#include "support/ui_openedDocuments.h"
 
 #include "evaluation/formulaUpdate.h"
 #include "games/registry.h"
 #include "history/onlineUpdate.h"
 #include "platform/settings.h"
-#include "platform/widgets/showWorkbook.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,7 +62,7 @@ struct CloseSeen {
     bool closedAtOnce = false; // the window closed before the work ended
     QString question;          // the question shown; empty when none was
     bool noIsDefault = false;
-    bool answerTaken = false; // the question went away on the user's answer
+    bool answerTaken = false;     // the question went away on the user's answer
     bool clearOfProgress = false; // the question and the work's progress window overlap nowhere
     QElapsedTimer sinceAnswer;
     qint64 answerToEnd = -1; // ms from the answer to the work's end
@@ -142,7 +142,8 @@ protected:
         QApplication::processEvents();
         EXPECT_EQ(w.isVisible(), !answering.stops);
         if (answering.stops) {
-            EXPECT_LT(seen.answerToEnd, kPageLimit.count()) << "the page's time limit, not 是, ended the work";
+            EXPECT_LT(seen.answerToEnd, kPageLimit.count())
+                << "the page's time limit, not 是, ended the work";
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -297,11 +298,8 @@ TEST_F(CloseQuestionTest, FormulaUpdate) {
 // asked to open it.
 TEST_F(CloseQuestionTest, DocumentationButtons) {
     ASSERT_TRUE(server.ok());
-    QList<QUrl> opened;
-    sheet::setDocumentOpener([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    OpenedDocuments documents;
+    std::vector<QUrl>& opened = documents.urls;
     const struct {
         const char* button;
         const char* key;
@@ -325,10 +323,9 @@ TEST_F(CloseQuestionTest, DocumentationButtons) {
             const CloseSeen seen =
                 closeWhileWorking(w, a, [&] { click(control<QPushButton>(QString::fromLatin1(b.button))); });
             expectAsked(seen, w, a, QStringLiteral("%1下载").arg(QString::fromUtf8(b.what)));
-            EXPECT_EQ(opened.size(), a.stops ? 0 : 1);
+            EXPECT_EQ(opened.size(), a.stops ? 0u : 1u);
         }
     }
-    sheet::setDocumentOpener({});
 }
 
 // 停止, then at once the main window's close box: the message that says the
@@ -407,11 +404,8 @@ TEST_F(CloseQuestionTest, TheCloseBoxJustAfterStopIsNotSwallowed) {
 // check at once, open nothing and say nothing.
 TEST_F(CloseQuestionTest, TheDocumentationCheckShowsItsProgressAndStops) {
     ASSERT_TRUE(server.ok());
-    QList<QUrl> opened;
-    sheet::setDocumentOpener([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    OpenedDocuments documents;
+    std::vector<QUrl>& opened = documents.urls;
     useGame(tarvikProfile());
     LoopbackServer::Response slow = LoopbackServer::Response::page("document", "application/pdf");
     slow.delay = 3000ms;
@@ -451,12 +445,11 @@ TEST_F(CloseQuestionTest, TheDocumentationCheckShowsItsProgressAndStops) {
         poll.stop();
         EXPECT_EQ(title, QStringLiteral("使用说明文档下载"));
         EXPECT_EQ(label, QStringLiteral("正在检查使用说明文档的下载地址……"));
-        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(opened.empty());
         EXPECT_EQ(dialogs().prompts().size(), asked) << "a stopped check says nothing";
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    sheet::setDocumentOpener({});
 }
 
 } // namespace

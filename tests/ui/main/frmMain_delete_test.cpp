@@ -63,13 +63,6 @@ protected:
         return rows;
     }
 
-    std::vector<dlg::Prompt> messages() {
-        std::vector<dlg::Prompt> out;
-        for (const dlg::Prompt& p : dialogs().prompts())
-            if (p.kind == dlg::Prompt::Message) out.push_back(p);
-        return out;
-    }
-
     // What the entry row and the past issue's boxes hold: the issue, the
     // date, each number box, the past issue and whether it is chosen.
     QStringList entryRow() {
@@ -94,8 +87,8 @@ TEST_F(frmMain_history_delete, EachDeletionLeavesItsHistory) {
         const char* what;
         std::optional<const char*> answer; // typed into the input box; nullopt: Cancel or no box
         bool asks;
-        const char* left;  // count and newest issue afterwards
-        bool refused;      // with a message, nothing deleted
+        const char* left; // count and newest issue afterwards
+        bool refused;     // with a message, nothing deleted
         bool compacts;
         bool verifies;
     } cases[] = {
@@ -128,7 +121,8 @@ TEST_F(frmMain_history_delete, EachDeletionLeavesItsHistory) {
             const dlg::Prompt& box = dialogs().prompts()[promptsBefore];
             EXPECT_EQ(box.kind, dlg::Prompt::Input);
             EXPECT_EQ(box.title, deletionTitle());
-            EXPECT_EQ(box.text, QByteArray(c.what) == "mnuDlzd" ? deleteAfterPrompt(game()) : deleteLastPrompt());
+            EXPECT_EQ(box.text,
+                      QByteArray(c.what) == "mnuDlzd" ? deleteAfterPrompt(game()) : deleteLastPrompt());
         }
         const std::vector<dlg::Prompt> shown = messages();
         ASSERT_EQ(shown.size(), messagesBefore + (c.refused ? 1 : 0));
@@ -178,9 +172,7 @@ TEST_F(frmMain_history_delete, GridsFollowAndTheNextDrawIsStored) {
     dialogs().type(QStringLiteral("3"));
     run("mnuEszhzd");
     ASSERT_EQ(lishiState(), QStringLiteral("37 2016137"));
-    control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("2016-02-07"));
-    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
-    typeText(QStringLiteral("1234567"));
+    typeDraw(QStringLiteral("2016-02-07"), QStringLiteral("1234567"));
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(lishiState(), QStringLiteral("38 2016138"));
     EXPECT_EQ(again.session().historyByIssue().count(), 38);

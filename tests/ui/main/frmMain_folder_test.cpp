@@ -52,9 +52,7 @@ TEST_F(frmMain_folder, SecondStartOnAHeldFolderEndsWithItsMessage) {
         EXPECT_EQ(fileBytes(), before);
     }
 
-    control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("2016-02-10"));
-    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
-    typeText(QStringLiteral("12345"));
+    typeDraw(QStringLiteral("2016-02-10"), QStringLiteral("12345"));
     EXPECT_EQ(lishiState(), QStringLiteral("41 2016141"));
     dialogs().type(QStringLiteral("3"));
     control<QAction>(QStringLiteral("mnuEszhzd"))->trigger();

@@ -2,25 +2,26 @@
 // text import with its question, the exports and the files they open, the
 // choice and deletion of formulas through the grid and its menu, and the
 // filter window.
-#include "support/registeredPrograms.h"
 #include "formulas/formulaGrid.h"
+#include "support/formulaRows.h"
+#include "support/registeredPrograms.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
 #include "support/ui_openedDocuments.h"
 
-#include "formulas/formulaStore.h"
 #include "formulas/formulaExport.h"
 #include "formulas/formulaFilter.h"
-#include "ui/formulas/frmGSGuolv.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/database.h"
 #include "platform/textfile.h"
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
+#include "ui/formulas/frmGSGuolv.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -66,7 +67,6 @@ protected:
     QString inFolder(const QString& name) { return QDir(folder()).filePath(name); }
     db::Database& db() { return window().session().formulaDb().db(); }
     FlexGrid* grid() { return control<FlexGrid>(QStringLiteral("MSFlexGrid2")); }
-    QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
     void trigger(const char* name) {
         auto* a = window().findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
@@ -120,13 +120,6 @@ protected:
         return out;
     }
 
-    std::vector<dlg::Prompt> messages() {
-        std::vector<dlg::Prompt> out;
-        for (const dlg::Prompt& p : dialogs().prompts())
-            if (p.kind == dlg::Prompt::Message) out.push_back(p);
-        return out;
-    }
-
     OpenedDocuments documents;
     QStringList& opened = documents.paths;
 };
@@ -140,12 +133,14 @@ TEST_P(TypedFormulaWindow, IsStoredAndVerifiedWithItsRate) {
     seedDraws(QStringLiteral("2016001"), 5);
     frmMain& w = openWindow();
     const QString code = game().paramCode.value(1);
-    const QString text = QStringLiteral("[%1杀]%2").arg(w.session().kind().caption, game().paramName.value(1));
+    const QString text =
+        QStringLiteral("[%1杀]%2").arg(w.session().kind().caption, game().paramName.value(1));
     control<QLineEdit>(QStringLiteral("Text2"))->setText(text);
     click(button("Command1"));
 
     EXPECT_TRUE(dialogs().prompts().empty());
-    const std::vector<FormulaRecord> stored = FormulaStore(db(), game()).modeFormulas(w.session().kind().table, true).value();
+    const std::vector<FormulaRecord> stored =
+        FormulaStore(db(), game()).modeFormulas(w.session().kind().table, true).value();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].gongshi, code);
     EXPECT_EQ(stored[0].gongshiCN, text);
@@ -163,8 +158,8 @@ TEST_P(TypedFormulaWindow, IsStoredAndVerifiedWithItsRate) {
     ASSERT_TRUE(next);
     EXPECT_EQ(grid()->textMatrix(1, 4), QString::number(*next));
 }
-INSTANTIATE_TEST_SUITE_P(Programs, TypedFormulaWindow,
-                         ::testing::ValuesIn(registeredPrograms()), programTestName);
+INSTANTIATE_TEST_SUITE_P(Programs, TypedFormulaWindow, ::testing::ValuesIn(registeredPrograms()),
+                         programTestName);
 
 using NewestFormulaWindow = PerProgram<FormulaWindowTest>;
 
@@ -286,21 +281,7 @@ TEST_F(export_verify_window, AllKindsLinesLeaveTheKindShownAsItWas) {
     for (int r = 1; r < grid()->rows(); ++r)
         for (int c = 4; c <= 9; ++c)
             before << grid()->textMatrix(r, c);
-    auto stored = [&] {
-        QStringList rows;
-        db::Statement q =
-            db().prepare(QStringLiteral("SELECT idx, sglGsRate, intGsErrCon, intGsTrueCon, intGsErrLst, "
-                                        "intGsTrueLst FROM Gongshi1D ORDER BY idx"));
-        while (q.step())
-            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                        .arg(q.int32(0))
-                        .arg(q.real(1))
-                        .arg(q.int32(2))
-                        .arg(q.int32(3))
-                        .arg(q.int32(4))
-                        .arg(q.int32(5));
-        return rows;
-    };
+    const auto stored = [&] { return storedStatistics(db(), QStringLiteral("Gongshi1D")); };
     const QStringList storedBefore = stored();
     ASSERT_EQ(grid()->rows(), 4);
 
@@ -406,10 +387,10 @@ TEST_F(formula_export_window, GridFileIsNamedAfterTheKindAndShowsChineseText) {
     const Expected<QStringList> read = textfile::readLines(path);
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->size(), 6);
-    EXPECT_TRUE((*read)[2].startsWith(QStringLiteral("[第七位直选杀]第七位码") +
-                                         QString(11, QChar(0x3000)) + QStringLiteral("连准：")));
-    EXPECT_TRUE((*read)[3].startsWith(QStringLiteral("[第七位直选杀]第七位码+1") +
-                                         QString(9, QChar(0x3000)) + QStringLiteral("连准：")));
+    EXPECT_TRUE((*read)[2].startsWith(QStringLiteral("[第七位直选杀]第七位码") + QString(11, QChar(0x3000)) +
+                                      QStringLiteral("连准：")));
+    EXPECT_TRUE((*read)[3].startsWith(QStringLiteral("[第七位直选杀]第七位码+1") + QString(9, QChar(0x3000)) +
+                                      QStringLiteral("连准：")));
     EXPECT_EQ((*read)[5], formulaexport::separator(game(), 3));
 }
 

@@ -6,8 +6,8 @@
 #include "support/drawPage.h"
 #include "support/formulaRows.h"
 #include "support/loopbackServer.h"
-#include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
+#include "support/ui_onlineWindowFixture.h"
 #include "support/ui_searchStep.h"
 
 #include "app/settingsMenu.h"
@@ -42,16 +42,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class KosmarWindowTest : public MainWindowFixture {
+class KosmarWindowTest : public OnlineWindowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.ok());
-        useGame(kosmarProfile());
-    }
-    frmMain& open() { return openOnline(); }
+    void SetUp() override { useGameOnline(kosmarProfile()); }
     QAction* gameItem(int i) { return control<QAction>(QStringLiteral("mnu3D(%1)").arg(i)); }
-    QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
-    QPushButton* button(const char* name) { return control<QPushButton>(QString::fromLatin1(name)); }
     // The ticks of mnu3D(0) and mnu3D(1), e.g. "10".
     std::string ticks() {
         return std::string(gameItem(0)->isChecked() ? "1" : "0") + (gameItem(1)->isChecked() ? "1" : "0");
@@ -60,6 +54,24 @@ protected:
     void seedYearEnd() {
         seedDraw(QStringLiteral("2015357"), {5, 0, 9}, QDate(2015, 12, 30));
         seedDraw(QStringLiteral("2015358"), {9, 0, 5}, QDate(2015, 12, 31));
+    }
+    // Starts the work of `command`, its question answered OK, and once
+    // `target`, which the server holds back, is asked for, runs `meanwhile`
+    // and lets it come; false when it was never asked for.
+    bool whileHeld(const QString& target, const char* command, const std::function<void()>& meanwhile) {
+        bool ran = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ran || !server.requests().contains(target)) return;
+            ran = true;
+            meanwhile();
+            server.release();
+        });
+        poll.start(10);
+        dialogs().answer(dlg::Answer::OK);
+        click(button(command));
+        poll.stop();
+        return ran;
     }
     // `held`: the page is held back until the server's release().
     void serveYear(const QString& target, int year, int first, int last, bool held = false) {
@@ -99,8 +111,6 @@ protected:
         dialogs().showReal(false);
         return shownText;
     }
-
-    LoopbackServer server;
 };
 
 TEST_F(KosmarWindowTest, MenuFollowsTheStoredGame) {
@@ -336,12 +346,8 @@ TEST_F(KosmarWindowTest, ChoiceWhileTheUpdateRunsWaitsForItsEnd) {
     frmMain& w = open();
     QLineEdit* box = edit("txtIpt(1)");
 
-    bool chosen = false;
     QString refusal;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (chosen || !server.requests().contains(pailie3Target(2017))) return;
-        chosen = true;
+    const bool chosen = whileHeld(pailie3Target(2017), "Command21", [&] {
         // Every other item of the menu waits for the update.
         EXPECT_FALSE(control<QAction>(QStringLiteral("mnuZqlJq"))->isEnabled());
         EXPECT_FALSE(control<QAction>(QStringLiteral("meuHfmr"))->isEnabled());
@@ -352,13 +358,7 @@ TEST_F(KosmarWindowTest, ChoiceWhileTheUpdateRunsWaitsForItsEnd) {
         EXPECT_EQ(ticks(), "01");
         EXPECT_EQ(readSetting(QStringLiteral("GsZl")), QStringLiteral("3"));
         EXPECT_EQ(w.session().servedGame(), 1);
-        server.release();
     });
-    poll.start(10);
-    dialogs().answer(dlg::Answer::OK);
-    click(button("Command21"));
-    poll.stop();
-
     EXPECT_TRUE(chosen);
     EXPECT_EQ(refusal, gameSwitchRefused(game(), onlineUpdateTitle(), 0));
     EXPECT_EQ(box->text(), QString());
@@ -410,19 +410,8 @@ TEST_F(KosmarWindowTest, ChoiceWhileTheFormulaUpdateRunsWaitsForItsEnd) {
     server.serve(QStringLiteral("/3REV.txt"), slow);
     frmMain& w = open();
     QString refusal;
-    bool chosen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (chosen || !server.requests().contains(QStringLiteral("/3REV.txt"))) return;
-        chosen = true;
-        refusal = chooseWithTheMouse(1, Qt::Key_Escape);
-        server.release();
-    });
-    poll.start(10);
-    dialogs().answer(dlg::Answer::OK);
-    click(button("cmdGsgx"));
-    poll.stop();
-    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(whileHeld(QStringLiteral("/3REV.txt"), "cmdGsgx",
+                          [&] { refusal = chooseWithTheMouse(1, Qt::Key_Escape); }));
 
     EXPECT_EQ(refusal, gameSwitchRefused(game(), formulaUpdateWork(), 1));
     EXPECT_EQ(w.session().servedGame(), 0);
@@ -614,8 +603,9 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
         ->setText(QStringLiteral("百位码+十位邻号和-1=下期杀个位单选"));
     click(button("Command1"));
     EXPECT_EQ(dialogs().prompts().size(), 3u);
-    const std::vector<FormulaRecord> stored =
-        FormulaStore(w.session().formulaDb().db(), game()).modeFormulas(QStringLiteral("Gongshi1D"), true).value();
+    const std::vector<FormulaRecord> stored = FormulaStore(w.session().formulaDb().db(), game())
+                                                  .modeFormulas(QStringLiteral("Gongshi1D"), true)
+                                                  .value();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].gongshi, QStringLiteral("L1A+L2P-1"));
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
@@ -644,7 +634,8 @@ TEST_F(kosmar_complete, UpdateTypeAndVerify) {
     EXPECT_TRUE(dialogs().prompts().back().text.startsWith(QStringLiteral("公式追加完毕！\n")));
     const FormulaStore tables(w.session().formulaDb().db(), game());
     EXPECT_GT(tables.count(QStringLiteral("Gongshi1D")), 1);
-    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1D")).value()[0].gongshi, QStringLiteral("L1A+L2P-1"));
+    EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1D")).value()[0].gongshi,
+              QStringLiteral("L1A+L2P-1"));
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "support/drawPage.h"
 #include "support/loopbackServer.h"
 #include "support/sanitizer.h"
-#include "support/ui_mainWindowFixture.h"
 #include "support/ui_mouse.h"
+#include "support/ui_onlineWindowFixture.h"
 #include "support/ui_progressStops.h"
 
 #include "app/sharedState.h"
@@ -32,21 +32,15 @@ using namespace std::chrono_literals;
 namespace {
 
 // The main window beside a results server, its clock in 2018.
-class OnlineWindowTest : public MainWindowFixture {
+class OnlineWindowTest : public OnlineWindowFixture {
 protected:
-    // Pages that come are read well within the limit, which only guards
-    // against a hang; a test of a page that never comes sets a short one.
-    frmMain& open() { return openOnline(); }
     QPushButton* command21() { return control<QPushButton>(QStringLiteral("Command21")); }
-
-    LoopbackServer server;
 };
 
 class frmMainOnlineTest : public OnlineWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.ok());
-        useGame(tarvikProfile());
+        useGameOnline(tarvikProfile());
         seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
         server.serve(tarvikTarget(2018), LoopbackServer::Response::page(drawPage(yearDraws(2018, 1, 50, 7))));
     }
@@ -292,8 +286,7 @@ TEST_F(frmMainOnlineTest, OnlyAFailureOfTheAddressOffersToChangeIt) {
 // coming or being read. The window stays, saying so, until the update has
 // ended; the years read before are stored, nothing of the year stopped.
 TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
-    ASSERT_TRUE(server.ok());
-    useGame(tarvikProfile());
+    ASSERT_NO_FATAL_FAILURE(useGameOnline(tarvikProfile()));
     seedDraws(QStringLiteral("2016001"), 10, QDate(2016, 1, 1));
     writeSetting(kResultsAddressKey, server.address());
     frmMain& w = openWindow();
@@ -367,8 +360,7 @@ TEST_F(OnlineWindowTest, ProgressNamesTheYearAndItsStopEndsTheUpdateAtOnce) {
 // close: 否 (Enter) lets the update go on, 是 stops it at once and closes the
 // window once it has ended, with the years read kept and no closing message.
 TEST_F(OnlineWindowTest, CloseBoxDuringAnUpdateAsksAndNoLetsItGoOn) {
-    ASSERT_TRUE(server.ok());
-    useGame(tarvikProfile());
+    ASSERT_NO_FATAL_FAILURE(useGameOnline(tarvikProfile()));
     seedDraws(QStringLiteral("2018001"), 45, QDate(2018, 1, 1));
     writeSetting(kResultsAddressKey, server.address());
     frmMain& w = open();
@@ -426,8 +418,7 @@ TEST_F(OnlineWindowTest, CloseBoxDuringAnUpdateAsksAndNoLetsItGoOn) {
 class frmMainVarnelOnlineTest : public OnlineWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.ok());
-        useGame(varnelProfile());
+        useGameOnline(varnelProfile());
         for (const PageDraw& d : yearDraws(2018, 1, 45, game()))
             seedDraw(d.issue, d.digits, d.date);
         serveYear(LoopbackServer::Response{});

@@ -1,8 +1,9 @@
 // The main window's result columns and history exports, driven by their
 // controls: Check1 and the scroll bar's range, the pages of HScroll1, the
 // text file of cmdLsdcTxt and the workbook of cmdDcexl and mnuDcls.
-#include "platform/lazyLibrary.h"
 #include "formulas/formulaGrid.h"
+#include "platform/lazyLibrary.h"
+#include "support/formulaRows.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_openedDocuments.h"
 
@@ -56,19 +57,7 @@ protected:
 
     // The statistic columns of every stored formula, in row order.
     QStringList storedStatistics() {
-        QStringList rows;
-        db::Statement q = window().session().formulaDb().db().prepare(
-            QStringLiteral("SELECT idx, sglGsRate, intGsErrCon, intGsTrueCon, intGsErrLst, intGsTrueLst FROM "
-                           "Gongshi1D ORDER BY rowid"));
-        while (q.step())
-            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                        .arg(q.int64(0))
-                        .arg(q.real(1))
-                        .arg(q.int64(2))
-                        .arg(q.int64(3))
-                        .arg(q.int64(4))
-                        .arg(q.int64(5));
-        return rows;
+        return ::storedStatistics(window().session().formulaDb().db(), QStringLiteral("Gongshi1D"));
     }
 
     QCheckBox* check1() { return control<QCheckBox>(QStringLiteral("Check1")); }

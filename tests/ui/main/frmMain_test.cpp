@@ -19,8 +19,6 @@ constexpr int kBlue = 0xFF0000;
 
 class frmMainTest : public MainWindowFixture {
 protected:
-    QLineEdit* box(int i) { return control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i)); }
-    QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
     QRadioButton* radio(const QString& name) { return control<QRadioButton>(name); }
 
     // Every position cell of every draw row is bold blue inside [first, last]
@@ -70,7 +68,8 @@ TEST_P(StartupWindow, StartsWithoutSettingsOnTheDefaults) {
     if (game().procedures.entry.hasDateBox) {
         EXPECT_EQ(edit("Text4")->text(), writeDateBox(QDate::currentDate(), game()));
     }
-    EXPECT_EQ(readSetting(QStringLiteral("GsZl")), !game().subGames.empty() ? QStringLiteral("53") : QString());
+    EXPECT_EQ(readSetting(QStringLiteral("GsZl")),
+              !game().subGames.empty() ? QStringLiteral("53") : QString());
     // Empty grids: the header rows only, no issue proposed beyond the game's first.
     EXPECT_EQ(historyGrid()->rows(), 1);
     EXPECT_EQ(historyGrid()->cols(), game().positions + 1);
@@ -78,8 +77,7 @@ TEST_P(StartupWindow, StartsWithoutSettingsOnTheDefaults) {
     EXPECT_EQ(edit("Text1")->text(), game().startIssue);
     EXPECT_TRUE(dialogs().prompts().empty());
 }
-INSTANTIATE_TEST_SUITE_P(Programs, StartupWindow, ::testing::ValuesIn(registeredPrograms()),
-                         programTestName);
+INSTANTIATE_TEST_SUITE_P(Programs, StartupWindow, ::testing::ValuesIn(registeredPrograms()), programTestName);
 
 using TypedDrawWindow = PerProgram<frmMainTest>;
 
@@ -124,8 +122,8 @@ TEST_P(TypedDrawWindow, IsStoredAndTheRowMovesOn) {
     for (int i = 1; i <= positions; ++i)
         EXPECT_EQ(box(i)->text(), QString()) << "box " << i;
 }
-INSTANTIATE_TEST_SUITE_P(Programs, TypedDrawWindow,
-                         ::testing::ValuesIn(registeredPrograms()), programTestName);
+INSTANTIATE_TEST_SUITE_P(Programs, TypedDrawWindow, ::testing::ValuesIn(registeredPrograms()),
+                         programTestName);
 
 using StoredHistoryWindow = PerProgram<frmMainTest>;
 

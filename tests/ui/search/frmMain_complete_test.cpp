@@ -31,13 +31,10 @@ protected:
         frmMain& w = openWindow();
         auto* issue = control<QLineEdit>(QStringLiteral("Text1"));
         const QString proposed = issue->text();
-        control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("2016-02-20"));
-        focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
-        typeText(program.digits);
+        typeDraw(QStringLiteral("2016-02-20"), program.digits);
         ASSERT_EQ(storedIssues().last(), proposed);
 
-        control<QLineEdit>(QStringLiteral("Text2"))->setText(program.formula);
-        click(control<QPushButton>(QStringLiteral("Command1")));
+        typeFormula(program.formula);
         FormulaStore tables(w.session().formulaDb().db(), game());
         const auto stored = tables.modeFormulas(program.table, true).value();
         ASSERT_EQ(stored.size(), 1u);

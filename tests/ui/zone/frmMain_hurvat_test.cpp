@@ -2,9 +2,9 @@
 // digit stores it, a refused draw stores nothing), the history grid's scroll
 // after a keystroke in the blue box, and the online update from the red/blue
 // pages served on the loopback interface.
-#include "support/loopbackServer.h"
 #include "support/drawPage.h"
-#include "support/ui_mainWindowFixture.h"
+#include "support/loopbackServer.h"
+#include "support/ui_onlineWindowFixture.h"
 #include "support/ui_searchStep.h"
 
 #include "app/session.h"
@@ -24,15 +24,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class HurvatWindowTest : public MainWindowFixture {
+class HurvatWindowTest : public OnlineWindowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.ok());
-        useGame(hurvatProfile());
-    }
-    frmMain& open() { return openOnline(); }
-    QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
-    QLineEdit* box(int i) { return control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i)); }
+    void SetUp() override { useGameOnline(hurvatProfile()); }
     // Seeds the draws of `year` from serial `first` to `last` as the page lists them.
     void seedYear(int year, int first, int last) {
         for (const PageDraw& d : redBlueDraws(year, first, last))
@@ -51,8 +45,6 @@ protected:
     int newest(const char* column) {
         return history().value(history().count() - 1, QString::fromLatin1(column));
     }
-
-    LoopbackServer server;
 };
 
 // ---------------------------------------------------------------- typed draw
@@ -308,8 +300,7 @@ TEST_F(hurvat_complete, UpdateTypeVerifyRankAndSearch) {
     EXPECT_EQ(edit("Text1")->text(), QStringLiteral("2018042"));
 
     // The typed formula is stored and verified over the new history: its rate is shown.
-    edit("Text2")->setText(QStringLiteral("[红球杀]红一码+红蓝和尾+3"));
-    click(control<QPushButton>(QStringLiteral("Command1")));
+    typeFormula(QStringLiteral("[红球杀]红一码+红蓝和尾+3"));
     FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
     ASSERT_EQ(formulas->rows(), 2);
     EXPECT_EQ(formulas->textMatrix(1, 1), QStringLiteral("[红球杀]红一码+红蓝和尾+3"));

@@ -1,8 +1,8 @@
 // Oskeln's and Redmira's main work over a fresh program folder, by control
 // names: the online update from local pages, a typed draw under the proposed
 // issue, a typed formula and its rate, the calculation's ranking and a stored search.
-#include "support/loopbackServer.h"
 #include "support/drawPage.h"
+#include "support/loopbackServer.h"
 #include "support/ui_mainWindowFixture.h"
 #include "support/ui_searchStep.h"
 
@@ -37,14 +37,11 @@ protected:
         auto* issue = control<QLineEdit>(QStringLiteral("Text1"));
         ASSERT_EQ(issue->text(), QStringLiteral("2018021"));
 
-        control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("02-20"));
-        focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
-        typeText(QStringLiteral("0102030405060708"));
+        typeDraw(QStringLiteral("02-20"), QStringLiteral("0102030405060708"));
         ASSERT_EQ(storedIssues().last(), QStringLiteral("2018021"));
         EXPECT_EQ(issue->text(), QStringLiteral("2018022"));
         EXPECT_EQ(dialogs().prompts().size(), 3u) << "the question, the address and the closing counts only";
-        control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("[平码杀]平一码+平特和尾+3"));
-        click(control<QPushButton>(QStringLiteral("Command1")));
+        typeFormula(QStringLiteral("[平码杀]平一码+平特和尾+3"));
         FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
         ASSERT_EQ(formulas->rows(), 2);
         EXPECT_EQ(formulas->textMatrix(1, 1), QStringLiteral("[平码杀]平一码+平特和尾+3"));
@@ -56,7 +53,8 @@ protected:
         EXPECT_EQ(kills.at(10), 1);
 
         const FormulaStore tables(w.session().formulaDb().db(), game());
-        EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1")).value()[0].gongshi, QStringLiteral("L1A+L6R+3"));
+        EXPECT_EQ(tables.allFormulas(QStringLiteral("Gongshi1")).value()[0].gongshi,
+                  QStringLiteral("L1A+L6R+3"));
         const int before = tables.count(QStringLiteral("Gongshi1"));
         expectSearchStored(w, control<QPushButton>(QStringLiteral("Command22")), dialogs());
         EXPECT_GT(tables.count(QStringLiteral("Gongshi1")), before);

@@ -22,7 +22,6 @@ protected:
     int top() const { return game().rangeOfPosition(1).high; }
     QLineEdit* text1() { return control<QLineEdit>(QStringLiteral("Text1")); }
     QLineEdit* text4() { return control<QLineEdit>(QStringLiteral("Text4")); }
-    QLineEdit* box(int i) { return control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i)); }
     QStringList boxTexts() {
         QStringList texts;
         for (int i = 1; i <= 8; ++i)
@@ -102,11 +101,7 @@ TEST_P(tema_entry, RefusedDrawStoresNothing) {
         const size_t promptsBefore = dialogs().prompts().size();
         text1()->setText(c.issue);
         text4()->setText(c.date);
-        for (int i = 1; i <= 7; ++i)
-            box(i)->setText(c.boxes[i - 1]);
-        box(8)->setText(c.boxes[7].left(1));
-        focus(box(8));
-        typeText(c.boxes[7].mid(1));
+        completeDraw(c.boxes);
         ASSERT_EQ(dialogs().prompts().size(), promptsBefore + 1);
         EXPECT_EQ(dialogs().prompts().back().title, QStringLiteral("输入有误"));
         EXPECT_EQ(focused()->objectName(), QString::fromLatin1(c.focus));

@@ -24,21 +24,12 @@ TEST_F(varnel_complete, TypeFormulaRankSearchAndStore) {
     seedBallDraws(QStringLiteral("2016001"), 40);
     frmMain& w = openWindow();
     const QString proposed = control<QLineEdit>(QStringLiteral("Text1"))->text();
-    control<QLineEdit>(QStringLiteral("Text4"))->setText(QStringLiteral("2016-02-20"));
-    focus(control<QLineEdit>(QStringLiteral("txtIpt(1)")));
-    typeText(QStringLiteral("03071926330411"));
+    typeDraw(QStringLiteral("2016-02-20"), QStringLiteral("03071926330411"));
     ASSERT_EQ(storedIssues().last(), proposed);
 
-    control<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("[前区杀]前一码+前后和尾+3"));
-    click(control<QPushButton>(QStringLiteral("Command1")));
+    typeFormula(QStringLiteral("[前区杀]前一码+前后和尾+3"));
+    expectTypedKillFormula(QStringLiteral("Gongshi1"), QStringLiteral("L1A+L7P+3"));
     const FormulaStore tables(w.session().formulaDb().db(), game());
-    const auto stored = tables.modeFormulas(QStringLiteral("Gongshi1"), true).value();
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].gongshi, QStringLiteral("L1A+L7P+3"));
-    FlexGrid* formulas = control<FlexGrid>(QStringLiteral("MSFlexGrid2"));
-    ASSERT_EQ(formulas->rows(), 2);
-    EXPECT_TRUE(formulas->textMatrix(1, 5).contains(QStringLiteral("% (")))
-        << formulas->textMatrix(1, 5).toStdString();
 
     const frmErrarrLei* ranking = openRanking();
     ASSERT_NE(ranking, nullptr);

@@ -3,9 +3,9 @@
 #include "support/ui_mainWindowFixture.h"
 
 #include "app/session.h"
-#include "ui/main/frmMain.h"
 #include "games/registry.h"
 #include "platform/widgets/flexGrid.h"
+#include "ui/main/frmMain.h"
 
 #include <QLineEdit>
 
@@ -22,7 +22,6 @@ protected:
     }
     QLineEdit* text1() { return control<QLineEdit>(QStringLiteral("Text1")); }
     QLineEdit* text4() { return control<QLineEdit>(QStringLiteral("Text4")); }
-    QLineEdit* box(int i) { return control<QLineEdit>(QStringLiteral("txtIpt(%1)").arg(i)); }
 };
 
 TEST_F(zone_entry, TypedDrawIsStoredWithItsColumns) {

@@ -2,14 +2,14 @@
 // entry filing under the zone chosen, the import coming back to the zone and
 // mode it started on, the exports leaving the window as it was, the clearing,
 // the workbook of the grid and the online update.
-#include "support/loopbackServer.h"
 #include "formulas/formulaGrid.h"
 #include "support/formulaRows.h"
+#include "support/loopbackServer.h"
 #include "support/ui_formulaWindowFixture.h"
 #include "support/workbookCells.h"
 
-#include "formulas/formulaStore.h"
 #include "evaluation/formulaUpdate.h"
+#include "formulas/formulaStore.h"
 #include "games/registry.h"
 #include "platform/pageLoader.h"
 #include "platform/textfile.h"
@@ -51,14 +51,14 @@ TEST_F(zone_formula_text_window, TypedFormulasGoToTheZoneChosen) {
     ASSERT_TRUE(w.session().killMode());
 
     // The bracket's class and kill words change nothing.
-    type(QStringLiteral("[前区生]前一码+后二大小+3"));
+    typeFormula(QStringLiteral("[前区生]前一码+后二大小+3"));
     EXPECT_TRUE(dialogs().prompts().empty());
     EXPECT_EQ(rows("Gongshi2"),
               (std::vector<FormulaRow>{{true, "L1A+L7B+3", "[前区生]前一码+后二大小+3", 1}}));
     EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi2"));
 
     // A 下期 line sets the mode it names, and the mode's button.
-    type(QStringLiteral("前一码+3=下期生前区"));
+    typeFormula(QStringLiteral("前一码+3=下期生前区"));
     EXPECT_TRUE(dialogs().prompts().empty());
     EXPECT_EQ(rows("Gongshi2").back(), (FormulaRow{false, "L1A+3", "前一码+3=下期生前区", 2}));
     EXPECT_TRUE(rows("Gongshi1").empty());
@@ -73,7 +73,7 @@ TEST_F(zone_formula_text_window, TypedFormulasGoToTheZoneChosen) {
     for (const char* text : {"前一码+后二码+3", "下期杀前区", "   "}) {
         SCOPED_TRACE(text);
         const size_t asked = dialogs().prompts().size();
-        type(QString::fromUtf8(text));
+        typeFormula(QString::fromUtf8(text));
         ASSERT_EQ(dialogs().prompts().size(), asked + 1);
         EXPECT_EQ(dialogs().prompts().back().text,
                   QStringLiteral("公式文本文件中含有无法识别公式，无法添加到软件"));
@@ -82,7 +82,7 @@ TEST_F(zone_formula_text_window, TypedFormulasGoToTheZoneChosen) {
         EXPECT_FALSE(w.session().killMode());
         EXPECT_EQ(control<QLineEdit>(QStringLiteral("Text2"))->text(), QString::fromUtf8(text));
     }
-    type(QStringLiteral("[前区杀]前一码+吉数"));
+    typeFormula(QStringLiteral("[前区杀]前一码+吉数"));
     EXPECT_TRUE(dialogs().prompts().back().text.startsWith(QStringLiteral("公式中含有无法识别的内容：")));
     EXPECT_TRUE(dialogs().prompts().back().text.contains(QStringLiteral("吉数")));
     EXPECT_EQ(dump(), before);
@@ -94,7 +94,7 @@ TEST_F(zone_formula_text_window, NewFormulaFollowsTheLargestIdx) {
     for (int i = 1; i <= 12; ++i)
         seedFormula(QStringLiteral("Gongshi1"), true, QStringLiteral("L1A+%1").arg(i));
     frmMain& w = openWindow();
-    type(QStringLiteral("[红球杀]红一码+红蓝和尾"));
+    typeFormula(QStringLiteral("[红球杀]红一码+红蓝和尾"));
     EXPECT_TRUE(dialogs().prompts().empty());
     EXPECT_EQ(rows("Gongshi1").back(), (FormulaRow{true, "L1A+L7P", "[红球杀]红一码+红蓝和尾", 13}));
     EXPECT_TRUE(w.session().formulaState().isSelected(QStringLiteral("Gongshi1"), 13));
@@ -181,7 +181,8 @@ TEST_F(zone_formula_export_window, BothExportsLeaveTheZoneGridAndStatistics) {
     ASSERT_TRUE(kind.has_value());
     ASSERT_EQ(kind->size(), 5);
     EXPECT_TRUE((*kind)[2].startsWith(QStringLiteral("L1A+2") + QString(11, QChar(0x3000)) +
-                                         QStringLiteral("连准：") + grid()->textMatrix(1, formulagrid::kLastHitCol) + "期"));
+                                      QStringLiteral("连准：") +
+                                      grid()->textMatrix(1, formulagrid::kLastHitCol) + "期"));
     EXPECT_EQ(gridCells(), cells);
 }
 
@@ -264,9 +265,7 @@ TEST_F(zone_formula_update_window, DownloadReplacesTheThreeZones) {
     EXPECT_EQ(rows("Gongshi2"), (std::vector<FormulaRow>{{false, "L6A+L7A", "[后区杀]后一码+后二码", 1}}));
     EXPECT_TRUE(rows("Gongshi1").empty());
     EXPECT_TRUE(rows("Gongshi3").empty());
-    QFile local(inFolder(QStringLiteral("VIZIV.txt")));
-    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
-    EXPECT_EQ(local.readAll(), file);
+    EXPECT_EQ(folderFile(QStringLiteral("VIZIV.txt")), file);
     EXPECT_EQ(w.session().kind().table, QStringLiteral("Gongshi3"));
     EXPECT_FALSE(w.session().killMode());
 }

@@ -2,8 +2,8 @@
 // programs: numbers written two digits and a blank each, the workbook holding
 // the grid's texts, and the next issue shown again after the deletion.
 #include "support/ui_mainWindowFixture.h"
-#include "support/workbookCells.h"
 #include "support/ui_openedDocuments.h"
+#include "support/workbookCells.h"
 
 #include "platform/widgets/flexGrid.h"
 #include "platform/widgets/showWorkbook.h"
@@ -20,7 +20,6 @@ namespace {
 
 class zone_history_export : public MainWindowFixture {
 protected:
-    QLineEdit* edit(const char* name) { return control<QLineEdit>(QString::fromLatin1(name)); }
     QString programFile(const QString& name) {
         return QDir(window().session().formulaDb().folder()).filePath(name);
     }
