@@ -12,6 +12,17 @@ DrawDerivation::DrawDerivation(DeriveValues derive, const QStringList& slotNames
         m_columnOf.push_back(columnOf.value(name.toUpper(), -1));
 }
 
+QStringList PositionSlots::names(QStringView letters, std::span<const char* const> whole) const {
+    QStringList names;
+    names.reserve(qsizetype(positions) * letters.size() + qsizetype(whole.size()));
+    for (int i = 1; i <= positions; ++i)
+        for (const QChar letter : letters)
+            names << QStringLiteral("L%1%2").arg(i).arg(letter);
+    for (const char* name : whole)
+        names << QLatin1String(name);
+    return names;
+}
+
 std::vector<int> DrawDerivation::operator()(const GameProfile& p, const std::vector<int>& numbers,
                                             std::vector<int>& prevDraw, const QString& issue,
                                             const DrawDate& date,
