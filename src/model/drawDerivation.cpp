@@ -23,6 +23,17 @@ QStringList PositionSlots::names(QStringView letters, std::span<const char* cons
     return names;
 }
 
+void setBallClasses(DrawRow& row, const PositionSlots& layout, int i, int n, int bigAbove) {
+    enum { A, B, C, D, E, F, G, H, I, J };
+    row.set(layout.position(i, A), n);
+    row.set(layout.position(i, B), n > bigAbove ? 1 : 0);
+    row.set(layout.position(i, C), n % 2);
+    row.set(layout.position(i, D), n % 5);
+    row.set(layout.position(i, E), n % 3);
+    row.set(layout.position(i, G), n * n);
+    row.set(layout.position(i, J), n * n * n);
+}
+
 std::vector<int> DrawDerivation::operator()(const GameProfile& p, const std::vector<int>& numbers,
                                             std::vector<int>& prevDraw, const QString& issue,
                                             const DrawDate& date,

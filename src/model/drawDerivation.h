@@ -54,6 +54,12 @@ struct PositionSlots {
     QStringList names(QStringView letters, std::span<const char* const> whole = {}) const;
 };
 
+// Sets the values every ball game gives ball `n` at position i of `layout`,
+// whose values run in the letter order of the ball's columns from A: the
+// number (A), big when above `bigAbove` (B), odd (C), its remainders by 5 and
+// 3 (D, E), its square (G) and its cube (J). F, H and I are each game's own.
+void setBallClasses(DrawRow& row, const PositionSlots& layout, int i, int n, int bigAbove);
+
 // Writes the values of the draw `numbers` (position 1 first) into `row` by
 // slot. `prevDraw` holds the previous draw on entry and this draw on return.
 // `qhSqh` (QH, SQH), when given, replaces the serial columns taken from the

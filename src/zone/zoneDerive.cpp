@@ -7,7 +7,8 @@ namespace {
 
 constexpr int kSerialsPerYear = 154;
 
-// The values of every ball, in slot order, and their letters.
+// The values of every ball, in slot order (A to J as setBallClasses has
+// them), and their letters.
 enum BallValue { A, B, C, D, E, F, G, H, I, J, K, L, S, T, kBallValues };
 constexpr char16_t kBallLetters[] = u"ABCDEFGHIJKLST";
 
@@ -107,16 +108,10 @@ void twoZoneNumberValues(const TwoZoneRules& rules, const std::vector<int>& numb
         const ZoneRule& rule = i < firstBalls ? rules.first : rules.second;
         const int before = x[size_t((i + balls - 1) % balls)];
         const int after = x[size_t((i + 1) % balls)];
-        row.set(layout.position(i, A), v);
-        row.set(layout.position(i, B), v > rule.bigAbove ? 1 : 0);
-        row.set(layout.position(i, C), v % 2);
-        row.set(layout.position(i, D), v % 5);
-        row.set(layout.position(i, E), v % 3);
+        setBallClasses(row, layout, i, v, rule.bigAbove);
         row.set(layout.position(i, F), rule.fiveBandOf(v));
-        row.set(layout.position(i, G), v * v);
         row.set(layout.position(i, H), rule.top - v);
         row.set(layout.position(i, I), all - v);
-        row.set(layout.position(i, J), v * v * v);
         row.set(layout.position(i, K), before + after);
         row.set(layout.position(i, L), std::abs(before - after));
         row.set(layout.position(i, S), rule.threeBandOf(v));

@@ -12,7 +12,8 @@ constexpr int kBalls = 5;
 constexpr int kTop = 15;
 constexpr int kBigAbove = 7;
 
-// The values of every position, in slot order, and their letters.
+// The values of every position, in slot order (A to J as setBallClasses has
+// them), and their letters.
 enum PositionValue { A, B, C, D, E, F, G, H, I, J, P, Q, kPositionValues };
 constexpr char16_t kPositionLetters[] = u"ABCDEFGHIJPQ";
 
@@ -72,16 +73,10 @@ void deriveGlimon(const GameProfile& p, const std::vector<int>& numbers, std::ve
         smallest = std::min(smallest, n);
         largest = std::max(largest, n);
 
-        row.set(kSlots.position(i, A), n);
-        row.set(kSlots.position(i, B), n > kBigAbove ? 1 : 0);
-        row.set(kSlots.position(i, C), n % 2);
-        row.set(kSlots.position(i, D), n % 5);
-        row.set(kSlots.position(i, E), n % 3);
+        setBallClasses(row, kSlots, i, n, kBigAbove);
         row.set(kSlots.position(i, F), (n - 1) / 2 + 1);
-        row.set(kSlots.position(i, G), n * n);
         row.set(kSlots.position(i, H), kTop - n);
         row.set(kSlots.position(i, I), n >= 0 && n < 31 ? 1 << n : 0);
-        row.set(kSlots.position(i, J), n * n * n);
         const int before = x[size_t((i + kBalls - 1) % kBalls)];
         const int after = x[size_t((i + 1) % kBalls)];
         row.set(kSlots.position(i, P), before + after);

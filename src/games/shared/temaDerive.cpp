@@ -13,7 +13,8 @@ constexpr int kRegular = 7;
 constexpr int kSerialsPerYear = 154;
 constexpr int kBigAbove = 15;
 
-// The values of every ball, in slot order, and their letters.
+// The values of every ball, in slot order (A to J as setBallClasses has
+// them), and their letters.
 enum BallValue { A, B, C, D, E, F, G, H, I, J, K, L, M, N, kBallValues };
 constexpr char16_t kBallLetters[] = u"ABCDEFGHIJKLMN";
 constexpr PositionSlots kSlots{kBalls, kBallValues};
@@ -58,16 +59,10 @@ void deriveTema(const GameProfile& p, const std::vector<int>& numbers, std::vect
         const int v = x[size_t(i)];
         const int before = x[size_t((i + kBalls - 1) % kBalls)];
         const int after = x[size_t((i + 1) % kBalls)];
-        row.set(kSlots.position(i, A), v);
-        row.set(kSlots.position(i, B), v > kBigAbove ? 1 : 0);
-        row.set(kSlots.position(i, C), v % 2);
-        row.set(kSlots.position(i, D), v % 5);
-        row.set(kSlots.position(i, E), v % 3);
+        setBallClasses(row, kSlots, i, v, kBigAbove);
         row.set(kSlots.position(i, F), (v - 1) / 6 + 1);
-        row.set(kSlots.position(i, G), v * v);
         row.set(kSlots.position(i, H), top - v);
         row.set(kSlots.position(i, I), all - v);
-        row.set(kSlots.position(i, J), v * v * v);
         row.set(kSlots.position(i, K), before + after);
         row.set(kSlots.position(i, L), std::abs(before - after));
         row.set(kSlots.position(i, M), (v - 1) / 10 + 1);
