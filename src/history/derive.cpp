@@ -10,9 +10,9 @@
 namespace {
 
 // The values of every position, in slot order: the number and its classes,
-// then the sum and the difference of its neighbours.
+// then the sum and the difference of its neighbours, whose letters differ
+// between the games.
 enum PositionValue { A, B, C, D, E, F, G, I, J, K, NeighbourSum, NeighbourDiff, kPositionValues };
-constexpr char kPositionLetters[] = "ABCDEFGIJK";
 
 // The columns of the whole draw, in slot order after the counts.
 constexpr const char* kWholeNames[] = {"LH",  "LI",   "LJ", "LK",  "LL", "LM",  "LN", "LO", "LP", "LQ",
@@ -21,18 +21,16 @@ constexpr const char* kWholeNames[] = {"LH",  "LI",   "LJ", "LK",  "LL", "LM",  
 constexpr int kWholeValues = int(std::size(kWholeNames));
 
 // Where the values of a game of `positions` digits lie: every position's,
-// then the mod-5 counts (one a position, at least five), the mod-3 counts,
-// the five statistics and the whole draw's.
-struct DigitSlots {
-    int positions = 0;
+// then those of the whole draw: the mod-5 counts (one a position, at least
+// five), the mod-3 counts, the five statistics and kWholeNames.
+struct DigitSlots : PositionSlots {
+    explicit DigitSlots(int positions) : PositionSlots{positions, kPositionValues} {}
 
-    int position(int i, int value) const { return i * kPositionValues + value; }
     int mod5Counts() const { return std::max(5, positions); }
-    int mod5Count(int c) const { return positions * kPositionValues + c - 1; } // c from 1
-    int mod3Count(int k) const { return mod5Count(1) + mod5Counts() + k; }     // k from 0
-    int stat(int k) const { return mod3Count(3) + k; }                         // k from 0
-    int whole(int value) const { return stat(5) + value; }
-    int count() const { return whole(kWholeValues); }
+    int mod5Count(int c) const { return whole(c - 1); } // c from 1
+    int mod3Count(int k) const { return whole(mod5Counts() + k); }
+    int stat(int k) const { return mod3Count(3 + k); }
+    int drawValue(int value) const { return stat(5 + value); }
 };
 
 QString positionColumn(int position, QChar letter) {
@@ -40,15 +38,9 @@ QString positionColumn(int position, QChar letter) {
 }
 
 QStringList slotNames(const GameProfile& p) {
-    const DigitSlots s{std::max(p.positions, 0)};
-    QStringList names;
-    names.reserve(s.count());
+    const DigitSlots s(std::max(p.positions, 0));
     const DigitLetters& letters = p.letters;
-    for (int i = 0; i < s.positions; ++i) {
-        for (int v = A; v < NeighbourSum; ++v)
-            names << positionColumn(i + 1, QLatin1Char(kPositionLetters[v]));
-        names << positionColumn(i + 1, letters.neighbourSum) << positionColumn(i + 1, letters.neighbourDiff);
-    }
+    QStringList names = s.names(QStringLiteral("ABCDEFGIJK") + letters.neighbourSum + letters.neighbourDiff);
     for (int c = 1; c <= s.mod5Counts(); ++c)
         names << positionColumn(c, QLatin1Char('H'));
     for (int k = 1; k <= 3; ++k)
@@ -95,7 +87,7 @@ void deriveDigits(const GameProfile& p, const std::vector<int>& digits, std::vec
                   const QString& issue, const DrawDate& date, std::optional<std::pair<int, int>> qhSqh,
                   DrawRow& row) {
     const int n = std::max(p.positions, 0);
-    const DigitSlots s{n};
+    const DigitSlots s(n);
     std::vector<int> d(size_t(n), 0);
     for (size_t i = 0; i < d.size() && i < digits.size(); ++i)
         d[i] = digits[i];
@@ -228,7 +220,7 @@ void deriveDigits(const GameProfile& p, const std::vector<int>& digits, std::vec
                          twoDigitSum(date.day)};
     static_assert(std::size(whole) == kWholeValues);
     for (int w = 0; w < kWholeValues; ++w)
-        row.set(s.whole(w), whole[w]);
+        row.set(s.drawValue(w), whole[w]);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,27 @@ private:
     const std::vector<int>& m_columnOf;
     std::vector<int> m_values;
 };
+
+// The slots of a derivation that works out the same values for every
+// position of a draw, then values of the whole draw: position i's (from 0)
+// value v at i * perPosition + v, the whole draw's value w after every
+// position's.
+struct PositionSlots {
+    int positions = 0;
+    int perPosition = 0;
+
+    constexpr int position(int i, int value) const { return i * perPosition + value; }
+    constexpr int whole(int value) const { return positions * perPosition + value; }
+    // Slot names in slot order: L{i}{letter} of every position i from 1, a
+    // letter (perPosition of them) a value, then `whole`.
+    QStringList names(QStringView letters, std::span<const char* const> whole = {}) const;
+};
+
+// Sets the values every ball game gives ball `n` at position i of `layout`,
+// whose values run in the letter order of the ball's columns from A: the
+// number (A), big when above `bigAbove` (B), odd (C), its remainders by 5 and
+// 3 (D, E), its square (G) and its cube (J). F, H and I are each game's own.
+void setBallClasses(DrawRow& row, const PositionSlots& layout, int i, int n, int bigAbove);
 
 // Writes the values of the draw `numbers` (position 1 first) into `row` by
 // slot. `prevDraw` holds the previous draw on entry and this draw on return.

@@ -7,9 +7,10 @@ namespace {
 
 constexpr int kSerialsPerYear = 154;
 
-// The values of every ball, in slot order.
+// The values of every ball, in slot order (A to J as setBallClasses has
+// them), and their letters.
 enum BallValue { A, B, C, D, E, F, G, H, I, J, K, L, S, T, kBallValues };
-constexpr char kBallLetters[] = "ABCDEFGHIJKLST";
+constexpr char16_t kBallLetters[] = u"ABCDEFGHIJKLST";
 
 // The columns of the whole draw, in slot order after every ball's: those of
 // the numbers, then the serial slots.
@@ -20,12 +21,8 @@ constexpr const char* kWholeNames[] = {
 constexpr int kWholeValues = int(std::size(kWholeNames));
 constexpr int kFirstSerial = kWholeValues - 3;
 
-int ballSlot(int ball, int value) {
-    return ball * kBallValues + value;
-}
-
-int wholeSlot(const TwoZoneRules& rules, int value) {
-    return rules.balls * kBallValues + value;
+PositionSlots slotsOf(const TwoZoneRules& rules) {
+    return {rules.balls, kBallValues};
 }
 
 int bandOf(const ZoneBand& band, int cap, int n) {
@@ -86,18 +83,11 @@ int ZoneRule::threeBandOf(int n) const {
 }
 
 QStringList twoZoneSlotNames(const TwoZoneRules& rules) {
-    QStringList names;
-    names.reserve(twoZoneSlotCount(rules));
-    for (int b = 1; b <= rules.balls; ++b)
-        for (int v = 0; v < kBallValues; ++v)
-            names << QStringLiteral("L%1%2").arg(b).arg(QLatin1Char(kBallLetters[v]));
-    for (const char* name : kWholeNames)
-        names << QLatin1String(name);
-    return names;
+    return slotsOf(rules).names(kBallLetters, kWholeNames);
 }
 
 int twoZoneSlotCount(const TwoZoneRules& rules) {
-    return wholeSlot(rules, kWholeValues);
+    return slotsOf(rules).whole(kWholeValues);
 }
 
 void twoZoneNumberValues(const TwoZoneRules& rules, const std::vector<int>& numbers,
@@ -111,26 +101,21 @@ void twoZoneNumberValues(const TwoZoneRules& rules, const std::vector<int>& numb
     int all = 0;
     for (int v : x)
         all += v;
+    const PositionSlots layout = slotsOf(rules);
 
     for (int i = 0; i < balls; ++i) {
         const int v = x[size_t(i)];
         const ZoneRule& rule = i < firstBalls ? rules.first : rules.second;
         const int before = x[size_t((i + balls - 1) % balls)];
         const int after = x[size_t((i + 1) % balls)];
-        row.set(ballSlot(i, A), v);
-        row.set(ballSlot(i, B), v > rule.bigAbove ? 1 : 0);
-        row.set(ballSlot(i, C), v % 2);
-        row.set(ballSlot(i, D), v % 5);
-        row.set(ballSlot(i, E), v % 3);
-        row.set(ballSlot(i, F), rule.fiveBandOf(v));
-        row.set(ballSlot(i, G), v * v);
-        row.set(ballSlot(i, H), rule.top - v);
-        row.set(ballSlot(i, I), all - v);
-        row.set(ballSlot(i, J), v * v * v);
-        row.set(ballSlot(i, K), before + after);
-        row.set(ballSlot(i, L), std::abs(before - after));
-        row.set(ballSlot(i, S), rule.threeBandOf(v));
-        row.set(ballSlot(i, T), v % 10);
+        setBallClasses(row, layout, i, v, rule.bigAbove);
+        row.set(layout.position(i, F), rule.fiveBandOf(v));
+        row.set(layout.position(i, H), rule.top - v);
+        row.set(layout.position(i, I), all - v);
+        row.set(layout.position(i, K), before + after);
+        row.set(layout.position(i, L), std::abs(before - after));
+        row.set(layout.position(i, S), rule.threeBandOf(v));
+        row.set(layout.position(i, T), v % 10);
     }
 
     int runs = 0, jumps = 0;
@@ -192,12 +177,13 @@ void twoZoneNumberValues(const TwoZoneRules& rules, const std::vector<int>& numb
     };
     static_assert(std::size(whole) == kFirstSerial);
     for (int w = 0; w < kFirstSerial; ++w)
-        row.set(wholeSlot(rules, w), whole[w]);
+        row.set(layout.whole(w), whole[w]);
 }
 
 void setZoneSerialSlots(const TwoZoneRules& rules, const QString& issue, DrawRow& row) {
     const int serial = QStringView(issue).trimmed().toInt() % 1000;
-    row.set(wholeSlot(rules, kFirstSerial), ((serial + kSerialsPerYear - 2) % kSerialsPerYear) + 1);
-    row.set(wholeSlot(rules, kFirstSerial + 1), serial);
-    row.set(wholeSlot(rules, kFirstSerial + 2), (serial % kSerialsPerYear) + 1);
+    const PositionSlots layout = slotsOf(rules);
+    row.set(layout.whole(kFirstSerial), ((serial + kSerialsPerYear - 2) % kSerialsPerYear) + 1);
+    row.set(layout.whole(kFirstSerial + 1), serial);
+    row.set(layout.whole(kFirstSerial + 2), (serial % kSerialsPerYear) + 1);
 }

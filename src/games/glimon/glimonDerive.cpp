@@ -12,9 +12,10 @@ constexpr int kBalls = 5;
 constexpr int kTop = 15;
 constexpr int kBigAbove = 7;
 
-// The values of every position, in slot order.
+// The values of every position, in slot order (A to J as setBallClasses has
+// them), and their letters.
 enum PositionValue { A, B, C, D, E, F, G, H, I, J, P, Q, kPositionValues };
-constexpr char kPositionLetters[] = "ABCDEFGHIJPQ";
+constexpr char16_t kPositionLetters[] = u"ABCDEFGHIJPQ";
 
 // The columns of the whole draw, in slot order after every position's.
 constexpr const char* kWholeNames[] = {"L1K", "L2K", "L3K", "L4K", "L1L", "L2L", "L3L", "L4L", "L5L", "L1M",
@@ -22,23 +23,7 @@ constexpr const char* kWholeNames[] = {"L1K", "L2K", "L3K", "L4K", "L1L", "L2L",
                                        "L2R", "L3R", "L5K", "L1O", "L2O", "L3O", "L4O", "L5O"};
 constexpr int kWholeValues = int(std::size(kWholeNames));
 
-int positionSlot(int i, int value) {
-    return i * kPositionValues + value;
-}
-
-int wholeSlot(int value) {
-    return kBalls * kPositionValues + value;
-}
-
-QStringList slotNames() {
-    QStringList names;
-    for (int b = 1; b <= kBalls; ++b)
-        for (int v = 0; v < kPositionValues; ++v)
-            names << QStringLiteral("L%1%2").arg(b).arg(QLatin1Char(kPositionLetters[v]));
-    for (const char* name : kWholeNames)
-        names << QLatin1String(name);
-    return names;
-}
+constexpr PositionSlots kSlots{kBalls, kPositionValues};
 
 bool isPrime(int n) {
     return n == 2 || n == 3 || n == 5 || n == 7 || n == 11 || n == 13;
@@ -88,20 +73,14 @@ void deriveGlimon(const GameProfile& p, const std::vector<int>& numbers, std::ve
         smallest = std::min(smallest, n);
         largest = std::max(largest, n);
 
-        row.set(positionSlot(i, A), n);
-        row.set(positionSlot(i, B), n > kBigAbove ? 1 : 0);
-        row.set(positionSlot(i, C), n % 2);
-        row.set(positionSlot(i, D), n % 5);
-        row.set(positionSlot(i, E), n % 3);
-        row.set(positionSlot(i, F), (n - 1) / 2 + 1);
-        row.set(positionSlot(i, G), n * n);
-        row.set(positionSlot(i, H), kTop - n);
-        row.set(positionSlot(i, I), n >= 0 && n < 31 ? 1 << n : 0);
-        row.set(positionSlot(i, J), n * n * n);
+        setBallClasses(row, kSlots, i, n, kBigAbove);
+        row.set(kSlots.position(i, F), (n - 1) / 2 + 1);
+        row.set(kSlots.position(i, H), kTop - n);
+        row.set(kSlots.position(i, I), n >= 0 && n < 31 ? 1 << n : 0);
         const int before = x[size_t((i + kBalls - 1) % kBalls)];
         const int after = x[size_t((i + 1) % kBalls)];
-        row.set(positionSlot(i, P), before + after);
-        row.set(positionSlot(i, Q), std::abs(before - after));
+        row.set(kSlots.position(i, P), before + after);
+        row.set(kSlots.position(i, Q), std::abs(before - after));
     }
 
     // Typed and fetched draws store the same serial slots, so the issue alone
@@ -138,7 +117,7 @@ void deriveGlimon(const GameProfile& p, const std::vector<int>& numbers, std::ve
                          date.year};
     static_assert(std::size(whole) == kWholeValues);
     for (int w = 0; w < kWholeValues; ++w)
-        row.set(wholeSlot(w), whole[w]);
+        row.set(kSlots.whole(w), whole[w]);
 
     prevDraw = numbers;
     prevDraw.resize(kBalls, 0);
@@ -147,5 +126,5 @@ void deriveGlimon(const GameProfile& p, const std::vector<int>& numbers, std::ve
 } // namespace
 
 DrawDerivation glimonDerivation(const GameProfile& p) {
-    return DrawDerivation(deriveGlimon, slotNames(), p.historyColumns());
+    return DrawDerivation(deriveGlimon, kSlots.names(kPositionLetters, kWholeNames), p.historyColumns());
 }

@@ -13,9 +13,11 @@ constexpr int kRegular = 7;
 constexpr int kSerialsPerYear = 154;
 constexpr int kBigAbove = 15;
 
-// The values of every ball, in slot order.
+// The values of every ball, in slot order (A to J as setBallClasses has
+// them), and their letters.
 enum BallValue { A, B, C, D, E, F, G, H, I, J, K, L, M, N, kBallValues };
-constexpr char kBallLetters[] = "ABCDEFGHIJKLMN";
+constexpr char16_t kBallLetters[] = u"ABCDEFGHIJKLMN";
+constexpr PositionSlots kSlots{kBalls, kBallValues};
 
 // The values of the whole draw, in slot order after every ball's: columns
 // L1O to L4T, eight a letter (value w is L{w Mod 8 + 1} of the letter w \ 8
@@ -23,19 +25,8 @@ constexpr char kBallLetters[] = "ABCDEFGHIJKLMN";
 constexpr char kFirstWholeLetter = 'O';
 constexpr int kWholeValues = 5 * kBalls + 4;
 
-int ballSlot(int ball, int value) {
-    return ball * kBallValues + value;
-}
-
-int wholeSlot(int value) {
-    return kBalls * kBallValues + value;
-}
-
 QStringList slotNames() {
-    QStringList names;
-    for (int b = 1; b <= kBalls; ++b)
-        for (int v = 0; v < kBallValues; ++v)
-            names << QStringLiteral("L%1%2").arg(b).arg(QLatin1Char(kBallLetters[v]));
+    QStringList names = kSlots.names(kBallLetters);
     for (int w = 0; w < kWholeValues; ++w)
         names << QStringLiteral("L%1%2")
                      .arg(w % kBalls + 1)
@@ -68,20 +59,14 @@ void deriveTema(const GameProfile& p, const std::vector<int>& numbers, std::vect
         const int v = x[size_t(i)];
         const int before = x[size_t((i + kBalls - 1) % kBalls)];
         const int after = x[size_t((i + 1) % kBalls)];
-        row.set(ballSlot(i, A), v);
-        row.set(ballSlot(i, B), v > kBigAbove ? 1 : 0);
-        row.set(ballSlot(i, C), v % 2);
-        row.set(ballSlot(i, D), v % 5);
-        row.set(ballSlot(i, E), v % 3);
-        row.set(ballSlot(i, F), (v - 1) / 6 + 1);
-        row.set(ballSlot(i, G), v * v);
-        row.set(ballSlot(i, H), top - v);
-        row.set(ballSlot(i, I), all - v);
-        row.set(ballSlot(i, J), v * v * v);
-        row.set(ballSlot(i, K), before + after);
-        row.set(ballSlot(i, L), std::abs(before - after));
-        row.set(ballSlot(i, M), (v - 1) / 10 + 1);
-        row.set(ballSlot(i, N), v % 10);
+        setBallClasses(row, kSlots, i, v, kBigAbove);
+        row.set(kSlots.position(i, F), (v - 1) / 6 + 1);
+        row.set(kSlots.position(i, H), top - v);
+        row.set(kSlots.position(i, I), all - v);
+        row.set(kSlots.position(i, K), before + after);
+        row.set(kSlots.position(i, L), std::abs(before - after));
+        row.set(kSlots.position(i, M), (v - 1) / 10 + 1);
+        row.set(kSlots.position(i, N), v % 10);
     }
 
     int runs = 0, jumps = 0;
@@ -145,7 +130,7 @@ void deriveTema(const GameProfile& p, const std::vector<int>& numbers, std::vect
         sameBox + (specialRepeats ? 1 : 0), amongPrevious + (specialRepeats ? 1 : 0)};
     static_assert(std::size(whole) == kWholeValues);
     for (int w = 0; w < kWholeValues; ++w)
-        row.set(wholeSlot(w), whole[w]);
+        row.set(kSlots.whole(w), whole[w]);
 
     prevDraw = x;
 }
