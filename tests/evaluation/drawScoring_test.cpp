@@ -145,11 +145,13 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                         const int from = std::max(first - 1, 0);
                         const int size = draws - first;
                         const int patterns = (1 << ranges.size()) - 1;
-                        std::vector<TakenChance> taken;
+                        std::vector<double> expected, variance;
                         for (int pattern = 1; pattern <= patterns; ++pattern)
-                            for (int k = 0; k < size; ++k)
-                                taken.push_back({chanceAt(pattern, k), varianceAt(pattern, k)});
-                        const DrawChances chances{size, taken.data()};
+                            for (int k = 0; k < size; ++k) {
+                                expected.push_back(chanceAt(pattern, k));
+                                variance.push_back(varianceAt(pattern, k));
+                            }
+                        const DrawChances chances{size, expected.data(), variance.data()};
                         const WindowScore score =
                             scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()),
                                           kill, weighted, bits.data(), first, draws - 1, &chances);
