@@ -82,7 +82,8 @@ private:
 // that 64 divides (bit b: its draw b), draw b taking out expected[at(b)] and
 // variance[at(b)].
 template <class At>
-void addWordDraws(std::uint64_t any, const double* expected, const double* variance, At at, NoNumberLanes& lanes) {
+void addWordDraws(std::uint64_t any, const double* expected, const double* variance, At at,
+                  NoNumberLanes& lanes) {
     for (; any != 0; any &= any - 1, ++lanes.draws) {
         const int b = std::countr_zero(any);
         const std::size_t i = at(b);
@@ -94,7 +95,8 @@ void addWordDraws(std::uint64_t any, const double* expected, const double* varia
 // One set's word, its draws' entries from expected[0] and variance[0] on:
 // the form a vector path sums in its own way, in the same order.
 void addOneSetWord(std::uint64_t any, const double* expected, const double* variance, NoNumberLanes& lanes) {
-    addWordDraws(any, expected, variance, [](int b) { return std::size_t(b); }, lanes);
+    addWordDraws(
+        any, expected, variance, [](int b) { return std::size_t(b); }, lanes);
 }
 
 // The words of the draws where a formula names no number, one per set, of
@@ -415,7 +417,8 @@ public:
                                                           _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
             const __m512d remainder = _mm512_fnmadd_pd(quotient, set.count, shifted);
             if constexpr (Counting) {
-                const __mmask8 none = _mm512_mask_cmp_pd_mask(inRange, remainder, _mm512_setzero_pd(), _CMP_LT_OQ);
+                const __mmask8 none =
+                    _mm512_mask_cmp_pd_mask(inRange, remainder, _mm512_setzero_pd(), _CMP_LT_OQ);
                 if (kSumsWholeWords && whole.k >= 0)
                     addNoNumber(none, negative.chances(), whole);
                 else
@@ -440,10 +443,10 @@ private:
     // 8 (step mod 2) .. 8 (step mod 2) + 7 where they name no number.
     void addNoNumber(__mmask8 none, const DrawChances& chances, WholeStep whole) {
         const int a = whole.step % 2;
-        m_noExpected[a] =
-            _mm512_mask_add_pd(m_noExpected[a], none, m_noExpected[a], _mm512_loadu_pd(chances.expected + whole.k));
-        m_noVariance[a] =
-            _mm512_mask_add_pd(m_noVariance[a], none, m_noVariance[a], _mm512_loadu_pd(chances.variance + whole.k));
+        m_noExpected[a] = _mm512_mask_add_pd(m_noExpected[a], none, m_noExpected[a],
+                                             _mm512_loadu_pd(chances.expected + whole.k));
+        m_noVariance[a] = _mm512_mask_add_pd(m_noVariance[a], none, m_noVariance[a],
+                                             _mm512_loadu_pd(chances.variance + whole.k));
         m_noDraws = _mm512_mask_sub_epi64(m_noDraws, none, m_noDraws, _mm512_set1_epi64(-1));
     }
 
