@@ -77,7 +77,8 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
     const unsigned every = (1u << std::min(rule.setCount(), kMaxTestedSets)) - 1;
     const std::size_t patterns = every;
     b.shares.resize(std::size_t(size));
-    b.taken.assign(patterns * std::size_t(size), {});
+    b.takenExpected.assign(patterns * std::size_t(size), 0.0);
+    b.takenVariance.assign(patterns * std::size_t(size), 0.0);
     for (int k = 0; k < size; ++k) {
         const std::vector<unsigned>& drawn = rule.drawnSets(b.window.first + k);
         const double p = rule.share(drawn, every);
@@ -89,7 +90,8 @@ KindBaseline kindBaseline(const GameProfile& profile, const History& history, co
         for (unsigned pattern = 1; pattern <= every; ++pattern) {
             const double own = rule.share(drawn, every & ~pattern);
             const std::size_t at = (pattern - 1) * std::size_t(size) + std::size_t(k);
-            b.taken[at] = {w * (p - own), w * w * (p * (1 - p) - own * (1 - own))};
+            b.takenExpected[at] = w * (p - own);
+            b.takenVariance[at] = w * w * (p * (1 - p) - own * (1 - own));
         }
     }
     b.totalWeight = windowTotalWeight(b.window, options.weighted);

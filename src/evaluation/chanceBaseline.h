@@ -27,9 +27,9 @@ struct KindBaseline : ChanceFigures {
     // What a draw where a formula names no number in some of the sets takes
     // out of the sums, by the pattern of those sets (DrawChances), for the
     // verification of the kind's formulas over the same window and weights.
-    std::vector<TakenChance> taken;
+    std::vector<double> takenExpected, takenVariance;
 
-    DrawChances draws() const { return {window.size(), taken.data()}; }
+    DrawChances draws() const { return {window.size(), takenExpected.data(), takenVariance.data()}; }
 };
 
 // The baseline of the kind whose formulas `table` holds, in mode `kill`,

@@ -110,13 +110,10 @@ struct ScoredSet {
 // w), w (p - p') and w² (p (1 - p) - p' (1 - p')), p being the kind's share
 // and p' the share with the sets outside P alone (none left: the sure
 // outcome, 1 for a kill and 0 for a keep).
-struct TakenChance {
-    double expected = 0;
-    double variance = 0;
-};
 struct DrawChances {
-    int draws = 0;                      // the window's
-    const TakenChance* taken = nullptr; // at (P - 1) * draws + k, side by side
+    int draws = 0;                    // the window's
+    const double* expected = nullptr; // w (p - p') at (P - 1) * draws + k
+    const double* variance = nullptr; // w² (p (1 - p) - p' (1 - p')), likewise
 };
 
 // Flags of draws first..last (first >= 0; draw 0 has no draw before it and
@@ -137,24 +134,3 @@ struct WindowScore {
 WindowScore scoreWindowOn(ScoringUnit unit, const double* before, int from, const ScoredSet* sets,
                           int setCount, bool kill, bool weighted, std::uint64_t* bits, int first, int last,
                           const DrawChances* chances = nullptr);
-
-// Adds to `none` the draws of a word of the window (bit b: the window's
-// draw k0 + b) where a formula named no number in some set: negative[s] holds
-// the word's draws where it named none in set s.
-inline void addNoNumberDraws(NoNumberDraws& none, const std::uint64_t* negative, int setCount, int k0,
-                             const DrawChances& chances) {
-    std::uint64_t any = 0;
-    for (int s = 0; s < setCount; ++s)
-        any |= negative[s];
-    none.draws += std::popcount(any);
-    for (; any; any &= any - 1) {
-        const int b = std::countr_zero(any);
-        std::size_t pattern = 0;
-        for (int s = 0; s < setCount; ++s)
-            pattern |= std::size_t(negative[s] >> b & 1) << s;
-        const std::size_t at = (pattern - 1) * std::size_t(chances.draws) + std::size_t(k0 + b);
-        const TakenChance& taken = chances.taken[at];
-        none.expected += taken.expected;
-        none.variance += taken.variance;
-    }
-}

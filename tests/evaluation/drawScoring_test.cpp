@@ -145,11 +145,13 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                         const int from = std::max(first - 1, 0);
                         const int size = draws - first;
                         const int patterns = (1 << ranges.size()) - 1;
-                        std::vector<TakenChance> taken;
+                        std::vector<double> expected, variance;
                         for (int pattern = 1; pattern <= patterns; ++pattern)
-                            for (int k = 0; k < size; ++k)
-                                taken.push_back({chanceAt(pattern, k), varianceAt(pattern, k)});
-                        const DrawChances chances{size, taken.data()};
+                            for (int k = 0; k < size; ++k) {
+                                expected.push_back(chanceAt(pattern, k));
+                                variance.push_back(varianceAt(pattern, k));
+                            }
+                        const DrawChances chances{size, expected.data(), variance.data()};
                         const WindowScore score =
                             scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()),
                                           kill, weighted, bits.data(), first, draws - 1, &chances);
@@ -181,6 +183,65 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                         EXPECT_EQ(without.none, NoNumberDraws{}) << "nothing counted without chances";
                     }
                 }
+            }
+        }
+    }
+}
+
+// What the draws where the value names no number take out is summed in an
+// order of its own, the same on every path: with entries that do not add up
+// exactly, every unit gives the plain path's figures to the bit, and those
+// are the draw-by-draw sums but for rounding.
+TEST(DrawScoring, NoNumberSumsAreTheSameOnEveryUnit) {
+    std::mt19937 rng(31);
+    const int draws = 700;
+    for (const std::vector<NumberRange>& ranges :
+         {std::vector<NumberRange>{NumberRange{0, 9}},
+          std::vector<NumberRange>{NumberRange{1, 35}, NumberRange{1, 12}}}) {
+        std::vector<ScoringInput> inputs;
+        std::vector<ScoredSet> sets;
+        for (const NumberRange& range : ranges)
+            inputs.push_back(scoringInput(range, draws, rng));
+        for (size_t s = 0; s < ranges.size(); ++s)
+            sets.push_back({inputs[s].masks.data(), ranges[s]});
+        const std::vector<double>& before = inputs.front().before;
+        for (const int first : {0, 5, 128}) {
+            const int from = std::max(first - 1, 0);
+            const int size = draws - first;
+            const int patterns = (1 << ranges.size()) - 1;
+            std::uniform_real_distribution<double> entry(-1000, 1000);
+            std::vector<double> expected, variance;
+            for (int i = 0; i < patterns * size; ++i) {
+                expected.push_back(entry(rng) / 3);
+                variance.push_back(entry(rng) / 7);
+            }
+            const DrawChances chances{size, expected.data(), variance.data()};
+            long double wantExpected = 0, wantVariance = 0;
+            for (int k = 0; k < size; ++k) {
+                const int d = first + k;
+                int pattern = 0;
+                for (size_t s = 0; d > 0 && s < ranges.size(); ++s)
+                    pattern |= (predictionBit(before[size_t(d - 1)], ranges[s]) == kNoNumber) << s;
+                if (pattern == 0) continue;
+                wantExpected += expected[size_t((pattern - 1) * size + k)];
+                wantVariance += variance[size_t((pattern - 1) * size + k)];
+            }
+            for (const bool kill : {false, true}) {
+                std::vector<std::uint64_t> bits(size_t(size) / 64 + 1);
+                const auto scored = [&](ScoringUnit unit) {
+                    return scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()),
+                                         kill, true, bits.data(), first, draws - 1, &chances)
+                        .none;
+                };
+                const NoNumberDraws plain = scored(ScoringUnit::None);
+                SCOPED_TRACE(std::to_string(ranges.size()) + " sets from " + std::to_string(first));
+                EXPECT_GT(plain.draws, 64);
+                EXPECT_NEAR(plain.expected, double(wantExpected),
+                            1e-9 * std::abs(double(wantExpected)) + 1e-9);
+                EXPECT_NEAR(plain.variance, double(wantVariance),
+                            1e-9 * std::abs(double(wantVariance)) + 1e-9);
+                for (const ScoringUnit unit : availableUnits())
+                    EXPECT_EQ(scored(unit), plain) << "unit " << int(unit);
             }
         }
     }
