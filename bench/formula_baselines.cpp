@@ -66,14 +66,10 @@ constexpr double kTargetMs = 50.0;
 constexpr double kTargetWork = 2000.0 * 3600.0;
 
 int badArguments(const QString& why) {
-    std::fprintf(stderr,
-                 "formula_baselines: %s\n"
-                 "usage: formula_baselines GAME DATABASE\n"
-                 "       formula_baselines --random [GAME ...]\n"
-                 "  GAME      %s\n"
-                 "  DATABASE  a program's formula.mdb or its folder, read only\n",
-                 qPrintable(why), qPrintable(profileNames().join(QStringLiteral(", "))));
-    return 2;
+    return bench::refuseCommandLine("formula_baselines", why,
+                                    QStringLiteral("usage: formula_baselines GAME DATABASE\n"
+                                                   "       formula_baselines --random [GAME ...]\n") +
+                                        bench::gameDatabaseUsage());
 }
 
 int stopWith(const QString& why) {
@@ -199,20 +195,10 @@ int randomRun(const QStringList& names) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList positional;
-    bool random = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--random")) {
-            random = true;
-            continue;
-        }
-        if (arg.startsWith(QLatin1String("--")))
-            return badArguments(QStringLiteral("unknown argument %1").arg(arg));
-        positional << arg;
-    }
-    if (random) return randomRun(positional);
-    const bench::GameDatabase named = bench::gameDatabaseOf(positional);
+    const bench::CommandLine line = bench::readCommandLine(argc, argv, {QStringLiteral("--random")});
+    if (!line.refused.isEmpty()) return badArguments(line.refused);
+    if (line.has(QStringLiteral("--random"))) return randomRun(line.positional);
+    const bench::GameDatabase named = bench::gameDatabaseOf(line.positional);
     if (!named.profile) return badArguments(named.error);
     const GameProfile* profile = named.profile;
     const QString& path = named.path;

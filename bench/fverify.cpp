@@ -42,8 +42,7 @@ constexpr const char* kUsage =
     "       fverify --bench [--runs N]   times itself on a full table\n";
 
 int badArguments(const QString& why) {
-    std::fprintf(stderr, "fverify: %s\n%s", qPrintable(why), kUsage);
-    return 2;
+    return bench::refuseCommandLine("fverify", why, QString::fromUtf8(kUsage));
 }
 
 int stopWith(const QString& why) {

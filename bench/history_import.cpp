@@ -48,15 +48,14 @@ constexpr int kPreviewRows = 10000;
 constexpr int kPreviewRuns = 5;
 
 int badArguments(const QString& why) {
-    std::fprintf(stderr,
-                 "history_import: %s\n"
-                 "usage: history_import GAME FOLDER FILE [--replace]\n"
-                 "  GAME       %s\n"
-                 "  FOLDER     a program folder, or one of its database files; made when missing\n"
-                 "  FILE       a text file or workbook of draws\n"
-                 "  --replace  replace stored draws the file gives with other numbers\n",
-                 qPrintable(why), qPrintable(profileNames().join(QStringLiteral(", "))));
-    return 2;
+    return bench::refuseCommandLine(
+        "history_import", why,
+        QStringLiteral("usage: history_import GAME FOLDER FILE [--replace]\n"
+                       "  GAME       %1\n"
+                       "  FOLDER     a program folder, or one of its database files; made when missing\n"
+                       "  FILE       a text file or workbook of draws\n"
+                       "  --replace  replace stored draws the file gives with other numbers\n")
+            .arg(profileNames().join(QStringLiteral(", "))));
 }
 
 // The program folder `named` stands for: a folder (made when missing), or
@@ -113,17 +112,10 @@ QByteArray previewText(const GameProfile& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList positional;
-    bool replace = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--replace"))
-            replace = true;
-        else if (arg.startsWith(QLatin1String("--")))
-            return badArguments(QStringLiteral("unknown argument %1").arg(arg));
-        else
-            positional << arg;
-    }
+    const bench::CommandLine line = bench::readCommandLine(argc, argv, {QStringLiteral("--replace")});
+    if (!line.refused.isEmpty()) return badArguments(line.refused);
+    const QStringList& positional = line.positional;
+    const bool replace = line.has(QStringLiteral("--replace"));
     if (positional.size() != 3) return badArguments(QStringLiteral("GAME, FOLDER and FILE are required"));
     const GameProfile* game = profileByName(positional[0]);
     if (!game) return badArguments(QStringLiteral("unknown game %1").arg(positional[0]));

@@ -40,16 +40,15 @@ constexpr int kGeneratedDraws = 3000;
 constexpr int kRuns = 21;
 
 int badArguments(const QString& why) {
-    std::fprintf(stderr,
-                 "number_stats: %s\n"
-                 "usage: number_stats GAME DATABASE [--draws N] [--generate]\n"
-                 "  GAME      %s\n"
-                 "  DATABASE  a program's formula.mdb or its folder, read only\n"
-                 "  --draws N the newest N draws (default: all)\n"
-                 "  --generate  where DATABASE does not exist, first store %d random draws of GAME there:\n"
-                 "            number_stats hurvat /tmp/hurvat.mdb --generate\n",
-                 qPrintable(why), qPrintable(profileNames().join(QStringLiteral(", "))), kGeneratedDraws);
-    return 2;
+    return bench::refuseCommandLine(
+        "number_stats", why,
+        QStringLiteral("usage: number_stats GAME DATABASE [--draws N] [--generate]\n") +
+            bench::gameDatabaseUsage() +
+            QStringLiteral(
+                "  --draws N the newest N draws (default: all)\n"
+                "  --generate  where DATABASE does not exist, first store %1 random draws of GAME there:\n"
+                "            number_stats hurvat /tmp/hurvat.mdb --generate\n")
+                .arg(kGeneratedDraws));
 }
 
 int stopWith(const QString& why) {
@@ -70,25 +69,19 @@ Expected<> generate(const GameProfile& p, const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList positional;
+    const QString drawsOption = QStringLiteral("--draws");
+    const bench::CommandLine line =
+        bench::readCommandLine(argc, argv, {QStringLiteral("--generate")}, {drawsOption});
+    if (!line.refused.isEmpty()) return badArguments(line.refused);
+    const bool generating = line.has(QStringLiteral("--generate"));
     int draws = 0;
-    bool generating = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--generate")) {
-            generating = true;
-        } else if (arg == QLatin1String("--draws")) {
-            bool numeric = false;
-            draws = i + 1 < argc ? QString::fromLocal8Bit(argv[++i]).toInt(&numeric) : 0;
-            if (!numeric || draws < 1)
-                return badArguments(QStringLiteral("--draws takes a number of draws, 1 or more"));
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return badArguments(QStringLiteral("unknown argument %1").arg(arg));
-        } else {
-            positional << arg;
-        }
+    if (line.values.contains(drawsOption)) {
+        bool numeric = false;
+        draws = line.values.value(drawsOption).toInt(&numeric);
+        if (!numeric || draws < 1)
+            return badArguments(QStringLiteral("--draws takes a number of draws, 1 or more"));
     }
-    const bench::GameDatabase named = bench::gameDatabaseOf(positional);
+    const bench::GameDatabase named = bench::gameDatabaseOf(line.positional);
     if (!named.profile) return badArguments(named.error);
     const GameProfile* profile = named.profile;
     const QString& path = named.path;

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -333,6 +334,42 @@ private:
     bool m_met = true;
 };
 
+// A tool's command line: the words that are not options, the flags given
+// (options without a value) and the options given with their values (the
+// next word; the empty text at the end of the line). `refused` names the
+// first option the tool does not know; empty when every one is known.
+struct CommandLine {
+    QStringList positional;
+    QStringList flags;
+    QHash<QString, QString> values;
+    QString refused;
+
+    bool has(const QString& flag) const { return flags.contains(flag); }
+};
+// Refuses a tool's command line: `why`, then the tool's `usage`, on stderr;
+// the exit status 2.
+inline int refuseCommandLine(const char* tool, const QString& why, const QString& usage) {
+    std::fprintf(stderr, "%s: %s\n%s", tool, qPrintable(why), qPrintable(usage));
+    return 2;
+}
+
+inline CommandLine readCommandLine(int argc, char** argv, const QStringList& flags,
+                                   const QStringList& valued = {}) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (flags.contains(arg))
+            line.flags << arg;
+        else if (valued.contains(arg))
+            line.values[arg] = i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString();
+        else if (!arg.startsWith(QLatin1String("--")))
+            line.positional << arg;
+        else if (line.refused.isEmpty())
+            line.refused = QStringLiteral("unknown argument %1").arg(arg);
+    }
+    return line;
+}
+
 // The GAME and DATABASE of a tool's command line (`positional`): the game's
 // profile and the database's path (a program folder stands for its
 // formula.mdb), or why they are not.
@@ -341,6 +378,12 @@ struct GameDatabase {
     QString path;
     QString error;
 };
+// The lines of a tool's usage that tell what GAME and DATABASE take.
+inline QString gameDatabaseUsage() {
+    return QStringLiteral("  GAME      %1\n"
+                          "  DATABASE  a program's formula.mdb or its folder, read only\n")
+        .arg(profileNames().join(QStringLiteral(", ")));
+}
 inline GameDatabase gameDatabaseOf(const QStringList& positional) {
     if (positional.size() != 2) return {nullptr, {}, QStringLiteral("GAME and DATABASE are required")};
     const GameProfile* profile = profileByName(positional[0]);

@@ -17,6 +17,7 @@
 #include "bets/betCondition.h"
 #include "bets/betCount.h"
 #include "bets/betNumbers.h"
+#include "evaluation/evaluationTypes.h"
 #include "platform/expected.h"
 
 #include <QString>
@@ -24,13 +25,6 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class FormulaCache;
-class FormulaState;
-class FormulaStore;
-class History;
-struct FormulaRecord;
-struct GameProfile;
 
 // The formulas of each part's kind in one mode, part by part, as a vote run
 // reads them.

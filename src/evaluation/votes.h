@@ -11,6 +11,7 @@
 #pragma once
 
 #include "evaluation/bestSettings.h"
+#include "evaluation/evaluationTypes.h"
 #include "evaluation/voteTallies.h"
 #include "platform/expected.h"
 
@@ -18,12 +19,6 @@
 #include <optional>
 #include <vector>
 
-class FormulaCache;
-class FormulaState;
-class FormulaStore;
-class History;
-struct FormulaRecord;
-struct GameProfile;
 struct KindSpec;
 struct NumberRange;
 

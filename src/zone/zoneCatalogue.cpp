@@ -12,6 +12,11 @@ TrendPart Zone::trendPart(const QString& name, BallColour colour) const {
     return {name, set.positions, set.range, -1, colour};
 }
 
+BetZoneOf Zone::betZone(const QString& name) const {
+    const TestedSet set = tested();
+    return {name, set.positions, set.range};
+}
+
 void applyZoneDefaults(GameProfile& p) {
     p.yearDrawCount = 154;
     p.exampleIssue = QStringLiteral("2016001");
@@ -49,6 +54,7 @@ void applyZoneDefaults(GameProfile& p) {
     p.searchForm.addModeKeepsTermCount = true;
     p.procedures.texts.yearsRangeMessage =
         QStringLiteral("为了保证时效性和提高计算效率，软件只能统计10年以内的数据，请输入2到%1中的自然数。");
+    p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
 }
 
 void buildZoneKinds(GameProfile& p, const std::vector<Zone>& zone1, const std::vector<Zone>& zone2,

@@ -18,6 +18,8 @@ struct Zone {
     TestedSet tested() const;
     // The zone as one part of the trend chart, under `name`, its balls in `colour`.
     TrendPart trendPart(const QString& name, BallColour colour) const;
+    // The zone as one zone of a bet, under `name`.
+    BetZoneOf betZone(const QString& name) const;
 };
 
 // The values every zone game shares: the year's last serial (read from the
@@ -25,8 +27,8 @@ struct Zone {
 // the defaults of the years setting and its message, "JSFF" on, the formula
 // grid's widths and its blue 计算值, a history grid without bold columns, the
 // past-results list's zone form and votes in zone 1's range, two-character
-// entry boxes, the keep limit 6, votes by kind and the forms of the result
-// windows.
+// entry boxes, the keep limit 6, votes by kind, the forms of the result
+// windows and the caption of the online update's button.
 void applyZoneDefaults(GameProfile& profile);
 
 // Lists the kinds Gongshi1..Gongshi3 of a zone game whose option captions are

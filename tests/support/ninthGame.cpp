@@ -1,5 +1,6 @@
 #include "support/ninthGame.h"
 
+#include "model/gameNames.h"
 #include "zone/zoneCatalogue.h"
 #include "zone/zoneParamTable.h"
 #include "zone/zoneWords.h"
@@ -28,18 +29,14 @@ void deriveNinth(const GameProfile&, const std::vector<int>& balls, std::vector<
 
 const GameProfile& ninthProfile() {
     static const GameProfile profile = [] {
-        GameProfile p;
-        p.id = QStringLiteral("ninth");
-        p.captionName = p.textName = QStringLiteral("第九");
-        p.settingsApp = QStringLiteral("NINTH");
-        p.positions = 7;
-        p.positionNames = {"前一", "前二", "前三", "前四", "前五", "后一", "后二"};
-        p.optionCaptions = {"前区", "后区", "前后区"};
+        GameProfile p = namedProfile({"ninth", "第九", "第九", "NINTH", {}},
+                                     {"前一", "前二", "前三", "前四", "前五", "后一", "后二"},
+                                     {"前区", "后区", "前后区"});
         const Zone front{1, 5, 35};
         const Zone back{6, 7, 12};
         buildZoneKinds(p, {front}, {back}, {front, back});
-        p.bets = zoneBetForm(p, {{QStringLiteral("前区"), front.tested().positions, front.tested().range},
-                                 {QStringLiteral("后区"), back.tested().positions, back.tested().range}});
+        p.bets =
+            zoneBetForm(p, {front.betZone(QStringLiteral("前区")), back.betZone(QStringLiteral("后区"))});
         applyZoneDefaults(p);
         setZoneSearchBounds(
             p, {{{{{88, 100, 0, 2, 36, 32768, 0, 0, 12, 32768}, {22.8f, 100, 0, 16, 4, 32768, 0, 0, 1, 32768}}},
@@ -68,7 +65,6 @@ const GameProfile& ninthProfile() {
         online.layout.comingDrawsEndYear = true;
         online.yearFromIssue = true;
         p.procedures.online = online;
-        p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
     }();
     return profile;

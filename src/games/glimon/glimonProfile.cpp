@@ -1,8 +1,9 @@
 // Glimon: five numbers of 1..15 drawn in order, each position its own kind.
-#include "model/catalogue.h"
 #include "games/glimon/glimonDerive.h"
 #include "games/registry.h"
 #include "games/shared/chartPages.h"
+#include "model/catalogue.h"
+#include "model/gameNames.h"
 #include "zone/zoneCatalogue.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr int kPositions = 5;
+// The five numbers of a draw, each of 1..15.
+constexpr Zone kNumbers{1, kPositions, 15};
 
 // Entry i is L{p}{letter}, p = ((i - 1) Mod 5) + 1, letter 'A' + (i - 1) \ 5;
 // the per-position letters name their position, the others the whole draw.
@@ -91,22 +94,17 @@ WordTable wordTable(const QStringList& positionNames) {
 
 const GameProfile& glimonProfile() {
     static const GameProfile profile = [] {
-        GameProfile p;
-        p.id = QStringLiteral("glimon");
-        p.captionName = QStringLiteral("华东15选5");
-        p.textName = QStringLiteral("华东15选5");
-        p.positions = kPositions;
-        p.positionNames = {"第一", "第二", "第三", "第四", "第五"};
-        p.optionCaptions = p.positionNames;
+        const QStringList positions{"第一", "第二", "第三", "第四", "第五"};
+        GameProfile p =
+            namedProfile({"glimon", "华东15选5", "华东15选5", "15V5ER", "15V5ER.txt"}, positions, positions);
         p.playCaptions = {"直选", "组选"};
-        buildDigitKinds(p, NumberRange{1, 15}, OptionOrder::FromFirst);
+        buildDigitKinds(p, kNumbers.tested().range, OptionOrder::FromFirst);
         // The five numbers are read as one set of 1..15, whatever place each took.
-        p.trendParts = {TrendPart{QStringLiteral("号码"), {1, 2, 3, 4, 5}, NumberRange{1, 15}, -1, BallColour::Red}};
+        p.trendParts = {kNumbers.trendPart(QStringLiteral("号码"), BallColour::Red)};
         // A bet is five numbers of 1..15, unordered: the kind over all five positions sets them.
-        p.bets = zoneBetForm(p, {{QStringLiteral("号码"), {1, 2, 3, 4, 5}, NumberRange{1, 15}}});
+        p.bets = zoneBetForm(p, {kNumbers.betZone(QStringLiteral("号码"))});
         setSearchBounds(p);
         p.windowTakesFirstDraw = true;
-        p.settingsApp = QStringLiteral("15V5ER");
         p.yearDrawCount = 258;
         p.defaultUpdateYears = 3;
         p.dialogUpdateYears = 3;
@@ -159,7 +157,6 @@ const GameProfile& glimonProfile() {
         form.fileBracket = {{4, 5, 6}, 7};
         form.kindWords = KindWords::Apart;
         form.nextDrawKindLead = u'第';
-        g.formulaUpdateFile = QStringLiteral("15V5ER.txt");
         g.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
     }();

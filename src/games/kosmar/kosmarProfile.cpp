@@ -1,9 +1,10 @@
 // Kosmar: the three-position digit game (two official games of that form).
-#include "model/catalogue.h"
 #include "formulas/formulaText.h"
 #include "games/kosmar/kosmarOnline.h"
 #include "games/registry.h"
-#include "history/derive.h"
+#include "games/shared/digitGame.h"
+#include "model/catalogue.h"
+#include "model/gameNames.h"
 
 namespace {
 
@@ -33,20 +34,12 @@ ParamTable threePositionParamTable(const QStringList& positionNames) {
 
 const GameProfile& kosmarProfile() {
     static const GameProfile profile = [] {
-        GameProfile p;
-        p.id = QStringLiteral("kosmar");
-        p.captionName = QStringLiteral("3D彩票");
-        p.textName = QStringLiteral("3D彩");
-        p.positions = 3;
-        p.positionNames = {"百位", "十位", "个位"};
-        p.optionCaptions = {"个位", "十位", "百位"};
-        p.playCaptions = {"单选", "通选"};
-        buildDigitKinds(p, kDigits, OptionOrder::FromLast);
-        p.bets = digitBetForm(p);
+        GameProfile p = namedProfile({"kosmar", "3D彩票", "3D彩", "3REV", "3REV.txt"},
+                                     {"百位", "十位", "个位"}, {"个位", "十位", "百位"});
+        fillDigitKinds(p, {"单选", "通选"});
         p.bets.patternNames = {"豹子", "组三", "组六"};
         p.rankingTabCaptions = {"个位", "十位", "百位"};
         p.rankingTabWidthCols = 4;
-        p.settingsApp = QStringLiteral("3REV");
         p.defaultUpdateYears = 3;
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年数设置(&D)");
         p.exampleIssue = QStringLiteral("2016001");
@@ -58,21 +51,23 @@ const GameProfile& kosmarProfile() {
         // A stored code of neither game reads the 排列3 pages (threeDigitYearPath),
         // so its draws go into the 排列3 history.
         p.otherCodesGame = 1;
-        p.letters = {{"I", "J", "K"}, QLatin1Char('L'), {"P", "Q"}, QLatin1Char('M'), QLatin1Char('P'), QLatin1Char('Q')};
-        p.repeatBase = 3;
-        buildDigitCatalogue(p);
+        fillDigitColumns(p,
+                         {{"I", "J", "K"},
+                          QLatin1Char('L'),
+                          {"P", "Q"},
+                          QLatin1Char('M'),
+                          QLatin1Char('P'),
+                          QLatin1Char('Q')},
+                         3);
         // The catalogue tables are bounded one entry beyond the last parameter.
         p.paramCode << QString();
         p.paramName << QString();
 
         GameProcedures& g = p.procedures;
-        g.deriveDraw = digitDerivation(p);
-        g.entry = {1, true};
         g.online = threeDigitSource();
         g.paramTable = threePositionParamTable(p.positionNames);
         g.wordTable = digitWordTable('M', {{"个位", "L3"}, {"十位", "L2"}, {"百位", "L1"}}, 'L',
                                      QStringLiteral("P"), QStringLiteral("Q"));
-        g.formulaUpdateFile = QStringLiteral("3REV.txt");
         return p;
     }();
     return profile;

@@ -1,16 +1,12 @@
 // Oskeln: seven balls and a special ball, all of 31.
 #include "games/oskeln/oskelnOnline.h"
-#include "games/shared/temaGame.h"
 #include "games/registry.h"
+#include "games/shared/temaGame.h"
+#include "model/gameNames.h"
 
 const GameProfile& oskelnProfile() {
     static const GameProfile profile = [] {
-        GameProfile p;
-        p.id = QStringLiteral("oskeln");
-        p.captionName = QStringLiteral("福建31选7");
-        p.textName = QStringLiteral("福建体彩31选7");
-        p.settingsApp = QStringLiteral("VA31D7OV");
-        p.procedures.formulaUpdateFile = QStringLiteral("VA31D7OV.txt");
+        GameProfile p = namedProfile({"oskeln", "福建31选7", "福建体彩31选7", "VA31D7OV", "VA31D7OV.txt"});
         fillTemaGame(p, 31);
         p.searchForm.opensOn = QuotaMeaning::Add;
         p.searchForm.endActions = EndActions::Apart;

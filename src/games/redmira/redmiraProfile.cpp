@@ -1,16 +1,12 @@
 // Redmira: seven balls and a special ball, all of 30.
-#include "games/shared/temaGame.h"
 #include "games/registry.h"
 #include "games/shared/chartPages.h"
+#include "games/shared/temaGame.h"
+#include "model/gameNames.h"
 
 const GameProfile& redmiraProfile() {
     static const GameProfile profile = [] {
-        GameProfile p;
-        p.id = QStringLiteral("redmira");
-        p.captionName = QStringLiteral("七乐彩");
-        p.textName = QStringLiteral("七乐彩");
-        p.settingsApp = QStringLiteral("ZEZIZ");
-        p.procedures.formulaUpdateFile = QStringLiteral("ZEZIZ.txt");
+        GameProfile p = namedProfile({"redmira", "七乐彩", "七乐彩", "ZEZIZ", "ZEZIZ.txt"});
         fillTemaGame(p, 30);
         // Varnel's chart, eight balls a row.
         p.procedures.online = OnlineSource{2006, QStringLiteral("L8O"),

@@ -1,15 +1,16 @@
 #include "games/shared/chartDigitGame.h"
 
 #include "games/shared/chartPages.h"
-#include "history/derive.h"
-#include "model/catalogue.h"
+#include "games/shared/digitGame.h"
 
 void fillChartDigitGame(GameProfile& p, const QString& chartPath) {
-    p.letters = {{"I", "J", "K", "L", "M"}, QLatin1Char('P'), {}, QLatin1Char('Q'), QLatin1Char('L'), QLatin1Char('M')};
-    p.repeatBase = 5;
-    buildDigitCatalogue(p);
-    GameProcedures& g = p.procedures;
-    g.deriveDraw = digitDerivation(p);
-    g.entry = {1, true};
-    g.online = OnlineSource{2004, QStringLiteral("NF"), chartPath, nullptr, chartPageLayout()};
+    fillDigitColumns(p,
+                     {{"I", "J", "K", "L", "M"},
+                      QLatin1Char('P'),
+                      {},
+                      QLatin1Char('Q'),
+                      QLatin1Char('L'),
+                      QLatin1Char('M')},
+                     5);
+    p.procedures.online = OnlineSource{2004, QStringLiteral("NF"), chartPath, nullptr, chartPageLayout()};
 }

@@ -3,6 +3,7 @@
 #include "games/shared/temaGame.h"
 
 #include "games/shared/temaDerive.h"
+#include "model/gameNames.h"
 #include "zone/zoneCatalogue.h"
 #include "zone/zoneParamTable.h"
 #include "zone/zoneWords.h"
@@ -32,8 +33,7 @@ void setTemaFormulaText(GameProfile& p) {
 } // namespace
 
 void fillTemaGame(GameProfile& p, int top) {
-    p.positions = 8;
-    p.positionNames = {"平一", "平二", "平三", "平四", "平五", "平六", "平七", "特码"};
+    setPositionNames(p, {"平一", "平二", "平三", "平四", "平五", "平六", "平七", "特码"});
     p.optionCaptions = {"平码", "特码", "平特"};
     const Zone ordinary{1, 7, top};
     const Zone special{8, 8, top};
@@ -44,7 +44,7 @@ void fillTemaGame(GameProfile& p, int top) {
     p.trendParts[1].drawnInPart = 0;
     // The special ball is drawn from the same numbers, so a bet names seven
     // numbers and none apart.
-    p.bets = zoneBetForm(p, {{p.trendParts[0].name, p.trendParts[0].positions, p.trendParts[0].range}});
+    p.bets = zoneBetForm(p, {ordinary.betZone(p.trendParts[0].name)});
     applyZoneDefaults(p);
     setZoneSearchBounds(
         p, {{{{{82, 100, 0, 3, 23, 32768, 0, 0, 8, 32768}, {26, 100, 0, 12, 4, 32768, 0, 0, 1, 32768}}},
@@ -62,6 +62,5 @@ void fillTemaGame(GameProfile& p, int top) {
     p.procedures.distinctRuns = {{1, 7}};
     p.procedures.deriveDraw = temaDerivation(p);
     p.drawStepDays = 2;
-    p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
     setTemaFormulaText(p);
 }

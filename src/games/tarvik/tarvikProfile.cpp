@@ -1,23 +1,18 @@
 // Tarvik: the seven-position digit game.
-#include "model/catalogue.h"
 #include "formulas/formulaText.h"
 #include "games/registry.h"
 #include "games/shared/chartDigitGame.h"
+#include "games/shared/digitGame.h"
+#include "model/catalogue.h"
+#include "model/gameNames.h"
 
 const GameProfile& tarvikProfile() {
     static const GameProfile profile = [] {
-        GameProfile p;
-        p.id = QStringLiteral("tarvik");
-        p.captionName = QStringLiteral("七星彩");
-        p.textName = QStringLiteral("七星彩");
-        p.positions = 7;
-        p.positionNames = {"第一位", "第二位", "第三位", "第四位", "第五位", "第六位", "第七位"};
-        p.optionCaptions = {"第七位", "第六位", "第五位", "第四位", "第三位", "第二位", "第一位"};
-        p.playCaptions = {"直选", "组选"};
-        buildDigitKinds(p, kDigits, OptionOrder::FromLast);
-        p.bets = digitBetForm(p);
+        GameProfile p = namedProfile({"tarvik", "七星彩", "七星彩", "ZUDOZ", "rozev.txt"},
+                                     {"第一位", "第二位", "第三位", "第四位", "第五位", "第六位", "第七位"},
+                                     {"第七位", "第六位", "第五位", "第四位", "第三位", "第二位", "第一位"});
+        fillDigitKinds(p, {"直选", "组选"});
         p.rankingTabCaptions = {"第7位", "第6位", "第5位", "第4位", "第3位", "第2位", "第1位"};
-        p.settingsApp = QStringLiteral("ZUDOZ");
         // Kinds run to 14, so the keep quotas of kinds 1..4 would take the
         // kill keys of kinds 11..14 at an offset of 10.
         p.keepQuotaKeyOffset = 20;
@@ -41,7 +36,6 @@ const GameProfile& tarvikProfile() {
                                       {"第六位", "L6"},
                                       {"第七位", "L7"}},
                                      'P', QStringLiteral("L"), QStringLiteral("M"));
-        g.formulaUpdateFile = QStringLiteral("rozev.txt");
         return p;
     }();
     return profile;

@@ -1,10 +1,9 @@
 // Varnel: the two-zone game of five balls of 35 and two of 12.
 #include "games/registry.h"
+#include "games/shared/twoZoneGame.h"
 #include "games/varnel/varnelDerive.h"
 #include "games/varnel/varnelOnline.h"
-#include "zone/zoneCatalogue.h"
-#include "zone/zoneParamTable.h"
-#include "zone/zoneWords.h"
+#include "model/gameNames.h"
 
 namespace {
 
@@ -23,22 +22,15 @@ void varnelChosenVote(const KindSpec& kind, bool kill, int number, std::vector<i
 
 const GameProfile& varnelProfile() {
     static const GameProfile profile = [] {
-        GameProfile p;
-        p.id = QStringLiteral("varnel");
-        p.captionName = QStringLiteral("大乐透");
-        p.textName = QStringLiteral("大乐透");
-        p.positions = 7;
-        p.positionNames = {"前一", "前二", "前三", "前四", "前五", "后一", "后二"};
-        p.optionCaptions = {"前区", "后区", "前后区"};
+        GameProfile p = namedProfile({"varnel", "大乐透", "大乐透", "VIZIV", "VIZIV.txt"},
+                                     {"前一", "前二", "前三", "前四", "前五", "后一", "后二"},
+                                     {"前区", "后区", "前后区"});
         const Zone front{1, 5, 35};
         const Zone back{6, 7, 12};
-        buildZoneKinds(p, {front}, {back}, {front, back});
-        p.trendParts = {front.trendPart(QStringLiteral("前区"), BallColour::Red), back.trendPart(QStringLiteral("后区"), BallColour::Blue)};
-        p.bets = zoneBetForm(p, {{p.trendParts[0].name, p.trendParts[0].positions, p.trendParts[0].range},
-                                 {p.trendParts[1].name, p.trendParts[1].positions, p.trendParts[1].range}});
-        p.settingsApp = QStringLiteral("VIZIV");
-        p.procedures.formulaUpdateFile = QStringLiteral("VIZIV.txt");
-        applyZoneDefaults(p);
+        QStringList whole = zoneWholeDrawNames(QStringLiteral("前区"), QStringLiteral("前后"), {"年份简"});
+        whole << QStringList{"后区和数", "后区和尾", "后区跨度", "后区跨尾", "年份", "月份", "日期"};
+        fillTwoZoneGame(
+            p, {front, back, QStringLiteral("前区"), QStringLiteral("后区"), 147, whole, {"前区", "前后"}});
         setZoneSearchBounds(
             p,
             {{{{{88, 100, 0, 2, 36, 32768, 0, 0, 12, 32768}, {22.8f, 100, 0, 16, 4, 32768, 0, 0, 1, 32768}}},
@@ -47,20 +39,12 @@ const GameProfile& varnelProfile() {
         p.exampleIssue = QStringLiteral("16001");
         p.startIssue = QStringLiteral("2016001");
         p.lookbackItems = 11; // with "前指定期", set in the issue-range dialog
-        p.windowTakesFirstDraw = true;
         p.yearsMenuCaption = QStringLiteral("历史号码更新检索年(&D)");
-        QStringList whole = zoneWholeDrawNames(QStringLiteral("前区"), QStringLiteral("前后"), {"年份简"});
-        whole << QStringList{"后区和数", "后区和尾", "后区跨度", "后区跨尾", "年份", "月份", "日期"};
-        const QString perBall = QStringLiteral("ABCDEFGHIJKLST");
-        buildZoneCatalogue(p, 147, perBall, whole);
-        p.procedures.paramTable = zoneParamTable(p, perBall, QStringLiteral("码个位"), {"前区", "前后"});
         p.procedures.entry = {2, true};
-        applyZoneFormulaText(p, twoZoneBallWords(), {{"3段", 'S'}});
         p.procedures.distinctRuns = {{front.first, front.last}, {back.first, back.last}};
         p.procedures.deriveDraw = varnelDerivation(p);
         p.procedures.chosenVote = varnelChosenVote;
         p.procedures.online = varnelSource();
-        p.procedures.texts.onlineButtonCaption = QStringLiteral("开奖历史号在线更新(&O)");
         return p;
     }();
     return profile;
