@@ -81,6 +81,21 @@ std::vector<ScoringUnit> availableUnits() {
     return units;
 }
 
+// A kind's tested sets over random draws, each set with its own masks; the
+// values are those of the first.
+struct ScoredKind {
+    ScoredKind(const std::vector<NumberRange>& ranges, int draws, std::mt19937& rng) {
+        for (const NumberRange& range : ranges)
+            inputs.push_back(scoringInput(range, draws, rng));
+        for (size_t s = 0; s < ranges.size(); ++s)
+            sets.push_back({inputs[s].masks.data(), ranges[s]});
+    }
+    ScoredKind(const ScoredKind&) = delete;
+
+    std::vector<ScoringInput> inputs;
+    std::vector<ScoredSet> sets;
+};
+
 // The flag of draw d >= 1 worked out from the mapping alone: keep succeeds
 // when some set drew the number its range maps the value to, kill when the
 // value predicts and no set drew it.
@@ -121,12 +136,9 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
         {NumberRange{1, 35}, NumberRange{1, 12}},
         {NumberRange{1, 15}, NumberRange{1, 15}, NumberRange{0, 9}}};
     for (const std::vector<NumberRange>& ranges : kinds) {
-        std::vector<ScoringInput> inputs;
-        std::vector<ScoredSet> sets;
-        for (const NumberRange& range : ranges)
-            inputs.push_back(scoringInput(range, draws, rng));
-        for (size_t s = 0; s < ranges.size(); ++s)
-            sets.push_back({inputs[s].masks.data(), ranges[s]});
+        const ScoredKind kind(ranges, draws, rng);
+        const std::vector<ScoringInput>& inputs = kind.inputs;
+        const std::vector<ScoredSet>& sets = kind.sets;
         const std::vector<double>& before = inputs.front().before;
         for (const bool kill : {false, true}) {
             std::vector<char> want(size_t(draws), 0);
@@ -198,12 +210,9 @@ TEST(DrawScoring, NoNumberSumsAreTheSameOnEveryUnit) {
     for (const std::vector<NumberRange>& ranges :
          {std::vector<NumberRange>{NumberRange{0, 9}},
           std::vector<NumberRange>{NumberRange{1, 35}, NumberRange{1, 12}}}) {
-        std::vector<ScoringInput> inputs;
-        std::vector<ScoredSet> sets;
-        for (const NumberRange& range : ranges)
-            inputs.push_back(scoringInput(range, draws, rng));
-        for (size_t s = 0; s < ranges.size(); ++s)
-            sets.push_back({inputs[s].masks.data(), ranges[s]});
+        const ScoredKind kind(ranges, draws, rng);
+        const std::vector<ScoringInput>& inputs = kind.inputs;
+        const std::vector<ScoredSet>& sets = kind.sets;
         const std::vector<double>& before = inputs.front().before;
         for (const int first : {0, 5, 128}) {
             const int from = std::max(first - 1, 0);
