@@ -21,12 +21,6 @@ QStringList GameProfile::historyColumns() const {
     return cols;
 }
 
-std::optional<int> mapValue(const NumberRange& range, double value) {
-    if (!range.isSet()) return std::nullopt;
-    const ValueLanding landing = landingOf(value, range.low, range.count());
-    return landing.valid ? std::optional<int>(landing.remainder + range.low) : std::nullopt;
-}
-
 double TrendPart::chancePerDraw() const {
     return range.isSet() ? std::min(1.0, double(positions.size()) / double(range.count())) : 0.0;
 }

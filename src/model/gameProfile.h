@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -28,36 +27,6 @@ struct DigitLetters {
 
 // The digits 0..9 of the digit games.
 inline constexpr NumberRange kDigits{0, 9};
-
-// The most numbers a range may hold: the drawn numbers of a draw are one
-// 64-bit mask, whose two highest bits mark a prediction that names no number
-// and no prediction at all.
-inline constexpr int kMaxNumbers = 62;
-
-// The number a formula's value names in `range`: the value rounded half to
-// even, then ((r - low) Mod count) + low with the dividend's sign, as Mod
-// does. For digits that is r Mod 10, for balls ((r - 1) Mod N) + 1. The
-// result may lie outside the range (a negative remainder, a ball 0): it then
-// names no number of the range. nullopt for an empty value (NaN), one
-// beyond 32 bits, or an unset range.
-std::optional<int> mapValue(const NumberRange& range, double value);
-
-// Where a value lands among `count` numbers from `low`, the one mapping both
-// mapValue and the verification's bit scoring use: `remainder` is
-// (r - low) Mod count with the dividend's sign (negative names no number),
-// and `valid` is false for NaN or a value beyond 32 bits (the remainder is
-// then that of 0). Branch-free, for the verification's inner loop.
-struct ValueLanding {
-    bool valid;
-    int remainder;
-};
-inline ValueLanding landingOf(double value, int low, int count) {
-    // rint rounds half to even in the default rounding mode; NaN fails both
-    // comparisons.
-    const double r = std::rint(value);
-    const bool valid = r >= -2147483648.0 && r <= 2147483647.0;
-    return {valid, int((static_cast<long long>(valid ? r : 0.0) - low) % count)};
-}
 
 // The most sets a kind may test: chance is worked out for each group of
 // them in which a formula may name no number.
