@@ -63,9 +63,8 @@ constexpr int kSumLanes = 16;
 struct NoNumberLanes {
     alignas(64) double expected[kSumLanes] = {};
     alignas(64) double variance[kSumLanes] = {};
-    int draws = 0;
 
-    NoNumberDraws total() const { return {draws, joined(expected), joined(variance)}; }
+    NoNumberDraws total() const { return {joined(expected), joined(variance)}; }
 
 private:
     // Neighbours in pairs, the pairs' sums in pairs, and so on.
@@ -84,7 +83,7 @@ private:
 template <class At>
 void addWordDraws(std::uint64_t any, const double* expected, const double* variance, At at,
                   NoNumberLanes& lanes) {
-    for (; any != 0; any &= any - 1, ++lanes.draws) {
+    for (; any != 0; any &= any - 1) {
         const int b = std::countr_zero(any);
         const std::size_t i = at(b);
         lanes.expected[b % kSumLanes] += expected[i];
@@ -348,7 +347,6 @@ void addOneSetWordAtOnce(std::uint64_t any, const double* expected, const double
         _mm256_store_pd(lanes.expected + 4 * a, e[a]);
         _mm256_store_pd(lanes.variance + 4 * a, v[a]);
     }
-    lanes.draws += std::popcount(any);
 }
 
 #include "evaluation/drawScoringWindow.inc"
@@ -398,8 +396,6 @@ public:
             _mm512_store_pd(lanes.expected + 8 * a, m_noExpected[a]);
             _mm512_store_pd(lanes.variance + 8 * a, m_noVariance[a]);
         }
-        lanes.draws += int(_mm512_reduce_add_epi64(m_noDraws));
-        m_noDraws = _mm512_setzero_si512();
     }
 
     // As the four lanes' flags, with the flags in mask registers.
@@ -447,7 +443,6 @@ private:
                                              _mm512_loadu_pd(chances.expected + whole.k));
         m_noVariance[a] = _mm512_mask_add_pd(m_noVariance[a], none, m_noVariance[a],
                                              _mm512_loadu_pd(chances.variance + whole.k));
-        m_noDraws = _mm512_mask_sub_epi64(m_noDraws, none, m_noDraws, _mm512_set1_epi64(-1));
     }
 
     struct Set {
@@ -459,7 +454,6 @@ private:
     __m512i m_number = _mm512_setzero_si512();
     __m512i m_weights = _mm512_setzero_si512();
     __m512d m_noExpected[2], m_noVariance[2];
-    __m512i m_noDraws = _mm512_setzero_si512();
 };
 
 // anyBelow eight values at a time, thirty-two between looks.
@@ -492,7 +486,6 @@ void addOneSetWordAtOnce(std::uint64_t any, const double* expected, const double
         _mm512_store_pd(lanes.expected + 8 * a, e[a]);
         _mm512_store_pd(lanes.variance + 8 * a, v[a]);
     }
-    lanes.draws += std::popcount(any);
 }
 
 #include "evaluation/drawScoringWindow.inc"

@@ -33,7 +33,6 @@ struct ChanceFigures {
 // set take out of the kind's sums, p' being chance there as the formula
 // stands (see above).
 struct NoNumberDraws {
-    int draws = 0;
     double expected = 0; // Σ w (p - p')
     double variance = 0; // Σ w² (p (1 - p) - p' (1 - p'))
     bool operator==(const NoNumberDraws&) const = default;

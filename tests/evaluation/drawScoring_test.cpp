@@ -169,6 +169,7 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                                           kill, weighted, bits.data(), first, draws - 1, &chances);
                         qint64 wantWeight = 0;
                         NoNumberDraws wantNone;
+                        int noneDraws = 0;
                         for (int d = first; d < draws; ++d) {
                             const int k = d - first;
                             const char flag = d == 0 ? 0 : want[size_t(d)];
@@ -179,7 +180,7 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                                 pattern |= (predictionBit(before[size_t(d - 1)], ranges[s]) == kNoNumber)
                                            << s;
                             if (pattern == 0) continue;
-                            ++wantNone.draws;
+                            ++noneDraws;
                             wantNone.expected += chanceAt(pattern, k);
                             wantNone.variance += varianceAt(pattern, k);
                         }
@@ -187,7 +188,7 @@ TEST(DrawScoring, WindowJoinsItsSetsAndSumsTheWeights) {
                             << "bits past the last draw";
                         EXPECT_EQ(score.weight, wantWeight);
                         EXPECT_EQ(score.runs, runsOfFlags(bits.data(), draws - first));
-                        EXPECT_GT(wantNone.draws, 0);
+                        EXPECT_GT(noneDraws, 0);
                         EXPECT_EQ(score.none, wantNone);
                         const WindowScore without =
                             scoreWindowOn(unit, before.data() + from, from, sets.data(), int(sets.size()),
@@ -226,12 +227,14 @@ TEST(DrawScoring, NoNumberSumsAreTheSameOnEveryUnit) {
             }
             const DrawChances chances{size, expected.data(), variance.data()};
             long double wantExpected = 0, wantVariance = 0;
+            int noneDraws = 0;
             for (int k = 0; k < size; ++k) {
                 const int d = first + k;
                 int pattern = 0;
                 for (size_t s = 0; d > 0 && s < ranges.size(); ++s)
                     pattern |= (predictionBit(before[size_t(d - 1)], ranges[s]) == kNoNumber) << s;
                 if (pattern == 0) continue;
+                ++noneDraws;
                 wantExpected += expected[size_t((pattern - 1) * size + k)];
                 wantVariance += variance[size_t((pattern - 1) * size + k)];
             }
@@ -244,7 +247,7 @@ TEST(DrawScoring, NoNumberSumsAreTheSameOnEveryUnit) {
                 };
                 const NoNumberDraws plain = scored(ScoringUnit::None);
                 SCOPED_TRACE(std::to_string(ranges.size()) + " sets from " + std::to_string(first));
-                EXPECT_GT(plain.draws, 64);
+                ASSERT_GT(noneDraws, 64);
                 EXPECT_NEAR(plain.expected, double(wantExpected),
                             1e-9 * std::abs(double(wantExpected)) + 1e-9);
                 EXPECT_NEAR(plain.variance, double(wantVariance),

@@ -19,14 +19,14 @@ TEST(ChanceFigures, ExcessAndZByHand) {
     EXPECT_EQ(baselineText(formulaChance(digits, 6).baseline), QStringLiteral("90.00%"));
     // Four of the draws named no number, sure kills: 5.4 + 4 expected of 10,
     // 0.54 of the variance left; 9 hits stand 0.4 below it.
-    const FormulaChance four = formulaChance(digits, 9, {4, -0.4, 0.36});
+    const FormulaChance four = formulaChance(digits, 9, {-0.4, 0.36});
     EXPECT_EQ(baselineText(four.baseline), QStringLiteral("94.00%"));
     EXPECT_EQ(excessText(four.excess), QStringLiteral("-4.00"));
     EXPECT_NEAR(*four.z, -0.4 / std::sqrt(0.54), 1e-12);
     // Every draw certain either way, or no draw: no Z值.
     EXPECT_FALSE(formulaChance(ChanceFigures{100, 4, 4, 0}, 4).z);
-    EXPECT_FALSE(formulaChance(digits, 10, {10, -1, 0.9}).z) << "no number on any draw";
-    EXPECT_EQ(excessText(formulaChance(digits, 10, {10, -1, 0.9}).excess), QStringLiteral("0.00"));
+    EXPECT_FALSE(formulaChance(digits, 10, {-1, 0.9}).z) << "no number on any draw";
+    EXPECT_EQ(excessText(formulaChance(digits, 10, {-1, 0.9}).excess), QStringLiteral("0.00"));
     EXPECT_FALSE(formulaChance(ChanceFigures{}, 0).z);
     EXPECT_EQ(zText(std::nullopt), QString());
 

@@ -250,8 +250,8 @@ TEST(formula_filter, ChanceBoundsUnchooseWhatFallsShort) {
         s.noNumber = none;
         return s;
     };
-    const std::vector<FormulaStats> formulas{stats(96, {}), stats(97, {20, -2, 1.8}), stats(95, {}),
-                                             stats(93, {70, -7, 6.3}), stats(90, {})};
+    const std::vector<FormulaStats> formulas{stats(96, {}), stats(97, {-2, 1.8}), stats(95, {}),
+                                             stats(93, {-7, 6.3}), stats(90, {})};
     const struct {
         const char* name;
         bool aboveOnly;

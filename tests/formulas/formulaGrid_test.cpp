@@ -134,7 +134,7 @@ TEST_F(FormulaGrid, ChanceColumnsGreyRowsAndSummary) {
         {2, 96, {}, "90.00%", "+6.00", "2.0", false},
         {3, 90, {}, "90.00%", "0.00", "0.0", false},
         {4, 80, {}, "90.00%", "-10.00", "-3.3", true},
-        {6, 97, {30, -3, 2.7}, "93.00%", "+4.00", "1.6", false},
+        {6, 97, {-3, 2.7}, "93.00%", "+4.00", "1.6", false},
     };
     for (const auto& r : rows) {
         FormulaStats s;

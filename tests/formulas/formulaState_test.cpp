@@ -10,7 +10,7 @@ TEST(FormulaStateView, ReadsItsOwnTableAndModeOnly) {
     const QString table = QStringLiteral("Gongshi1D");
     FormulaState state;
     state.setSelected(table, 2, false);
-    state.setStats(table, true, 1, FormulaStats{50, 7, 1, 2, 3, 4, {1, 0.5, 0.25}});
+    state.setStats(table, true, 1, FormulaStats{50, 7, 1, 2, 3, 4, {0.5, 0.25}});
     state.setStats(table, false, 1, FormulaStats{20, 3});
     state.setCalcValue(table, true, 1, QStringLiteral("4"));
     state.setTotalWeight(table, true, 91);
@@ -21,7 +21,7 @@ TEST(FormulaStateView, ReadsItsOwnTableAndModeOnly) {
     EXPECT_FALSE(kill.isSelected(2));
     ASSERT_NE(kill.stats(1), nullptr);
     EXPECT_EQ(kill.stats(1)->hitWeight, 7);
-    EXPECT_EQ(kill.stats(1)->noNumber, (NoNumberDraws{1, 0.5, 0.25}));
+    EXPECT_EQ(kill.stats(1)->noNumber, (NoNumberDraws{0.5, 0.25}));
     EXPECT_EQ(kill.stats(2), nullptr);
     EXPECT_EQ(kill.calcValue(1), QStringLiteral("4"));
     EXPECT_EQ(kill.totalWeight(), 91);

@@ -33,7 +33,7 @@ protected:
         const int maxMiss[] = {3, 1, 2, 1};
         const int lastHit[] = {0, 4, 2, 2};
         // Where idx 1 and 3 named no number, their kill was sure.
-        const NoNumberDraws none[] = {{1, -1.5, 0.75}, {}, {2, -3, 0.5}, {}};
+        const NoNumberDraws none[] = {{-1.5, 0.75}, {}, {-3, 0.5}, {}};
         for (int i = 0; i < 4; ++i) {
             FormulaStats s;
             s.rate = rates[i];
