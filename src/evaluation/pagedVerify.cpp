@@ -174,7 +174,7 @@ EvaluationRun evaluateFormulas(const GameProfile& profile, const History& histor
     out.formulas.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         const int n = first + int(k);
-        out.formulas.push_back({n, std::size_t(n - 1), formulas[std::size_t(n - 1)].idx, {}});
+        out.formulas.push_back({n, formulas[std::size_t(n - 1)].idx, std::size_t(n - 1), {}});
     }
     std::vector<CompactColumn> columns(display && !history.isEmpty() ? count : 0);
     if (run.finalRunOnly) {

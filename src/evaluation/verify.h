@@ -172,9 +172,9 @@ qint64 windowTotalWeight(const History& history, const VerifyOptions& options);
 
 // One formula verified by a run.
 struct EvaluatedFormula {
-    int number = 0;        // running number (EvalCount): its formula-grid row
-    std::size_t index = 0; // position in the formula list handed in
+    int number = 0; // running number (EvalCount): its formula-grid row
     int idx = 0;
+    std::size_t index = 0; // position in the formula list handed in
     FormulaVerification result;
 };
 

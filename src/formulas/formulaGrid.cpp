@@ -12,8 +12,18 @@ namespace formulagrid {
 
 namespace {
 
+// What a run wrote beside its rows' own statistics, the same for all of
+// them: the rows hold it once.
+struct RunShown {
+    qint64 totalWeight = 0;
+    RateText rateText = nullptr; // none: columns 5 to 12 are empty
+    std::optional<ChanceFigures> chance; // none: the chance columns are empty
+    bool operator==(const RunShown&) const = default;
+};
+
 // What one grid row shows: the listed formula and what was last written
-// into columns 4 to 12.
+// into columns 4 to 12. A full table has tens of thousands of rows, each
+// byte of one some tens of kilobytes.
 struct Row {
     QString formula; // in the form the listing showed
     int idx = 0;
@@ -21,25 +31,24 @@ struct Row {
     bool chosen = true;
     int calcBack = -1; // colours of column 4
     int calcFore = -1;
+    int shown = -1; // its RunShown among the rows'; none: columns 5 to 12 are empty
     QString calcValue;
     FormulaStats stats;
-    qint64 totalWeight = 0;
-    RateText rateText = nullptr; // none: columns 5 to 12 are empty
-    // None: the chance columns are empty. The rows written with the same
-    // figures share one copy: a full table has tens of thousands of rows.
-    std::shared_ptr<const ChanceFigures> chance;
-
-    // The figures beside chance, where the row shows them.
-    std::optional<FormulaChance> figures() const {
-        if (!rateText || !chance) return std::nullopt;
-        return formulaChance(*chance, stats.hitWeight, stats.noNumber);
-    }
 };
 
-// What grid row `row`, showing `r`, shows in column `col`.
-FlexGridModel::CellValue rowCell(const Row& r, const QString& kindCaption, int row, int col) {
+// The figures beside chance of `r`, written with `run`, where it shows them.
+std::optional<FormulaChance> figuresOf(const Row& r, const RunShown* run) {
+    if (!run || !run->rateText || !run->chance) return std::nullopt;
+    return formulaChance(*run->chance, r.stats.hitWeight, r.stats.noNumber);
+}
+
+// What grid row `row`, showing `r` as `run` wrote it (none before a run),
+// shows in column `col`.
+FlexGridModel::CellValue rowCell(const Row& r, const RunShown* run, const QString& kindCaption, int row,
+                                 int col) {
     FlexGridModel::CellValue v;
-    const std::optional<FormulaChance> figures = r.figures();
+    const RateText rateText = run ? run->rateText : nullptr;
+    const std::optional<FormulaChance> figures = figuresOf(r, run);
     // Below chance: every text but the number and the 计算值 in grey.
     if (figures && belowChance(figures->excess) && col != 0 && col != 4) v.foreColor = kBelowChanceColor;
     switch (col) {
@@ -65,7 +74,7 @@ FlexGridModel::CellValue rowCell(const Row& r, const QString& kindCaption, int r
         v.foreColor = r.calcFore;
         break;
     case kRateCol:
-        if (r.rateText) v.text = r.rateText(r.stats, r.totalWeight);
+        if (rateText) v.text = rateText(r.stats, run->totalWeight);
         break;
     case kBaselineCol:
         if (figures) v.text = baselineText(figures->baseline);
@@ -80,7 +89,7 @@ FlexGridModel::CellValue rowCell(const Row& r, const QString& kindCaption, int r
     case kMaxHitCol:
     case kLastMissCol:
     case kLastHitCol:
-        if (r.rateText) {
+        if (rateText) {
             const int runs[] = {r.stats.maxMissRun, r.stats.maxHitRun, r.stats.lastMissRun,
                                 r.stats.lastHitRun};
             v.text = QString::number(runs[col - kMaxMissCol]);
@@ -99,19 +108,19 @@ FlexGridModel::CellValue rowCell(const Row& r, const QString& kindCaption, int r
 struct Rows {
     QString kindCaption;
     std::vector<Row> rows;
-    std::shared_ptr<const ChanceFigures> lastChance; // the figures last written into a row
+    std::vector<RunShown> shown; // what the rows' writes wrote beside them
 
-    // `chance` as a row holds it, shared with the rows written before.
-    std::shared_ptr<const ChanceFigures> share(const ChanceFigures* chance) {
-        if (!chance) return nullptr;
-        if (!lastChance || !(*lastChance == *chance))
-            lastChance = std::make_shared<const ChanceFigures>(*chance);
-        return lastChance;
+    // The place of `run` among `shown`, shared with the rows written just
+    // before with the same.
+    int share(const RunShown& run) {
+        if (shown.empty() || !(shown.back() == run)) shown.push_back(run);
+        return int(shown.size()) - 1;
     }
 
     FlexGridModel::CellValue cell(int row, int col) const {
         if (row < 1 || row > int(rows.size())) return {};
-        return rowCell(rows[size_t(row - 1)], kindCaption, row, col);
+        const Row& r = rows[size_t(row - 1)];
+        return rowCell(r, r.shown < 0 ? nullptr : &shown[size_t(r.shown)], kindCaption, row, col);
     }
 };
 
@@ -233,24 +242,20 @@ void renumberRows(FlexGridModel& grid, std::vector<int>& rowIdx, const QHash<int
 void writeStatistics(FlexGridModel& grid, int row, const QString& calcValue, const FormulaStats& stats,
                      qint64 totalWeight, RateText rateText, const ChanceFigures* chance) {
     Rows* rows = rowsOf(grid);
+    const RunShown run{totalWeight, rateText, chance ? std::optional(*chance) : std::nullopt};
     if (!rows || row < 1 || row > int(rows->rows.size())) {
         // A grid that lists no rows of its own shows the same texts as one.
         Row r;
         r.calcValue = calcValue;
         r.stats = stats;
-        r.totalWeight = totalWeight;
-        r.rateText = rateText;
-        if (chance) r.chance = std::make_shared<const ChanceFigures>(*chance);
         for (int c = 4; c <= kLastHitCol; ++c)
-            grid.setTextMatrix(row, c, rowCell(r, QString(), row, c).text);
+            grid.setTextMatrix(row, c, rowCell(r, &run, QString(), row, c).text);
         return;
     }
     Row& r = rows->rows[size_t(row - 1)];
     r.calcValue = calcValue;
     r.stats = stats;
-    r.totalWeight = totalWeight;
-    r.rateText = rateText;
-    r.chance = rows->share(chance);
+    r.shown = rows->share(run);
     writeStoredTexts(grid, *rows, row, 4, kLastHitCol);
 }
 

@@ -193,11 +193,16 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
     // Inside a caller's transaction (an import) the caller commits.
     std::optional<db::Transaction> tx;
     if (!database.inTransaction()) tx.emplace(database);
+    // The columns as stored, no more: a table holds tens of thousands of rows.
+    struct Stored {
+        float rate;
+        int maxMissRun, maxHitRun, lastMissRun, lastHitRun;
+    };
     struct Row {
         qint64 rowid;
         int idx;
         bool kill;
-        std::optional<FormulaStats> stored; // none while a column is NULL
+        std::optional<Stored> stored; // none while a column is NULL
     };
     std::vector<Row> rows;
     {
@@ -210,15 +215,7 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
             bool complete = true;
             for (int c = 3; c <= 7; ++c)
                 complete = complete && !q.isNull(c);
-            if (complete) {
-                FormulaStats s;
-                s.rate = float(q.real(3));
-                s.maxMissRun = q.int32(4);
-                s.maxHitRun = q.int32(5);
-                s.lastMissRun = q.int32(6);
-                s.lastHitRun = q.int32(7);
-                r.stored = s;
-            }
+            if (complete) r.stored = Stored{float(q.real(3)), q.int32(4), q.int32(5), q.int32(6), q.int32(7)};
             rows.push_back(r);
         }
         if (!q.ok()) return failure(q.error());
