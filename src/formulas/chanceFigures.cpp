@@ -3,21 +3,6 @@
 #include <QLocale>
 #include <cmath>
 
-FormulaChance formulaChance(const ChanceFigures& kind, qint64 hitWeight, const NoNumberDraws& none) {
-    FormulaChance f;
-    if (kind.totalWeight <= 0) return f;
-    const double expected = kind.expected - none.expected;
-    const double total = double(kind.totalWeight);
-    f.baseline = expected / total * 100.0;
-    const double over = double(hitWeight) - expected;
-    f.excess = over / total * 100.0;
-    // What is left after the draws taken out can differ from nothing by the
-    // rounding of the sums alone.
-    const double variance = kind.variance - none.variance;
-    if (variance > kind.variance * 1e-9) f.z = over / std::sqrt(variance);
-    return f;
-}
-
 namespace {
 // Rounded to `decimals` places, with a rounding to nothing shown unsigned.
 QString fixed(double value, int decimals) {

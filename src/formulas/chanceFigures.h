@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cmath>
 #include <optional>
 
 // A kind's sums over a window, with w_i the weight the rate gives draw i and
@@ -48,7 +49,22 @@ struct FormulaChance {
 // The figures of a formula of the kind of `kind` that reached `hitWeight`
 // (its successes' weights, as its rate sums them) and named no number on
 // the draws `none`: Z = Σw(h - p) ÷ √Σw²p(1 - p), each p the formula's own.
-FormulaChance formulaChance(const ChanceFigures& kind, qint64 hitWeight, const NoNumberDraws& none = {});
+// Inline: a caller that reads one figure of tens of thousands of formulas
+// (the grid's line, a sort) works out that one alone.
+inline FormulaChance formulaChance(const ChanceFigures& kind, qint64 hitWeight, const NoNumberDraws& none = {}) {
+    FormulaChance f;
+    if (kind.totalWeight <= 0) return f;
+    const double expected = kind.expected - none.expected;
+    const double total = double(kind.totalWeight);
+    f.baseline = expected / total * 100.0;
+    const double over = double(hitWeight) - expected;
+    f.excess = over / total * 100.0;
+    // What is left after the draws taken out can differ from nothing by the
+    // rounding of the sums alone.
+    const double variance = kind.variance - none.variance;
+    if (variance > kind.variance * 1e-9) f.z = over / std::sqrt(variance);
+    return f;
+}
 
 // The texts the grid and the exports show: "81.82%", "+3.10" / "-8.16"
 // ("0.00" for what rounds to nothing), "2.3" (empty for no Z值); the
