@@ -206,9 +206,11 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
     };
     std::vector<Row> rows;
     {
+        // In the order stored, which SQLite reads without sorting, then by
+        // idx (ties in the order stored): they almost always are already.
         db::Statement q = database.prepare(
             QStringLiteral("SELECT rowid, idx, bolKill, sglGsRate, intGsErrCon, intGsTrueCon, intGsErrLst, "
-                           "intGsTrueLst FROM %1 ORDER BY idx, rowid")
+                           "intGsTrueLst FROM %1 ORDER BY rowid")
                 .arg(table));
         while (q.step()) {
             Row r{q.int64(0), q.int32(1), q.int64(2) != 0, std::nullopt};
@@ -219,6 +221,8 @@ Expected<QHash<int, int>> writeBackStatistics(db::Database& database, const Game
             rows.push_back(r);
         }
         if (!q.ok()) return failure(q.error());
+        const auto byIdx = [](const Row& a, const Row& b) { return a.idx < b.idx; };
+        if (!std::is_sorted(rows.begin(), rows.end(), byIdx)) std::stable_sort(rows.begin(), rows.end(), byIdx);
     }
     // Statistics as stored need no write: reopening a table verifies it
     // again and mostly finds what the last run stored.

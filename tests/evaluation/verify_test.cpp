@@ -428,6 +428,23 @@ TEST_F(WriteBackTest, RenumberingCarriesHeldState) {
     EXPECT_EQ(stored(table), expected);
 }
 
+// Rows stored out of their numbers' order, two with the same number, are
+// numbered by their numbers, ties in the order stored.
+TEST_F(WriteBackTest, NumbersRowsStoredOutOfOrder) {
+    insert(table, 5, true, "L7A+5");
+    insert(table, 2, true, "L7A+2");
+    insert(table, 2, true, "L7A+22");
+    insert(table, 1, false, "L7A+1");
+    QHash<int, int> renumbered;
+    run(table, true, &renumbered);
+    EXPECT_EQ(renumbered.value(5), 4);
+    std::vector<std::pair<int, QString>> numbered;
+    for (const Stored& s : stored(table))
+        numbered.emplace_back(s.idx, s.gongshi);
+    EXPECT_EQ(numbered, (std::vector<std::pair<int, QString>>{
+                            {1, "L7A+1"}, {2, "L7A+2"}, {3, "L7A+22"}, {4, "L7A+5"}}));
+}
+
 TEST_F(WriteBackTest, ModeWithoutFormulasOnlyRenumbers) {
     insert(table, 2, true, "L7A");
     insert(table, 4, true, "L7A+2");
