@@ -64,5 +64,11 @@ void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int
 void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
                      FormulaValues& out);
 
+// As evaluateFormula, giving besides the least of the values, empty ones left
+// out (+infinity where every one is empty): worked out block by block while
+// each block is fresh, at a fraction of a pass over the values afterwards.
+double evaluateFormulaLeast(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
+                            FormulaValues& out);
+
 // The value on one draw; nullopt where empty.
 std::optional<double> evaluateFormulaAt(const CompiledFormula& formula, const ColumnData& data, int draw);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -79,6 +80,7 @@ namespace avx2 {
 #endif
 
 using BlockRunner = void (*)(std::span<const Op>, const Block&);
+using LeastFinder = double (*)(const double*, int);
 
 BlockRunner runnerFor(VectorUnit unit) {
 #if EXPR_HAVE_X86
@@ -87,6 +89,49 @@ BlockRunner runnerFor(VectorUnit unit) {
 #endif
     (void)unit;
     return scalar::runBlock;
+}
+
+#if EXPR_HAVE_X86
+// The least of a block's values eight at a time where the processor can:
+// the kernels stop at AVX2, whose operations every unit shares, but this
+// pass is one of its own, which a verification with chance makes on every
+// formula.
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+double leastOf512(const double* d, int n) {
+    __m512d m0 = _mm512_set1_pd(std::numeric_limits<double>::infinity()), m1 = m0, m2 = m0, m3 = m0;
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        m0 = _mm512_min_pd(_mm512_loadu_pd(d + i), m0);
+        m1 = _mm512_min_pd(_mm512_loadu_pd(d + i + 8), m1);
+        m2 = _mm512_min_pd(_mm512_loadu_pd(d + i + 16), m2);
+        m3 = _mm512_min_pd(_mm512_loadu_pd(d + i + 24), m3);
+    }
+    alignas(64) double lanes[8];
+    _mm512_store_pd(lanes, _mm512_min_pd(_mm512_min_pd(m0, m1), _mm512_min_pd(m2, m3)));
+    double least = std::numeric_limits<double>::infinity();
+    for (const double l : lanes)
+        least = l < least ? l : least;
+    for (; i < n; ++i)
+        least = d[i] < least ? d[i] : least;
+    return least;
+}
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
+
+LeastFinder leastFinderFor(VectorUnit unit) {
+#if EXPR_HAVE_X86
+    static const bool has512 = __builtin_cpu_supports("avx512f");
+    if (unit == VectorUnit::Avx2 && has512) return leastOf512;
+    if (unit == VectorUnit::Avx2) return avx2::leastOf;
+    if (unit == VectorUnit::Sse2) return sse2::leastOf;
+#endif
+    (void)unit;
+    return scalar::leastOf;
 }
 
 VectorUnit widestUnit() {
@@ -123,15 +168,18 @@ bool isAvailable(VectorUnit unit) {
 
 namespace {
 
-// The values of draws firstDraw..lastDraw into `out`, which holds one for each.
+// The values of draws firstDraw..lastDraw into `out`, which holds one for
+// each; with `least`, the least of them (see evaluateFormulaLeast).
 void runFormula(VectorUnit unit, const CompiledFormula& formula, const ColumnData& data, int firstDraw,
-                int lastDraw, std::span<double> out) {
+                int lastDraw, std::span<double> out, double* least = nullptr) {
+    if (least) *least = std::numeric_limits<double>::infinity();
     if (out.empty()) return;
     if (!formula.isValid() || formula.ops().empty() || firstDraw < 0 || lastDraw >= data.drawCount() ||
         !readsOnlyAvailableColumns(formula, data)) {
         std::fill(out.begin(), out.end(), kEmpty);
         return;
     }
+    const LeastFinder leastOf = least ? leastFinderFor(unit) : nullptr;
     const BlockRunner run = runnerFor(unit);
     // Every slot is written before it is read: the thread's scratch serves
     // formula after formula, grown but never cleared.
@@ -139,23 +187,25 @@ void runFormula(VectorUnit unit, const CompiledFormula& formula, const ColumnDat
     const std::size_t needed = std::size_t(std::max(formula.stackDepth() - 1, 0)) * kBlock;
     if (scratch.size() < needed) scratch.resize(needed);
     const int total = int(out.size());
-    for (int done = 0; done < total; done += kBlock)
-        run(formula.ops(),
-            Block{data, firstDraw + done, std::min(kBlock, total - done), out.data() + done, scratch.data()});
+    for (int done = 0; done < total; done += kBlock) {
+        const int n = std::min(kBlock, total - done);
+        run(formula.ops(), Block{data, firstDraw + done, n, out.data() + done, scratch.data()});
+        if (leastOf) *least = std::min(*least, leastOf(out.data() + done, n));
+    }
 }
 
 template <class Values>
 void evaluateInto(VectorUnit unit, const CompiledFormula& formula, const ColumnData& data, int firstDraw,
-                  int lastDraw, Values& out) {
+                  int lastDraw, Values& out, double* least = nullptr) {
     out.resize(std::size_t(lastDraw >= firstDraw ? lastDraw - firstDraw + 1 : 0));
-    runFormula(unit, formula, data, firstDraw, lastDraw, out);
+    runFormula(unit, formula, data, firstDraw, lastDraw, out, least);
 }
 
 } // namespace
 
 void evaluateFormulaOn(VectorUnit unit, const CompiledFormula& formula, const ColumnData& data, int firstDraw,
-                       int lastDraw, std::vector<double>& out) {
-    evaluateInto(unit, formula, data, firstDraw, lastDraw, out);
+                       int lastDraw, std::vector<double>& out, double* least) {
+    evaluateInto(unit, formula, data, firstDraw, lastDraw, out, least);
 }
 
 void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
@@ -166,6 +216,13 @@ void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int
 void evaluateFormula(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
                      FormulaValues& out) {
     evaluateInto(widestUnit(), formula, data, firstDraw, lastDraw, out);
+}
+
+double evaluateFormulaLeast(const CompiledFormula& formula, const ColumnData& data, int firstDraw, int lastDraw,
+                            FormulaValues& out) {
+    double least;
+    evaluateInto(widestUnit(), formula, data, firstDraw, lastDraw, out, &least);
+    return least;
 }
 
 std::optional<double> evaluateFormulaAt(const CompiledFormula& formula, const ColumnData& data, int draw) {

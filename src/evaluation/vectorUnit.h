@@ -17,6 +17,7 @@ enum class VectorUnit {
 // Whether this build and this processor can run `unit`.
 bool isAvailable(VectorUnit unit);
 
-// evaluateFormula on `unit`, which must be available.
+// evaluateFormula on `unit`, which must be available; with `least`, also
+// evaluateFormulaLeast's figure.
 void evaluateFormulaOn(VectorUnit unit, const CompiledFormula& formula, const ColumnData& data, int firstDraw,
-                       int lastDraw, std::vector<double>& out);
+                       int lastDraw, std::vector<double>& out, double* least = nullptr);

@@ -344,6 +344,20 @@ TEST(ChanceBaseline, ZonesWithoutANumberLeaveTheOthersChance) {
     }
 }
 
+// A value at the lowest number names it, one that rounds below it names
+// none: the verification's short cut for values never below the lowest
+// number leaves the figures as they are, at its edge and just past it.
+TEST(ChanceBaseline, ValuesAtAndJustBelowTheLowestNumber) {
+    const GameProfile& hurvat = hurvatProfile();
+    const History balls = drawnOnly(hurvat, {{1, 2, 3, 4, 5, 6, 1}, {5, 9, 12, 20, 28, 33, 4}});
+    const QStringList texts{"1", "L1A*0+1", "0.6", "0.5", "0.4"};
+    const std::vector<QStringList> kill =
+        gridFigures(hurvat, balls, QStringLiteral("Gongshi3"), true, kWholeUnweighted, texts);
+    const QStringList bases{"78.79", "78.79", "78.79", "100.00", "100.00"};
+    for (int f = 0; f < texts.size(); ++f)
+        EXPECT_EQ(kill[size_t(f)][1], bases[f]) << texts[f].toStdString();
+}
+
 // Z = Σw(h - p) ÷ √Σw²p(1 - p) with the rate's weights: over random formulas
 // with a "-" (many name no number on some draws), weighted or not, their
 // Z值 and 超基准 never stand on opposite sides of zero.

@@ -201,11 +201,17 @@ TEST_F(ExpressionTest, FormulasThatCannotBeComputedAreEmptyOnEveryDraw) {
     for (const double v : out)
         EXPECT_TRUE(std::isnan(v));
     EXPECT_FALSE(evaluateFormulaAt(compileFormula("L1A+LZ", wider), data, 3));
+    FormulaValues values;
+    EXPECT_EQ(evaluateFormulaLeast(compileFormula("L1A+LZ", wider), data, 0, 10, values),
+              std::numeric_limits<double>::infinity())
+        << "no value, no least";
+    EXPECT_EQ(evaluateFormulaLeast(compileFormula("L1A-4", columns), data, 0, 10, values), 3.0);
 }
 
 // Random columns with negatives, zeros and values past 2^31 in products:
 // the evaluation over a range equals the draw-by-draw one on every vector
-// unit, and a few formulas match an independent computation.
+// unit, whose least of the values is that of the values it gave (empty ones
+// left out), and a few formulas match an independent computation.
 TEST(ExpressionEvaluation, RangeEqualsDrawByDraw) {
     const QStringList names = {"a", "b", "c", "z", "big"};
     const ColumnIndex columns = makeColumnIndex(names);
@@ -244,8 +250,13 @@ TEST(ExpressionEvaluation, RangeEqualsDrawByDraw) {
         const int first = 2, last = kDraws - 2;
         for (const VectorUnit unit : availableUnits()) {
             std::vector<double> out;
-            evaluateFormulaOn(unit, f, data, first, last, out);
+            double least = 0;
+            evaluateFormulaOn(unit, f, data, first, last, out, &least);
             ASSERT_EQ(out.size(), std::size_t(last - first + 1));
+            double want = std::numeric_limits<double>::infinity();
+            for (const double v : out)
+                if (v < want) want = v;
+            EXPECT_EQ(least, want) << text << " on unit " << int(unit);
             for (int d = first; d <= last; ++d) {
                 const std::optional<double> single = evaluateFormulaAt(f, data, d);
                 ASSERT_TRUE(sameValue(out[std::size_t(d - first)], single.value_or(kE)))
