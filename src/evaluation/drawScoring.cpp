@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define SCORING_HAVE_AVX2 1
@@ -24,9 +25,9 @@
 namespace {
 
 int bitOf(double value, int low, int count) {
-    const ValueLanding landing = landingOf(value, low, count);
-    const int bit = landing.remainder < 0 ? kNoNumber : landing.remainder;
-    return landing.valid ? bit : kNoPrediction;
+    const std::optional<int> remainder = landingOf(value, low, count);
+    if (!remainder) return kNoPrediction;
+    return *remainder < 0 ? kNoNumber : *remainder;
 }
 
 // Flips a mask into the kill rule's: a hit on every number not drawn and on a

@@ -32,18 +32,15 @@ inline constexpr int kMaxNumbers = 62;
 std::optional<int> mapValue(const NumberRange& range, double value);
 
 // Where a value lands among `count` numbers from `low`, the one mapping both
-// mapValue and the verification's bit scoring use: `remainder` is
-// (r - low) Mod count with the dividend's sign (negative names no number),
-// and `valid` is false for NaN or a value beyond 32 bits (the remainder is
-// then that of 0). Branch-free, for the verification's inner loop.
-struct ValueLanding {
-    bool valid;
-    int remainder;
-};
-inline ValueLanding landingOf(double value, int low, int count) {
+// mapValue and the verification's bit scoring use: (r - low) Mod count with
+// the dividend's sign (a negative one names no number); nullopt for NaN or
+// a value beyond 32 bits. Without a branch on the value, for the
+// verification's inner loop.
+inline std::optional<int> landingOf(double value, int low, int count) {
     // rint rounds half to even in the default rounding mode; NaN fails both
     // comparisons.
     const double r = std::rint(value);
-    const bool valid = r >= -2147483648.0 && r <= 2147483647.0;
-    return {valid, int((static_cast<long long>(valid ? r : 0.0) - low) % count)};
+    const bool fits = r >= -2147483648.0 && r <= 2147483647.0;
+    const int remainder = int((static_cast<long long>(fits ? r : 0.0) - low) % count);
+    return fits ? std::optional<int>(remainder) : std::nullopt;
 }
