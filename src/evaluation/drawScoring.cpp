@@ -157,18 +157,14 @@ private:
 };
 
 // Whether some value of the window's draws first..last could name no number
-// of a set: one below the highest of the sets' lows (a value at or above it
-// rounds to a number at least as high, whose remainder is not negative).
-// anyBelow(values, n, bound): whether one of the n values is below bound.
+// of a set (namesEverySetFrom). anyBelow(values, n, bound): whether one of
+// the n values is below bound.
 template <class AnyBelow>
 bool mayNameNoNumber(const double* before, int from, const ScoredSet* sets, int setCount, int first, int last,
                      AnyBelow anyBelow) {
     const int d = std::max(first, 1);
     if (d > last) return false;
-    int low = sets[0].range.low;
-    for (int s = 1; s < setCount; ++s)
-        low = std::max(low, sets[s].range.low);
-    return anyBelow(before + (d - 1 - from), last - d + 1, double(low));
+    return anyBelow(before + (d - 1 - from), last - d + 1, namesEverySetFrom(sets, setCount));
 }
 
 bool anyBelow(const double* values, int n, double bound) {
@@ -499,6 +495,13 @@ void addOneSetWordAtOnce(std::uint64_t any, const double* expected, const double
 
 int predictionBit(double value, const NumberRange& range) {
     return bitOf(value, range.low, range.count());
+}
+
+double namesEverySetFrom(const ScoredSet* sets, int setCount) {
+    double low = -std::numeric_limits<double>::infinity();
+    for (int s = 0; s < setCount; ++s)
+        low = std::max(low, double(sets[s].range.low));
+    return low;
 }
 
 bool isAvailable(ScoringUnit unit) {

@@ -103,6 +103,12 @@ struct ScoredSet {
     NumberRange range;
 };
 
+// The least value sure to name a number in every one of the sets: the
+// highest of their lows, as a value at or above it rounds to a number at
+// least as high, whose remainder is not negative. A value below it may name
+// none. -infinity for no set.
+double namesEverySetFrom(const ScoredSet* sets, int setCount);
+
 // What chance gives at the draws of a window where a formula names no
 // number in some of the tested sets, weighted as the rate weighs the draw:
 // for each pattern P of those sets (bit s: set s names none; 1 ..

@@ -130,8 +130,11 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     const int through = allDraws || window.last >= n - 2 ? n - 1 : std::max(from, window.last - 1);
     // Where chance is asked for, the values' least tells most formulas apart
     // that never name no number, before any draw is scored.
-    const double least = chances ? evaluateFormulaLeast(formula, m_data, from, through, m_values) : 0.0;
-    if (!chances) evaluateFormula(formula, m_data, from, through, m_values);
+    double least = 0;
+    if (chances)
+        least = evaluateFormulaLeast(formula, m_data, from, through, m_values);
+    else
+        evaluateFormula(formula, m_data, from, through, m_values);
     m_valuesFrom = from;
     if (through == n - 1) {
         out.newestValue = predictionOf(m_values.back());
@@ -145,12 +148,9 @@ FormulaVerification Verifier::verify(const CompiledFormula& formula, bool kill, 
     m_scored.clear();
     for (const SetMasks& set : drawn)
         m_scored.push_back({set.masks.data(), set.range});
-    // A value at or above every set's lowest number rounds to a number at
-    // least as high: such a formula names no number on no draw, which leaves
+    // A formula that names a number of every set on every draw leaves
     // nothing to take out of the kind's sums.
-    if (chances && std::all_of(drawn.begin(), drawn.end(),
-                               [least](const SetMasks& set) { return least >= set.range.low; }))
-        chances = nullptr;
+    if (chances && least >= namesEverySetFrom(m_scored.data(), int(m_scored.size()))) chances = nullptr;
     // The result columns show the success of every draw, not only the
     // window's: the draws after the oldest (which has no prediction) are
     // scored as one window, whose flags the window's own pass then replaces.
